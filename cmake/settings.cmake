@@ -1,0 +1,17 @@
+# Settings built into the client. The defaults are the values the test server and the test web site use;
+# a real deployment configures its own.
+set(ZENTHARA_SITE_ADDRESS "http://localhost:27080" CACHE STRING "Game web site address (scheme and host)")
+set(ZENTHARA_SITE_DOMAIN "localhost" CACHE STRING "Game web site domain that login pages must belong to")
+set(ZENTHARA_SUPPORT_HOST "localhost" CACHE STRING "Host name shown in the support request texts")
+set(ZENTHARA_PASS_PHRASE "Zt7Qm2Lx9Ra4Vb8Nc3Wd5E" CACHE STRING "Session key pass phrase (must match the server)")
+set(ZENTHARA_CLIENT_TOKEN "ZNTH0TEST01" CACHE STRING "Client token of 11 capital letters and digits sent at login")
+set(ZENTHARA_FRAME_CHECK "0x5A4E5448" CACHE STRING "Check word of every wire frame")
+set(ZENTHARA_DEFAULT_PORT "27001" CACHE STRING "Default game server port")
+
+string(LENGTH "${ZENTHARA_CLIENT_TOKEN}" _token_length)
+if(NOT _token_length EQUAL 11)
+  message(FATAL_ERROR "ZENTHARA_CLIENT_TOKEN must be 11 characters")
+endif()
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/zenthara_settings.h.in
+               ${CMAKE_BINARY_DIR}/generated/zenthara_settings.h @ONLY)

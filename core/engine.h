@@ -1,0 +1,33 @@
+// The engine object: starts the modules in their fixed order, runs the frame step, the preparation and
+// render passes and the loading pump, and shuts the modules down once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/win32_types.h"
+
+class cEngine {
+ public:
+  cEngine();
+
+  void setBasePath(const wchar_t* executablePath, const wchar_t* folder);
+  int initEngine(HINSTANCE instance);
+  void start();
+  void stop();
+  int update();
+  void renderScene();
+  void renderFrame();
+  bool pumpFrame();
+  void shutdown();
+
+  uint8_t mQuit = 0;
+  std::wstring mBasePath = L"base\\";
+  std::wstring mAppFolder;
+  intptr_t mInstance = -1;
+  int32_t mStarted = 0;
+  int32_t mRunResult = 1;
+  int32_t mShutDown = 0;
+};
+
+extern cEngine kEngine;

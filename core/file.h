@@ -1,0 +1,45 @@
+// The file object over buffered C files. Every name is taken relative to the data folder
+// (cEngine::mBasePath) and mapped to a POSIX path (see resolvePath).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class cFile {
+ public:
+  cFile() = default;
+  ~cFile();
+  cFile(const cFile&) = delete;
+  cFile& operator=(const cFile&) = delete;
+
+  bool exists(const wchar_t* name);
+  bool openForRead(const wchar_t* name);
+  bool create(const wchar_t* name);
+  bool reopenForRead();
+  bool openForAppend(const wchar_t* name);
+  bool openForWrite();
+  uint32_t getSize();
+  uint32_t tell();
+  int seek(int32_t offset, int origin);
+  int seekTo(uint32_t offset);
+  uint32_t read(void* buffer, uint32_t count);
+  uint32_t write(const void* buffer, uint32_t count);
+  int flush();
+  void close();
+
+  bool isOpen() const { return mFile != nullptr; }
+  const std::wstring& fullPath() const { return mFullPath; }
+
+ private:
+  std::wstring mFullPath;
+  std::wstring mName;
+  FILE* mFile = nullptr;
+  uint32_t mPosition = 0;
+  uint32_t mByteCount = 0;
+};
+
+// Maps a client path ("base\\data\\classes.dat", relative to the working folder) to the POSIX path to open:
+// backslashes become slashes, and where the exact name is missing each component is matched without regard
+// to case. Returns the mapped path even when nothing matches, so a create can use it.
+std::string resolvePath(const std::wstring& clientPath);

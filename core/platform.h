@@ -1,0 +1,72 @@
+// The platform object: the program's two windows and their message pumps, the window-message signal, the
+// HTML log, the start-up system checks, and the client facts sent at login (token, MAC address).
+#pragma once
+
+#include <boost/signals2.hpp>
+#include <cstdint>
+
+#include "platform/window/win32.h"
+
+// Log colours (ARGB). The colour is the only log level; nothing is filtered.
+inline constexpr uint32_t kLogInfo = 0xFF000000;
+inline constexpr uint32_t kLogError = 0xFFFF0000;
+inline constexpr uint32_t kLogWarning = 0xFF000090;
+inline constexpr uint32_t kLogNetTrace = 0xFF0F1402;
+inline constexpr uint32_t kLogNote = 0x00FF00FF;
+
+class cThisPlatform {
+ public:
+  struct window_message {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  using WindowMessageSignal = boost::signals2::signal<void(const window_message&)>;
+
+  cThisPlatform();
+  ~cThisPlatform();
+  cThisPlatform(const cThisPlatform&) = delete;
+  cThisPlatform& operator=(const cThisPlatform&) = delete;
+
+  // The one logging call, from any thread. A null format does nothing.
+  static void log(uint32_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Until this is called, log lines are held in memory; the first call creates the file and writes them.
+  // The start-up calls it once the single-instance check has passed, so a second start cannot truncate the
+  // running client's log.
+  static void openLogFile();
+  static void startLog(HINSTANCE instance, const wchar_t* folder);
+  static void getDateTime(char date[9], char time[9]);
+  static uint32_t stringCrc(const char* text);
+
+  HWND createLoginWindow();
+  HWND createMainWindow();
+  bool chooseFullScreen();
+  bool pumpMessages(HWND mainWindow);
+  bool pumpLoginMessages(HWND browserWindow);
+  void unregisterWindowClasses(HINSTANCE instance);
+
+  static LRESULT mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static LRESULT loginWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  uint32_t mPhysicalMemoryMB = 0;
+  int32_t gLoginMode = 2;
+  uint8_t gLoginPageNeeded = 0;
+  int32_t gOldWindows = 0;
+  HWND mMainWindow = nullptr;
+  HWND mLoginWindow = nullptr;
+  HINSTANCE mInstance = nullptr;
+  MSG mMsg{};
+  int32_t mCpuCount = 1;
+  uint32_t mAffinityMask = 1;
+  char mClientToken[12] = {};
+  char mMacAddress[18] = {};
+  WindowMessageSignal mWindowMessageSignal;
+};
+
+extern cThisPlatform kThisPlatform;
+
+// DirectX version code ((major * 256 + minor) * 256 + letter index) and text; HRESULT as the provider gives it.
+HRESULT getDirectXVersion(uint32_t* code, char* text, int capacity);
+// "Windows ..." text of the running system; returns the major version.
+int getWindowsVersionText(wchar_t* text, int capacity);

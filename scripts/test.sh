@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds, and runs every test: the whole suite in the normal build, the unit
+# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets in a clang build.
+# Exits non-zero on any failure and ends with a one-line summary.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+bash scripts/deps.sh || { echo "test.sh: FAILED (dependencies)"; exit 1; }
+
+results=()
+failed=0
+step() {  # step NAME COMMAND...
+  local name=$1; shift
+  echo "== $name"
+  if "$@"; then results+=("$name ok"); else results+=("$name FAILED"); failed=1; fi
+}
+
+configure_and_build() {  # DIR CMAKE-ARGS...
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs"
+}
+
+mkdir -p build
+step build configure_and_build build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [[ $failed -eq 0 ]]; then
+  step tests ctest --test-dir build/main -j "$jobs" --output-on-failure --no-tests=error -LE fuzz
+fi
+
+step sanitize-build configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DZENTHARA_SANITIZE=ON -DZENTHARA_BENCH=OFF
+if [[ ${results[-1]} == "sanitize-build ok" ]]; then
+  step sanitize-tests env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error -L unit
+fi
+
+if [[ -f tests/fuzz/CMakeLists.txt ]]; then
+  step fuzz-build configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTHARA_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  if [[ ${results[-1]} == "fuzz-build ok" ]]; then
+    step fuzz ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --no-tests=error -L fuzz
+  fi
+fi
+
+summary=$(IFS=', '; echo "${results[*]}")
+if [[ $failed -eq 0 ]]; then echo "test.sh: PASSED ($summary)"; else echo "test.sh: FAILED ($summary)"; fi
+exit $failed
