@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/timer.h"
 #include "platform/win32_types.h"
 
 class cEngine {
  public:
-  cEngine();
+  // The clock continues from 0 until its start-up init.
+  cEngine() { kTimer.setTime(0); }
 
   void setBasePath(const wchar_t* executablePath, const wchar_t* folder);
   int initEngine(HINSTANCE instance);
