@@ -17,14 +17,20 @@ class cArithmeticDecoder {
   static constexpr int kTableSize = kSymbolCount + 2;
 
   void startModel();
+  void rebuildSums();
   int decodeSymbol();
+  void renormalize();
   void updateModel(int symbol);
-  uint32_t inputBit();
+  uint32_t inputBits(int count);
 
+  // The model keeps symbols sorted by falling count (index 1 the most frequent). The cumulative count of a
+  // symbol, the sum of the counts of every symbol after it, is read from a binary indexed tree over the
+  // counts, so finding and counting a symbol cost O(log n) rather than a scan of the table.
   uint16_t mCharToIndex[kSymbolCount];
   uint8_t mIndexToChar[kTableSize];
   uint32_t mFreq[kTableSize];
-  uint32_t mCumFreq[kTableSize];
+  uint32_t mSums[kTableSize];  // binary indexed tree of mFreq[1..kEndSymbol]
+  uint32_t mTotal = 0;         // the sum of all counts
 
   uint32_t mLow = 0;
   uint32_t mHigh = 0;
@@ -32,8 +38,8 @@ class cArithmeticDecoder {
 
   const uint8_t* mInput = nullptr;
   const uint8_t* mInputEnd = nullptr;
-  uint32_t mInputByte = 0;
-  int mBitsLeft = 0;
+  uint64_t mBits = 0;  // input bits not yet taken, the next one at the top
+  int mBitCount = 0;
 };
 
 extern cArithmeticDecoder kArithmeticDecoder;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "arithmetic_encoder.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -79,6 +81,130 @@ TEST(ArithmeticDecoder, IgnoresBytesAfterTheEndSymbol) {
     Bytes block = kGolden[2].coded;
     block.insert(block.end(), 64, filler);
     EXPECT_EQ(decode(block, 3, 3), text("abc")) << int(filler);
+  }
+}
+
+// The decoder as the algorithm is written down, one bit and one table entry at a time: the oracle for the
+// client's decoder, which finds symbols in a tree and shifts settled bits in bulk.
+class cReferenceDecoder {
+ public:
+  Bytes decode(const Bytes& block, uint32_t length, size_t capacity) {
+    Bytes out(capacity, 0xEE);
+    for (int i = 0; i < 256; ++i) {
+      charToIndex[i] = i + 1;
+      indexToChar[i + 1] = i;
+    }
+    for (int i = 0; i <= 257; ++i) {
+      freq[i] = 1;
+      cumFreq[i] = 257 - i;
+    }
+    freq[0] = 0;
+    input = &block;
+    position = 0;
+    bitsLeft = 0;
+    value = 0;
+    for (int i = 0; i < 16; ++i) value = 2 * value + bit();
+    low = 0;
+    high = 0xFFFF;
+    for (uint32_t i = 0;; ++i) {
+      const int symbol = decodeSymbol();
+      if (symbol == 257 || i == length) break;
+      out[i] = static_cast<uint8_t>(indexToChar[symbol]);
+      update(symbol);
+    }
+    return out;
+  }
+
+ private:
+  uint32_t bit() {
+    if (bitsLeft == 0) {
+      byte = position < input->size() ? (*input)[position++] : 0;
+      bitsLeft = 8;
+    }
+    const uint32_t b = byte & 1;
+    byte >>= 1;
+    --bitsLeft;
+    return b;
+  }
+  int decodeSymbol() {
+    const uint32_t range = high - low + 1;
+    const uint32_t cum = ((value - low + 1) * cumFreq[0] - 1) / range;
+    int symbol = 1;
+    while (cumFreq[symbol] > cum) ++symbol;
+    high = low + (range * cumFreq[symbol - 1]) / cumFreq[0] - 1;
+    low = low + (range * cumFreq[symbol]) / cumFreq[0];
+    for (;;) {
+      if (high < 0x8000) {
+      } else if (low >= 0x8000) {
+        value -= 0x8000, low -= 0x8000, high -= 0x8000;
+      } else if (low >= 0x4000 && high < 0xC000) {
+        value -= 0x4000, low -= 0x4000, high -= 0x4000;
+      } else {
+        break;
+      }
+      low = 2 * low;
+      high = 2 * high + 1;
+      value = 2 * value + bit();
+    }
+    return symbol;
+  }
+  void update(int symbol) {
+    if (cumFreq[0] == 0x3FFF) {
+      uint32_t cum = 0;
+      for (int i = 257; i >= 0; --i) {
+        freq[i] = (freq[i] + 1) / 2;
+        cumFreq[i] = cum;
+        cum += freq[i];
+      }
+    }
+    int i = symbol;
+    while (freq[i] == freq[i - 1]) --i;
+    if (i < symbol) {
+      const int a = indexToChar[i];
+      const int b = indexToChar[symbol];
+      indexToChar[i] = b;
+      indexToChar[symbol] = a;
+      charToIndex[a] = symbol;
+      charToIndex[b] = i;
+    }
+    freq[i] += 1;
+    while (i > 0) cumFreq[--i] += 1;
+  }
+
+  int charToIndex[256];
+  int indexToChar[258];
+  uint32_t freq[258];
+  uint32_t cumFreq[258];
+  uint32_t low, high, value;
+  const Bytes* input;
+  size_t position;
+  uint32_t byte;
+  int bitsLeft;
+};
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyInput) {
+  // Random blocks are not valid streams but decode to something definite; they drive every path of the
+  // renormalization and of the model (runs of equal counts, halving) through both decoders.
+  cReferenceDecoder reference;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 300; ++round) {
+    Bytes block(next() % 3000);
+    const uint32_t skew = 1 + next() % 8;  // low values are frequent in some blocks
+    for (auto& b : block) b = static_cast<uint8_t>((next() >> 16) % (256 / skew) * skew);
+    const uint32_t length = next() % 40000;
+    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "round " << round;
+  }
+  // Garbage rarely lasts the 16000 symbols after which the model halves its counts: long valid streams with a
+  // damaged byte late in them do, and go on as garbage after the damage.
+  for (int round = 0; round < 20; ++round) {
+    Bytes data(20000 + next() % 20000);
+    const uint32_t spread = 2 + next() % 60;
+    for (auto& b : data) b = static_cast<uint8_t>((next() >> 16) % spread);
+    Bytes block = arithmeticEncode(data);
+    block[block.size() / 2 + next() % (block.size() / 2)] ^= 0x10;
+    const auto length = static_cast<uint32_t>(data.size());
+    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "stream " << round;
   }
 }
 
