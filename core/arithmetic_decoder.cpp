@@ -5,9 +5,7 @@
 
 namespace {
 constexpr uint32_t kTopValue = 0xFFFF;
-constexpr uint32_t kFirstQuarter = 0x4000;
 constexpr uint32_t kHalf = 0x8000;
-constexpr uint32_t kThirdQuarter = 0xC000;
 constexpr uint32_t kMaxFrequency = 0x3FFF;
 constexpr int kCodeBits = 16;
 constexpr int kHighestTreeStep = 256;  // the largest power of two not above the symbol count

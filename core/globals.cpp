@@ -1,7 +1,9 @@
 // Every single global object of the client, defined in this one translation unit so that they are
 // constructed in this order (and destroyed in the reverse order). Constructors only set defaults.
+#include "core/arithmetic_decoder.h"
 #include "core/engine.h"
 #include "core/pack_archive.h"
+#include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/startup.h"
 #include "core/timer.h"
@@ -20,6 +22,9 @@ int32_t gLoginLoopRunning = 0;
 int32_t gLoginValid = 0;
 int32_t gOfflineMode = 0;
 cXmlParser kXmlParser;
+cArithmeticDecoder kArithmeticDecoder;
+uint8_t* gPackReadBuffer = nullptr;
+uint8_t* gPackInflateBuffer = nullptr;
 
 cGame kGame;
 cEngine kEngine;

@@ -10,7 +10,9 @@
 #include "archive_writer.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
+#include "core/text.h"
 #include "game_pack_writer.h"
+#include "platform/window/test_backend.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -140,21 +142,24 @@ TEST_F(PackFileTest, BlocksAreLimitedByTheSharedBuffers) {
     if (c.patchedRealSize != 0) patchU32(bytes, 24 + 12, c.patchedRealSize);
     writeLoose("base/big.adf", bytes);
 
-    cLogCapture log;
+    windowTestBackend().install();
     cPackFile pack;
     ASSERT_TRUE(pack.open(L"big.adf")) << c.what;
     cPackEntry loaded;
     uint32_t size = 0;
-    const std::string box = c.box ? c.box : "";
-    testing::internal::CaptureStderr();
     EXPECT_EQ(pack.loadNextEntry(loaded, size), c.loads) << c.what;
-    const std::string boxes = testing::internal::GetCapturedStderr();
+    const auto boxes = windowTestBackend().boxes();
+    windowTestBackend().uninstall();
     if (c.loads) {
+      EXPECT_TRUE(boxes.empty()) << c.what;
       EXPECT_EQ(size, c.dataSize);
       EXPECT_TRUE(loaded.data[0] == 0x42 && loaded.data[size - 1] == 0x42) << c.what;
       EXPECT_TRUE(pack.loadNextEntry(loaded, size));
     } else {
-      EXPECT_NE(boxes.find(box), std::string::npos) << c.what << ": " << boxes;
+      ASSERT_EQ(boxes.size(), 1u) << c.what;
+      EXPECT_EQ(boxes[0].text, toWide(c.box)) << c.what;
+      EXPECT_EQ(boxes[0].caption, L"ERROR");
+      EXPECT_EQ(boxes[0].type, MB_OK);
     }
   }
 }
