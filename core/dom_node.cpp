@@ -82,7 +82,7 @@ void reportXmlParseError(int code, int line, int column, long filePosition, cons
 _xmlDoc* cDomNode::loadDocument(const char* path) {
   // The file is read here, not by libxml2, so the parser opens nothing itself.
   std::ifstream in(resolvePath(toWide(path)), std::ios::binary);
-  if (!in) reportXmlParseError(-1, 0, 0, 0, std::string("The system cannot locate the object specified: ") + path);
+  if (!in) reportXmlParseError(-1, 0, 0, 0, std::string("Cannot open the file ") + path);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   if (bytes.size() > static_cast<size_t>(INT32_MAX)) reportXmlParseError(-1, 0, 0, 0, "The file is too large.");

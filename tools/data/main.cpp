@@ -63,7 +63,8 @@ int run(const std::vector<std::string>& args) {
     return 0;
   }
   if (command == "pack" && (args.size() == 3 || args.size() == 4)) {
-    const std::filesystem::path folder = std::filesystem::path(args[2]).lexically_normal();
+    std::filesystem::path folder = std::filesystem::path(args[2]).lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();  // "src/" names its folder "src" too
     const std::string root = args.size() == 4 ? args[3] : folder.filename().string();
     writeBytes(args[1], writeArchive(readFolderTree(folder, root)));
     return 0;
