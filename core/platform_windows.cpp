@@ -60,13 +60,16 @@ HWND cThisPlatform::createMainWindow() {
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = mainWindowProc;
   windowClass.hInstance = mInstance;
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kMainWindowClass;
   RegisterClassW(&windowClass);
 
   const int width = kGame.mPrefs.mScreenWidth;
   const int height = kGame.mPrefs.mScreenHeight;
-  if (kGraphicsHardware.isFullScreen()) {
+  const bool fullScreen = kGraphicsHardware.isFullScreen();
+  // A full-screen popup takes the display at the preference size.
+  setFullScreenPopups(fullScreen);
+  if (fullScreen) {
     mMainWindow = CreateWindowExW(0, kMainWindowClass, L"Zenthara - Ombravel", WS_POPUP, 0, 0, width, height,
                                   nullptr, nullptr, mInstance, nullptr);
     return mMainWindow;
