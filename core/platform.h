@@ -3,7 +3,9 @@
 #pragma once
 
 #include <boost/signals2.hpp>
+#include <cstdarg>
 #include <cstdint>
+#include <functional>
 
 #include "platform/window/win32.h"
 
@@ -29,12 +31,27 @@ class cThisPlatform {
   cThisPlatform(const cThisPlatform&) = delete;
   cThisPlatform& operator=(const cThisPlatform&) = delete;
 
+  // Receives every log line (raw text, not escaped) with its colour; the user interface sets it once its
+  // log window exists. Called under the log lock.
+  using LogMirror = std::function<void(uint32_t colour, const wchar_t* line)>;
+
   // The one logging call, from any thread. A null format does nothing.
   static void log(uint32_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
+  static void vlog(uint32_t colour, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
+  // The same for a caller that must not block on the log lock (the crash report, which may run while another
+  // thread is stopped inside a log call): waits at most timeoutMs for the lock and returns false, the line
+  // not written, when it did not get it.
+  static bool tryLog(int32_t timeoutMs, uint32_t colour, const char* format, ...)
+      __attribute__((format(printf, 3, 4)));
+  static bool vtryLog(int32_t timeoutMs, uint32_t colour, const char* format, va_list args)
+      __attribute__((format(printf, 3, 0)));
   // Until this is called, log lines are held in memory; the first call creates the file and writes them.
   // The start-up calls it once the single-instance check has passed, so a second start cannot truncate the
-  // running client's log.
+  // running client's log. Later calls do nothing.
   static void openLogFile();
+  static void setLogMirror(LogMirror mirror);
+  // Back to the state before the first line: nothing held, file not opened, no mirror. For tests.
+  static void resetLog();
   static void startLog(HINSTANCE instance, const wchar_t* folder);
   static void getDateTime(char date[9], char time[9]);
   static uint32_t stringCrc(const char* text);

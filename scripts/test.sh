@@ -43,6 +43,6 @@ if [[ -f tests/fuzz/CMakeLists.txt ]]; then
   fi
 fi
 
-summary=$(IFS=', '; echo "${results[*]}")
+summary=$(printf '%s, ' "${results[@]}"); summary=${summary%, }
 if [[ $failed -eq 0 ]]; then echo "test.sh: PASSED ($summary)"; else echo "test.sh: FAILED ($summary)"; fi
 exit $failed

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "core/engine.h"
+#include "core/file.h"
+#include "core/text.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class FileTest : public cTempDirTest {
+ protected:
+  void SetUp() override { kEngine.mBasePath = L"base\\"; }
+};
+
+}  // namespace
+
+TEST_F(FileTest, NamesAreTakenRelativeToTheDataFolder) {
+  mDir.write("base/data/playlist.dat", "abc");
+  cFile file;
+  ASSERT_TRUE(file.openForRead(L"data\\playlist.dat"));
+  EXPECT_EQ(file.fullPath(), L"base\\data\\playlist.dat");
+  char buffer[8] = {};
+  EXPECT_EQ(file.read(buffer, sizeof(buffer)), 3u);
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_FALSE(file.exists(L"playlist.dat"));
+  EXPECT_FALSE(file.exists(L"data"));  // a folder is not a file
+}
+
+TEST_F(FileTest, PathMappingFallsBackToCaseInsensitiveComponents) {
+  mDir.write("Base/Data/Playlist.DAT", "x");
+  std::filesystem::remove(mDir.path() / "base");
+  EXPECT_EQ(resolvePath(L"base\\data\\playlist.dat"), "Base/Data/Playlist.DAT");
+  EXPECT_EQ(resolvePath(L"BASE\\DATA\\PLAYLIST.DAT"), "Base/Data/Playlist.DAT");
+  // A missing name keeps the matched folders and its own spelling, so a create lands next to them.
+  EXPECT_EQ(resolvePath(L"base\\data\\new.txt"), "Base/Data/new.txt");
+  EXPECT_EQ(resolvePath(L"base\\missing\\x.txt"), "Base/missing/x.txt");
+  // Names on disk are UTF-8; Turkish capitals match their small letters.
+  const std::string turkish = wideToUtf8(L"Base/Türkçe/Şehir.txt");
+  mDir.write(turkish, "y");
+  EXPECT_EQ(resolvePath(L"base\\TÜRKÇE\\şehir.txt"), turkish);
+  const std::string absolute = (mDir.path() / "Base" / "Data").string();
+  EXPECT_EQ(resolvePath(utf8ToWide(absolute) + L"\\PLAYLIST.dat"), absolute + "/Playlist.DAT");
+
+  cFile file;
+  EXPECT_TRUE(file.openForRead(L"data\\playlist.dat"));
+}
+
+TEST_F(FileTest, CreateAppendWriteAndReopen) {
+  cFile file;
+  EXPECT_FALSE(file.openForAppend(L"log.txt"));  // append does not create
+  EXPECT_FALSE(mDir.exists("base/log.txt"));
+
+  mDir.write("base/log.txt", "old contents");
+  ASSERT_TRUE(file.create(L"log.txt"));  // truncates
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(mDir.read("base/log.txt"), "");
+
+  ASSERT_TRUE(file.openForAppend(L"log.txt"));
+  EXPECT_EQ(file.write("one", 3), 3u);
+  file.close();
+  ASSERT_TRUE(file.openForAppend(L"log.txt"));
+  file.write("two", 3);
+  EXPECT_EQ(file.flush(), 0);
+  file.close();
+  EXPECT_EQ(mDir.read("base/log.txt"), "onetwo");
+
+  ASSERT_TRUE(file.openForWrite());  // the remembered path, truncated
+  file.write("x", 1);
+  file.close();
+  ASSERT_TRUE(file.reopenForRead());
+  EXPECT_EQ(file.getSize(), 1u);
+
+  cFile fresh;
+  EXPECT_FALSE(fresh.reopenForRead());
+  EXPECT_FALSE(fresh.openForWrite());
+  EXPECT_FALSE(fresh.create(L"no\\such\\folder.txt"));
+}
+
+TEST_F(FileTest, SizeSeekAndTell) {
+  mDir.write("base/data.bin", "0123456789");
+  cFile file;
+  ASSERT_TRUE(file.openForRead(L"data.bin"));
+  char c = 0;
+  file.seekTo(4);
+  EXPECT_EQ(file.getSize(), 10u);
+  EXPECT_EQ(file.tell(), 4u);  // the size leaves the position where it was
+  file.read(&c, 1);
+  EXPECT_EQ(c, '4');
+  EXPECT_EQ(file.seek(-2, SEEK_END), 1);
+  EXPECT_EQ(file.tell(), 8u);
+  file.read(&c, 1);
+  EXPECT_EQ(c, '8');
+}
+
+TEST_F(FileTest, ClosedFileDoesNothing) {
+  mDir.write("base/data.bin", "0123");
+  cFile file;
+  ASSERT_TRUE(file.openForRead(L"data.bin"));
+  file.close();
+  char buffer[4];
+  EXPECT_EQ(file.read(buffer, 4), 0u);
+  EXPECT_EQ(file.write(buffer, 4), 0u);
+  EXPECT_EQ(file.getSize(), 0u);
+  EXPECT_EQ(file.tell(), 0u);
+  EXPECT_EQ(file.seek(1, SEEK_SET), 0);
+  EXPECT_EQ(file.seekTo(1), 0);
+}

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/platform.h"
+#include "core/threads.h"
+#include "platform/system/system_facts.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kLogPath = "base/zenthara_oyun.html";
+
+// Every test works in its own folder, with the wall clock at 2023-11-14 22:13:20 UTC.
+class LogTest : public cTempDirTest {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    mOldTz = tz ? tz : "";
+    mHadTz = tz != nullptr;
+    setenv("TZ", "UTC", 1);
+    systemFacts().wallClock = [] { return int64_t{1700000000}; };
+    kEngine.mBasePath = L"base\\";
+    cThisPlatform::resetLog();
+  }
+  void TearDown() override {
+    cThisPlatform::resetLog();
+    if (mHadTz) {
+      setenv("TZ", mOldTz.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+  }
+
+  std::string logFile() const { return mDir.read(kLogPath); }
+
+  cSystemFactsOverride mRestore;
+  std::string mOldTz;
+  bool mHadTz = false;
+};
+
+}  // namespace
+
+TEST_F(LogTest, LineBytesAndColours) {
+  cThisPlatform::openLogFile();
+  struct Case {
+    uint32_t colour;
+    const char* hex;
+  } cases[] = {{kLogInfo, "000000"},     {kLogError, "FF0000"}, {kLogWarning, "000090"},
+               {kLogNetTrace, "0F1402"}, {kLogNote, "FF00FF"},  {0x12ABCDEF, "ABCDEF"}};
+  std::string expected;
+  for (const Case& c : cases) {
+    cThisPlatform::log(c.colour, "value %d, %s", 5, "ok");
+    expected += std::string("<font color=") + c.hex + ">11/14/23 22:13:20: value 5, ok</font><br>\r\n";
+  }
+  EXPECT_EQ(logFile(), expected);
+}
+
+TEST_F(LogTest, LongMessagesAreCutButTheLineStaysWhole) {
+  cThisPlatform::openLogFile();
+  const std::string message(5000, 'x');
+  cThisPlatform::log(kLogInfo, "%s", message.c_str());
+  const std::string prefix = "<font color=000000>11/14/23 22:13:20: ";
+  const std::string suffix = "</font><br>\r\n";
+  const std::string text = logFile();
+  ASSERT_EQ(text.size(), prefix.size() + (4095 - 19) + suffix.size());
+  EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix);
+}
+
+TEST_F(LogTest, LinesAreHeldUntilTheFileIsOpened) {
+  mDir.write(kLogPath, "the running client's log\n");
+  cThisPlatform::log(kLogInfo, "first");
+  cThisPlatform::log(kLogError, "second");
+  // A start that ends before the single-instance check passes leaves an existing log untouched.
+  EXPECT_EQ(logFile(), "the running client's log\n");
+
+  cThisPlatform::openLogFile();
+  const std::string held = "<font color=000000>11/14/23 22:13:20: first</font><br>\r\n"
+                           "<font color=FF0000>11/14/23 22:13:20: second</font><br>\r\n";
+  EXPECT_EQ(logFile(), held);
+  cThisPlatform::log(kLogInfo, "third");
+  cThisPlatform::openLogFile();  // only the first call creates the file
+  EXPECT_EQ(logFile(), held + "<font color=000000>11/14/23 22:13:20: third</font><br>\r\n");
+}
+
+TEST_F(LogTest, NoFileWithoutOpeningAndNoFolderDropsLinesFromTheFile) {
+  cThisPlatform::log(kLogInfo, "held");
+  EXPECT_FALSE(mDir.exists(kLogPath));
+
+  std::vector<std::wstring> mirrored;
+  cThisPlatform::setLogMirror([&](uint32_t, const wchar_t* line) { mirrored.push_back(line); });
+  std::filesystem::remove_all(mDir.path() / "base");
+  cThisPlatform::openLogFile();
+  cThisPlatform::log(kLogInfo, "after");
+  EXPECT_FALSE(mDir.exists(kLogPath));
+  ASSERT_EQ(mirrored.size(), 1u);  // the window still gets the line
+  EXPECT_EQ(mirrored[0], L"11/14/23 22:13:20: after");
+}
+
+TEST_F(LogTest, FileCopyEscapesMarkupAndTheMirrorGetsRawText) {
+  cThisPlatform::openLogFile();
+  std::vector<std::pair<uint32_t, std::wstring>> mirrored;
+  cThisPlatform::setLogMirror([&](uint32_t colour, const wchar_t* line) { mirrored.emplace_back(colour, line); });
+  cThisPlatform::log(kLogWarning, "ENTERAOI: entity %d(%s) already exists", 7, "<b>Tom & Jerry</b>");
+  cThisPlatform::log(kLogInfo, "%s", "100% ş");
+  cThisPlatform::log(kLogInfo, nullptr);  // does nothing
+
+  EXPECT_EQ(logFile(),
+            "<font color=000090>11/14/23 22:13:20: ENTERAOI: entity 7(&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;) already "
+            "exists</font><br>\r\n"
+            "<font color=000000>11/14/23 22:13:20: 100% \xFE</font><br>\r\n");
+  ASSERT_EQ(mirrored.size(), 2u);
+  EXPECT_EQ(mirrored[0].first, kLogWarning);
+  EXPECT_EQ(mirrored[0].second, L"11/14/23 22:13:20: ENTERAOI: entity 7(<b>Tom & Jerry</b>) already exists");
+  EXPECT_EQ(mirrored[1].second, L"11/14/23 22:13:20: 100% ş");
+}
+
+TEST_F(LogTest, ConcurrentLinesStayIntact) {
+  cThisPlatform::openLogFile();
+  constexpr int kThreads = 8;
+  constexpr int kLines = 2000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) cThisPlatform::log(kLogInfo, "thread %d line %d end", t, i);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  std::istringstream lines(logFile());
+  const std::regex shape(R"(<font color=000000>11/14/23 22:13:20: thread (\d) line (\d+) end</font><br>\r)");
+  std::vector<int> next(kThreads, 0);
+  std::string line;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, shape)) << line;
+    const int thread = std::stoi(match[1]);
+    EXPECT_EQ(std::stoi(match[2]), next[thread]++);  // each thread's lines in its own order
+    count += 1;
+  }
+  EXPECT_EQ(count, kThreads * kLines);
+}
+
+TEST_F(LogTest, TryLogGivesUpWhenTheLockIsHeld) {
+  cEvent inside(true, false);
+  cEvent release(true, false);
+  cThisPlatform::setLogMirror([&](uint32_t, const wchar_t*) {
+    inside.set();
+    release.wait(5000);
+  });
+  std::thread holder([] { cThisPlatform::log(kLogInfo, "stuck"); });
+  ASSERT_TRUE(inside.wait(5000));
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(cThisPlatform::tryLog(50, kLogNote, "crash report"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+  release.set();
+  holder.join();
+  cThisPlatform::setLogMirror(nullptr);
+  cThisPlatform::openLogFile();
+  EXPECT_TRUE(cThisPlatform::tryLog(50, kLogNote, "crash report %d", 2));
+  EXPECT_EQ(logFile(), "<font color=000000>11/14/23 22:13:20: stuck</font><br>\r\n"
+                       "<font color=FF00FF>11/14/23 22:13:20: crash report 2</font><br>\r\n");
+}
+
+TEST_F(LogTest, DateAndTimeFollowTheTimeZone) {
+  char date[9];
+  char time[9];
+  cThisPlatform::getDateTime(date, time);
+  EXPECT_STREQ(date, "11/14/23");
+  EXPECT_STREQ(time, "22:13:20");
+  setenv("TZ", "TRT-3", 1);  // three hours east of UTC; read afresh by every call
+  cThisPlatform::getDateTime(date, time);
+  EXPECT_STREQ(date, "11/15/23");
+  EXPECT_STREQ(time, "01:13:20");
+}

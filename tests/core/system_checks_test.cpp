@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/platform.h"
+#include "core/system_checks.h"
+#include "core/text.h"
+#include "platform/system/system_facts.h"
+#include "tests/support/temp_dir.h"
+#include "zenthara_settings.h"
+
+namespace {
+
+// Standard error carries UTF-8; plain literals are compiled to Windows-1254.
+const char* utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// Injected facts of a machine that passes every check, and the log lines as the log window would see them.
+class SystemChecksTest : public cTempDirTest {
+ protected:
+  void SetUp() override {
+    cThisPlatform::resetLog();
+    kEngine.mBasePath = L"base\\";
+    kThisPlatform.mCpuCount = 1;
+    kThisPlatform.mAffinityMask = 1;
+    kThisPlatform.gOldWindows = 0;
+    systemFacts().processAffinityMask = [](uint32_t& mask) {
+      mask = 0x0F;
+      return true;
+    };
+    systemFacts().hasSse2 = [] { return true; };
+    systemFacts().directXVersion = [](int& major, int& minor, char& letter) {
+      major = 9, minor = 0, letter = 'c';
+      return true;
+    };
+    systemFacts().osVersion = [] { return cOsVersion{6, 0, "Linux 6.1.0"}; };
+    systemFacts().executablePath = [] { return std::string("/opt/zenthara/zenthara"); };
+    cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
+      // Drop the date and time; keep the colour.
+      mLines.push_back({colour, std::wstring(line).substr(19)});
+      // Exit paths end the process: their lines go to standard error, where the death tests look.
+      std::fprintf(stderr, "log: %s\n", wideToUtf8(line).c_str());
+    });
+  }
+  void TearDown() override { cThisPlatform::resetLog(); }
+
+  struct cLine {
+    uint32_t colour;
+    std::wstring text;
+  };
+  cSystemFactsOverride mRestore;
+  std::vector<cLine> mLines;
+};
+
+}  // namespace
+
+TEST(SystemChecks, CpuCountIsTheHighestSetBit) {
+  struct Case {
+    uint32_t mask;
+    int32_t count;
+  } cases[] = {{0, 0}, {1, 1}, {0x0C, 4}, {0xFF, 8}, {0x80000000u, 32}, {0x10, 5}};
+  for (const Case& c : cases) EXPECT_EQ(cpuCountFromMask(c.mask), c.count) << c.mask;
+}
+
+TEST_F(SystemChecksTest, StartLogTakesProcessorsFromTheAffinityMask) {
+  struct Case {
+    bool readable;
+    uint32_t mask;
+    int32_t cpus;
+    uint32_t storedMask;
+  } cases[] = {{true, 1, 1, 1}, {true, 0x0C, 4, 0x0C}, {true, 0, 1, 1}, {false, 0xFF, 1, 1}};
+  for (const Case& c : cases) {
+    kThisPlatform.mCpuCount = 1;
+    kThisPlatform.mAffinityMask = 1;
+    systemFacts().processAffinityMask = [c](uint32_t& mask) {
+      mask = c.mask;
+      return c.readable;
+    };
+    cThisPlatform::startLog(nullptr, L"base");
+    EXPECT_EQ(kThisPlatform.mCpuCount, c.cpus) << c.mask;
+    EXPECT_EQ(kThisPlatform.mAffinityMask, c.storedMask) << c.mask;
+  }
+}
+
+TEST_F(SystemChecksTest, StartLogLinesInOrder) {
+  kEngine.mBasePath = L"elsewhere\\";
+  int instance = 0;
+  cThisPlatform::startLog(&instance, L"base");
+  EXPECT_EQ(kEngine.mBasePath, L"base\\");
+  EXPECT_TRUE(kEngine.mAppFolder.empty());
+  EXPECT_EQ(kThisPlatform.mInstance, &instance);
+  EXPECT_EQ(kThisPlatform.gOldWindows, 0);
+
+  const std::wstring support = L"Lütfen " + toWide(settings::kSupportHost) +
+                               L" Destek sayfası üzerinden Oyun Hatası olarak bildirin.";
+  const cLine expected[] = {
+      {kLogInfo, L"VORAN kayıt dosyası"},
+      {kLogInfo, support},
+      {kLogInfo, L"VORAN başlıyor..."},
+      {kLogInfo, L"SSE2: kullanımda"},
+      {kLogInfo, L"Gerekli en düşük DirectX sürümü: 9.0c, bulunan: 9.0c"},
+      {kLogInfo, L"Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows Linux 6.1.0"},
+  };
+  ASSERT_EQ(mLines.size(), std::size(expected));
+  for (size_t i = 0; i < mLines.size(); ++i) {
+    EXPECT_EQ(mLines[i].colour, expected[i].colour) << i;
+    EXPECT_EQ(mLines[i].text, expected[i].text) << i;
+  }
+}
+
+TEST_F(SystemChecksTest, OldWindowsAndMissingSse2OnlyWarn) {
+  systemFacts().osVersion = [] { return cOsVersion{4, 10, ""}; };
+  systemFacts().hasSse2 = [] { return false; };
+  cThisPlatform::startLog(nullptr, L"base");
+  EXPECT_EQ(kThisPlatform.gOldWindows, 1);
+  ASSERT_EQ(mLines.size(), 7u);
+  EXPECT_EQ(mLines[3].colour, kLogWarning);
+  EXPECT_EQ(mLines[3].text, L"SSE2: kullanılamıyor; işlemci SSE2 destekli değil (?]");
+  EXPECT_EQ(mLines[5].text, L"Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows 98 ");
+  EXPECT_EQ(mLines[6].colour, kLogWarning);
+  EXPECT_EQ(mLines[6].text, L"Sistem, VORAN için gerekli donanım ve/veya yazılımlardan en az birini içermiyor");
+}
+
+TEST_F(SystemChecksTest, DirectXVersionCodeAndText) {
+  struct Case {
+    int major, minor;
+    char letter;
+    uint32_t code;
+    const char* text;
+  } cases[] = {{9, 0, 'c', 0x90003, "9.0c"}, {9, 0, 'C', 0x90003, "9.0c"}, {9, 0, ' ', 0x90000, "9.0"},
+               {8, 1, 'b', 0x80102, "8.1b"}, {9, 0, 'z', 0x9001A, "9.0z"}, {10, 2, '?', 0xA0200, "10.2?"}};
+  for (const Case& c : cases) {
+    systemFacts().directXVersion = [c](int& major, int& minor, char& letter) {
+      major = c.major, minor = c.minor, letter = c.letter;
+      return true;
+    };
+    uint32_t code = 1;
+    char text[16] = "stale";
+    EXPECT_EQ(getDirectXVersion(&code, text, sizeof(text)), S_OK);
+    EXPECT_EQ(code, c.code) << c.text;
+    EXPECT_STREQ(text, c.text);
+  }
+  char small[3];
+  uint32_t code = 0;
+  getDirectXVersion(&code, small, sizeof(small));
+  EXPECT_STREQ(small, "10");  // cut to the capacity, always terminated
+
+  systemFacts().directXVersion = [](int&, int&, char&) { return false; };
+  char text[16] = "stale";
+  code = 5;
+  EXPECT_TRUE(FAILED(getDirectXVersion(&code, text, sizeof(text))));
+  EXPECT_EQ(code, 0u);
+  EXPECT_STREQ(text, "");
+}
+
+TEST_F(SystemChecksTest, WindowsVersionTextTable) {
+  struct Case {
+    uint32_t major, minor;
+    const char* servicePack;
+    const wchar_t* text;
+  } cases[] = {
+      {3, 51, "", L"Windows NT3.51 "},
+      {4, 0, "", L"Windows 95 or NT4.0 "},
+      {4, 10, "A", L"Windows 98 "},  // a one-character service pack is left out
+      {4, 90, "", L"Windows Me "},
+      {4, 3, "", L"Windows Me, 98, 95 or NT4.0 "},
+      {5, 0, "", L"Windows 2000 "},
+      {5, 1, "Service Pack 2", L"Windows XP Service Pack 2"},
+      {5, 2, "", L"Windows Server 2003 "},
+      {5, 9, "", L"Windows 2000,XP or Server2003 "},
+      {6, 0, "Linux 6.1.0-18-amd64", L"Windows Linux 6.1.0-18-amd64"},
+  };
+  for (const Case& c : cases) {
+    systemFacts().osVersion = [c] { return cOsVersion{c.major, c.minor, c.servicePack}; };
+    wchar_t text[64];
+    EXPECT_EQ(getWindowsVersionText(text, 64), static_cast<int>(c.major));
+    EXPECT_STREQ(text, c.text);
+  }
+  wchar_t small[5];
+  getWindowsVersionText(small, 5);
+  EXPECT_STREQ(small, L"Wind");
+}
+
+using SystemChecksDeathTest = SystemChecksTest;
+
+TEST_F(SystemChecksDeathTest, DirectXBelowNineCEndsTheStart) {
+  systemFacts().directXVersion = [](int& major, int& minor, char& letter) {
+    major = 9, minor = 0, letter = ' ';
+    return true;
+  };
+  EXPECT_EXIT(cThisPlatform::startLog(nullptr, L"base"), testing::ExitedWithCode(255),
+              utf8(u8"bulunan: 9\\.0\n.*içermiyor\nHATA: DirectX 9\\.0c yüklü değil"));
+}
+
+TEST_F(SystemChecksDeathTest, UndetectableDirectXEndsTheStart) {
+  systemFacts().directXVersion = [](int&, int&, char&) { return false; };
+  EXPECT_EXIT(cThisPlatform::startLog(nullptr, L"base"), testing::ExitedWithCode(255),
+              utf8(u8"Hata! DirectX sürümü saptanamadı! Gerekli en düşük sürüm: DirectX 9\\.0c\nHATA: DirectX"));
+}
+
+TEST(MemoryDefaults, TiersByPhysicalMemory) {
+  struct Case {
+    uint32_t mb;
+    cMemoryDefaults defaults;
+  } cases[] = {{300, {0.5f, 0.25f, 0.25f, 0.5f, 0.1f}},  {599, {0.5f, 0.25f, 0.25f, 0.5f, 0.1f}},
+               {600, {1.0f, 0.5f, 1.0f, 1.0f, 0.5f}},    {1699, {1.0f, 0.5f, 1.0f, 1.0f, 0.5f}},
+               {1700, {1.0f, 1.0f, 1.0f, 1.0f, 0.95f}}, {65536, {1.0f, 1.0f, 1.0f, 1.0f, 0.95f}}};
+  for (const Case& c : cases) {
+    const cMemoryDefaults d = memoryDefaultsFor(c.mb);
+    EXPECT_EQ(d.detailDistance, c.defaults.detailDistance) << c.mb;
+    EXPECT_EQ(d.levelDetailDistance, c.defaults.levelDetailDistance) << c.mb;
+    EXPECT_EQ(d.environmentParticleVisibility, c.defaults.environmentParticleVisibility) << c.mb;
+    EXPECT_EQ(d.characterParticleVisibility, c.defaults.characterParticleVisibility) << c.mb;
+    EXPECT_EQ(d.deadBodyRemovalTimeMultiplier, c.defaults.deadBodyRemovalTimeMultiplier) << c.mb;
+  }
+}
+
+TEST(MemoryDefaults, CheckReadsThePhysicalMemory) {
+  cSystemFactsOverride restore;
+  systemFacts().physicalMemoryBytes = [] { return kMinimumMemoryBytes; };  // exactly 300 MB passes
+  EXPECT_EQ(checkMemory().levelDetailDistance, 0.25f);
+  systemFacts().physicalMemoryBytes = [] { return uint64_t{2048} << 20; };
+  EXPECT_EQ(checkMemory().deadBodyRemovalTimeMultiplier, 0.95f);
+}
+
+TEST(MemoryDefaultsDeathTest, BelowThreeHundredMegabytesEndsWithCodeZero) {
+  cSystemFactsOverride restore;
+  systemFacts().physicalMemoryBytes = [] { return kMinimumMemoryBytes - 1; };
+  EXPECT_EXIT(checkMemory(), testing::ExitedWithCode(0),
+              utf8(u8"Hata!: Zenthara Ombravel oyununu çalıştırabilmeniz için en az 512 MB hafızanız olmalıdır\\."));
+}
+
+TEST_F(SystemChecksTest, ConstructorHoldsMemoryTokenAndMacText) {
+  systemFacts().physicalMemoryBytes = [] { return (uint64_t{2048} << 20) + 12345; };
+  systemFacts().firstAdapterMac = [](uint8_t mac[6]) {
+    const uint8_t bytes[6] = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0xFE};
+    std::copy(bytes, bytes + 6, mac);
+    return true;
+  };
+  cThisPlatform platform;
+  EXPECT_EQ(platform.mPhysicalMemoryMB, 2048u);
+  EXPECT_STREQ(platform.mMacAddress, "00-1A-2B-3C-4D-FE");
+  EXPECT_STREQ(platform.mClientToken, settings::kClientToken);
+  EXPECT_EQ(platform.gLoginMode, 2);
+  EXPECT_EQ(platform.mCpuCount, 1);
+  ASSERT_EQ(mLines.size(), 1u);
+  EXPECT_EQ(mLines[0].text, L" Total Physical Memory: 2048 MBs");
+
+  // No adapter: zeros, not whatever the buffer held.
+  systemFacts().firstAdapterMac = [](uint8_t mac[6]) {
+    mac[0] = 0x77;
+    return false;
+  };
+  cThisPlatform noAdapter;
+  EXPECT_STREQ(noAdapter.mMacAddress, "00-00-00-00-00-00");
+}
