@@ -1,5 +1,7 @@
-// MessageBoxW of the window layer: a modal box with the given text, caption and MB_* flags; returns the
-// button pressed (IDOK, IDCANCEL, IDYES, IDNO).
+// Message boxes. With a display the box is SDL's, with Turkish button labels; on a headless run (no display,
+// or SDL's offscreen or dummy driver) the caption and text go to standard error and the default button is
+// the answer; under the test backend the box is recorded and answered from its script. A box never reads or
+// disturbs the game's message queue. Returns IDOK, IDCANCEL, IDYES, IDNO (or IDABORT, IDRETRY, IDIGNORE).
 #pragma once
 
 #include "platform/window/win32.h"
