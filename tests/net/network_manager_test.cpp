@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -195,10 +196,19 @@ TEST_F(NetworkSession, ServerCloseShowsTheBreakOnceAndSwitchesToNoModule) {
 TEST_F(NetworkSession, TwelfthBadFrameEndsTheConnection) {
   cMessageBoxRecorder boxes;
   connect();
-  for (int i = 0; i < 11; ++i) mPeer->send(cCommands().id("ping").bytes(), 0x01020304);
-  std::this_thread::sleep_for(100ms);
+  // A bad frame throws away everything buffered with it, so each must arrive in a receive of its own: the
+  // next is sent once the client has read the last one.
+  auto sendBad = [&] {
+    mPeer->send(cCommands().id("ping").bytes(), 0x01020304);
+    ASSERT_TRUE(waitFor([&] {
+      int unread = 0;
+      return ::ioctl(mClientEnd, FIONREAD, &unread) == 0 && unread == 0;
+    }));
+  };
+  for (int i = 0; i < 11; ++i) sendBad();
+  std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(mManager.isBroken());
-  mPeer->send(cCommands().id("ping").bytes(), 0x01020304);
+  sendBad();
   ASSERT_TRUE(waitFor([&] { return mManager.isBroken(); }));
   mManager.processReceived();
   EXPECT_EQ(boxes.texts(), std::vector<std::wstring>{L"Hata: Bağlantınız kesildi. Hata kodu : 0"});
