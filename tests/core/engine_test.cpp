@@ -102,7 +102,8 @@ TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappe
     kEngine.update();  // a step, so the gap is counted from here
     advance(gap);
     const Trace calls = traced([] { kEngine.update(); });
-    const Trace steps(calls.begin() + kEveryPass.size(), calls.begin() + kEveryPass.size() + (step ? 3 : 1));
+    // After the sound update (no task is queued).
+    const Trace steps(calls.begin() + 1, calls.begin() + (step ? 4 : 2));
     if (step)
       EXPECT_EQ(steps, Trace({"cInputManager::update", std::string("cEffectManager::update(") + step + ")",
                               std::string("stepParticleSystems(") + step + ")"}))
