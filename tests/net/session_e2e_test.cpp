@@ -29,9 +29,11 @@ using namespace std::chrono_literals;
 class cTestServer {
  public:
   explicit cTestServer(const std::string& scenario) {
-    const std::string dir = ::testing::TempDir();
-    mPortFile = dir + "/testserver.port";
-    mOutput = dir + "/testserver.out";
+    // Named after the test: the tests of this program may run at the same time.
+    const std::string base = ::testing::TempDir() + "/testserver-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mPortFile = base + ".port";
+    mOutput = base + ".out";
     std::remove(mPortFile.c_str());
     const std::string program = std::string(ZENTHARA_BINARY_DIR) + "/tools/testserver/zenthara-testserver";
     const std::string script = std::string(ZENTHARA_SOURCE_DIR) + "/data/scenarios/" + scenario;
@@ -112,7 +114,7 @@ TEST(SessionEndToEnd, ClientTalksToTheTestServerAndTakesTheDisconnectPath) {
   const uint8_t version[4] = {8, 0, 0, 0};
   sendGameCommand(version, 4, DI_CCMD_VERSION);
   const char login[] = "e2e-ticket\0" "ZNTH0TEST01\0" "00-11-22-33-44-55\0" "2";
-  sendGameCommand(login, sizeof login - 1, DI_CCMD_LOGIN);
+  sendGameCommand(login, sizeof login, DI_CCMD_LOGIN);
 
   ASSERT_TRUE(pumpUntil([] { return tasksHold(&net_namerefused); })) << server.output();
   EXPECT_TRUE(tasksHold(&net_ping));
