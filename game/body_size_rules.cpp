@@ -57,7 +57,7 @@ uint64_t bodySizeWear(const uint8_t* body, size_t available) {
 
 uint64_t bodySizeChat(const uint8_t* body, size_t available) {
   if (!fits(8, 2, available)) return kBodyIncomplete;
-  return 12 + (u32At(body, 8) & 0xFFFF);
+  return 12 + (uint64_t(body[8]) | uint64_t(body[9]) << 8);
 }
 
 uint64_t bodySizeIncomingMessage(const uint8_t* body, size_t available) {

@@ -273,6 +273,11 @@ TEST(NetworkConnection, ResetEndsTheConnectionWithItsErrorCode) {
   EXPECT_EQ(refused.connectToServer(), 0);
   EXPECT_TRUE(log.has(L"Hata: ağ hatası (3): sunucu ile bağlantı kurulamıyor:127.0.0.1:" +
                       std::to_wstring(gServerPort)));
+
+  // A name no resolver knows (without any resolver at all the lookup fails in another way).
+  std::swprintf(gServerHost, 100, L"no-such-host.invalid");
+  EXPECT_EQ(refused.connectToServer(), 0);
+  EXPECT_TRUE(log.has(L"Hata: ağ hatası (1): ana sunucu bulunamıyor") || log.has(L"There is an error!"));
   refused.stop();
 }
 
