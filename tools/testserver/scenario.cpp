@@ -210,7 +210,7 @@ bool parseField(const std::string& token, bool forExpect, cField& field, std::st
 }
 
 // The body of one command: fields (name=value), hex bytes, or the keywords body, fields and empty.
-bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect, cCommandSpec& command,
+bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect, cScenarioCommand& command,
                std::string& error) {
   for (; i < tokens.size(); ++i) {
     const std::string& token = tokens[i];
@@ -306,7 +306,7 @@ bool parseLine(const std::vector<std::string>& tokens, cStep& step, std::string&
   if (verb == "ignore") {
     step.mKind = Kind::kIgnore;
     for (; i < tokens.size(); ++i) {
-      cCommandSpec command;
+      cScenarioCommand command;
       if (!parseCommandId(tokens[i], command.mId)) {
         error = "ignore takes command codes such as 'pbdt'";
         return false;
@@ -318,7 +318,7 @@ bool parseLine(const std::vector<std::string>& tokens, cStep& step, std::string&
   if (verb == "expect") {
     step.mKind = Kind::kExpect;
     if (i < tokens.size() && tokens[i] == "command") ++i;
-    cCommandSpec command;
+    cScenarioCommand command;
     if (i >= tokens.size() || !parseCommandId(tokens[i], command.mId)) {
       error = "expect takes a command code such as 'pved'";
       return false;
@@ -345,7 +345,7 @@ bool parseLine(const std::vector<std::string>& tokens, cStep& step, std::string&
     }
     step.mKind = Kind::kSend;
     for (;;) {
-      cCommandSpec command;
+      cScenarioCommand command;
       if (i >= tokens.size() || !parseCommandId(tokens[i], command.mId)) {
         error = "send takes command codes such as 'retc' (or raw)";
         return false;
@@ -411,7 +411,7 @@ bool parseScenario(const std::string& text, std::vector<cStep>& steps, std::stri
   return true;
 }
 
-std::vector<uint8_t> encodeCommand(const cCommandSpec& command) {
+std::vector<uint8_t> encodeCommand(const cScenarioCommand& command) {
   std::vector<uint8_t> bytes(4);
   writeU32(bytes.data(), command.mId);
   for (const auto& field : command.mFields) {
@@ -441,7 +441,7 @@ std::vector<uint8_t> encodeCommand(const cCommandSpec& command) {
   return bytes;
 }
 
-bool matchPayload(const cCommandSpec& pattern, const std::vector<uint8_t>& payload, std::string& why) {
+bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why) {
   size_t position = 0;
   for (const auto& field : pattern.mFields) {
     const size_t left = payload.size() - position;
@@ -581,7 +581,7 @@ void cScenarioRunner::runStep(const cStep& step) {
       mAcceptsSeen = mServer.acceptedCount();
       break;
     case Kind::kExpect: {
-      const cCommandSpec& pattern = step.mCommands.front();
+      const cScenarioCommand& pattern = step.mCommands.front();
       if (!waitForCommand(timeout)) {
         fail(step, std::string(mServer.connected() ? "timed out" : "connection closed") + " waiting for " +
                        commandText(pattern.mId));

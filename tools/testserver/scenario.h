@@ -22,7 +22,7 @@ struct cField {
   std::string mSource;
 };
 
-struct cCommandSpec {
+struct cScenarioCommand {
   CommandId mId = 0;
   std::vector<cField> mFields;
   bool mExact = false;  // expect: the payload must match the fields and hold nothing more
@@ -33,7 +33,7 @@ struct cStep {
   Kind mKind = Kind::kWait;
   int mLine = 0;
   std::string mSource;
-  std::vector<cCommandSpec> mCommands;  // send: the frame's commands; expect: one; ignore: the ids
+  std::vector<cScenarioCommand> mCommands;  // send: the frame's commands; expect: one; ignore: the ids
   std::vector<uint8_t> mRaw;            // send raw
   int64_t mMs = -1;                     // wait, timeout; @timeout of accept and expect
   bool mHasCheckWord = false;
@@ -47,9 +47,9 @@ struct cStep {
 bool parseScenario(const std::string& text, std::vector<cStep>& steps, std::string& error);
 
 // The wire bytes of a command: its id, then its fields.
-std::vector<uint8_t> encodeCommand(const cCommandSpec& command);
+std::vector<uint8_t> encodeCommand(const cScenarioCommand& command);
 // Matches a payload against an expect's fields; false with the reason in why.
-bool matchPayload(const cCommandSpec& pattern, const std::vector<uint8_t>& payload, std::string& why);
+bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why);
 // 'abcd' as text.
 std::string commandText(CommandId id);
 
