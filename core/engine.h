@@ -30,6 +30,14 @@ class cEngine {
   int32_t mStarted = 0;
   int32_t mRunResult = 1;
   int32_t mShutDown = 0;
+
+  // Times of the last loading-pump pass and of the last effect and particle steps. Held here rather than in
+  // function-local statics so that a fresh engine starts fresh; the step times start at the clock's time of
+  // their first use.
+  uint32_t mLastPumpTime = 0;
+  uint32_t mLastEffectStep = 0;
+  uint32_t mLastParticleStep = 0;
+  bool mStepTimesSet = false;
 };
 
 extern cEngine kEngine;

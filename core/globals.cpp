@@ -1,7 +1,11 @@
 // Every single global object of the client, defined in this one translation unit so that they are
 // constructed in this order (and destroyed in the reverse order). Constructors only set defaults.
+#include "audio/sound_manager.h"
 #include "core/arithmetic_decoder.h"
+#include "core/browser_host.h"
+#include "core/crash_handler.h"
 #include "core/engine.h"
+#include "core/firewall.h"
 #include "core/pack_archive.h"
 #include "core/pack_file.h"
 #include "core/platform.h"
@@ -9,8 +13,20 @@
 #include "core/timer.h"
 #include "core/xml_parser.h"
 #include "game/game.h"
+#include "game/module_startup.h"
+#include "gamewindows/item_manager.h"
+#include "gamewindows/quickbar.h"
+#include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/texture_manager.h"
 #include "net/network_manager.h"
+#include "scene/animation_manager.h"
+#include "scene/effect_manager.h"
+#include "scene/particles.h"
+#include "scene/physics.h"
+#include "scene/scene_manager.h"
+#include "ui/input_manager.h"
+#include "ui/ui_manager.h"
 #include "zenthara_settings.h"
 
 // Plain state with no construction work.
@@ -25,11 +41,32 @@ cXmlParser kXmlParser;
 cArithmeticDecoder kArithmeticDecoder;
 uint8_t* gPackReadBuffer = nullptr;
 uint8_t* gPackInflateBuffer = nullptr;
+cCrashHandler kCrashHandler;
+cFirewall kFirewall;
+cBrowserHost* kBrowserHost = nullptr;
+cWebBrowser* kWebBrowser = nullptr;
+char gLoginTicket[2048] = {};
+cPhysics kPhysics;
+cInputManager kInputManager;
 
+// The subsystem objects, in their construction order.
 cGame kGame;
+cItemManager kItemManager;
 cEngine kEngine;
+cQuickBar kQuickBar;
 cTaskQueue kTaskQueue;
 cPackArchive kPackArchive;
+cSoundManager kSoundManager;
 cNetworkManager kNetworkManager;
+cAnimationManager kAnimationManager;
+cTextureManager kTextureManager;
 cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
+cSceneManager kSceneManager;
+cFontManager kFontManager;
+cUIManager kUIManager;
+cEffectManager kEffectManager;
+std::vector<cSG_ParticleSystem*> kParticleSystems;
+
+// The game modules.
+cModuleStartup kModuleStartup;

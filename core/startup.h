@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 extern wchar_t gServerHost[100];
 extern int32_t gServerPort;
@@ -13,6 +14,22 @@ extern int32_t gOfflineMode;
 // and the shutdown. argv holds the program name and the command-line arguments.
 int WinMain(int argc, wchar_t** argv);
 
-// Writes the saved accessibility records back (restore) or turns off the hot keys of the features that are
-// off (!restore).
+// What the command line gives: either no arguments or exactly three (host, port, login page mode); any
+// other count keeps every default.
+struct cCommandLine {
+  std::wstring host;
+  int32_t port = 0;
+  int32_t mode = 2;
+  // The host did not fit gServerHost; it is not used, since a cut name would lead to another machine.
+  bool hostTooLong = false;
+};
+cCommandLine readCommandLine(int argc, const wchar_t* const* argv, int32_t defaultPort);
+
+// A signed decimal number as _wtoi reads it: leading white space, one sign, digits up to the first other
+// character; 0 without digits. Values beyond 32 bits saturate.
+int32_t parseCommandLineNumber(const wchar_t* text);
+
+// Saves the three accessibility records (sticky, toggle and filter keys) as the system holds them.
+void saveAccessibilityKeys();
+// Writes the saved records back (restore) or turns off the hot keys of the features that are off (!restore).
 void setAccessibilityKeys(bool restore);

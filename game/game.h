@@ -3,17 +3,76 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window/win32.h"
+
+class cGameModule;
+
+// The preference values. "base\pref.prefs" holds the seven of the settings window (volumes, distances,
+// particle visibilities, dead-body removal); "base\pref_launch.prefs" the display and texture values.
+struct cPreferences {
+  float mMusicVolume = 1.0f;
+  float mEffectVolume = 1.0f;
+  // Copies taken when the settings window opens, written back by its cancel.
+  float mSavedMusicVolume = 0.0f;
+  float mSavedEffectVolume = 0.0f;
+  float mSavedDetailDistance = 0.0f;
+  float mSavedLevelDetailDistance = 0.0f;
+  int32_t mScreenWidth = 1024;
+  int32_t mScreenHeight = 768;
+  int32_t mTextureFilteringMin = 0;
+  int32_t mTextureFilteringMag = 0;
+  int32_t mTextureMipmap = 0;
+  int32_t mTextureAnisotropy = 1;
+  // 0 window, 1 full screen, 2 ask.
+  int32_t mFullscreen = 1;
+  int32_t mTextureDetail = 1;
+  int32_t mLightmapDetail = 0;
+  float mDetailDistance = 1.0f;
+  float mLevelDetailDistance = 1.0f;
+  float mSavedEnvironmentParticleVisibility = 0.0f;
+  float mSavedCharacterParticleVisibility = 0.0f;
+  float mSavedDeadBodyRemovalTimeMultiplier = 0.0f;
+  float mEnvironmentParticleVisibility = 1.0f;
+  float mCharacterParticleVisibility = 1.0f;
+  float mDeadBodyRemovalTimeMultiplier = 0.95f;
+};
 
 class cGame {
  public:
   // Developer switches flipped by F5, F6, F7, F8, F9 and F2.
   enum : int { kSwitchF5 = 0, kSwitchF6 = 1, kSwitchF7 = 2, kSwitchF8 = 3, kSwitchF9 = 4, kSwitchF2 = 5 };
 
+  // Game logic start: registers the modules and switches to "startup". Returns 1.
+  int init();
+  // Once per frame-ready pass while the device is not lost.
+  void update();
+  // Engine shutdown: leaves the current module and forgets the registry.
+  void shutdown();
+
+  // The only way the current module changes; a null name switches to no module, which is how the client
+  // quits. Returns 0.
+  int switchGameModule(const char* name);
+  // The registered module with that name CRC, or mModules.end().
+  std::vector<cGameModule*>::iterator findGameModule(uint32_t nameCrc);
+  // Offers a main-window message to the current module; true when it handled it.
+  bool onWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  // Preference files (start-up reads both; every quit rewrites the first).
+  void loadPrefs();
+  void loadLaunchPrefs();
+  void savePrefs();
+
+  std::vector<cGameModule*> mModules;
+  cGameModule* mCurrentModule = nullptr;
   uint8_t mDebugSwitches[6] = {};
   std::string mUserName;
   uint32_t mUserNameCrc = 0;
+  // Set while a switch deactivates and activates; stays set after the switch to no module.
+  uint8_t mSwitching = 0;
+  cPreferences mPrefs;
+  uint8_t mPrefsRead = 0;
 };
 
 extern cGame kGame;

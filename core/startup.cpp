@@ -1,0 +1,276 @@
+// The client's entry point: from the launcher hand-off to the shutdown, in a fixed order of steps.
+#include "core/startup.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <thread>
+
+#include "core/browser_host.h"
+#include "core/crash_handler.h"
+#include "core/engine.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "core/timer.h"
+#include "core/xml_parser.h"
+#include "game/game.h"
+#include "graphics/graphics_hardware.h"
+#include "net/network_manager.h"
+#include "platform/system/accessibility.h"
+#include "platform/system/system_facts.h"
+#include "platform/window/message_box.h"
+#include "platform/window/window.h"
+#include "zenthara_settings.h"
+
+namespace {
+
+constexpr const char* kLauncherEvent = "svcessw";
+constexpr const char* kInstanceMutex = "svcmux";
+constexpr CommandId kVersionCommand = 0x70766564;  // 'pved'
+
+// The module handle the engine start is given: this program's own.
+char gModuleInstance;
+
+STICKYKEYS gSavedStickyKeys{sizeof(STICKYKEYS), 0};
+TOGGLEKEYS gSavedToggleKeys{sizeof(TOGGLEKEYS), 0};
+FILTERKEYS gSavedFilterKeys{sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
+
+// The login page of each login mode, on the game's web site; none for any other mode.
+std::wstring loginPageAddress(int32_t mode) {
+  const char* page = nullptr;
+  switch (mode) {
+    case 0: page = "pelvoaccounttransfer.aspx"; break;
+    case 1: page = "qxlogingame.aspx"; break;
+    case 2: page = "logingame.aspx"; break;
+    default: return {};
+  }
+  return toWide(std::string(settings::kSiteAddress) + "/" + page);
+}
+
+// Login loop: one message of the login window, then the (idle) network drain and task run, 1 ms of sleep.
+void runLoginLoop() {
+  while (gLoginLoopRunning) {
+    kThisPlatform.pumpLoginMessages(kThisPlatform.mLoginWindow);
+    kNetworkManager.processReceived();
+    kTaskQueue.runTasks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void runMainLoop() {
+  if (kEngine.mQuit) return;
+  for (;;) {
+    if (kEngine.update() != 1) return;
+    if (!kGame.mCurrentModule) return;
+    if (!kThisPlatform.pumpMessages(kThisPlatform.mMainWindow)) {
+      kEngine.mQuit = 1;
+      return;
+    }
+    kEngine.renderScene();
+    kEngine.renderFrame();
+    if (kEngine.mQuit) return;
+  }
+}
+
+}  // namespace
+
+int32_t parseCommandLineNumber(const wchar_t* text) {
+  if (!text) return 0;
+  while (*text == L' ' || (*text >= L'\t' && *text <= L'\r')) ++text;
+  bool negative = false;
+  if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
+  int64_t value = 0;
+  for (; *text >= L'0' && *text <= L'9'; ++text) {
+    value = value * 10 + (*text - L'0');
+    if (value > static_cast<int64_t>(INT32_MAX) + 1) value = static_cast<int64_t>(INT32_MAX) + 1;
+  }
+  if (negative) value = -value;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+cCommandLine readCommandLine(int argc, const wchar_t* const* argv, int32_t defaultPort) {
+  cCommandLine line;
+  line.port = defaultPort;
+  if (argc != 4) return line;
+  std::wstring host = argv[1];
+  if (host.size() < std::size(gServerHost))
+    line.host = std::move(host);
+  else
+    line.hostTooLong = true;
+  line.port = parseCommandLineNumber(argv[2]);
+  line.mode = parseCommandLineNumber(argv[3]);
+  if (line.mode == -1) line.mode = 0;
+  return line;
+}
+
+void saveAccessibilityKeys() {
+  gSavedStickyKeys.cbSize = sizeof(STICKYKEYS);
+  gSavedToggleKeys.cbSize = sizeof(TOGGLEKEYS);
+  gSavedFilterKeys.cbSize = sizeof(FILTERKEYS);
+  SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof(STICKYKEYS), &gSavedStickyKeys, 0);
+  SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof(TOGGLEKEYS), &gSavedToggleKeys, 0);
+  SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof(FILTERKEYS), &gSavedFilterKeys, 0);
+}
+
+void setAccessibilityKeys(bool restore) {
+  if (restore) {
+    SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof(STICKYKEYS), &gSavedStickyKeys, 0);
+    SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof(TOGGLEKEYS), &gSavedToggleKeys, 0);
+    SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof(FILTERKEYS), &gSavedFilterKeys, 0);
+    return;
+  }
+  // A feature the player has switched on keeps its hot keys; for the others the hot keys (which a game's
+  // key presses trigger by accident) go off while playing.
+  constexpr DWORD kWithoutHotKeys = 0xFFFFFFF3;
+  if (!(gSavedStickyKeys.dwFlags & SKF_STICKYKEYSON)) {
+    STICKYKEYS keys = gSavedStickyKeys;
+    keys.dwFlags &= kWithoutHotKeys;
+    SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof(STICKYKEYS), &keys, 0);
+  }
+  if (!(gSavedToggleKeys.dwFlags & TKF_TOGGLEKEYSON)) {
+    TOGGLEKEYS keys = gSavedToggleKeys;
+    keys.dwFlags &= kWithoutHotKeys;
+    SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof(TOGGLEKEYS), &keys, 0);
+  }
+  if (!(gSavedFilterKeys.dwFlags & FKF_FILTERKEYSON)) {
+    FILTERKEYS keys = gSavedFilterKeys;
+    keys.dwFlags &= kWithoutHotKeys;
+    SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof(FILTERKEYS), &keys, 0);
+  }
+}
+
+int WinMain(int argc, wchar_t** argv) {
+  HINSTANCE instance = &gModuleInstance;
+  cSystemFacts& system = systemFacts();
+
+  kCrashHandler.install();
+
+  if (!system.postLauncherEvent(kLauncherEvent)) {
+    MessageBoxW(nullptr, L"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.", L"UYARI",
+                MB_ICONINFORMATION);
+    return 0;
+  }
+
+  if (system.acquireInstanceLock(kInstanceMutex) != kInstanceLockAcquired) {
+    MessageBoxW(nullptr,
+                L"zenthara.exe açık kalmış!\nLütfen Tamam'a bastıktan sonra Görev yöneticisinden zenthara.exe'yi "
+                L"sonlandırınız.",
+                L"Uyarı!", MB_ICONWARNING);
+    std::exit(-1);
+  }
+  // Only now may the log file be created: a second start must not truncate the running client's log.
+  cThisPlatform::openLogFile();
+
+  cThisPlatform::startLog(instance, L"base");
+
+  if (!kTimer.init()) {
+    cThisPlatform::log(kLogError, "Hata: zamanlama modülü başlatılamadı");
+    return 0;
+  }
+  cThisPlatform::log(kLogInfo, "zamanlama modülü aktif");
+  cThisPlatform::log(kLogInfo, "işlem yöneticisi aktif");
+  if (!kXmlParser.reset()) {
+    cThisPlatform::log(kLogError, "Hata: XML işleyici başlatılamadı");
+    return 0;
+  }
+  cThisPlatform::log(kLogInfo, "XML işleyici aktif");
+
+  kGame.loadPrefs();
+  kGame.loadLaunchPrefs();
+
+  const cCommandLine commandLine = readCommandLine(argc, argv, gServerPort);
+  if (commandLine.hostTooLong)
+    cThisPlatform::log(kLogWarning, "server host name of %zu characters is too long; not used",
+                       wcslen(argv[1]));
+  std::copy(commandLine.host.begin(), commandLine.host.end(), gServerHost);
+  gServerHost[commandLine.host.size()] = 0;
+  gServerPort = commandLine.port;
+  kThisPlatform.gLoginMode = commandLine.mode;
+  cThisPlatform::log(kLogInfo, "server: %ls : %d", gServerHost, gServerPort);
+
+  kGame.mUserNameCrc = cThisPlatform::stringCrc(kGame.mUserName.c_str());
+
+  kThisPlatform.gLoginPageNeeded = kThisPlatform.chooseFullScreen() ? 1 : 0;
+
+  kThisPlatform.createLoginWindow();
+  kThisPlatform.createMainWindow();
+
+  const bool loginPageShown = kThisPlatform.gLoginPageNeeded != 0;
+  if (loginPageShown) {
+    ShowWindow(kThisPlatform.mLoginWindow, SW_SHOW);
+    UpdateWindow(kThisPlatform.mLoginWindow);
+    setCloseRequestTarget(kThisPlatform.mLoginWindow);
+    gLoginLoopRunning = 1;
+    gLoginValid = 0;
+    createBrowserHost();
+    cThisPlatform::log(kLogInfo, "giriş sayfası açılıyor...");
+    const std::wstring address = loginPageAddress(kThisPlatform.gLoginMode);
+    if (!address.empty() && kBrowserHost) kBrowserHost->navigate(address.c_str());
+  } else {
+    gLoginLoopRunning = 0;
+    gLoginValid = 1;
+  }
+
+  runLoginLoop();
+
+  if (loginPageShown) {
+    DestroyWindow(kThisPlatform.mLoginWindow);
+    if (kBrowserHost) kBrowserHost->release();
+  }
+  setCloseRequestTarget(kThisPlatform.mMainWindow);
+
+  // The account name, never the ticket: the ticket is a secret.
+  cThisPlatform::log(kLogInfo, "loging in with username: %s", kGame.mUserName.c_str());
+
+  if (!kNetworkManager.start()) {
+    cThisPlatform::log(kLogError, "Hata: ağ modülü başlatılamadı");
+    return 0;
+  }
+  cThisPlatform::log(kLogInfo, "ağ modülü aktif");
+  cThisPlatform::log(kLogInfo, "veri sıkıştırma modülü aktif");
+
+  if (gLoginValid != 1) {
+    MessageBoxW(nullptr, L"Kullanıcı adınız sorgulanırken bir hata oluştu! Lütfen daha sonra tekrar deneyiniz.",
+                L"Login Hatası", MB_ICONWARNING);
+    system.releaseInstanceLock(kInstanceMutex);
+    return 0;
+  }
+
+  cThisPlatform::log(kLogInfo, "Login is valid");
+  if (!gOfflineMode) {
+    if (kNetworkManager.connectToServer() != 1) {
+      MessageBoxW(nullptr,
+                  L"Oyun sunucusu ile bağlantı kurulamadı.\n\nLütfen Internet bağlantınızı kontrol edip daha sonra "
+                  L"tekrar deneyin.\n\nÇıkmak için Tamam'ı tıklayın.",
+                  L"Hata", MB_ICONWARNING);
+      return 0;
+    }
+    const uint8_t version[4] = {8, 0, 0, 0};
+    sendGameCommand(version, sizeof version, kVersionCommand);
+  }
+
+  cThisPlatform::log(kLogInfo, "Showing window.");
+  ShowWindow(kThisPlatform.mMainWindow, SW_SHOW);
+  UpdateWindow(kThisPlatform.mMainWindow);
+
+  const bool fullScreen = kGraphicsHardware.isFullScreen();
+  saveAccessibilityKeys();
+  if (fullScreen) setAccessibilityKeys(false);
+
+  if (kEngine.initEngine(instance)) {
+    kEngine.start();
+    if (gOfflineMode == 1) kGame.switchGameModule("offline");
+    runMainLoop();
+  }
+
+  if (fullScreen) ClipCursor(nullptr);
+  kEngine.stop();
+  kEngine.shutdown();
+  if (fullScreen) setAccessibilityKeys(true);
+  kThisPlatform.unregisterWindowClasses(instance);
+  system.releaseInstanceLock(kInstanceMutex);
+  return 0;
+}

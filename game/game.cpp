@@ -1,0 +1,59 @@
+// The game object's module registry and switching.
+#include "game/game.h"
+
+#include <algorithm>
+
+#include "core/platform.h"
+#include "game/game_module.h"
+#include "gamewindows/quickbar.h"
+
+cGameModule::cGameModule(const char* name) : mNameCrc(cThisPlatform::stringCrc(name)), mName(name) {}
+
+bool cGameModule::handleWindowMessage(HWND, UINT, WPARAM, LPARAM) { return false; }
+
+void cGameModule::onRender(int) {}
+
+std::vector<cGameModule*>::iterator cGame::findGameModule(uint32_t nameCrc) {
+  return std::find_if(mModules.begin(), mModules.end(),
+                      [nameCrc](const cGameModule* module) { return module->mNameCrc == nameCrc; });
+}
+
+int cGame::switchGameModule(const char* name) {
+  cThisPlatform::log(kLogNetTrace, "Switching GameModule to %s", name ? name : "NULL");
+  if (!name) {
+    kQuickBar.saveLayout();
+    savePrefs();
+    mSwitching = 1;
+    if (mCurrentModule) {
+      mCurrentModule->deactivate(nullptr);
+      mCurrentModule = nullptr;
+    }
+    return 0;
+  }
+
+  auto found = findGameModule(cThisPlatform::stringCrc(name));
+  if (found == mModules.end()) {
+    cThisPlatform::log(kLogError, "Can't find gamemodule named as '%s'", name);
+    return 0;
+  }
+  cGameModule* next = *found;
+  mSwitching = 1;
+  if (mCurrentModule) mCurrentModule->deactivate(next);
+  mCurrentModule = next;
+  cThisPlatform::log(kLogInfo, "----- oyun modülü '%s' aktifleştiriliyor -----", next->mName.c_str());
+  next->activate(0);
+  mSwitching = 0;
+  return 0;
+}
+
+bool cGame::onWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return mCurrentModule && mCurrentModule->handleWindowMessage(hwnd, msg, wParam, lParam);
+}
+
+void cGame::shutdown() {
+  if (mCurrentModule) {
+    mCurrentModule->deactivate(nullptr);
+    mCurrentModule = nullptr;
+  }
+  mModules.clear();
+}

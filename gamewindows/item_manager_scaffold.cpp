@@ -1,0 +1,6 @@
+// Scaffold: the item database is not built yet; the load reads nothing.
+#include "gamewindows/item_manager.h"
+
+#include "core/scaffold_trace.h"
+
+void cItemManager::loadItemDefinitions() { cScaffoldTrace::call("cItemManager::loadItemDefinitions"); }

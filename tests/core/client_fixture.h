@@ -1,0 +1,107 @@
+// A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
+// the scripted window backend, a clock driven by the test (millisecond ticks), the log lines captured through
+// the log mirror, and the scaffolds' call trace recording.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+#include "core/platform.h"
+#include "core/scaffold_trace.h"
+#include "core/text.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "game/game_module.h"
+#include "graphics/graphics_hardware.h"
+#include "platform/system/system_facts.h"
+#include "platform/window/test_backend.h"
+
+// A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
+class cRecordingModule : public cGameModule {
+ public:
+  explicit cRecordingModule(const char* name = "test") : cGameModule(name) {}
+  int activate(int) override { return record("activate"); }
+  int update(uint32_t) override { return record("update"); }
+  int deactivate(cGameModule*) override { return record("deactivate"); }
+  bool handleWindowMessage(HWND, UINT msg, WPARAM, LPARAM) override {
+    record("message " + std::to_string(msg));
+    return msg == mHandledMessage;
+  }
+  void onRender(int stage) override { record("onRender(" + std::to_string(stage) + ")"); }
+
+  UINT mHandledMessage = 0xFFFFFFFF;
+
+ private:
+  int record(const std::string& what) {
+    cScaffoldTrace::call(mName + "." + what);
+    return 0;
+  }
+};
+
+struct cLoggedLine {
+  uint32_t colour;
+  std::string text;  // Windows-1254, as the narrow literals of the tests
+};
+
+class cClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    windowTestBackend().install();
+    cScaffoldTrace::reset();
+    sTicks = 1000000;
+    systemFacts().counter = [] { return sTicks; };
+    systemFacts().counterFrequency = [] { return int64_t{1000}; };
+    kEngine = cEngine{};  // its constructor restarts the clock at 0; the start-up's init then reads the counter
+    kTimer.init();
+    kGame.mModules.clear();
+    kGame.mCurrentModule = nullptr;
+    kGame.mSwitching = 0;
+    for (auto& flag : kGame.mDebugSwitches) flag = 0;
+    kGraphicsHardware.mDeviceLost = 0;
+    kGraphicsHardware.setFullScreen(false);
+    mLog.clear();
+    cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
+      mLog.push_back({colour, toNarrow(line)});
+    });
+  }
+
+  void TearDown() override {
+    cThisPlatform::setLogMirror(nullptr);
+    cScaffoldTrace::reset();
+    kGame.mModules.clear();
+    kGame.mCurrentModule = nullptr;
+    windowTestBackend().uninstall();
+  }
+
+  // Makes the given module the registered and current one.
+  void makeCurrent(cGameModule& module) {
+    kGame.mModules.push_back(&module);
+    kGame.mCurrentModule = &module;
+  }
+
+  static void advance(uint32_t ms) { sTicks += ms; }
+
+  // Runs fn with the trace recording and returns what it recorded.
+  template <typename Fn>
+  static std::vector<std::string> traced(Fn fn) {
+    cScaffoldTrace::startRecording();
+    fn();
+    return cScaffoldTrace::stopRecording();
+  }
+
+  // The log line that ends with text, or null.
+  const cLoggedLine* logged(const std::string& text) const {
+    for (const auto& line : mLog)
+      if (line.text.size() >= text.size() && line.text.compare(line.text.size() - text.size(), text.size(), text) == 0)
+        return &line;
+    return nullptr;
+  }
+
+  cSystemFactsOverride mFacts;
+  std::vector<cLoggedLine> mLog;
+  static inline int64_t sTicks = 0;
+};

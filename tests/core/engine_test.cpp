@@ -1,0 +1,263 @@
+// The engine's module start order, frame step, preparation and render passes, loading pump and shutdown,
+// observed through the call trace of the scaffolds and a recording game module.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "audio/sound_manager.h"
+#include "client_fixture.h"
+#include "platform/window/window.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
+
+// The engine started, with a recording module current and the first frame-ready pass behind it.
+class EngineFrameTest : public cClientTest {
+ protected:
+  void SetUp() override {
+    cClientTest::SetUp();
+    makeCurrent(mModule);
+    kEngine.start();
+    kEngine.update();
+  }
+  cRecordingModule mModule;
+};
+
+// The network drain runs first but is the real session now, which leaves no trace; the network tests cover it.
+const Trace kEveryPass = {"task", "cSoundManager::update"};
+
+Trace concat(Trace a, const Trace& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(EngineFrameTest, APassThatIsNotFrameReadyRunsOnlyTheClockNetworkTasksAndSound) {
+  advance(5);
+  kTaskQueue.addTask(recordTask, nullptr, 0);
+  const Trace calls = traced([] {
+    EXPECT_EQ(kEngine.update(), 1);
+    kEngine.renderScene();
+    kEngine.renderFrame();
+  });
+  EXPECT_EQ(calls, kEveryPass);
+  EXPECT_EQ(kTimer.mNow, kTimer.getTime());
+  EXPECT_EQ(kTimer.mFrameReady, 0);
+}
+
+TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
+  advance(30);
+  kTaskQueue.addTask(recordTask, nullptr, 0);
+  const Trace calls = traced([] {
+    kEngine.update();
+    kEngine.renderScene();
+    kEngine.renderFrame();
+  });
+  EXPECT_EQ(calls, concat(kEveryPass, {"cInputManager::update", "cEffectManager::update(0.03)",
+                                       "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
+                                       "cSceneManager::update", "cTextureManager::update",
+                                       "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
+                                       "cSceneManager::prepare", "cGraphicsHardware::prepare", "test.onRender(0)",
+                                       "cSceneManager::render", "test.onRender(1)", "cUIManager::render",
+                                       "test.onRender(2)", "cGraphicsHardware::endScene"}));
+}
+
+TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
+  kGraphicsHardware.mDeviceLost = 1;
+  advance(30);
+  kTaskQueue.addTask(recordTask, nullptr, 0);
+  const Trace calls = traced([] {
+    kEngine.update();
+    kEngine.renderScene();
+    kEngine.renderFrame();
+  });
+  EXPECT_EQ(calls, concat(kEveryPass, {"cSoundManager::updateListener", "cGraphicsHardware::prepare"}));
+}
+
+TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
+  kGame.mDebugSwitches[cGame::kSwitchF7] = 1;
+  advance(30);
+  const Trace calls = traced([] {
+    kEngine.update();
+    kEngine.renderScene();
+    kEngine.renderFrame();
+  });
+  for (const char* absent : {"cUIManager::update", "cUIManager::mergeNewWindows", "cUIManager::render"})
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), absent), 0) << absent;
+  for (const char* present : {"cSceneManager::update", "cSceneManager::prepare", "cSceneManager::render"})
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), present), 1) << present;
+}
+
+TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappedAt80Ms) {
+  // F9 makes every pass frame-ready, so any gap can be tried.
+  kGame.mDebugSwitches[cGame::kSwitchF9] = 1;
+  const std::pair<uint32_t, const char*> cases[] = {
+      {200, "0.08"}, {81, "0.08"}, {80, "0.08"}, {21, "0.021"}, {20, nullptr}, {15, nullptr}};
+  for (const auto& [gap, step] : cases) {
+    advance(1000);
+    kEngine.update();  // a step, so the gap is counted from here
+    advance(gap);
+    const Trace calls = traced([] { kEngine.update(); });
+    // After the sound update (no task is queued).
+    const Trace steps(calls.begin() + 1, calls.begin() + (step ? 4 : 2));
+    if (step)
+      EXPECT_EQ(steps, Trace({"cInputManager::update", std::string("cEffectManager::update(") + step + ")",
+                              std::string("stepParticleSystems(") + step + ")"}))
+          << gap << " ms";
+    else
+      EXPECT_EQ(steps, Trace({"cInputManager::update"})) << gap << " ms";
+  }
+}
+
+TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
+  kEngine.start();
+  advance(500);
+  const Trace calls = traced([] { kEngine.update(); });
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cInputManager::update"), 1);
+  for (const auto& call : calls) {
+    EXPECT_EQ(call.find("stepParticleSystems"), std::string::npos) << call;
+    EXPECT_EQ(call.find("cEffectManager"), std::string::npos) << call;
+  }
+}
+
+TEST_F(cClientTest, BeforeTheStartTheUpdateDoesNothing) {
+  EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.update(), 1); }), Trace{});
+}
+
+TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
+  EXPECT_EQ(traced([] {
+              kEngine.start();
+              kEngine.start();
+              kEngine.stop();
+              kEngine.stop();
+            }),
+            Trace({"cInputManager::acquire", "cInputManager::unacquire"}));
+}
+
+TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+  advance(500);
+  kTaskQueue.addTask(recordTask, nullptr, 0);
+  const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
+  EXPECT_EQ(first, concat(kEveryPass, {"cInputManager::update", "cUIManager::update",
+                                       "cSoundManager::updateListener", "cUIManager::advanceLoadingAnimation",
+                                       "cGraphicsHardware::prepare", "cUIManager::render",
+                                       "cGraphicsHardware::endScene"}));
+  advance(99);
+  EXPECT_EQ(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }), Trace{});
+  advance(1);
+  EXPECT_FALSE(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }).empty());
+}
+
+TEST_F(cClientTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
+  cRecordingModule module;
+  makeCurrent(module);
+  PostQuitMessage(0);
+  advance(500);
+  EXPECT_FALSE(kEngine.pumpFrame());
+  EXPECT_EQ(kEngine.mQuit, 1);
+  EXPECT_EQ(kGame.mCurrentModule, nullptr);
+  advance(500);
+  EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
+}
+
+// The objects archive is real and leaves no trace; the start-order test finds it in the log instead.
+const Trace kStartOrder = {"cSoundManager::init",      "cPhysics::init",
+                           "cGraphicsHardware::init",  "cTextureManager::start",
+                           "cFontManager::init",
+                           "cSceneManager::init",      "cUIManager::init",
+                           "cInputManager::init",      "cUIManager::showLoadingScreen(true)",
+                           "cItemManager::loadItemDefinitions", "cAnimationManager::load",
+                           "cGame::init",              "cModuleStartup::activate",
+                           "cFirewall::registerApplication"};
+
+HINSTANCE testInstance() {
+  static char instance;
+  return &instance;
+}
+
+TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
+  EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
+  EXPECT_EQ(kSoundManager.mEnabled, 1);
+  for (const char* line : {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
+                           "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
+                           "tuş veri giriş modülü aktif", "animasyon yöneticisi aktif", "oyun mantığı modülü aktif",
+                           "VORAN(tm) karakter animasyon, grafik, fizik ve ağ alt sistemleri",
+                           "VORAN başarı ile başlatıldı"}) {
+    ASSERT_NE(logged(line), nullptr) << line;
+    EXPECT_EQ(logged(line)->colour, kLogInfo) << line;
+  }
+  // The test's working folder holds no "base\objects.dat": the archive's open reports it, after the
+  // graphics and before the fonts.
+  auto position = [this](const std::string& text) { return logged(text) - mLog.data(); };
+  const std::string archive = "Can't open texture pack file 'base\\objects.dat'";
+  ASSERT_NE(logged(archive), nullptr);
+  EXPECT_LT(position("grafik modülü aktif"), position(archive));
+  EXPECT_LT(position(archive), position("yazı modülü aktif"));
+  // The same instance again is refused.
+  EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
+}
+
+TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
+  cScaffoldTrace::failEntry("cSoundManager::init");
+  EXPECT_EQ(kEngine.initEngine(testInstance()), 1);
+  EXPECT_EQ(kSoundManager.mEnabled, 0);
+  ASSERT_NE(logged("Hata: ses modülü başlatılamadı"), nullptr);
+  EXPECT_EQ(logged("Hata: ses modülü başlatılamadı")->colour, kLogError);
+}
+
+class EngineStartFailure : public cClientTest,
+                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
+  const auto [entry, name] = GetParam();
+  cScaffoldTrace::failEntry(entry);
+  const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
+  const auto failed = std::find(kStartOrder.begin(), kStartOrder.end(), entry);
+  EXPECT_EQ(calls, Trace(kStartOrder.begin(), failed + 1));
+  const std::string line = std::string("Hata: ") + name + " başlatılamadı";
+  ASSERT_NE(logged(line), nullptr);
+  EXPECT_EQ(logged(line)->colour, kLogError);
+  EXPECT_EQ(logged("VORAN başarı ile başlatıldı"), nullptr);
+  // Only the graphics failure tells the player in a box.
+  const auto& boxes = windowTestBackend().boxes();
+  if (std::string(entry) == "cGraphicsHardware::init") {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Kritik Hata");
+    EXPECT_EQ(boxes[0].text, L"Ekran kartınız Direct3D 9 desteklemediği için veya sürücüsü (driver'ı) yüklü "
+                             L"olmadığı için oyun başlatılamıyor.");
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+  } else {
+    EXPECT_TRUE(boxes.empty());
+  }
+  // The entry point then shuts down what did start.
+  const Trace shutdown = traced([] { kEngine.shutdown(); });
+  EXPECT_EQ(shutdown.back(), "cFontManager::shutdown");
+}
+
+INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
+                         ::testing::Values(std::pair{"cPhysics::init", "fizik modülü"},
+                                           std::pair{"cGraphicsHardware::init", "grafik modülü"},
+                                           std::pair{"cFontManager::init", "yazı modülü"},
+                                           std::pair{"cSceneManager::init", "sahne yönetim modülü"},
+                                           std::pair{"cUIManager::init", "kullanıcı arabirimi modülü"},
+                                           std::pair{"cInputManager::init", "tuş veri giriş modülü"},
+                                           std::pair{"cAnimationManager::load", "animasyon yöneticisi"},
+                                           std::pair{"cGame::init", "oyun mantığı modülü"}));
+
+TEST_F(cClientTest, ShutdownRunsOnceInItsOrder) {
+  cRecordingModule module;
+  makeCurrent(module);
+  kTaskQueue.addTask(recordTask, nullptr, 0);
+  EXPECT_EQ(traced([] { kEngine.shutdown(); }),
+            Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
+                   "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
+                   "cTextureManager::stop", "cGraphicsHardware::release", "cFontManager::shutdown"}));
+  EXPECT_EQ(kGame.mCurrentModule, nullptr);
+  EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// Scaffold: the user interface is not built yet; these entry points do nothing and report success.
+#include "ui/ui_manager.h"
+
+#include "core/scaffold_trace.h"
+
+bool cUIManager::init() { return cScaffoldTrace::call("cUIManager::init"); }
+void cUIManager::update() { cScaffoldTrace::call("cUIManager::update"); }
+void cUIManager::mergeNewWindows() { cScaffoldTrace::call("cUIManager::mergeNewWindows"); }
+void cUIManager::render() { cScaffoldTrace::call("cUIManager::render"); }
+
+void cUIManager::showLoadingScreen(bool visible) {
+  cScaffoldTrace::call(visible ? "cUIManager::showLoadingScreen(true)" : "cUIManager::showLoadingScreen(false)");
+}
+
+void cUIManager::advanceLoadingAnimation() { cScaffoldTrace::call("cUIManager::advanceLoadingAnimation"); }
