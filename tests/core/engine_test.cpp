@@ -164,9 +164,10 @@ TEST_F(cClientTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
+// The objects archive is real and leaves no trace; the start-order test finds it in the log instead.
 const Trace kStartOrder = {"cSoundManager::init",      "cPhysics::init",
                            "cGraphicsHardware::init",  "cTextureManager::start",
-                           "cPackArchive::openObjects", "cFontManager::init",
+                           "cFontManager::init",
                            "cSceneManager::init",      "cUIManager::init",
                            "cInputManager::init",      "cUIManager::showLoadingScreen(true)",
                            "cItemManager::loadItemDefinitions", "cAnimationManager::load",
@@ -189,6 +190,13 @@ TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
     ASSERT_NE(logged(line), nullptr) << line;
     EXPECT_EQ(logged(line)->colour, kLogInfo) << line;
   }
+  // The test's working folder holds no "base\objects.dat": the archive's open reports it, after the
+  // graphics and before the fonts.
+  auto position = [this](const std::string& text) { return logged(text) - mLog.data(); };
+  const std::string archive = "Can't open texture pack file 'base\\objects.dat'";
+  ASSERT_NE(logged(archive), nullptr);
+  EXPECT_LT(position("grafik modülü aktif"), position(archive));
+  EXPECT_LT(position(archive), position("yazı modülü aktif"));
   // The same instance again is refused.
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
 }
