@@ -199,8 +199,12 @@ TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
   EXPECT_EQ(logged("Hata: ses modülü başlatılamadı")->colour, kLogError);
 }
 
-class EngineStartFailure : public cClientTest,
-                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+struct cFatalModule {
+  const char* entry;
+  const char* name;  // as the log names it
+};
+
+class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {};
 
 TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   const auto [entry, name] = GetParam();
@@ -229,14 +233,18 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
-                         ::testing::Values(std::pair{"cPhysics::init", "fizik modülü"},
-                                           std::pair{"cGraphicsHardware::init", "grafik modülü"},
-                                           std::pair{"cFontManager::init", "yazı modülü"},
-                                           std::pair{"cSceneManager::init", "sahne yönetim modülü"},
-                                           std::pair{"cUIManager::init", "kullanıcı arabirimi modülü"},
-                                           std::pair{"cInputManager::init", "tuş veri giriş modülü"},
-                                           std::pair{"cAnimationManager::load", "animasyon yöneticisi"},
-                                           std::pair{"cGame::init", "oyun mantığı modülü"}));
+                         ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
+                                           cFatalModule{"cGraphicsHardware::init", "grafik modülü"},
+                                           cFatalModule{"cFontManager::init", "yazı modülü"},
+                                           cFatalModule{"cSceneManager::init", "sahne yönetim modülü"},
+                                           cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
+                                           cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
+                                           cFatalModule{"cAnimationManager::load", "animasyon yöneticisi"},
+                                           cFatalModule{"cGame::init", "oyun mantığı modülü"}),
+                         [](const ::testing::TestParamInfo<cFatalModule>& info) {
+                           std::string name = info.param.entry;
+                           return name.substr(0, name.find(':'));
+                         });
 
 TEST_F(cClientTest, ShutdownRunsOnceInItsOrder) {
   cRecordingModule module;
