@@ -16,6 +16,8 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
+class EngineTest : public cClientTest {};
+
 // The engine started, with a recording module current and the first frame-ready pass behind it.
 class EngineFrameTest : public cClientTest {
  protected:
@@ -111,7 +113,7 @@ TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappe
   }
 }
 
-TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
+TEST_F(EngineTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   kEngine.start();
   advance(500);
   const Trace calls = traced([] { kEngine.update(); });
@@ -122,11 +124,11 @@ TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   }
 }
 
-TEST_F(cClientTest, BeforeTheStartTheUpdateDoesNothing) {
+TEST_F(EngineTest, BeforeTheStartTheUpdateDoesNothing) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.update(), 1); }), Trace{});
 }
 
-TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
+TEST_F(EngineTest, StartAndStopTakeAndGiveBackTheInputOnce) {
   EXPECT_EQ(traced([] {
               kEngine.start();
               kEngine.start();
@@ -136,7 +138,7 @@ TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
             Trace({"cInputManager::acquire", "cInputManager::unacquire"}));
 }
 
-TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
@@ -150,7 +152,7 @@ TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScre
   EXPECT_FALSE(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }).empty());
 }
 
-TEST_F(cClientTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
+TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   cRecordingModule module;
   makeCurrent(module);
   PostQuitMessage(0);
@@ -176,7 +178,7 @@ HINSTANCE testInstance() {
   return &instance;
 }
 
-TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
+TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
   for (const char* line : {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
@@ -191,7 +193,7 @@ TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
 }
 
-TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
+TEST_F(EngineTest, WithoutSoundTheEngineStartsSilently) {
   cScaffoldTrace::failEntry("cSoundManager::init");
   EXPECT_EQ(kEngine.initEngine(testInstance()), 1);
   EXPECT_EQ(kSoundManager.mEnabled, 0);
@@ -246,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
                            return name.substr(0, name.find(':'));
                          });
 
-TEST_F(cClientTest, ShutdownRunsOnceInItsOrder) {
+TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   cRecordingModule module;
   makeCurrent(module);
   kTaskQueue.addTask(recordTask, nullptr, 0);

@@ -39,8 +39,8 @@ class StartupProcessTest : public ::testing::Test {
 
   std::string logPath() const { return mFolder + "/base/zenthara_oyun.html"; }
 
-  bool startThroughLauncher(cChildProcess& launcher, const std::string& name) {
-    return launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", "27001", "2"},
+  bool startThroughLauncher(cChildProcess& launcher, const std::string& name, const char* mode = "2") {
+    return launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", "27001", mode},
                           mFolder, mEnv, name);
   }
 
@@ -124,6 +124,23 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
                       {info, "WM_CLOSE"},
                       {info, "WM_QUIT received"},
                       {trace, "Switching GameModule to NULL"}});
+}
+
+TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRefusesTheLogin) {
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher", "3"));
+  ASSERT_TRUE(waitForText(logPath(), "giriş sayfası açılıyor...", 20000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(launcher.running());
+  // The close request goes to the login window, which ends the login loop without a ticket.
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0);
+  const std::string err = launcher.standardError();
+  EXPECT_NE(err.find(utf8(u8"Login Hatası")), std::string::npos) << err;
+  EXPECT_NE(err.find(utf8(u8"Kullanıcı adınız sorgulanırken bir hata oluştu!")), std::string::npos) << err;
+  const std::string log = readFile(logPath());
+  EXPECT_EQ(log.find("Login is valid"), std::string::npos);
+  EXPECT_EQ(log.find("Initing engine."), std::string::npos);
 }
 
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
