@@ -2,10 +2,10 @@
 #include "core/startup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include <thread>
 
