@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/named_objects.h"
 #include "process.h"
 
 namespace {
@@ -143,15 +144,34 @@ TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRe
   EXPECT_EQ(log.find("Initing engine."), std::string::npos);
 }
 
+TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  launcher.signal(SIGKILL);
+  EXPECT_EQ(launcher.wait(20000), 128 + SIGKILL);
+  EXPECT_TRUE(waitForText(logPath(), "Switching GameModule to NULL", 20000));
+  // The launcher had no chance to remove its event.
+  const char* saved = getenv("XDG_RUNTIME_DIR");
+  const std::string previous = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
+  EXPECT_TRUE(cNamedEvent::unlink("svcessw"));
+  if (saved)
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "first"));
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
   const std::string logBefore = readFile(logPath());
 
-  // The first launcher's event is still there, so the second start passes the hand-off.
+  // The second start, through a launcher of its own, passes the hand-off and stops at the instance lock;
+  // the launcher hands its exit code on.
   cChildProcess second;
-  ASSERT_TRUE(second.start(ZENTHARA_CLIENT_PATH, {"127.0.0.1", "27001", "2"}, mFolder, mEnv, "second"));
+  ASSERT_TRUE(startThroughLauncher(second, "second"));
   EXPECT_EQ(second.wait(20000), 255);
   const std::string err = second.standardError();
   EXPECT_NE(err.find(utf8(u8"Uyarı!")), std::string::npos) << err;
