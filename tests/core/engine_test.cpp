@@ -30,7 +30,8 @@ class EngineFrameTest : public cClientTest {
   cRecordingModule mModule;
 };
 
-const Trace kEveryPass = {"cNetworkManager::processReceived", "task", "cSoundManager::update"};
+// The network drain runs first but is the real session now, which leaves no trace; the network tests cover it.
+const Trace kEveryPass = {"task", "cSoundManager::update"};
 
 Trace concat(Trace a, const Trace& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -103,7 +104,8 @@ TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappe
     kEngine.update();  // a step, so the gap is counted from here
     advance(gap);
     const Trace calls = traced([] { kEngine.update(); });
-    const Trace steps(calls.begin() + 2, calls.begin() + (step ? 5 : 3));
+    // After the sound update (no task is queued).
+    const Trace steps(calls.begin() + 1, calls.begin() + (step ? 4 : 2));
     if (step)
       EXPECT_EQ(steps, Trace({"cInputManager::update", std::string("cEffectManager::update(") + step + ")",
                               std::string("stepParticleSystems(") + step + ")"}))
@@ -254,7 +256,7 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
-                   "cNetworkManager::stop", "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
+                   "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
                    "cTextureManager::stop", "cGraphicsHardware::release", "cFontManager::shutdown"}));
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});

@@ -40,13 +40,32 @@ class StartupProcessTest : public ::testing::Test {
 
   std::string logPath() const { return mFolder + "/base/zenthara_oyun.html"; }
 
+  // The test server on a free loopback port, running the start-up scenario; returns the port, or "" when it
+  // did not start.
+  std::string startServer(cChildProcess& server) {
+    const std::string portFile = mFolder + "/server.port";
+    if (!server.start(ZENTHARA_TESTSERVER_PATH,
+                      {"--scenario", ZENTHARA_SCENARIO_DIR "/startup.txt", "--port", "0", "--port-file", portFile},
+                      mFolder, mEnv, "server"))
+      return "";
+    for (int i = 0; i < 500 && !fileExists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string port = readFile(portFile);
+    while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
+    return port;
+  }
+
+  // The client through a launcher, against the test server (started with the first launcher).
   bool startThroughLauncher(cChildProcess& launcher, const std::string& name, const char* mode = "2") {
-    return launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", "27001", mode},
+    if (mPort.empty()) mPort = startServer(mServer);
+    return !mPort.empty() &&
+           launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", mPort, mode},
                           mFolder, mEnv, name);
   }
 
   std::string mFolder;
   std::vector<std::string> mEnv;
+  cChildProcess mServer;
+  std::string mPort;
 };
 
 struct cLogLine {
@@ -95,18 +114,21 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
   ASSERT_TRUE(launcher.running());
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
+  // The server saw the version command first and the connection closed at the quit.
+  EXPECT_EQ(mServer.wait(20000), 0) << readFile(mFolder + "/server.out");
 
   const std::string info = "000000", trace = "0F1402";
   expectLinesInOrder(parseLog(readFile(logPath())),
                      {{info, "zamanlama modülü aktif"},
                       {info, "işlem yöneticisi aktif"},
                       {info, "XML işleyici aktif"},
-                      {info, "server: 127.0.0.1 : 27001"},
+                      {info, "server: 127.0.0.1 : " + mPort},
                       {info, "giriş sayfası açılıyor..."},
                       {info, "loging in with username: "},
                       {info, "ağ modülü aktif"},
                       {info, "veri sıkıştırma modülü aktif"},
                       {info, "Login is valid"},
+                      {info, "sunucu ile bağlantı kuruldu"},
                       {info, "Showing window."},
                       {info, "Initing engine."},
                       {info, "ses modülü aktif"},
