@@ -1,22 +1,72 @@
-// The start-up sequence run in this process over the test backends: the launcher hand-off, the connection
-// and its first command, the accessibility records in full screen and in a window, and the shutdown after a
-// failed engine start. The main loop is ended by a WM_QUIT that waits in the queue from the start.
+// The start-up sequence run in this process over the test backends and a loopback listener standing for the
+// game server: the launcher hand-off, the connection and its first command, the accessibility records in full
+// screen and in a window, and the shutdown after a failed engine start. The main loop is ended by a WM_QUIT
+// that waits in the queue from the start.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "client_fixture.h"
 #include "core/browser_host.h"
 #include "core/startup.h"
+#include "net/network_manager.h"
+#include "net/wire_frame.h"
 #include "platform/system/accessibility.h"
 #include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
+#include "zenthara_settings.h"
 
 namespace {
 
 using Trace = std::vector<std::string>;
+using Bytes = std::vector<uint8_t>;
+
+// A listening loopback socket; connections wait in its backlog until the test takes them.
+class cLoopbackListener {
+ public:
+  cLoopbackListener() {
+    mSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(mSocket, 8) == 0 &&
+        ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      mPort = ntohs(address.sin_port);
+  }
+  ~cLoopbackListener() { close(); }
+  void close() {
+    if (mSocket >= 0) ::close(mSocket);
+    mSocket = -1;
+  }
+  std::wstring port() const { return std::to_wstring(mPort); }
+
+  // The command bytes of every frame one connection sent, up to its end.
+  std::vector<Bytes> takeCommands() {
+    const int peer = ::accept(mSocket, nullptr, nullptr);
+    uint8_t key[kSessionKeySize];
+    deriveSessionKey(settings::kPassPhrase, key);
+    cFrameScanner scanner(key, settings::kFrameCheckWord);
+    std::vector<Bytes> commands;
+    for (ssize_t got; peer >= 0 && (got = ::recv(peer, scanner.freeSpace(), scanner.freeBytes(), 0)) > 0;) {
+      scanner.commit(static_cast<size_t>(got));
+      scanner.scan([&](const uint8_t* bytes, uint32_t length, uint32_t) { commands.emplace_back(bytes, bytes + length); });
+    }
+    if (peer >= 0) ::close(peer);
+    return commands;
+  }
+
+ private:
+  int mSocket = -1;
+  uint16_t mPort = 0;
+};
 
 class StartupTest : public cClientTest {
  protected:
@@ -44,6 +94,7 @@ class StartupTest : public cClientTest {
   }
 
   void TearDown() override {
+    resetSession();
     setCloseRequestTarget(nullptr);
     setFullScreenPopups(false);
     kThisPlatform.mMainWindow = kThisPlatform.mLoginWindow = nullptr;
@@ -55,8 +106,17 @@ class StartupTest : public cClientTest {
     cThisPlatform::resetLog();
   }
 
-  // Runs the start-up with the given arguments; the main loop ends at its first message pump.
-  int runStartUp(std::vector<std::wstring> args = {L"127.0.0.1", L"27001", L"2"}) {
+  // The session object serves one run of the program; each start-up here gets a fresh one (its destructor
+  // stops what a start-up that returned early left running).
+  static void resetSession() {
+    std::destroy_at(&kNetworkManager);
+    std::construct_at(&kNetworkManager);
+  }
+
+  // Runs the start-up against the listener (or with the given arguments); the main loop ends at its first
+  // message pump.
+  int runStartUp(std::vector<std::wstring> args = {}) {
+    if (args.empty()) args = {L"127.0.0.1", mServer.port(), L"2"};
     args.insert(args.begin(), L"zenthara");
     std::vector<wchar_t*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
@@ -73,6 +133,7 @@ class StartupTest : public cClientTest {
   bool traced(const std::string& entry) const { return position(entry) < mTrace.size(); }
 
   cTempWorkingDir mDir;
+  cLoopbackListener mServer;
   bool mLauncherPresent = true;
   Trace mTrace;
 };
@@ -89,12 +150,9 @@ TEST_F(StartupTest, WithoutTheLauncherOnlyTheBoxIsShownAndNoLogIsWritten) {
   EXPECT_FALSE(mDir.exists("base/zenthara_oyun.html"));
 }
 
-TEST_F(StartupTest, AConnectionSendsVersionBeforeTheMainWindowIsShownAndTheRunEndsInOrder) {
+TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheRunEndsInOrder) {
   EXPECT_EQ(runStartUp(), 0);
-  const size_t version = position("sendGameCommand(pved 08 00 00 00)");
-  ASSERT_TRUE(traced("sendGameCommand(pved 08 00 00 00)"));
-  EXPECT_LT(position("cNetworkManager::connectToServer"), version);
-  EXPECT_LT(version, position("log Showing window."));
+  EXPECT_LT(position("log sunucu ile bağlantı kuruldu"), position("log Showing window."));
   EXPECT_LT(position("log Showing window."), position("log Initing engine."));
   // The quit: module none, then the shutdown, the classes and the instance lock.
   const size_t quit = position("log WM_QUIT received");
@@ -111,13 +169,17 @@ TEST_F(StartupTest, AConnectionSendsVersionBeforeTheMainWindowIsShownAndTheRunEn
   EXPECT_TRUE(windows[0].destroyed);
   EXPECT_EQ(windows[1].className, L"mupelWindow");
   EXPECT_TRUE(windows[1].visible);
+  // The server's side: 'pved' with the value 8 came first.
+  const std::vector<Bytes> commands = mServer.takeCommands();
+  ASSERT_FALSE(commands.empty());
+  EXPECT_EQ(commands[0], Bytes({'d', 'e', 'v', 'p', 8, 0, 0, 0}));
 }
 
-TEST_F(StartupTest, AFailedConnectionShowsItsBoxAndSendsNothing) {
-  cScaffoldTrace::failEntry("cNetworkManager::connectToServer");
+TEST_F(StartupTest, AFailedConnectionShowsItsBoxAndGoesNoFurther) {
+  mServer.close();
   EXPECT_EQ(runStartUp(), 0);
-  for (const auto& entry : mTrace) EXPECT_EQ(entry.find("sendGameCommand"), std::string::npos) << entry;
   EXPECT_FALSE(traced("log Showing window."));
+  EXPECT_FALSE(traced("log Initing engine."));
   const auto& boxes = windowTestBackend().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"Hata");
@@ -126,11 +188,11 @@ TEST_F(StartupTest, AFailedConnectionShowsItsBoxAndSendsNothing) {
 }
 
 TEST_F(StartupTest, TheServerAddressAndModeComeFromTheCommandLine) {
-  EXPECT_EQ(runStartUp({L"oyun.example", L"4100", L"1"}), 0);
-  EXPECT_EQ(std::wstring(gServerHost), L"oyun.example");
-  EXPECT_EQ(gServerPort, 4100);
+  EXPECT_EQ(runStartUp({L"localhost", mServer.port(), L"1"}), 0);
+  EXPECT_EQ(std::wstring(gServerHost), L"localhost");
+  EXPECT_EQ(std::to_wstring(gServerPort), mServer.port());
   EXPECT_EQ(kThisPlatform.gLoginMode, 1);
-  EXPECT_TRUE(traced("log server: oyun.example : 4100"));
+  EXPECT_TRUE(traced("log server: localhost : " + toNarrow(mServer.port())));
 }
 
 TEST_F(StartupTest, AWindowLeavesTheAccessibilityRecordsAlone) {
@@ -162,6 +224,7 @@ TEST_F(StartupTest, FullScreenTurnsTheHotKeysOffWhilePlayingAndBackAtTheEndAlsoA
     setCloseRequestTarget(nullptr);
     kThisPlatform.mMainWindow = kThisPlatform.mLoginWindow = nullptr;
     cThisPlatform::resetLog();
+    resetSession();
   }
 }
 
