@@ -78,9 +78,9 @@ class StartupTest : public cClientTest {
       EXPECT_STREQ(name, "svcessw");
       return mLauncherPresent;
     };
-    facts.acquireInstanceLock = [](const char* name) {
+    facts.acquireInstanceLock = [this](const char* name) {
       cScaffoldTrace::call(std::string("acquire ") + name);
-      return kInstanceLockAcquired;
+      return mLock;
     };
     facts.releaseInstanceLock = [](const char* name) { cScaffoldTrace::call(std::string("release ") + name); };
     // Log lines join the trace, so they can be ordered against the calls into the subsystems.
@@ -135,6 +135,7 @@ class StartupTest : public cClientTest {
   cTempWorkingDir mDir;
   cLoopbackListener mServer;
   bool mLauncherPresent = true;
+  cInstanceLockResult mLock = kInstanceLockAcquired;
   Trace mTrace;
 };
 
@@ -148,6 +149,14 @@ TEST_F(StartupTest, WithoutTheLauncherOnlyTheBoxIsShownAndNoLogIsWritten) {
   EXPECT_EQ(boxes[0].caption, L"UYARI");
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONINFORMATION);
   EXPECT_FALSE(mDir.exists("base/zenthara_oyun.html"));
+}
+
+TEST_F(StartupTest, ALockThatCannotBeTakenIsLoggedAndTheGameGoesOn) {
+  mLock = kInstanceLockFailed;
+  EXPECT_EQ(runStartUp(), 0);
+  ASSERT_NE(logged("single-instance lock unavailable; a second client would not be noticed"), nullptr);
+  EXPECT_TRUE(traced("log Initing engine."));
+  EXPECT_TRUE(windowTestBackend().boxes().empty());
 }
 
 TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheRunEndsInOrder) {
@@ -193,6 +202,13 @@ TEST_F(StartupTest, TheServerAddressAndModeComeFromTheCommandLine) {
   EXPECT_EQ(std::to_wstring(gServerPort), mServer.port());
   EXPECT_EQ(kThisPlatform.gLoginMode, 1);
   EXPECT_TRUE(traced("log server: localhost : " + toNarrow(mServer.port())));
+}
+
+TEST_F(StartupTest, AHostNameTooLongForItsBufferIsRefusedWithAWarning) {
+  EXPECT_EQ(runStartUp({std::wstring(120, L'a'), mServer.port(), L"2"}), 0);
+  EXPECT_EQ(std::wstring(gServerHost), L"");
+  ASSERT_NE(logged("server host name of 120 characters is too long; not used"), nullptr);
+  EXPECT_EQ(logged("server host name of 120 characters is too long; not used")->colour, kLogWarning);
 }
 
 TEST_F(StartupTest, AWindowLeavesTheAccessibilityRecordsAlone) {
