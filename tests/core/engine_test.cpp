@@ -16,6 +16,8 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
+class EngineTest : public cClientTest {};
+
 // The engine started, with a recording module current and the first frame-ready pass behind it.
 class EngineFrameTest : public cClientTest {
  protected:
@@ -113,7 +115,7 @@ TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappe
   }
 }
 
-TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
+TEST_F(EngineTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   kEngine.start();
   advance(500);
   const Trace calls = traced([] { kEngine.update(); });
@@ -124,11 +126,11 @@ TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   }
 }
 
-TEST_F(cClientTest, BeforeTheStartTheUpdateDoesNothing) {
+TEST_F(EngineTest, BeforeTheStartTheUpdateDoesNothing) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.update(), 1); }), Trace{});
 }
 
-TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
+TEST_F(EngineTest, StartAndStopTakeAndGiveBackTheInputOnce) {
   EXPECT_EQ(traced([] {
               kEngine.start();
               kEngine.start();
@@ -138,7 +140,7 @@ TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
             Trace({"cInputManager::acquire", "cInputManager::unacquire"}));
 }
 
-TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
@@ -152,7 +154,7 @@ TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScre
   EXPECT_FALSE(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }).empty());
 }
 
-TEST_F(cClientTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
+TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   cRecordingModule module;
   makeCurrent(module);
   PostQuitMessage(0);
@@ -179,7 +181,7 @@ HINSTANCE testInstance() {
   return &instance;
 }
 
-TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
+TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
   for (const char* line : {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
@@ -201,7 +203,7 @@ TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
 }
 
-TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
+TEST_F(EngineTest, WithoutSoundTheEngineStartsSilently) {
   cScaffoldTrace::failEntry("cSoundManager::init");
   EXPECT_EQ(kEngine.initEngine(testInstance()), 1);
   EXPECT_EQ(kSoundManager.mEnabled, 0);
@@ -209,8 +211,12 @@ TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
   EXPECT_EQ(logged("Hata: ses modülü başlatılamadı")->colour, kLogError);
 }
 
-class EngineStartFailure : public cClientTest,
-                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+struct cFatalModule {
+  const char* entry;
+  const char* name;  // as the log names it
+};
+
+class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {};
 
 TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   const auto [entry, name] = GetParam();
@@ -239,16 +245,20 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
-                         ::testing::Values(std::pair{"cPhysics::init", "fizik modülü"},
-                                           std::pair{"cGraphicsHardware::init", "grafik modülü"},
-                                           std::pair{"cFontManager::init", "yazı modülü"},
-                                           std::pair{"cSceneManager::init", "sahne yönetim modülü"},
-                                           std::pair{"cUIManager::init", "kullanıcı arabirimi modülü"},
-                                           std::pair{"cInputManager::init", "tuş veri giriş modülü"},
-                                           std::pair{"cAnimationManager::load", "animasyon yöneticisi"},
-                                           std::pair{"cGame::init", "oyun mantığı modülü"}));
+                         ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
+                                           cFatalModule{"cGraphicsHardware::init", "grafik modülü"},
+                                           cFatalModule{"cFontManager::init", "yazı modülü"},
+                                           cFatalModule{"cSceneManager::init", "sahne yönetim modülü"},
+                                           cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
+                                           cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
+                                           cFatalModule{"cAnimationManager::load", "animasyon yöneticisi"},
+                                           cFatalModule{"cGame::init", "oyun mantığı modülü"}),
+                         [](const ::testing::TestParamInfo<cFatalModule>& info) {
+                           std::string name = info.param.entry;
+                           return name.substr(0, name.find(':'));
+                         });
 
-TEST_F(cClientTest, ShutdownRunsOnceInItsOrder) {
+TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   cRecordingModule module;
   makeCurrent(module);
   kTaskQueue.addTask(recordTask, nullptr, 0);
