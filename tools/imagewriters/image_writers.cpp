@@ -93,7 +93,6 @@ void encodePixel(DdsFormat format, const uint8_t* p, std::vector<uint8_t>& out) 
   }
 }
 
-uint16_t to565(const uint8_t* p) { return uint16_t((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3); }
 void from565(uint16_t c, int rgb[3]) {
   rgb[0] = ((c >> 11) & 31) * 255 / 31;
   rgb[1] = ((c >> 5) & 63) * 255 / 63;
