@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,12 @@ struct cTextureRequest {
   D3DCOLOR colorKey = 0;  // 0: none; else pixels of this ARGB value become transparent black
 };
 
-// Size, levels and format of the texture. `supported` says whether the device takes a texture format; an
-// unsupported one falls back to A8R8G8B8 (with alpha) or X8R8G8B8. A block format that would need its blocks
-// re-encoded (scaled, padded across a block, colour-keyed or mip-generated) falls back to A8R8G8B8 too, so the
-// image is never altered by a second compression.
-cTextureLayout chooseLayout(const cImageFile& image, const cTextureRequest& request, bool (*supported)(D3DFORMAT));
+// Size, levels and format of the texture. `supported`, when given, says whether the device takes a texture
+// format; an unsupported one falls back to A8R8G8B8 (with alpha) or X8R8G8B8. A block format that would need
+// its blocks re-encoded (scaled, padded across a block, colour-keyed or mip-generated) falls back to A8R8G8B8
+// too, so the image is never altered by a second compression.
+cTextureLayout chooseLayout(const cImageFile& image, const cTextureRequest& request,
+                            const std::function<bool(D3DFORMAT)>& supported = {});
 // Every level of the layout, in its format.
 std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequest& request,
                                      const cTextureLayout& layout);

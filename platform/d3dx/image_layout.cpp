@@ -62,7 +62,8 @@ cImageLevel encodeArgb(D3DFORMAT format, const cArgbImage& image) {
 
 }  // namespace
 
-cTextureLayout chooseLayout(const cImageFile& image, const cTextureRequest& request, bool (*supported)(D3DFORMAT)) {
+cTextureLayout chooseLayout(const cImageFile& image, const cTextureRequest& request,
+                            const std::function<bool(D3DFORMAT)>& supported) {
   const D3DXIMAGE_INFO& info = image.info;
   cTextureLayout layout;
   layout.width = side(request.width, info.Width);

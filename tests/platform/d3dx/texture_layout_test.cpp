@@ -35,7 +35,7 @@ struct cBuilt {
 };
 
 cBuilt build(const std::vector<uint8_t>& file, const d3dx::cTextureRequest& request,
-             bool (*supported)(D3DFORMAT) = anyFormat) {
+             const std::function<bool(D3DFORMAT)>& supported = anyFormat) {
   const auto image = readGood(file);
   cBuilt built;
   built.layout = d3dx::chooseLayout(image, request, supported);
