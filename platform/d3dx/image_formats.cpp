@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/d3dx/image_codec.h"
 
@@ -171,18 +172,20 @@ void decodeBlock(D3DFORMAT format, const uint8_t* block, uint32_t out[16]) {
   }
 }
 
-// Source taps of one destination pixel along one axis.
-struct cTaps {
-  uint32_t first = 0;
+// Source taps of every destination pixel along one axis: destination i reads count[i] source pixels from
+// first[i] on, with the weights from offset[i] on.
+struct cAxisTaps {
+  std::vector<uint32_t> first, count, offset;
   std::vector<float> weights;
 };
 
-std::vector<cTaps> axisTaps(uint32_t sourceSize, uint32_t size, cFilter filter) {
-  std::vector<cTaps> taps(size);
+cAxisTaps axisTaps(uint32_t sourceSize, uint32_t size, cFilter filter) {
+  cAxisTaps taps;
   const double scale = double(sourceSize) / size;
+  std::vector<double> w;
   for (uint32_t i = 0; i < size; ++i) {
     const double centre = (i + 0.5) * scale;  // in source pixels, pixel s centred at s + 0.5
-    std::vector<double> w;
+    w.clear();
     int first = 0;
     if (filter == cFilter::Box) {
       // The source pixels whose centres lie in the destination pixel's footprint.
@@ -195,17 +198,21 @@ std::vector<cTaps> axisTaps(uint32_t sourceSize, uint32_t size, cFilter filter) 
       first = std::max(0, int(std::floor(centre - radius)));
       const int last = std::min(int(sourceSize) - 1, int(std::ceil(centre + radius)));
       for (int s = first; s <= last; ++s) w.push_back(std::max(0.0, 1.0 - std::fabs(s + 0.5 - centre) / radius));
+      while (!w.empty() && w.back() == 0.0) w.pop_back();
+      while (!w.empty() && w.front() == 0.0) w.erase(w.begin()), ++first;
     }
     double sum = 0;
     for (double weight : w) sum += weight;
-    cTaps& t = taps[i];
+    taps.offset.push_back(uint32_t(taps.weights.size()));
     if (sum <= 0) {  // point filter, or no source centre in reach: the nearest pixel
-      t.first = std::min(sourceSize - 1, uint32_t(centre));
-      t.weights = {1.0f};
+      taps.first.push_back(std::min(sourceSize - 1, uint32_t(centre)));
+      taps.count.push_back(1);
+      taps.weights.push_back(1.0f);
       continue;
     }
-    t.first = uint32_t(first);
-    for (double weight : w) t.weights.push_back(float(weight / sum));
+    taps.first.push_back(uint32_t(first));
+    taps.count.push_back(uint32_t(w.size()));
+    for (double weight : w) taps.weights.push_back(float(weight / sum));
   }
   return taps;
 }
@@ -298,32 +305,46 @@ cArgbImage resample(const cArgbImage& source, uint32_t width, uint32_t height, c
       std::memcpy(&out.at(0, y), &source.pixels[size_t(y) * source.width], w * sizeof(uint32_t));
     return out;
   }
-  // Separable: rows first into floats, then columns.
-  const auto columns = axisTaps(source.width, width, filter);
-  const auto rows = axisTaps(source.height, height, filter);
-  std::vector<float> across(size_t(width) * source.height * 4);
-  for (uint32_t y = 0; y < source.height; ++y)
+  // Separable, in floats (b, g, r, a per pixel): across each source row, then down each column.
+  const cAxisTaps columns = axisTaps(source.width, width, filter), rows = axisTaps(source.height, height, filter);
+  // Every element is written before it is read, so the buffers are left uninitialised.
+  std::unique_ptr<float[]> unpacked(new float[source.pixels.size() * 4]);
+  for (size_t i = 0; i < source.pixels.size(); ++i) {
+    const uint32_t c = source.pixels[i];
+    unpacked[i * 4 + 0] = float(c & 255);
+    unpacked[i * 4 + 1] = float((c >> 8) & 255);
+    unpacked[i * 4 + 2] = float((c >> 16) & 255);
+    unpacked[i * 4 + 3] = float(c >> 24);
+  }
+  std::unique_ptr<float[]> across(new float[size_t(width) * source.height * 4]);
+  for (uint32_t y = 0; y < source.height; ++y) {
+    const float* row = &unpacked[size_t(y) * source.width * 4];
+    float* target = &across[size_t(y) * width * 4];
     for (uint32_t x = 0; x < width; ++x) {
+      const float* weights = &columns.weights[columns.offset[x]];
+      const float* p = row + size_t(columns.first[x]) * 4;
       float sum[4] = {};
-      const cTaps& t = columns[x];
-      for (size_t k = 0; k < t.weights.size(); ++k) {
-        const uint32_t c = source.at(t.first + uint32_t(k), y);
-        for (int ch = 0; ch < 4; ++ch) sum[ch] += t.weights[k] * float((c >> (ch * 8)) & 255);
-      }
-      std::memcpy(&across[(size_t(y) * width + x) * 4], sum, sizeof(sum));
+      for (uint32_t k = 0; k < columns.count[x]; ++k)
+        for (int ch = 0; ch < 4; ++ch) sum[ch] += weights[k] * p[k * 4 + ch];
+      std::memcpy(target + size_t(x) * 4, sum, sizeof(sum));
     }
-  for (uint32_t y = 0; y < height; ++y)
+  }
+  std::vector<float> line(size_t(width) * 4);
+  for (uint32_t y = 0; y < height; ++y) {
+    std::fill(line.begin(), line.end(), 0.0f);
+    const float* weights = &rows.weights[rows.offset[y]];
+    float* __restrict sum = line.data();
+    for (uint32_t k = 0; k < rows.count[y]; ++k) {
+      const float* __restrict p = &across[size_t(rows.first[y] + k) * width * 4];
+      const float weight = weights[k];
+      for (size_t i = 0; i < line.size(); ++i) sum[i] += weight * p[i];
+    }
+    auto pack = [](float v) { return uint32_t(std::clamp(v, 0.0f, 255.0f) + 0.5f); };
     for (uint32_t x = 0; x < width; ++x) {
-      float sum[4] = {};
-      const cTaps& t = rows[y];
-      for (size_t k = 0; k < t.weights.size(); ++k) {
-        const float* p = &across[((t.first + k) * width + x) * 4];
-        for (int ch = 0; ch < 4; ++ch) sum[ch] += t.weights[k] * p[ch];
-      }
-      uint32_t c = 0;
-      for (int ch = 0; ch < 4; ++ch) c |= uint32_t(std::clamp(std::lround(sum[ch]), 0L, 255L)) << (ch * 8);
-      out.at(x, y) = c;
+      const float* v = sum + size_t(x) * 4;
+      out.at(x, y) = pack(v[0]) | pack(v[1]) << 8 | pack(v[2]) << 16 | pack(v[3]) << 24;
     }
+  }
   return out;
 }
 
