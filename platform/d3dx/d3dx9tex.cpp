@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/d3d9/client_path.h"
 #include "platform/d3dx/image_codec.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr int kJpgQuality = 90;
 
 HRESULT readFile(const wchar_t* file, std::vector<uint8_t>& bytes) {
   if (!file) return D3DERR_INVALIDCALL;
-  return d3dx::readWholeFile(d3dx::resolveClientPath(file), bytes) ? D3D_OK : D3DERR_NOTFOUND;
+  return d3dx::readWholeFile(clientPathToPosix(file), bytes) ? D3D_OK : D3DERR_NOTFOUND;
 }
 
 // Every level into the texture, row by row at the texture's pitch.
@@ -221,5 +222,5 @@ HRESULT D3DXSaveSurfaceToFileW(const wchar_t* file, D3DXIMAGE_FILEFORMAT format,
     default: bytes = d3dx::encodeJpg(pixels, kJpgQuality); break;
   }
   if (bytes.empty()) return E_FAIL;
-  return d3dx::writeWholeFile(d3dx::resolveClientPath(file), bytes) ? D3D_OK : E_FAIL;
+  return d3dx::writeWholeFile(clientPathToPosix(file), bytes) ? D3D_OK : E_FAIL;
 }
