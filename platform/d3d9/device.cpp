@@ -199,6 +199,7 @@ void cDevice::unbindAll() {
   rebind(mState.pixelShader, static_cast<cPixelShader*>(nullptr));
   rebind(mState.renderTarget, static_cast<cTexture*>(nullptr));
   mState.dirty = kDirtyAll;
+  mState.dirtyStages = 0xFFFF;
 }
 
 void cDevice::setDefaultState() {
@@ -249,6 +250,7 @@ void cDevice::setDefaultState() {
   mState.depthBuffer = mParameters.EnableAutoDepthStencil != 0;
   setRenderTargetTexture(mBackBuffer, 0);
   mState.dirty = kDirtyAll;
+  mState.dirtyStages = 0xFFFF;
 }
 
 void cDevice::setRenderTargetTexture(cTexture* texture, UINT level) {
@@ -800,6 +802,7 @@ HRESULT cDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if ((slot == nullptr) != (next == nullptr)) mState.dirty |= kDirtyProgram;  // fixed-function stages read it
   rebind(slot, next);
   mState.dirty |= kDirtyTextures;
+  mState.dirtyStages |= static_cast<uint16_t>(1u << stage);
   return result(D3D_OK);
 }
 
@@ -838,7 +841,8 @@ HRESULT cDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD 
     return result(D3DERR_INVALIDCALL);
   }
   mState.samplerStates[sampler][type] = value;
-  mState.dirty |= kDirtySamplers;
+  mState.dirty |= kDirtyTextures;
+  mState.dirtyStages |= static_cast<uint16_t>(1u << sampler);
   return result(D3D_OK);
 }
 
@@ -935,11 +939,15 @@ HRESULT cDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
 
 // Drawing.
 
-HRESULT cDevice::draw(const cDrawCall& call) {
+HRESULT cDevice::draw(cDrawCall call) {
   // Every stream the declaration reads needs a buffer (stream 0 comes from memory in UP draws).
   if (!mState.declaration) return D3DERR_INVALIDCALL;
   for (const auto& attribute : mState.declaration->attributes()) {
-    if (!mState.streams[attribute.stream].buffer && !(call.vertexData && attribute.stream == 0)) {
+    if (call.vertexData && attribute.stream == 0) {
+      // A declaration wider than the stride reads past the last vertex: that part reads zeros.
+      const UINT end = attribute.offset + attributeSize(attribute.type);
+      if (end > call.vertexStride) call.vertexPadding = std::max(call.vertexPadding, end - call.vertexStride);
+    } else if (!mState.streams[attribute.stream].buffer) {
       return D3DERR_INVALIDCALL;
     }
   }

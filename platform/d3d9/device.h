@@ -118,7 +118,7 @@ class cDevice final : public IDirect3DDevice9 {
   cTexture* makeBackBuffer(const D3DPRESENT_PARAMETERS& parameters);
   void setRenderTargetTexture(cTexture* texture, UINT level);
   void fullViewport();
-  HRESULT draw(const cDrawCall& call);
+  HRESULT draw(cDrawCall call);
   bool owns(const cDeviceObject* object) const { return object && object->device() == this; }
   template <class T>
   void rebind(T*& slot, T* next);
