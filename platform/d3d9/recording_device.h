@@ -1,5 +1,6 @@
 // The recording device: the same Direct3D interfaces as the GL device, with resources in memory and no
-// drawing, logging every call with its arguments. Unit tests of the renderer run on it. It keeps Direct3D's
+// drawing, logging every call of the device and its objects with its arguments (all but AddRef and
+// Release, whose counts the objects report themselves). Unit tests of the renderer run on it. It keeps Direct3D's
 // rules (reference counts, states, Get calls, locks, lost-device faults); Clear fills its render targets, so
 // read-back and screenshots see the clear colour.
 #pragma once
@@ -49,7 +50,8 @@ class cD3DCallLog {
   // Decides the result of each call before it runs; a failure result stops the call. Null: every call runs.
   std::function<HRESULT(const cD3DCall&)> resultHook;
 
-  HRESULT add(cD3DCall call);  // the hook's answer, stored with the call
+  HRESULT add(cD3DCall call);           // the hook's answer, stored with the call
+  void setLastResult(HRESULT result);   // the final result of the newest call
 
  private:
   std::vector<cD3DCall> mCalls;
