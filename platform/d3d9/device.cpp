@@ -117,7 +117,7 @@ cDevice::~cDevice() {
   mDirect3D->Release();
 }
 
-HRESULT cDevice::start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
+HRESULT cDevice::start(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
                        const std::function<void(D3DCAPS9&)>& editCaps) {
   if (!validBackBufferFormat(parameters.BackBufferFormat) || parameters.BackBufferWidth == 0 ||
       parameters.BackBufferHeight == 0) {
@@ -129,6 +129,8 @@ HRESULT cDevice::start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* wind
   }
   if (!mBackend->start(parameters, window)) return D3DERR_NOTAVAILABLE;
   mBackend->fillCaps(mCaps);
+  mCaps.DeviceType = type;
+  mCaps.AdapterOrdinal = adapter;
   if (editCaps) editCaps(mCaps);
   mParameters = parameters;
   mBackBuffer = makeBackBuffer(parameters);

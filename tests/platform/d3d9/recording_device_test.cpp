@@ -101,6 +101,17 @@ TEST_F(RecordingDevice, AdapterListCapsAndFormatsFollowTheTestControls) {
   ASSERT_EQ(mDirect3D->GetAdapterIdentifier(1, 0, &identifier), D3D_OK);
   EXPECT_STREQ(identifier.Description, "NVIDIA NVPerfHUD");
   EXPECT_EQ(mDirect3D->GetAdapterIdentifier(3, 0, &identifier), D3DERR_INVALIDCALL);
+  // A device made on the performance-analysis adapter with the reference type says so, and its log opens
+  // with the creation.
+  D3DPRESENT_PARAMETERS parameters = presentParameters();
+  IDirect3DDevice9* reference = nullptr;
+  ASSERT_EQ(mDirect3D->CreateDevice(1, D3DDEVTYPE_REF, nullptr, 0x50, &parameters, &reference), D3D_OK);
+  D3DCAPS9 referenceCaps;
+  reference->GetDeviceCaps(&referenceCaps);
+  EXPECT_EQ(referenceCaps.DeviceType, D3DDEVTYPE_REF);
+  EXPECT_EQ(referenceCaps.AdapterOrdinal, 1u);
+  EXPECT_EQ(d3d9CallLog(reference)->count("IDirect3D9::CreateDevice", {1, D3DDEVTYPE_REF, 0, 0x50}), 1u);
+  EXPECT_EQ(reference->Release(), 0u);
 
   D3DCAPS9 caps;
   ASSERT_EQ(mDevice->GetDeviceCaps(&caps), D3D_OK);
