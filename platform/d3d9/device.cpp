@@ -660,8 +660,10 @@ HRESULT cDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, 
   const RECT toArea = destRect ? *destRect
                                : RECT{0, 0, static_cast<LONG>(toTexture.width(toLevel)),
                                       static_cast<LONG>(toTexture.height(toLevel))};
-  if (fromTexture.pool() != D3DPOOL_DEFAULT || toTexture.pool() != D3DPOOL_DEFAULT ||
-      fromTexture.format().format != toTexture.format().format ||
+  // Render-target formats convert into each other; any other copy keeps its format.
+  const bool formatsMeet = fromTexture.format().format == toTexture.format().format ||
+                           (fromTexture.format().renderTarget && toTexture.format().renderTarget);
+  if (fromTexture.pool() != D3DPOOL_DEFAULT || toTexture.pool() != D3DPOOL_DEFAULT || !formatsMeet ||
       !rectInside(fromArea, fromTexture.width(fromLevel), fromTexture.height(fromLevel)) ||
       !rectInside(toArea, toTexture.width(toLevel), toTexture.height(toLevel))) {
     return result(D3DERR_INVALIDCALL);

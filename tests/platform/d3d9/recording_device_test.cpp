@@ -399,21 +399,33 @@ TEST_F(RecordingDevice, ScenesDoNotNestAndStateRangesAreChecked) {
   scratch->Release();
 }
 
-TEST_F(RecordingDevice, ClearFillsTheTargetInsideTheViewportForReadBack) {
+TEST_F(RecordingDevice, ClearAndStretchRectFillTargetsForReadBack) {
   makeDevice();
-  const D3DVIEWPORT9 right{32, 0, 32, 64, 0.0f, 1.0f};
-  ASSERT_EQ(mDevice->SetViewport(&right), D3D_OK);
-  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00123456, 1.0f, 0), D3D_OK);
   IDirect3DSurface9* target = nullptr;
   IDirect3DSurface9* copy = nullptr;
   ASSERT_EQ(mDevice->GetRenderTarget(0, &target), D3D_OK);
+  // A small target cleared green and stretched over the left half of the back buffer.
+  IDirect3DTexture9* small = texture(D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8);
+  IDirect3DSurface9* smallSurface = nullptr;
+  small->GetSurfaceLevel(0, &smallSurface);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, smallSurface), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, target), D3D_OK);
+  const RECT left{0, 0, 32, 64};
+  ASSERT_EQ(mDevice->StretchRect(smallSurface, nullptr, target, &left, D3DTEXF_LINEAR), D3D_OK);
+  smallSurface->Release();
+  small->Release();
+  // The back buffer's right half cleared through the viewport.
+  const D3DVIEWPORT9 right{32, 0, 32, 64, 0.0f, 1.0f};
+  ASSERT_EQ(mDevice->SetViewport(&right), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00123456, 1.0f, 0), D3D_OK);
   ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
   ASSERT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
   D3DLOCKED_RECT locked;
   ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   const auto* row = static_cast<const uint32_t*>(locked.pBits);
-  EXPECT_EQ(row[31], 0u);
-  EXPECT_EQ(row[32], 0xFF123456u);
+  EXPECT_EQ(row[31], 0xFF00FF00u);
+  EXPECT_EQ(row[32], 0xFF123456u) << "an X8R8G8B8 target keeps no alpha";
   copy->UnlockRect();
   copy->Release();
   target->Release();
