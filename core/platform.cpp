@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "core/system_checks.h"
 #include "platform/system/system_facts.h"
 #include "zenthara_settings.h"
 

@@ -87,3 +87,5 @@ extern cThisPlatform kThisPlatform;
 HRESULT getDirectXVersion(uint32_t* code, char* text, int capacity);
 // "Windows ..." text of the running system; returns the major version.
 int getWindowsVersionText(wchar_t* text, int capacity);
+// Text of the first six bytes of a hardware address, "%02X-%02X-%02X-%02X-%02X-%02X".
+void formatMacAddress(const uint8_t mac[6], char text[18]);

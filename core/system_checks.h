@@ -10,9 +10,6 @@ int32_t cpuCountFromMask(uint32_t mask);
 // 9.0c is 0x90003.
 uint32_t directXVersionCode(int major, int minor, char letter);
 
-// Text of the first six bytes of a hardware address, "%02X-%02X-%02X-%02X-%02X-%02X".
-void formatMacAddress(const uint8_t mac[6], char text[18]);
-
 // Preference defaults that depend on the physical memory.
 struct cMemoryDefaults {
   float detailDistance;

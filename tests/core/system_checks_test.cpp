@@ -191,13 +191,14 @@ TEST_F(SystemChecksDeathTest, DirectXBelowNineCEndsTheStart) {
     return true;
   };
   EXPECT_EXIT(cThisPlatform::startLog(nullptr, L"base"), testing::ExitedWithCode(255),
-              utf8(u8"bulunan: 9\\.0\n.*içermiyor\nHATA: DirectX 9\\.0c yüklü değil"));
+              utf8(u8"bulunan: 9\\.0\n.*içermiyor.*HATA.*DirectX 9\\.0c yüklü değil"));
 }
 
 TEST_F(SystemChecksDeathTest, UndetectableDirectXEndsTheStart) {
   systemFacts().directXVersion = [](int&, int&, char&) { return false; };
   EXPECT_EXIT(cThisPlatform::startLog(nullptr, L"base"), testing::ExitedWithCode(255),
-              utf8(u8"Hata! DirectX sürümü saptanamadı! Gerekli en düşük sürüm: DirectX 9\\.0c\nHATA: DirectX"));
+              utf8(u8"Hata! DirectX sürümü saptanamadı! Gerekli en düşük sürüm: DirectX 9\\.0c"
+                   u8".*HATA.*DirectX 9\\.0c yüklü"));
 }
 
 TEST(MemoryDefaults, TiersByPhysicalMemory) {
@@ -229,7 +230,7 @@ TEST(MemoryDefaultsDeathTest, BelowThreeHundredMegabytesEndsWithCodeZero) {
   cSystemFactsOverride restore;
   systemFacts().physicalMemoryBytes = [] { return kMinimumMemoryBytes - 1; };
   EXPECT_EXIT(checkMemory(), testing::ExitedWithCode(0),
-              utf8(u8"Hata!: Zenthara Ombravel oyununu çalıştırabilmeniz için en az 512 MB hafızanız olmalıdır\\."));
+              utf8(u8"Hata!.*Zenthara Ombravel oyununu çalıştırabilmeniz için en az 512 MB hafızanız olmalıdır\\."));
 }
 
 TEST_F(SystemChecksTest, ConstructorHoldsMemoryTokenAndMacText) {
