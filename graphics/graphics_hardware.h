@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+struct IDirect3DDevice9;
+
 class cGraphicsHardware {
  public:
   // Creates the device for the main window; once, by the engine start.
@@ -24,6 +26,8 @@ class cGraphicsHardware {
   uint32_t mFrameCount = 0;
   uint8_t mDeviceLost = 0;
   uint8_t mFullScreen = 0;
+  // Null until init has made the device.
+  IDirect3DDevice9* mDevice = nullptr;
 };
 
 extern cGraphicsHardware kGraphicsHardware;
