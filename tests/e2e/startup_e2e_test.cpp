@@ -124,6 +124,8 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
                       {info, "WM_CLOSE"},
                       {info, "WM_QUIT received"},
                       {trace, "Switching GameModule to NULL"}});
+  // Written at the start (there was none) and again at the quit.
+  EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
 }
 
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
