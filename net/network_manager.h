@@ -2,19 +2,101 @@
 // queue any thread fills through sendGameCommand, and the received queue the main thread drains.
 #pragma once
 
-#include <cstdint>
+#include <netinet/in.h>
 
-// A four-character command code, most significant byte first ('pved' is 0x70766564); little-endian on the wire.
-using CommandId = uint32_t;
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/threads.h"
+#include "net/command_id.h"
+#include "net/session_cipher.h"
+#include "net/wire_frame.h"
+
+// One queued message of either queue: L command bytes, [u32 CommandId][payload or bodies].
+struct cNetMessage {
+  enum : uint32_t { kNew = 0, kQueued = 2, kDispatched = 3 };
+
+  cNetMessage(uint32_t length, uint32_t checkWord);
+  ~cNetMessage();
+  cNetMessage(const cNetMessage&) = delete;
+  cNetMessage& operator=(const cNetMessage&) = delete;
+
+  uint32_t mState = kNew;
+  uint32_t mLength;
+  uint32_t mCheckWord;
+  uint8_t* mData;  // 16-byte aligned, mLength bytes
+};
 
 class cNetworkManager {
  public:
+  cNetworkManager();
+  ~cNetworkManager();
+  cNetworkManager(const cNetworkManager&) = delete;
+  cNetworkManager& operator=(const cNetworkManager&) = delete;
+
+  // Session key and both threads; 1 on success, 0 when the session cannot start.
   int start();
+  // Resolves gServerHost and connects to gServerPort; 1 when connected.
   int connectToServer();
+  // Ends both threads (at most about a second each) and closes the socket.
   void stop();
+  // The main thread's network drain: dispatches every received message on frame-ready passes, then reports
+  // a broken connection.
   void processReceived();
+  void dispatchCommands(cNetMessage& message);
+  // Receiver side of the received queue.
+  void queueReceived(std::unique_ptr<cNetMessage> message);
+  // sendGameCommand's work: copies the command into the send queue.
+  void queueCommand(const void* payload, uint32_t length, CommandId id);
+  // 0 on success, else the error code of the key derivation.
+  uint32_t deriveSessionKey();
+
+  // For tests: takes an already connected stream socket (one end of a socketpair) as the connection.
+  int adoptConnectedSocket(int socket);
+  bool isBroken() const { return mBroken.load(); }
+
+  std::deque<std::unique_ptr<cNetMessage>> mSendQueue;
+  cThread mSenderThread;
+  cThread mReceiverThread;
+  cCriticalSection mSendLock;
+  cCriticalSection mReceiveLock;
+  cEvent mSendPending{false, false};
+  cEvent mQuitEvent{false, false};
+  cEvent mConnected{true, false};  // set by the connection, never reset
+  std::deque<std::unique_ptr<cNetMessage>> mReceiveQueue;
+  sockaddr_in mServerAddress{};
+  std::atomic<int> mSocket{-1};
+  uint8_t mSessionKey[kSessionKeySize] = {};
+  bool mHasSessionKey = false;
+  // The 1 MB receive buffer and the frame search over it; the receiver thread's alone.
+  std::unique_ptr<cFrameScanner> mReceiveBuffer;
+  uint32_t mFrameCheckWord;
+
+ private:
+  void senderThread();
+  void receiverThread();
+  bool sendAll(int socket, const uint8_t* bytes, size_t count);
+  // A network thread found the connection broken: the first report shuts the socket down and is handed to
+  // the main thread; later ones change nothing.
+  void disconnectFromMasterServer(const std::wstring& text);
+  void reportBreak();
+  void wakeReceiver();
+
+  std::atomic<bool> mStopping{false};
+  std::atomic<bool> mBroken{false};
+  std::atomic<bool> mBreakPending{false};
+  std::mutex mBreakLock;
+  std::wstring mBreakText;
+  int mWakeFd = -1;
+  bool mStarted = false;
 };
 
 extern cNetworkManager kNetworkManager;
 
+// Queues one command for the server; callable from any thread, does nothing until the connection stands.
+// The payload is copied. A payload over 65531 bytes does not fit a frame and is refused.
 void sendGameCommand(const void* payload, uint32_t length, CommandId id);

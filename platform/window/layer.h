@@ -75,6 +75,7 @@ class cWindowLayer {
   cWindowRecord* byNativeId(uint32_t id) const;
   bool framed(const cWindowRecord& window) const;
   POINT clientOrigin(const cWindowRecord& window);
+  RECT clientRect(const cWindowRecord& window);  // {0, 0, width, height}
 
   // Appends under the lock; false when the queue is full or the window is gone.
   bool post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uint16_t keyMod = 0);

@@ -29,15 +29,17 @@ class cSdlWindowBackend final : public cWindowBackend {
  public:
   bool createWindow(cWindowRecord& window) override {
     if (!ensureSdlVideo()) return false;
+    // A child has no SDL window of its own: it lives inside its parent and takes messages only.
+    if (window.parent) return true;
     auto& layer = window_layer::windowLayer();
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!layer.framed(window)) flags |= SDL_WINDOW_BORDERLESS;
     if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     if (window.fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
-    // Frame borders are zero here, so the outer rectangle is the client area.
     const POINT origin = layer.clientOrigin(window);
-    const int width = std::max<int>(window.rect.right - window.rect.left, 1);
-    const int height = std::max<int>(window.rect.bottom - window.rect.top, 1);
+    const RECT client = layer.clientRect(window);
+    const int width = std::max<int>(client.right, 1);
+    const int height = std::max<int>(client.bottom, 1);
     const std::string title = window_layer::utf8FromWide(window.title);
     // The Direct3D layer puts an OpenGL context on the window; a driver without OpenGL (dummy) still gets a
     // window for its messages.
@@ -54,6 +56,13 @@ class cSdlWindowBackend final : public cWindowBackend {
     }
     window.sdlWindow = sdl;
     window.nativeId = SDL_GetWindowID(sdl);
+    // Where SDL put it (full screen, or a position the display refused); the mouse arithmetic needs the truth.
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    const LONG dx = x - origin.x;
+    const LONG dy = y - origin.y;
+    window.rect = {window.rect.left + dx, window.rect.top + dy, window.rect.right + dx, window.rect.bottom + dy};
     return true;
   }
 
@@ -154,6 +163,7 @@ bool ensureSdlVideo() {
     return false;
   }
   gVideoReady = true;
+  SDL_StartTextInput();  // typed text arrives as WM_CHAR
   return true;
 }
 

@@ -49,7 +49,7 @@ constexpr UINT WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
-constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_USER = 0x0400;  // the program's own messages start here
 
 // Key message flags, in the high word of lParam (the low word is the repeat count, the low byte of the high
 // word the scan code).
@@ -72,9 +72,8 @@ constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_KEYMENU = 0xF100;
 
 // WM_NCHITTEST results.
-constexpr LRESULT HTCLIENT = 1;
-
 constexpr LRESULT HTNOWHERE = 0;
+constexpr LRESULT HTCLIENT = 1;
 
 // Mouse message wParam flags.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cwctype>
+#include <cstdint>
 
 #include "platform/window/layer.h"
 #include "platform/window/sdl_bridge.h"
@@ -71,6 +71,18 @@ POINT cWindowLayer::clientOrigin(const cWindowRecord& window) {
   return origin;
 }
 
+RECT cWindowLayer::clientRect(const cWindowRecord& window) {
+  int64_t width = int64_t{window.rect.right} - window.rect.left;
+  int64_t height = int64_t{window.rect.bottom} - window.rect.top;
+  if (framed(window)) {
+    const RECT borders = backend().frameBorders();
+    width -= int64_t{borders.left} + borders.right;
+    height -= int64_t{borders.top} + borders.bottom;
+  }
+  auto fit = [](int64_t size) { return static_cast<LONG>(std::clamp<int64_t>(size, 0, INT32_MAX)); };
+  return {0, 0, fit(width), fit(height)};
+}
+
 void cWindowLayer::activate(HWND window, bool send) {
   if (window == mActive) return;
   HWND old = mActive;
@@ -103,11 +115,12 @@ using window_layer::windowLayer;
 
 namespace {
 
-// Win32 compares class names without regard to case.
+// Win32 compares class names without regard to case (ours are ASCII).
 bool sameClassName(const std::wstring& a, const wchar_t* b) {
+  auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; };
   size_t i = 0;
   for (; i < a.size() && b[i] != 0; ++i) {
-    if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    if (lower(a[i]) != lower(b[i])) return false;
   }
   return i == a.size() && b[i] == 0;
 }
@@ -117,8 +130,7 @@ bool isDesktop(HWND window) { return window == &windowLayer().mDesktop; }
 cWindowRecord* topLevelAt(POINT screen) {
   auto& layer = windowLayer();
   auto contains = [&](const cWindowRecord& window) {
-    RECT client;
-    GetClientRect(const_cast<cWindowRecord*>(&window), &client);
+    const RECT client = layer.clientRect(window);
     const POINT origin = layer.clientOrigin(window);
     return screen.x >= origin.x && screen.y >= origin.y && screen.x < origin.x + client.right &&
            screen.y < origin.y + client.bottom;
@@ -180,7 +192,12 @@ HWND CreateWindowExW(DWORD exStyle, const wchar_t* className, const wchar_t* tit
   record->parent = parent;
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = 640, height = 480;
-  record->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  // Sizes may come from a preference file: keep the sums inside the coordinate range.
+  auto edge = [](int from, int size) {
+    const int64_t sum = int64_t{from} + std::max(size, 0);
+    return static_cast<LONG>(std::min<int64_t>(sum, INT32_MAX));
+  };
+  record->rect = {x, y, edge(x, width), edge(y, height)};
   const bool popupOnly = (style & WS_POPUP) && !layer.framed(*record);
   record->fullScreen = popupOnly && !parent && layer.mFullScreenPopups;
   if (!layer.backend().createWindow(*record)) return nullptr;
@@ -289,17 +306,10 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 
 BOOL GetClientRect(HWND window, RECT* rect) {
   if (!rect) return FALSE;
-  RECT outer;
-  if (!GetWindowRect(window, &outer)) return FALSE;
-  LONG width = outer.right - outer.left;
-  LONG height = outer.bottom - outer.top;
-  auto& layer = windowLayer();
-  if (cWindowRecord* record = layer.live(window); record && layer.framed(*record)) {
-    const RECT borders = layer.backend().frameBorders();
-    width -= borders.left + borders.right;
-    height -= borders.top + borders.bottom;
-  }
-  *rect = {0, 0, std::max<LONG>(width, 0), std::max<LONG>(height, 0)};
+  if (isDesktop(window)) return GetWindowRect(window, rect);
+  cWindowRecord* record = windowLayer().live(window);
+  if (!record) return FALSE;
+  *rect = windowLayer().clientRect(*record);
   return TRUE;
 }
 
@@ -353,7 +363,8 @@ BOOL ClipCursor(const RECT* rect) {
     for (const auto& window : layer.mWindows) layer.backend().clipCursor(*window, nullptr);
     return TRUE;
   }
-  cWindowRecord* window = topLevelAt({(rect->left + rect->right) / 2, (rect->top + rect->bottom) / 2});
+  const auto middle = [](LONG a, LONG b) { return static_cast<LONG>((int64_t{a} + b) / 2); };
+  cWindowRecord* window = topLevelAt({middle(rect->left, rect->right), middle(rect->top, rect->bottom)});
   if (!window) return FALSE;
   const POINT origin = layer.clientOrigin(*window);
   const RECT client{rect->left - origin.x, rect->top - origin.y, rect->right - origin.x, rect->bottom - origin.y};

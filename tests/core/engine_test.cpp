@@ -16,6 +16,8 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
+class EngineTest : public cClientTest {};
+
 // The engine started, with a recording module current and the first frame-ready pass behind it.
 class EngineFrameTest : public cClientTest {
  protected:
@@ -28,7 +30,8 @@ class EngineFrameTest : public cClientTest {
   cRecordingModule mModule;
 };
 
-const Trace kEveryPass = {"cNetworkManager::processReceived", "task", "cSoundManager::update"};
+// The network drain runs first but is the real session now, which leaves no trace; the network tests cover it.
+const Trace kEveryPass = {"task", "cSoundManager::update"};
 
 Trace concat(Trace a, const Trace& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -101,7 +104,8 @@ TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappe
     kEngine.update();  // a step, so the gap is counted from here
     advance(gap);
     const Trace calls = traced([] { kEngine.update(); });
-    const Trace steps(calls.begin() + 2, calls.begin() + (step ? 5 : 3));
+    // After the sound update (no task is queued).
+    const Trace steps(calls.begin() + 1, calls.begin() + (step ? 4 : 2));
     if (step)
       EXPECT_EQ(steps, Trace({"cInputManager::update", std::string("cEffectManager::update(") + step + ")",
                               std::string("stepParticleSystems(") + step + ")"}))
@@ -111,7 +115,7 @@ TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappe
   }
 }
 
-TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
+TEST_F(EngineTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   kEngine.start();
   advance(500);
   const Trace calls = traced([] { kEngine.update(); });
@@ -122,11 +126,11 @@ TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   }
 }
 
-TEST_F(cClientTest, BeforeTheStartTheUpdateDoesNothing) {
+TEST_F(EngineTest, BeforeTheStartTheUpdateDoesNothing) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.update(), 1); }), Trace{});
 }
 
-TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
+TEST_F(EngineTest, StartAndStopTakeAndGiveBackTheInputOnce) {
   EXPECT_EQ(traced([] {
               kEngine.start();
               kEngine.start();
@@ -136,7 +140,7 @@ TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
             Trace({"cInputManager::acquire", "cInputManager::unacquire"}));
 }
 
-TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
@@ -150,7 +154,7 @@ TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScre
   EXPECT_FALSE(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }).empty());
 }
 
-TEST_F(cClientTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
+TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   cRecordingModule module;
   makeCurrent(module);
   PostQuitMessage(0);
@@ -175,7 +179,7 @@ HINSTANCE testInstance() {
   return &instance;
 }
 
-TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
+TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
   for (const char* line : {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
@@ -195,7 +199,7 @@ TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
 }
 
-TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
+TEST_F(EngineTest, WithoutSoundTheEngineStartsSilently) {
   cScaffoldTrace::failEntry("cSoundManager::init");
   EXPECT_EQ(kEngine.initEngine(testInstance()), 1);
   EXPECT_EQ(kSoundManager.mEnabled, 0);
@@ -250,13 +254,13 @@ INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
                            return name.substr(0, name.find(':'));
                          });
 
-TEST_F(cClientTest, ShutdownRunsOnceInItsOrder) {
+TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   cRecordingModule module;
   makeCurrent(module);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
-                   "cNetworkManager::stop", "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
+                   "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
                    "cTextureManager::stop", "cGraphicsHardware::release", "cFontManager::shutdown"}));
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});

@@ -14,9 +14,10 @@
 #include <iterator>
 #include <thread>
 
+// Each child leads its own process group, so a launcher's client goes with it when a test gives up.
 cChildProcess::~cChildProcess() {
   if (mPid > 0 && running()) {
-    kill(mPid, SIGKILL);
+    kill(-mPid, SIGKILL);
     waitpid(mPid, nullptr, 0);
   }
 }
@@ -28,6 +29,7 @@ bool cChildProcess::start(const std::string& program, const std::vector<std::str
   mPid = fork();
   if (mPid < 0) return false;
   if (mPid == 0) {
+    setpgid(0, 0);
     if (chdir(folder.c_str()) != 0) _exit(126);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -41,6 +43,7 @@ bool cChildProcess::start(const std::string& program, const std::vector<std::str
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  setpgid(mPid, mPid);  // also here, so the group exists before either side goes on
   return true;
 }
 
@@ -62,7 +65,7 @@ int cChildProcess::wait(int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (running()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(mPid, SIGKILL);
+      kill(-mPid, SIGKILL);
       waitpid(mPid, nullptr, 0);
       mPid = -1;
       return -1;

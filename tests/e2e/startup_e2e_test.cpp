@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/named_objects.h"
 #include "process.h"
 
 namespace {
@@ -39,13 +40,32 @@ class StartupProcessTest : public ::testing::Test {
 
   std::string logPath() const { return mFolder + "/base/zenthara_oyun.html"; }
 
-  bool startThroughLauncher(cChildProcess& launcher, const std::string& name) {
-    return launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", "27001", "2"},
+  // The test server on a free loopback port, running the start-up scenario; returns the port, or "" when it
+  // did not start.
+  std::string startServer(cChildProcess& server) {
+    const std::string portFile = mFolder + "/server.port";
+    if (!server.start(ZENTHARA_TESTSERVER_PATH,
+                      {"--scenario", ZENTHARA_SCENARIO_DIR "/startup.txt", "--port", "0", "--port-file", portFile},
+                      mFolder, mEnv, "server"))
+      return "";
+    for (int i = 0; i < 500 && !fileExists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string port = readFile(portFile);
+    while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
+    return port;
+  }
+
+  // The client through a launcher, against the test server (started with the first launcher).
+  bool startThroughLauncher(cChildProcess& launcher, const std::string& name, const char* mode = "2") {
+    if (mPort.empty()) mPort = startServer(mServer);
+    return !mPort.empty() &&
+           launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", mPort, mode},
                           mFolder, mEnv, name);
   }
 
   std::string mFolder;
   std::vector<std::string> mEnv;
+  cChildProcess mServer;
+  std::string mPort;
 };
 
 struct cLogLine {
@@ -94,18 +114,21 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
   ASSERT_TRUE(launcher.running());
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
+  // The server saw the version command first and the connection closed at the quit.
+  EXPECT_EQ(mServer.wait(20000), 0) << readFile(mFolder + "/server.out");
 
   const std::string info = "000000", trace = "0F1402";
   expectLinesInOrder(parseLog(readFile(logPath())),
                      {{info, "zamanlama modülü aktif"},
                       {info, "işlem yöneticisi aktif"},
                       {info, "XML işleyici aktif"},
-                      {info, "server: 127.0.0.1 : 27001"},
+                      {info, "server: 127.0.0.1 : " + mPort},
                       {info, "giriş sayfası açılıyor..."},
                       {info, "loging in with username: "},
                       {info, "ağ modülü aktif"},
                       {info, "veri sıkıştırma modülü aktif"},
                       {info, "Login is valid"},
+                      {info, "sunucu ile bağlantı kuruldu"},
                       {info, "Showing window."},
                       {info, "Initing engine."},
                       {info, "ses modülü aktif"},
@@ -128,15 +151,51 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
   EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
 }
 
+TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRefusesTheLogin) {
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher", "3"));
+  ASSERT_TRUE(waitForText(logPath(), "giriş sayfası açılıyor...", 20000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(launcher.running());
+  // The close request goes to the login window, which ends the login loop without a ticket.
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0);
+  const std::string err = launcher.standardError();
+  EXPECT_NE(err.find(utf8(u8"Login Hatası")), std::string::npos) << err;
+  EXPECT_NE(err.find(utf8(u8"Kullanıcı adınız sorgulanırken bir hata oluştu!")), std::string::npos) << err;
+  const std::string log = readFile(logPath());
+  EXPECT_EQ(log.find("Login is valid"), std::string::npos);
+  EXPECT_EQ(log.find("Initing engine."), std::string::npos);
+}
+
+TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  launcher.signal(SIGKILL);
+  EXPECT_EQ(launcher.wait(20000), 128 + SIGKILL);
+  EXPECT_TRUE(waitForText(logPath(), "Switching GameModule to NULL", 20000));
+  // The launcher had no chance to remove its event.
+  const char* saved = getenv("XDG_RUNTIME_DIR");
+  const std::string previous = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
+  EXPECT_TRUE(cNamedEvent::unlink("svcessw"));
+  if (saved)
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "first"));
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
   const std::string logBefore = readFile(logPath());
 
-  // The first launcher's event is still there, so the second start passes the hand-off.
+  // The second start, through a launcher of its own, passes the hand-off and stops at the instance lock;
+  // the launcher hands its exit code on.
   cChildProcess second;
-  ASSERT_TRUE(second.start(ZENTHARA_CLIENT_PATH, {"127.0.0.1", "27001", "2"}, mFolder, mEnv, "second"));
+  ASSERT_TRUE(startThroughLauncher(second, "second"));
   EXPECT_EQ(second.wait(20000), 255);
   const std::string err = second.standardError();
   EXPECT_NE(err.find(utf8(u8"Uyarı!")), std::string::npos) << err;

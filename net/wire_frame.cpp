@@ -1,0 +1,133 @@
+#include "net/wire_frame.h"
+
+#include <cstring>
+
+bool buildFrame(cSessionCipher& cipher, uint32_t checkWord, const uint8_t* commands, uint32_t length,
+                std::vector<uint8_t>& frame) {
+  const size_t plainLength = kFramePlainHeaderSize + size_t(length);
+  const size_t cipherLength = cipherTextLength(plainLength);
+  frame.resize(2 * kFrameMarkerSize + cipherLength);
+  uint8_t* plain = frame.data() + kFrameMarkerSize;
+  writeU32(plain, length);
+  writeU32(plain + 4, checkWord);
+  if (length != 0) std::memcpy(plain + kFramePlainHeaderSize, commands, length);
+  size_t written = 0;
+  if (!cipher.encrypt(plain, plainLength, plain, &written)) {
+    frame.clear();
+    return false;
+  }
+  std::memcpy(frame.data(), kFrameHead, kFrameMarkerSize);
+  std::memcpy(plain + cipherLength, kFrameTail, kFrameMarkerSize);
+  return true;
+}
+
+namespace {
+
+// First position p in [from, held - 3] where the marker starts, or held when there is none.
+size_t findMarker(const uint8_t* buffer, size_t from, size_t held, const uint8_t* marker) {
+  if (held < kFrameMarkerSize) return held;
+  const size_t last = held - kFrameMarkerSize;
+  for (size_t p = from; p <= last;) {
+    const void* hit = std::memchr(buffer + p, marker[0], last + 1 - p);
+    if (hit == nullptr) return held;
+    p = static_cast<const uint8_t*>(hit) - buffer;
+    if (buffer[p + 1] == marker[1] && buffer[p + 2] == marker[2]) return p;
+    ++p;
+  }
+  return held;
+}
+
+}  // namespace
+
+cFrameScanner::cFrameScanner(const uint8_t key[kSessionKeySize], uint32_t checkWord, size_t capacity)
+    : mCipher(key),
+      mCheckWord(checkWord),
+      mCapacity(capacity),
+      mBuffer(new uint8_t[capacity]),
+      mPlain(new uint8_t[capacity + kCipherBlockSize]) {}
+
+size_t cFrameScanner::append(const uint8_t* bytes, size_t count) {
+  const size_t n = count < freeBytes() ? count : freeBytes();
+  std::memcpy(freeSpace(), bytes, n);
+  commit(n);
+  return n;
+}
+
+void cFrameScanner::consume(size_t tail) {
+  const size_t used = tail + kFrameMarkerSize;
+  std::memmove(mBuffer.get(), mBuffer.get() + used, mHeld - used);
+  mHeld -= used;
+  mStart = 0;
+  mScan = 0;
+  mBadInARow = 0;
+}
+
+// A bad frame throws away everything held, frames after it included.
+cFrameScanner::Result cFrameScanner::badFrame() {
+  mHeld = 0;
+  mStart = 0;
+  mScan = 0;
+  mBadInARow += 1;
+  mBadTotal += 1;
+  return mBadInARow >= kBadFramesToDisconnect ? Result::kDisconnect : Result::kWaiting;
+}
+
+cFrameScanner::Result cFrameScanner::scan(const FrameSink& sink) {
+  uint8_t* buffer = mBuffer.get();
+  while (mHeld > 0) {
+    if (mStart == 0) {
+      const size_t head = findMarker(buffer, mScan, mHeld, kFrameHead);
+      if (head == mHeld) {
+        // No head: only the last two bytes can still begin one.
+        const size_t keep = mHeld < 2 ? mHeld : 2;
+        std::memmove(buffer, buffer + mHeld - keep, keep);
+        mHeld = keep;
+        mScan = 0;
+        return Result::kWaiting;
+      }
+      // Junk before the head is dropped now, so a whole frame always fits the buffer.
+      if (head > 0) {
+        std::memmove(buffer, buffer + head, mHeld - head);
+        mHeld -= head;
+      }
+      mStart = kFrameMarkerSize;
+      mScan = mStart + 1;  // the tail search begins at the second cipher-text byte
+    }
+    const size_t tail = findMarker(buffer, mScan, mHeld, kFrameTail);
+    if (tail == mHeld) {
+      // A frame that cannot fit is never going to be complete.
+      if (mHeld == mCapacity) return badFrame();
+      mScan = mHeld - 2 > mScan ? mHeld - 2 : mScan;
+      return Result::kWaiting;
+    }
+    size_t plainLength = 0;
+    if (!mCipher.decrypt(buffer + mStart, tail - mStart, mPlain.get(), &plainLength)) {
+      mScan = tail + 1;  // that marker lay inside the cipher text
+      continue;
+    }
+    if (plainLength <= kFramePlainHeaderSize) {
+      consume(tail);
+      continue;
+    }
+    const uint8_t* plain = mPlain.get();
+    const uint32_t length = readU32(plain);
+    const uint32_t checkWord = readU32(plain + 4);
+    if (checkWord != mCheckWord || length > kMaxReceivedCommandBytes) return badFrame();
+    if (length == 0) {
+      consume(tail);
+      continue;
+    }
+    if (plainLength != kFramePlainHeaderSize + size_t(length)) {
+      // A length that disagrees with the cipher text: dropped, and counted as bad.
+      const uint32_t bad = mBadInARow + 1;
+      consume(tail);
+      mBadInARow = bad;
+      mBadTotal += 1;
+      if (bad >= kBadFramesToDisconnect) return Result::kDisconnect;
+      continue;
+    }
+    sink(plain + kFramePlainHeaderSize, length, checkWord);
+    consume(tail);
+  }
+  return Result::kWaiting;
+}

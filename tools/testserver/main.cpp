@@ -1,0 +1,94 @@
+// zenthara-testserver: listens on 127.0.0.1, takes the client's connection and runs a scenario script against
+// it, reporting every mismatch. Exit code 0 when the scenario passed, 1 when it failed, 2 on a usage error.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "net/session_cipher.h"
+#include "tools/testserver/event_loop.h"
+#include "tools/testserver/game_server.h"
+#include "tools/testserver/scenario.h"
+#include "zenthara_settings.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: zenthara-testserver --scenario FILE [--port N] [--port-file FILE] [--verbose]\n"
+               "  --port N       listen on 127.0.0.1:N (0: any free port; default %d)\n"
+               "  --port-file F  write the port listened on to F once listening\n"
+               "The pass phrase and the frame check word are the build's settings; ZENTHARA_PASS_PHRASE and\n"
+               "ZENTHARA_FRAME_CHECK in the environment replace them.\n",
+               settings::kDefaultServerPort);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scenarioPath;
+  std::string portFile;
+  long port = settings::kDefaultServerPort;
+  bool verbose = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--scenario" && i + 1 < argc) scenarioPath = argv[++i];
+    else if (arg == "--port" && i + 1 < argc) port = std::strtol(argv[++i], nullptr, 10);
+    else if (arg == "--port-file" && i + 1 < argc) portFile = argv[++i];
+    else if (arg == "--verbose" || arg == "-v") verbose = true;
+    else return usage();
+  }
+  if (scenarioPath.empty() || port < 0 || port > 65535) return usage();
+
+  std::ifstream file(scenarioPath);
+  if (!file) {
+    std::fprintf(stderr, "testserver: cannot read %s\n", scenarioPath.c_str());
+    return 2;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<cStep> steps;
+  std::string error;
+  if (!parseScenario(text.str(), steps, error)) {
+    std::fprintf(stderr, "testserver: %s: %s\n", scenarioPath.c_str(), error.c_str());
+    return 2;
+  }
+
+  const char* passPhrase = std::getenv("ZENTHARA_PASS_PHRASE");
+  const char* checkText = std::getenv("ZENTHARA_FRAME_CHECK");
+  const uint32_t checkWord =
+      checkText != nullptr ? uint32_t(std::strtoul(checkText, nullptr, 0)) : settings::kFrameCheckWord;
+  uint8_t key[kSessionKeySize];
+  if (deriveSessionKey(passPhrase != nullptr ? passPhrase : settings::kPassPhrase, key) != 0) {
+    std::fprintf(stderr, "testserver: the pass phrase gives no session key\n");
+    return 2;
+  }
+
+  cEventLoop loop;
+  cGameServer server(loop, key, checkWord);
+  if (!server.listen(uint16_t(port), error)) {
+    std::fprintf(stderr, "testserver: %s\n", error.c_str());
+    return 2;
+  }
+  std::printf("testserver: listening on 127.0.0.1:%u\n", server.port());
+  std::fflush(stdout);
+  if (!portFile.empty()) {
+    // Written whole under a temporary name, so a reader never sees half a number.
+    const std::string temporary = portFile + ".tmp";
+    if (FILE* out = std::fopen(temporary.c_str(), "w")) {
+      std::fprintf(out, "%u\n", server.port());
+      std::fclose(out);
+      std::rename(temporary.c_str(), portFile.c_str());
+    }
+  }
+
+  const std::string name = scenarioPath.substr(scenarioPath.find_last_of('/') + 1);
+  cScenarioRunner runner(loop, server, checkWord, name, verbose);
+  const int failures = runner.run(steps);
+  if (failures == 0) std::printf("testserver: scenario %s passed (%zu steps)\n", name.c_str(), steps.size());
+  else std::printf("testserver: scenario %s FAILED (%d mismatches)\n", name.c_str(), failures);
+  return failures == 0 ? 0 : 1;
+}

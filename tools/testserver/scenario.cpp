@@ -1,0 +1,660 @@
+#include "tools/testserver/scenario.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct cTokenized {
+  std::vector<std::string> mTokens;
+  std::string mError;
+};
+
+// Splits a line at white space; double quotes group (with backslash escapes kept for unquote); '#' starts a
+// comment outside quotes.
+cTokenized tokenize(const std::string& line) {
+  cTokenized out;
+  std::string token;
+  bool quoted = false;
+  bool any = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      token += c;
+      if (c == '\\' && i + 1 < line.size()) token += line[++i];
+      else if (c == '"') quoted = false;
+      continue;
+    }
+    if (c == '#') break;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      if (any) out.mTokens.push_back(token);
+      token.clear();
+      any = false;
+      continue;
+    }
+    if (c == '"') quoted = true;
+    token += c;
+    any = true;
+  }
+  if (quoted) out.mError = "unterminated string";
+  if (any) out.mTokens.push_back(token);
+  return out;
+}
+
+// Windows-1254 byte of a code point, or -1: ASCII and the Latin-1 letters it shares, plus the six Turkish ones.
+int cp1254Byte(uint32_t code) {
+  if (code < 0x80) return int(code);
+  switch (code) {
+    case 0x011E: return 0xD0;
+    case 0x0130: return 0xDD;
+    case 0x015E: return 0xDE;
+    case 0x011F: return 0xF0;
+    case 0x0131: return 0xFD;
+    case 0x015F: return 0xFE;
+    case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE: return -1;
+    default: return code >= 0xA0 && code <= 0xFF ? int(code) : -1;
+  }
+}
+
+// "text" (UTF-8 in the script) as the wire's Windows-1254 bytes, with \\ \" \n \t \0 and \xHH escapes.
+bool unquote(const std::string& token, std::vector<uint8_t>& bytes, std::string& error) {
+  if (token.size() < 2 || token.front() != '"' || token.back() != '"') {
+    error = "expected a quoted text, got " + token;
+    return false;
+  }
+  const std::string body = token.substr(1, token.size() - 2);
+  for (size_t i = 0; i < body.size();) {
+    const auto c = static_cast<unsigned char>(body[i]);
+    if (c == '\\' && i + 1 < body.size()) {
+      const char e = body[i + 1];
+      i += 2;
+      if (e == 'n') bytes.push_back('\n');
+      else if (e == 't') bytes.push_back('\t');
+      else if (e == '0') bytes.push_back(0);
+      else if (e == 'x' && i + 2 <= body.size()) {
+        bytes.push_back(uint8_t(std::strtoul(body.substr(i, 2).c_str(), nullptr, 16)));
+        i += 2;
+      } else bytes.push_back(uint8_t(e));
+      continue;
+    }
+    uint32_t code = c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (extra > 0 && i + extra >= body.size()) {
+      error = "broken UTF-8 in " + token;
+      return false;
+    }
+    if (extra) code = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) code = code << 6 | (static_cast<unsigned char>(body[i + k]) & 0x3F);
+    i += extra + 1;
+    const int byte = cp1254Byte(code);
+    if (byte < 0) {
+      error = "a character of " + token + " has no Windows-1254 byte (write it as \\xHH)";
+      return false;
+    }
+    bytes.push_back(uint8_t(byte));
+  }
+  return true;
+}
+
+bool parseInteger(const std::string& text, uint64_t& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  if (text[0] == '-') value = uint64_t(std::strtoll(text.c_str(), &end, 0));
+  else value = std::strtoull(text.c_str(), &end, 0);
+  return errno == 0 && end != nullptr && *end == '\0';
+}
+
+bool parseHexBytes(const std::string& token, std::vector<uint8_t>& bytes) {
+  if (token.empty() || token.size() % 2 != 0) return false;
+  for (size_t i = 0; i < token.size(); i += 2) {
+    char* end = nullptr;
+    const std::string pair = token.substr(i, 2);
+    const unsigned long value = std::strtoul(pair.c_str(), &end, 16);
+    if (*end != '\0' || !std::isxdigit(static_cast<unsigned char>(pair[0]))) return false;
+    bytes.push_back(uint8_t(value));
+  }
+  return true;
+}
+
+bool parseCommandId(const std::string& token, CommandId& id) {
+  if (token.size() != 6 || token.front() != '\'' || token.back() != '\'') return false;
+  id = commandCode({token[1], token[2], token[3], token[4], 0});
+  return true;
+}
+
+// name=value for the fields; expects may use '*' values, skip=N and rest=*.
+bool parseField(const std::string& token, bool forExpect, cField& field, std::string& error) {
+  const size_t eq = token.find('=');
+  const std::string name = token.substr(0, eq);
+  const std::string value = token.substr(eq + 1);
+  field.mSource = token;
+  field.mAny = value == "*";
+  if (field.mAny && !forExpect) {
+    error = "'*' only matches in an expect: " + token;
+    return false;
+  }
+  struct cWidth {
+    const char* name;
+    cField::Type type;
+    uint64_t limit;
+  };
+  static const cWidth kIntegers[] = {{"u8", cField::Type::kU8, 0xFF},
+                                     {"u16", cField::Type::kU16, 0xFFFF},
+                                     {"u32", cField::Type::kU32, 0xFFFFFFFF},
+                                     {"i32", cField::Type::kU32, 0xFFFFFFFF}};
+  for (const auto& integer : kIntegers) {
+    if (name != integer.name) continue;
+    field.mType = integer.type;
+    if (field.mAny) return true;
+    uint64_t number = 0;
+    if (!parseInteger(value, number)) {
+      error = "not a number: " + token;
+      return false;
+    }
+    // Negative numbers are two's complement in the field's width.
+    field.mInteger = number & integer.limit;
+    return true;
+  }
+  if (name == "f32") {
+    field.mType = cField::Type::kF32;
+    if (field.mAny) return true;
+    char* end = nullptr;
+    field.mFloat = std::strtof(value.c_str(), &end);
+    if (value.empty() || *end != '\0') {
+      error = "not a number: " + token;
+      return false;
+    }
+    return true;
+  }
+  if (name == "hex") {
+    field.mType = cField::Type::kBytes;
+    if (!field.mAny && !parseHexBytes(value, field.mBytes)) {
+      error = "not hex bytes: " + token;
+      return false;
+    }
+    return !field.mAny || (error = "hex=* matches nothing; use skip=N", false);
+  }
+  if (name == "str" || name == "cstr") {
+    field.mType = name == "str" ? cField::Type::kBytes : cField::Type::kCString;
+    if (field.mAny) return name == "cstr" || (error = "str=* matches nothing; use skip=N", false);
+    return unquote(value, field.mBytes, error);
+  }
+  if (name == "zero") {
+    field.mType = cField::Type::kBytes;
+    uint64_t count = 0;
+    if (field.mAny || !parseInteger(value, count) || count > 1048576) {
+      error = "zero=N takes a byte count: " + token;
+      return false;
+    }
+    field.mBytes.assign(count, 0);
+    return true;
+  }
+  if (forExpect && name == "skip") {
+    field.mType = cField::Type::kSkip;
+    if (field.mAny || !parseInteger(value, field.mInteger)) {
+      error = "skip=N takes a byte count: " + token;
+      return false;
+    }
+    return true;
+  }
+  if (forExpect && name == "rest" && field.mAny) {
+    field.mType = cField::Type::kRest;
+    return true;
+  }
+  error = "unknown field " + token;
+  return false;
+}
+
+// The body of one command: fields (name=value), hex bytes, or the keywords body, fields and empty.
+bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect, cScenarioCommand& command,
+               std::string& error) {
+  for (; i < tokens.size(); ++i) {
+    const std::string& token = tokens[i];
+    if (token == "+" || token[0] == '@') return true;
+    if (token == "body" || token == "fields" || token == "with") continue;
+    command.mExact = true;
+    if (token == "empty") continue;
+    if (token.find('=') != std::string::npos) {
+      cField field;
+      if (!parseField(token, forExpect, field, error)) return false;
+      command.mFields.push_back(std::move(field));
+      continue;
+    }
+    cField bytes;
+    bytes.mSource = token;
+    if (!parseHexBytes(token, bytes.mBytes)) {
+      error = "neither a field nor hex bytes: " + token;
+      return false;
+    }
+    command.mFields.push_back(std::move(bytes));
+  }
+  return true;
+}
+
+bool parseOptions(const std::vector<std::string>& tokens, size_t i, cStep& step, std::string& error) {
+  for (; i < tokens.size(); ++i) {
+    const std::string& token = tokens[i];
+    const size_t eq = token.find('=');
+    if (token[0] != '@' || eq == std::string::npos) {
+      error = "unexpected " + token;
+      return false;
+    }
+    const std::string name = token.substr(1, eq - 1);
+    const std::string value = token.substr(eq + 1);
+    uint64_t number = 0;
+    if (name == "split") {
+      size_t from = 0;
+      while (from <= value.size()) {
+        size_t comma = value.find(',', from);
+        if (comma == std::string::npos) comma = value.size();
+        if (!parseInteger(value.substr(from, comma - from), number)) {
+          error = "bad split offsets: " + token;
+          return false;
+        }
+        step.mSplit.push_back(size_t(number));
+        from = comma + 1;
+      }
+      continue;
+    }
+    if (!parseInteger(value, number)) {
+      error = "not a number: " + token;
+      return false;
+    }
+    if (name == "checkword") {
+      step.mHasCheckWord = true;
+      step.mCheckWord = uint32_t(number);
+    } else if (name == "length") {
+      step.mDeclaredLength = int64_t(number & 0xFFFFFFFF);
+    } else if (name == "pause") {
+      step.mPauseMs = int64_t(number);
+    } else if (name == "timeout") {
+      step.mMs = int64_t(number);
+    } else {
+      error = "unknown option " + token;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool parseLine(const std::vector<std::string>& tokens, cStep& step, std::string& error) {
+  const std::string& verb = tokens[0];
+  size_t i = 1;
+  using Kind = cStep::Kind;
+  if (verb == "accept" || verb == "expect-close") {
+    step.mKind = verb == "accept" ? Kind::kAccept : Kind::kExpectClose;
+    return parseOptions(tokens, i, step, error);
+  }
+  if (verb == "close" || verb == "reset") {
+    step.mKind = verb == "close" ? Kind::kClose : Kind::kReset;
+    return parseOptions(tokens, i, step, error);
+  }
+  if (verb == "wait" || verb == "timeout") {
+    step.mKind = verb == "wait" ? Kind::kWait : Kind::kTimeout;
+    uint64_t ms = 0;
+    if (tokens.size() != 2 || !parseInteger(tokens[1], ms)) {
+      error = verb + " takes milliseconds";
+      return false;
+    }
+    step.mMs = int64_t(ms);
+    return true;
+  }
+  if (verb == "ignore") {
+    step.mKind = Kind::kIgnore;
+    for (; i < tokens.size(); ++i) {
+      cScenarioCommand command;
+      if (!parseCommandId(tokens[i], command.mId)) {
+        error = "ignore takes command codes such as 'pbdt'";
+        return false;
+      }
+      step.mCommands.push_back(command);
+    }
+    return !step.mCommands.empty() || (error = "ignore takes command codes", false);
+  }
+  if (verb == "expect") {
+    step.mKind = Kind::kExpect;
+    if (i < tokens.size() && tokens[i] == "command") ++i;
+    cScenarioCommand command;
+    if (i >= tokens.size() || !parseCommandId(tokens[i], command.mId)) {
+      error = "expect takes a command code such as 'pved'";
+      return false;
+    }
+    ++i;
+    if (!parseBody(tokens, i, true, command, error)) return false;
+    if (i < tokens.size() && tokens[i] == "+") {
+      error = "a client frame holds one command";
+      return false;
+    }
+    step.mCommands.push_back(std::move(command));
+    return parseOptions(tokens, i, step, error);
+  }
+  if (verb == "send") {
+    if (i < tokens.size() && tokens[i] == "raw") {
+      step.mKind = Kind::kSendRaw;
+      for (++i; i < tokens.size() && tokens[i][0] != '@'; ++i) {
+        if (!parseHexBytes(tokens[i], step.mRaw)) {
+          error = "send raw takes hex bytes: " + tokens[i];
+          return false;
+        }
+      }
+      return parseOptions(tokens, i, step, error);
+    }
+    step.mKind = Kind::kSend;
+    for (;;) {
+      cScenarioCommand command;
+      if (i >= tokens.size() || !parseCommandId(tokens[i], command.mId)) {
+        error = "send takes command codes such as 'retc' (or raw)";
+        return false;
+      }
+      ++i;
+      if (!parseBody(tokens, i, false, command, error)) return false;
+      step.mCommands.push_back(std::move(command));
+      if (i < tokens.size() && tokens[i] == "+") {
+        ++i;
+        continue;
+      }
+      return parseOptions(tokens, i, step, error);
+    }
+  }
+  error = "unknown step " + verb;
+  return false;
+}
+
+std::string hexText(const uint8_t* bytes, size_t count, size_t limit = 48) {
+  std::string text;
+  char pair[4];
+  for (size_t i = 0; i < count && i < limit; ++i) {
+    std::snprintf(pair, sizeof pair, i ? " %02x" : "%02x", bytes[i]);
+    text += pair;
+  }
+  if (count > limit) text += " ...";
+  return text;
+}
+
+}  // namespace
+
+std::string commandText(CommandId id) {
+  std::string text = "'";
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const char c = char(id >> shift);
+    text += c >= 0x20 && c < 0x7F ? c : '?';
+  }
+  return text + "'";
+}
+
+bool parseScenario(const std::string& text, std::vector<cStep>& steps, std::string& error) {
+  int number = 0;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    from = end + 1;
+    ++number;
+    const cTokenized tokens = tokenize(line);
+    std::string why = tokens.mError;
+    if (why.empty() && tokens.mTokens.empty()) continue;
+    cStep step;
+    step.mLine = number;
+    step.mSource = line;
+    if (why.empty() && parseLine(tokens.mTokens, step, why)) {
+      steps.push_back(std::move(step));
+      continue;
+    }
+    error = "line " + std::to_string(number) + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> encodeCommand(const cScenarioCommand& command) {
+  std::vector<uint8_t> bytes(4);
+  writeU32(bytes.data(), command.mId);
+  for (const auto& field : command.mFields) {
+    uint64_t value = field.mInteger;
+    int width = 0;
+    switch (field.mType) {
+      case cField::Type::kU8: width = 1; break;
+      case cField::Type::kU16: width = 2; break;
+      case cField::Type::kU32: width = 4; break;
+      case cField::Type::kF32: {
+        uint32_t bits;
+        std::memcpy(&bits, &field.mFloat, 4);
+        value = bits;
+        width = 4;
+        break;
+      }
+      case cField::Type::kCString:
+        bytes.insert(bytes.end(), field.mBytes.begin(), field.mBytes.end());
+        bytes.push_back(0);
+        break;
+      default:
+        bytes.insert(bytes.end(), field.mBytes.begin(), field.mBytes.end());
+        break;
+    }
+    for (int k = 0; k < width; ++k) bytes.push_back(uint8_t(value >> (8 * k)));
+  }
+  return bytes;
+}
+
+bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why) {
+  size_t position = 0;
+  for (const auto& field : pattern.mFields) {
+    const size_t left = payload.size() - position;
+    const uint8_t* at = payload.data() + position;
+    auto shortBy = [&](size_t need) {
+      why = field.mSource + " at offset " + std::to_string(position) + ": needs " + std::to_string(need) +
+            " bytes, " + std::to_string(left) + " left";
+      return false;
+    };
+    switch (field.mType) {
+      case cField::Type::kU8:
+      case cField::Type::kU16:
+      case cField::Type::kU32:
+      case cField::Type::kF32: {
+        const size_t width = field.mType == cField::Type::kU8 ? 1 : field.mType == cField::Type::kU16 ? 2 : 4;
+        if (left < width) return shortBy(width);
+        uint64_t value = 0;
+        for (size_t k = 0; k < width; ++k) value |= uint64_t(at[k]) << (8 * k);
+        if (!field.mAny) {
+          bool same = value == field.mInteger;
+          if (field.mType == cField::Type::kF32) {
+            float got;
+            const uint32_t bits = uint32_t(value);
+            std::memcpy(&got, &bits, 4);
+            same = got == field.mFloat;
+          }
+          if (!same) {
+            why = field.mSource + " at offset " + std::to_string(position) + ": got " + hexText(at, width);
+            return false;
+          }
+        }
+        position += width;
+        break;
+      }
+      case cField::Type::kBytes:
+        if (left < field.mBytes.size()) return shortBy(field.mBytes.size());
+        if (std::memcmp(at, field.mBytes.data(), field.mBytes.size()) != 0) {
+          why = field.mSource + " at offset " + std::to_string(position) + ": got " + hexText(at, field.mBytes.size());
+          return false;
+        }
+        position += field.mBytes.size();
+        break;
+      case cField::Type::kCString: {
+        const void* nul = left ? std::memchr(at, 0, left) : nullptr;
+        if (nul == nullptr) {
+          why = field.mSource + " at offset " + std::to_string(position) + ": no NUL-terminated text";
+          return false;
+        }
+        const size_t length = static_cast<const uint8_t*>(nul) - at;
+        if (!field.mAny &&
+            (length != field.mBytes.size() || std::memcmp(at, field.mBytes.data(), length) != 0)) {
+          why = field.mSource + " at offset " + std::to_string(position) + ": got \"" +
+                std::string(reinterpret_cast<const char*>(at), length) + "\"";
+          return false;
+        }
+        position += length + 1;
+        break;
+      }
+      case cField::Type::kSkip:
+        if (left < field.mInteger) return shortBy(size_t(field.mInteger));
+        position += size_t(field.mInteger);
+        break;
+      case cField::Type::kRest:
+        position = payload.size();
+        break;
+    }
+  }
+  if (pattern.mExact && position != payload.size()) {
+    why = std::to_string(payload.size() - position) + " bytes more than expected: " +
+          hexText(payload.data() + position, payload.size() - position);
+    return false;
+  }
+  return true;
+}
+
+cScenarioRunner::cScenarioRunner(cEventLoop& loop, cGameServer& server, uint32_t checkWord, std::string name,
+                                 bool verbose)
+    : mLoop(loop), mServer(server), mCheckWord(checkWord), mName(std::move(name)), mVerbose(verbose) {}
+
+void cScenarioRunner::fail(const cStep& step, const std::string& what) {
+  mFailures += 1;
+  std::printf("%s:%d: %s\n    step: %s\n", mName.c_str(), step.mLine, what.c_str(), step.mSource.c_str());
+  std::fflush(stdout);
+}
+
+void cScenarioRunner::reportProblems() {
+  auto& problems = mServer.problems();
+  for (; mProblemsSeen < problems.size(); ++mProblemsSeen) {
+    mFailures += 1;
+    std::printf("%s: %s\n", mName.c_str(), problems[mProblemsSeen].c_str());
+  }
+}
+
+// Drops ignored commands from the front; true once another command is there.
+bool cScenarioRunner::waitForCommand(int64_t timeoutMs) {
+  auto& received = mServer.received();
+  return mLoop.runUntil(
+      [&] {
+        while (!received.empty() && mIgnored.count(received.front().mId)) {
+          if (mVerbose) std::printf("  (ignored %s)\n", commandText(received.front().mId).c_str());
+          received.pop_front();
+        }
+        return !received.empty() || !mServer.connected();
+      },
+      timeoutMs) &&
+         !received.empty();
+}
+
+void cScenarioRunner::sendBytes(const cStep& step, const std::vector<uint8_t>& bytes) {
+  if (!mServer.connected()) {
+    fail(step, "no client is connected");
+    return;
+  }
+  size_t from = 0;
+  std::vector<size_t> cuts = step.mSplit;
+  cuts.push_back(bytes.size());
+  for (size_t cut : cuts) {
+    if (cut > bytes.size()) cut = bytes.size();
+    if (cut <= from) continue;
+    mServer.queueRaw(std::vector<uint8_t>(bytes.begin() + from, bytes.begin() + cut));
+    from = cut;
+    if (from < bytes.size()) {
+      mLoop.runUntil([&] { return mServer.flushed(); }, mTimeoutMs);
+      mLoop.runFor(step.mPauseMs);
+    }
+  }
+  mLoop.runUntil([&] { return mServer.flushed() || !mServer.connected(); }, mTimeoutMs);
+}
+
+void cScenarioRunner::runStep(const cStep& step) {
+  const int64_t timeout = step.mMs >= 0 ? step.mMs : mTimeoutMs;
+  using Kind = cStep::Kind;
+  switch (step.mKind) {
+    case Kind::kAccept:
+      if (!mLoop.runUntil([&] { return mServer.acceptedCount() > mAcceptsSeen; }, timeout))
+        fail(step, "no client connected within " + std::to_string(timeout) + " ms");
+      mAcceptsSeen = mServer.acceptedCount();
+      break;
+    case Kind::kExpect: {
+      const cScenarioCommand& pattern = step.mCommands.front();
+      if (!waitForCommand(timeout)) {
+        fail(step, std::string(mServer.connected() ? "timed out" : "connection closed") + " waiting for " +
+                       commandText(pattern.mId));
+        break;
+      }
+      const cClientCommand got = std::move(mServer.received().front());
+      mServer.received().pop_front();
+      if (mVerbose)
+        std::printf("  received %s, %zu bytes: %s\n", commandText(got.mId).c_str(), got.mPayload.size(),
+                    hexText(got.mPayload.data(), got.mPayload.size()).c_str());
+      std::string why;
+      if (got.mId != pattern.mId)
+        fail(step, "expected " + commandText(pattern.mId) + ", got " + commandText(got.mId) + " with " +
+                       std::to_string(got.mPayload.size()) + " bytes: " +
+                       hexText(got.mPayload.data(), got.mPayload.size()));
+      else if (!matchPayload(pattern, got.mPayload, why))
+        fail(step, commandText(pattern.mId) + ": " + why);
+      break;
+    }
+    case Kind::kExpectClose:
+      if (!mLoop.runUntil([&] { return !mServer.connected(); }, timeout))
+        fail(step, "the client kept the connection open for " + std::to_string(timeout) + " ms");
+      break;
+    case Kind::kSend: {
+      std::vector<uint8_t> commands;
+      for (const auto& command : step.mCommands) {
+        const auto bytes = encodeCommand(command);
+        commands.insert(commands.end(), bytes.begin(), bytes.end());
+        if (mVerbose) std::printf("  sending %s, %zu bytes\n", commandText(command.mId).c_str(), bytes.size() - 4);
+      }
+      std::vector<uint8_t> frame;
+      if (!mServer.encodeFrame(commands, step.mHasCheckWord ? step.mCheckWord : mCheckWord, step.mDeclaredLength,
+                               frame)) {
+        fail(step, "the frame could not be encrypted");
+        break;
+      }
+      sendBytes(step, frame);
+      break;
+    }
+    case Kind::kSendRaw:
+      sendBytes(step, step.mRaw);
+      break;
+    case Kind::kWait:
+      mLoop.runFor(step.mMs);
+      break;
+    case Kind::kClose:
+    case Kind::kReset:
+      mLoop.runUntil([&] { return mServer.flushed() || !mServer.connected(); }, mTimeoutMs);
+      mServer.closeClient(step.mKind == Kind::kReset);
+      break;
+    case Kind::kIgnore:
+      for (const auto& command : step.mCommands) mIgnored.insert(command.mId);
+      break;
+    case Kind::kTimeout:
+      mTimeoutMs = step.mMs;
+      break;
+  }
+}
+
+int cScenarioRunner::run(const std::vector<cStep>& steps) {
+  for (const auto& step : steps) {
+    if (mVerbose) std::printf("%s:%d: %s\n", mName.c_str(), step.mLine, step.mSource.c_str());
+    runStep(step);
+    reportProblems();
+  }
+  // Whatever the client sent that no step expected is a mismatch too.
+  waitForCommand(0);
+  for (const auto& left : mServer.received()) {
+    if (mIgnored.count(left.mId)) continue;
+    mFailures += 1;
+    std::printf("%s: unexpected %s with %zu bytes: %s\n", mName.c_str(), commandText(left.mId).c_str(),
+                left.mPayload.size(), hexText(left.mPayload.data(), left.mPayload.size()).c_str());
+  }
+  reportProblems();
+  return mFailures;
+}
