@@ -15,6 +15,7 @@ class cCrashHandler {
   int install();
   // Puts back the signal actions and the alternate stack that install replaced (end of the start-up).
   void unload();
+  bool isInstalled() const { return mInstalled; }
   // Logs the call chain, at most 64 frames, in the note colour: from a crash's context (its first frame is
   // the faulting instruction), or from the caller when there is none. Safe in a signal handler.
   void logStack(const ucontext_t* context);
