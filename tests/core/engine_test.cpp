@@ -173,8 +173,7 @@ const Trace kStartOrder = {"cSoundManager::init",      "cPhysics::init",
                            "cSceneManager::init",      "cUIManager::init",
                            "cInputManager::init",      "cUIManager::showLoadingScreen(true)",
                            "cItemManager::loadItemDefinitions", "cAnimationManager::load",
-                           "cGame::init",              "cModuleStartup::activate",
-                           "cFirewall::registerApplication"};
+                           "cGame::init",              "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -187,6 +186,8 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   for (const char* line : {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
                            "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
                            "tuş veri giriş modülü aktif", "animasyon yöneticisi aktif", "oyun mantığı modülü aktif",
+                           "NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı",
+                           "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu",
                            "VORAN(tm) karakter animasyon, grafik, fizik ve ağ alt sistemleri",
                            "VORAN başarı ile başlatıldı"}) {
     ASSERT_NE(logged(line), nullptr) << line;
@@ -199,6 +200,9 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   ASSERT_NE(logged(archive), nullptr);
   EXPECT_LT(position("grafik modülü aktif"), position(archive));
   EXPECT_LT(position(archive), position("yazı modülü aktif"));
+  // The firewall registration comes after the game logic, before the banner.
+  EXPECT_LT(logged("oyun mantığı modülü aktif"), logged("NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"));
+  EXPECT_LT(logged("ya da ayar sırasında hata oluştu"), logged("VORAN başarı ile başlatıldı"));
   // The same instance again is refused.
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
 }

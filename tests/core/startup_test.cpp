@@ -15,6 +15,7 @@
 
 #include "client_fixture.h"
 #include "core/browser_host.h"
+#include "core/crash_handler.h"
 #include "core/startup.h"
 #include "net/network_manager.h"
 #include "net/wire_frame.h"
@@ -101,6 +102,7 @@ class StartupTest : public cClientTest {
     kGame.mPrefs.mFullscreen = 1;
     kThisPlatform.gLoginMode = 2;
     gServerHost[0] = 0;
+    kCrashHandler.unload();  // left installed by a start-up that returned early
     resetAccessibilityRecords();
     cClientTest::TearDown();
     cThisPlatform::resetLog();
@@ -142,7 +144,9 @@ class StartupTest : public cClientTest {
 TEST_F(StartupTest, WithoutTheLauncherOnlyTheBoxIsShownAndNoLogIsWritten) {
   mLauncherPresent = false;
   EXPECT_EQ(runStartUp(), 0);
-  EXPECT_EQ(mTrace, Trace({"cCrashHandler::install"}));
+  // The crash handler comes before the hand-off, and nothing else does.
+  EXPECT_TRUE(kCrashHandler.isInstalled());
+  EXPECT_EQ(mTrace, Trace{});
   const auto& boxes = windowTestBackend().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.");
@@ -168,8 +172,8 @@ TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheR
   ASSERT_LT(quit, mTrace.size());
   EXPECT_LT(quit, position("cInputManager::unacquire"));
   EXPECT_LT(position("cInputManager::unacquire"), position("cFontManager::shutdown"));
-  EXPECT_LT(position("cFontManager::shutdown"), position("cCrashHandler::unload"));
   EXPECT_EQ(mTrace.back(), "release svcmux");
+  EXPECT_FALSE(kCrashHandler.isInstalled());  // unloaded with the window classes
   EXPECT_TRUE(mDir.exists("base/zenthara_oyun.html"));
   // The main window was shown, the login window destroyed after its loop.
   const auto& windows = windowTestBackend().createdWindows();

@@ -147,6 +147,8 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
                       {info, "WM_CLOSE"},
                       {info, "WM_QUIT received"},
                       {trace, "Switching GameModule to NULL"}});
+  // Written at the start (there was none) and again at the quit.
+  EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
 }
 
 TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRefusesTheLogin) {
@@ -203,6 +205,30 @@ TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRu
   EXPECT_EQ(readFile(logPath()), logBefore);
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0);
+}
+
+TEST_F(StartupProcessTest, AFatalSignalIsReportedAndEndsTheClientByIt) {
+  // A display name makes the report start the box process; the offscreen driver sends its box to standard
+  // error.
+  mEnv.push_back("DISPLAY=:zenthara-e2e-none");
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  const std::vector<pid_t> clients = childrenOf(launcher.pid());
+  ASSERT_EQ(clients.size(), 1u);
+  kill(clients[0], SIGSEGV);
+  EXPECT_EQ(launcher.wait(20000), 128 + SIGSEGV) << launcher.standardError();
+
+  const std::string log = readFile(logPath());
+  EXPECT_NE(log.find("  " + fs::canonical(ZENTHARA_CLIENT_PATH).string() + "</font>"), std::string::npos) << log;
+  EXPECT_NE(log.find(":   Exception Offset</font>"), std::string::npos);
+  EXPECT_EQ(readFile(mFolder + "/crash.dmp").substr(0, 8), "ZNTHDUMP");
+  const std::string err = launcher.standardError();
+  const std::string box = utf8(u8"HATA: Oyunda kritik bir hata oluştu!\nLütfen localhost Destek sayfası üzerinden "
+                               u8"Oyun Hatası olarak bildirin.");
+  const size_t first = err.find(box);
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(box, first + 1), std::string::npos) << "the box once";
 }
 
 }  // namespace
