@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/utf8.h"
+
 namespace {
 
 constexpr size_t kConvertLimit = 4095;
@@ -50,24 +52,6 @@ size_t boundedLength(const Char* text) {
   size_t length = 0;
   while (length < kConvertLimit && text[length] != 0) ++length;
   return length;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -139,55 +123,6 @@ double parseDecimal(char* text) {
   return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
-std::string wideToUtf8(const std::wstring& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t ch : text) {
-    auto cp = static_cast<char32_t>(ch);
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    appendUtf8(out, cp);
-  }
-  return out;
-}
+std::string wideToUtf8(const std::wstring& text) { return utf8::fromWide(text); }
 
-std::wstring utf8ToWide(const std::string& text) {
-  std::wstring out;
-  out.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = bytes[i];
-    size_t extra;
-    char32_t cp;
-    char32_t minimum;
-    if (lead < 0x80) {
-      out += static_cast<wchar_t>(lead);
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-      out += L'\xFFFD';
-      ++i;
-      continue;
-    }
-    size_t taken = 1;
-    while (taken <= extra && i + taken < size && (bytes[i + taken] & 0xC0) == 0x80) {
-      cp = (cp << 6) | (bytes[i + taken] & 0x3F);
-      ++taken;
-    }
-    const bool complete = taken == extra + 1;
-    if (!complete || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out += L'\xFFFD';
-    } else {
-      out += static_cast<wchar_t>(cp);
-    }
-    i += taken;
-  }
-  return out;
-}
+std::wstring utf8ToWide(const std::string& text) { return utf8::toWide(text); }

@@ -5,30 +5,13 @@
 
 #include <strings.h>
 
+#include "platform/utf8.h"
+
 namespace {
 
 bool exists(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
-}
-
-void appendUtf8(std::string& out, wchar_t ch) {
-  const auto c = static_cast<uint32_t>(ch);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -39,7 +22,7 @@ std::string clientPathToPosix(const wchar_t* path) {
     if (*path == L'\\') {
       mapped += '/';
     } else {
-      appendUtf8(mapped, *path);
+      utf8::append(mapped, static_cast<char32_t>(*path));
     }
   }
   if (mapped.empty() || exists(mapped)) return mapped;

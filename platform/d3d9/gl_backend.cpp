@@ -19,6 +19,7 @@
 #include "platform/d3d9/gl_shaders.h"
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -124,29 +125,6 @@ float bitsToFloat(DWORD bits) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
-}
-
-std::string utf8(const wchar_t* text) {
-  std::string out;
-  for (; *text; ++text) {
-    const auto c = static_cast<uint32_t>(*text);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 struct cProgramKey {
@@ -1251,7 +1229,7 @@ void cGlBackend::moveCursor(int x, int y) {
 void cGlBackend::beginMarker(const wchar_t* name) {
   mContext.makeCurrent();
   if (mMarkerDepth++ >= mMaxMarkerDepth - 1) return;
-  const std::string text = utf8(name);
+  const std::string text = utf8::fromWide(name);
   glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, static_cast<GLsizei>(text.size()), text.c_str());
 }
 

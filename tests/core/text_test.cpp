@@ -92,7 +92,7 @@ TEST(Utf8, EdgeConversions) {
   // surrogate, and a code point past U+10FFFF.
   EXPECT_EQ(utf8ToWide("\x80x"), L"\xFFFDx");
   EXPECT_EQ(utf8ToWide("\xE2\x82"), L"\xFFFD");
-  EXPECT_EQ(utf8ToWide("\xC0\xAF"), L"\xFFFD");
+  EXPECT_EQ(utf8ToWide("\xC0\xAF"), L"\xFFFD\xFFFD");  // C0 never starts a sequence
   EXPECT_EQ(utf8ToWide("\xED\xA0\x80"), L"\xFFFD");
   EXPECT_EQ(utf8ToWide("\xF4\x90\x80\x80"), L"\xFFFD");
   EXPECT_EQ(wideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
