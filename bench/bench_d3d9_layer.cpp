@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/test_control.h"
 #include "platform/d3d9/gl_api.h"
 #include "platform/d3d9/gl_context.h"
 #include "platform/d3d9/gl_shaders.h"
@@ -70,16 +71,7 @@ class cLayerScene {
  public:
   cLayerScene() {
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kWidth;
-    parameters.BackBufferHeight = kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(kWidth, kHeight);
     mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice);
 
     const std::vector<cVertex> vertices = sceneVertices();

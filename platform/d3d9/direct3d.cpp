@@ -138,6 +138,20 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   return new cDirect3D9(d3d9TestControl().backend);
 }
 
+D3DPRESENT_PARAMETERS d3d9TestPresentParameters(UINT width, UINT height, bool windowed) {
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = width;
+  parameters.BackBufferHeight = height;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.Windowed = windowed ? TRUE : FALSE;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  return parameters;
+}
+
 cD3D9TestControl& d3d9TestControl() {
   static cD3D9TestControl control;
   return control;
@@ -178,16 +192,7 @@ cD3DCallLog* d3d9CallLog(IDirect3DDevice9* device) {
 
 IDirect3DDevice9* createRecordingDevice(UINT width, UINT height) {
   IDirect3D9* direct3d = new cDirect3D9(eD3D9Backend::kRecording);
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = width;
-  parameters.BackBufferHeight = height;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.Windowed = TRUE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(width, height);
   IDirect3DDevice9* device = nullptr;
   direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device);
   direct3d->Release();  // the device holds it

@@ -53,6 +53,9 @@ struct cD3D9TestControl {
   cDeviceFaults deviceFaults;
 };
 
+// Present parameters of a plain test device: X8R8G8B8 back buffer, D24X8 depth, no vsync.
+D3DPRESENT_PARAMETERS d3d9TestPresentParameters(UINT width, UINT height, bool windowed = true);
+
 cD3D9TestControl& d3d9TestControl();
 void resetD3D9TestControl();
 

@@ -42,16 +42,7 @@ testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance)
 }
 
 IDirect3DDevice9* GlDevice::makeDevice(UINT width, UINT height, bool windowed) {
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = width;
-  parameters.BackBufferHeight = height;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.Windowed = windowed ? TRUE : FALSE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(width, height, windowed);
   IDirect3DDevice9* device = nullptr;
   EXPECT_EQ(mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &device), D3D_OK);
   return device;

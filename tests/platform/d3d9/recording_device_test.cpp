@@ -26,17 +26,7 @@ const D3DVERTEXELEMENT9 kScreenDeclaration[] = {
 };
 
 D3DPRESENT_PARAMETERS presentParameters(UINT width = 64, UINT height = 64) {
-  D3DPRESENT_PARAMETERS parameters{};
-  parameters.BackBufferWidth = width;
-  parameters.BackBufferHeight = height;
-  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-  parameters.BackBufferCount = 1;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.Windowed = TRUE;
-  parameters.EnableAutoDepthStencil = TRUE;
-  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-  return parameters;
+  return d3d9TestPresentParameters(width, height);
 }
 
 // One recording device made through Direct3DCreate9, as the client makes its device.

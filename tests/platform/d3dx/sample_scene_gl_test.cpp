@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/test_control.h"
 #include "platform/d3dx/d3dx9.h"
 #include "tests/platform/d3dx/image_fixtures.h"
 
@@ -37,16 +38,7 @@ class SampleScene : public testing::Test {
   void SetUp() override {
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(mDirect3D, nullptr);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 64;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = 1;
-    parameters.EnableAutoDepthStencil = 1;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(64, 64);
     ASSERT_EQ(mDirect3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                                       D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &parameters,
                                       &mDevice),
