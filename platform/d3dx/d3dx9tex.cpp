@@ -107,7 +107,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
   return d3dx::readImageInfo(data, size, info);
 }
 
-HRESULT D3DXGetImageInfoFromFile(const wchar_t* file, D3DXIMAGE_INFO* info) {
+HRESULT D3DXGetImageInfoFromFileW(const wchar_t* file, D3DXIMAGE_INFO* info) {
   std::vector<uint8_t> bytes;
   const HRESULT hr = readFile(file, bytes);
   return FAILED(hr) ? hr : d3dx::readImageInfo(bytes.data(), bytes.size(), info);
@@ -142,7 +142,7 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* 
                                              nullptr, texture);
 }
 
-HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const wchar_t* file, UINT width, UINT height,
+HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, const wchar_t* file, UINT width, UINT height,
                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
                                     PALETTEENTRY* palette, IDirect3DTexture9** texture) {
@@ -155,12 +155,12 @@ HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const wchar_t* fil
                                              texture);
 }
 
-HRESULT D3DXCreateTextureFromFile(IDirect3DDevice9* device, const wchar_t* file, IDirect3DTexture9** texture) {
-  return D3DXCreateTextureFromFileEx(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file, IDirect3DTexture9** texture) {
+  return D3DXCreateTextureFromFileExW(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
                                      D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
 }
 
-HRESULT D3DXLoadSurfaceFromFile(IDirect3DSurface9* surface, const PALETTEENTRY*, const RECT* destRect,
+HRESULT D3DXLoadSurfaceFromFileW(IDirect3DSurface9* surface, const PALETTEENTRY*, const RECT* destRect,
                                 const wchar_t* file, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
                                 D3DXIMAGE_INFO* info) {
   if (!surface) return D3DERR_INVALIDCALL;
@@ -199,7 +199,7 @@ HRESULT D3DXLoadSurfaceFromFile(IDirect3DSurface9* surface, const PALETTEENTRY*,
   return D3D_OK;
 }
 
-HRESULT D3DXSaveSurfaceToFile(const wchar_t* file, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
+HRESULT D3DXSaveSurfaceToFileW(const wchar_t* file, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                               const PALETTEENTRY*, const RECT* sourceRect) {
   if (!file || !surface) return D3DERR_INVALIDCALL;
   if (format != D3DXIFF_BMP && format != D3DXIFF_TGA && format != D3DXIFF_JPG) return D3DERR_INVALIDCALL;

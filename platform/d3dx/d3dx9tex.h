@@ -63,7 +63,7 @@ struct D3DXIMAGE_INFO {
 };
 
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info);
-HRESULT D3DXGetImageInfoFromFile(const wchar_t* file, D3DXIMAGE_INFO* info);
+HRESULT D3DXGetImageInfoFromFileW(const wchar_t* file, D3DXIMAGE_INFO* info);
 
 // The palette arguments are ignored.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
@@ -73,18 +73,43 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
                                             IDirect3DTexture9** texture);
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,
                                           IDirect3DTexture9** texture);
-HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const wchar_t* file, UINT width, UINT height,
+HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, const wchar_t* file, UINT width, UINT height,
                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                     DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
                                     PALETTEENTRY* palette, IDirect3DTexture9** texture);
-HRESULT D3DXCreateTextureFromFile(IDirect3DDevice9* device, const wchar_t* file, IDirect3DTexture9** texture);
+HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file, IDirect3DTexture9** texture);
 
 // Level 0 of the file (or its source rectangle) into the destination rectangle of the surface (null: all of
 // either), converted to the surface's format; with D3DX_FILTER_NONE it sits at the rectangle's top-left.
-HRESULT D3DXLoadSurfaceFromFile(IDirect3DSurface9* surface, const PALETTEENTRY* palette, const RECT* destRect,
+HRESULT D3DXLoadSurfaceFromFileW(IDirect3DSurface9* surface, const PALETTEENTRY* palette, const RECT* destRect,
                                 const wchar_t* file, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
                                 D3DXIMAGE_INFO* info);
 // BMP (24-bit), TGA (32-bit for a surface format with alpha, else 24-bit) or JPG; other file formats are
 // D3DERR_INVALIDCALL. A surface that cannot be locked (a render target) is read through GetRenderTargetData.
-HRESULT D3DXSaveSurfaceToFile(const wchar_t* file, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
+HRESULT D3DXSaveSurfaceToFileW(const wchar_t* file, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
                               const PALETTEENTRY* palette, const RECT* sourceRect);
+
+// The names the client calls, as in a wide-character build.
+inline HRESULT D3DXGetImageInfoFromFile(const wchar_t* file, D3DXIMAGE_INFO* info) {
+  return D3DXGetImageInfoFromFileW(file, info);
+}
+inline HRESULT D3DXCreateTextureFromFileEx(IDirect3DDevice9* device, const wchar_t* file, UINT width, UINT height,
+                                           UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                           DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                           PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+  return D3DXCreateTextureFromFileExW(device, file, width, height, mipLevels, usage, format, pool, filter,
+                                      mipFilter, colorKey, info, palette, texture);
+}
+inline HRESULT D3DXCreateTextureFromFile(IDirect3DDevice9* device, const wchar_t* file,
+                                         IDirect3DTexture9** texture) {
+  return D3DXCreateTextureFromFileW(device, file, texture);
+}
+inline HRESULT D3DXLoadSurfaceFromFile(IDirect3DSurface9* surface, const PALETTEENTRY* palette,
+                                       const RECT* destRect, const wchar_t* file, const RECT* sourceRect,
+                                       DWORD filter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info) {
+  return D3DXLoadSurfaceFromFileW(surface, palette, destRect, file, sourceRect, filter, colorKey, info);
+}
+inline HRESULT D3DXSaveSurfaceToFile(const wchar_t* file, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
+                                     const PALETTEENTRY* palette, const RECT* sourceRect) {
+  return D3DXSaveSurfaceToFileW(file, format, surface, palette, sourceRect);
+}

@@ -55,7 +55,8 @@ bool compressJpeg(const cArgbImage& image, int quality, std::vector<uint8_t>* ou
   jpeg_set_quality(&jpeg, quality, TRUE);
   jpeg_start_compress(&jpeg, TRUE);
   while (jpeg.next_scanline < jpeg.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(&image.pixels[size_t(jpeg.next_scanline) * image.width]));
+    const uint32_t* pixels = &image.pixels[size_t(jpeg.next_scanline) * image.width];
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(pixels));
     jpeg_write_scanlines(&jpeg, &row, 1);
   }
   jpeg_finish_compress(&jpeg);

@@ -114,7 +114,9 @@ HRESULT readDds(const uint8_t* data, size_t size, D3DXIMAGE_INFO* info, std::vec
 
 // ---- JPEG ----
 
-bool isJpeg(const uint8_t* data, size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+bool isJpeg(const uint8_t* data, size_t size) {
+  return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
 
 // A progressive file with more scans than this is hostile: each scan is another pass over the whole image.
 constexpr int kMaxJpegScans = 256;

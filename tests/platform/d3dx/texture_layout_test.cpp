@@ -49,7 +49,8 @@ cBuilt build(const std::vector<uint8_t>& file, const d3dx::cTextureRequest& requ
 }
 
 cRgbaImage numbered(uint32_t width, uint32_t height) {
-  return makeImage(width, height, [](uint32_t x, uint32_t y) { return cRgba{int(x * 40 + 5), int(y * 40 + 5), 99, 255}; });
+  return makeImage(width, height,
+                   [](uint32_t x, uint32_t y) { return cRgba{int(x * 40 + 5), int(y * 40 + 5), 99, 255}; });
 }
 
 TEST(D3dxTextureLayout, WithoutAFilterTheImageSitsTopLeftOnTransparentBlack) {
