@@ -15,6 +15,13 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using HRESULT = int32_t;
 using ULONG = uint32_t;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
 using INT = int32_t;
 
 struct cWindowRecord;  // owned by the window layer

@@ -49,7 +49,8 @@ class cD3DCallLog {
   // Decides the result of each call before it runs; a failure result stops the call. Null: every call runs.
   std::function<HRESULT(const cD3DCall&)> resultHook;
 
-  HRESULT add(cD3DCall call);  // the hook's answer, stored with the call
+  HRESULT add(cD3DCall call);           // the hook's answer, stored with the call
+  void setLastResult(HRESULT result);   // the final result of the newest call
 
  private:
   std::vector<cD3DCall> mCalls;

@@ -58,3 +58,19 @@ void resetD3D9TestControl();
 
 // The fault plan of a device made by this layer, or null for any other object.
 cDeviceFaults* d3d9DeviceFaults(IDirect3DDevice9* device);
+
+// What the last Present of a device without a window showed, A8R8G8B8 top row first: the back buffer, or
+// for a full-screen device with a gamma ramp the picture through the ramp. False for other objects.
+bool d3d9ShownPicture(IDirect3DDevice9* device, std::vector<uint32_t>& pixels);
+
+// The cursor a device of this layer was given: image (empty before SetCursorProperties), shown, position.
+struct cD3D9CursorState {
+  UINT width = 0;
+  UINT height = 0;
+  UINT hotSpotX = 0;
+  UINT hotSpotY = 0;
+  std::vector<uint32_t> pixels;
+  bool shown = false;
+  POINT position;
+};
+bool d3d9CursorState(IDirect3DDevice9* device, cD3D9CursorState& state);
