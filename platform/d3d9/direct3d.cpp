@@ -112,7 +112,13 @@ class cDirect3D9 final : public IDirect3D9 {
     if (parameters->BackBufferFormat == D3DFMT_UNKNOWN) parameters->BackBufferFormat = D3DFMT_X8R8G8B8;
     auto* made = new cDevice(this, recording ? createMemoryBackend() : createGlBackend(), recording,
                              control.deviceFaults);
-    const HRESULT hr = made->start(*parameters, sdlWindow, control.editCaps);
+    // The capabilities name the device's own adapter and type, as Direct3D's do.
+    const auto editCaps = [&](D3DCAPS9& caps) {
+      caps.DeviceType = deviceType;
+      caps.AdapterOrdinal = adapter;
+      if (control.editCaps) control.editCaps(caps);
+    };
+    const HRESULT hr = made->start(*parameters, sdlWindow, editCaps);
     if (FAILED(hr)) {
       made->Release();
       return hr;
