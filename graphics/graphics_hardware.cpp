@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "game/game.h"
 #include "graphics/render_state_cache.h"
+#include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/d3dx9.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
@@ -211,6 +212,8 @@ bool cGraphicsHardware::checkCapabilities() {
 }
 
 bool cGraphicsHardware::init() {
+  // What the Direct3D layer has to say about itself (GL failures, shader errors) goes to the client's log.
+  setD3D9LogHandler([](const char* line) { cThisPlatform::log(kLogNote, "%s", line); });
   mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (!mDirect3D) return false;
 
