@@ -1,11 +1,13 @@
 // Every single global object of the client, defined in this one translation unit so that they are
 // constructed in this order (and destroyed in the reverse order). Constructors only set defaults.
 #include "audio/sound_manager.h"
+#include "core/arithmetic_decoder.h"
 #include "core/browser_host.h"
 #include "core/crash_handler.h"
 #include "core/engine.h"
 #include "core/firewall.h"
 #include "core/pack_archive.h"
+#include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/startup.h"
 #include "core/timer.h"
@@ -37,6 +39,9 @@ int32_t gLoginLoopRunning = 0;
 int32_t gLoginValid = 0;
 int32_t gOfflineMode = 0;
 cXmlParser kXmlParser;
+cArithmeticDecoder kArithmeticDecoder;
+uint8_t* gPackReadBuffer = nullptr;
+uint8_t* gPackInflateBuffer = nullptr;
 cCrashHandler kCrashHandler;
 cFirewall kFirewall;
 cBrowserHost* kBrowserHost = nullptr;

@@ -17,12 +17,13 @@ bash scripts/deps.sh || { echo "play.sh: dependencies could not be installed"; e
 mkdir -p build
 cmake -S "$root" -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/main.configure.log 2>&1 \
   || { cat build/main.configure.log; echo "play.sh: configure failed"; exit 1; }
-cmake --build build/main -j "$jobs" --target zenthara zenthara-launcher zenthara-testserver || { echo "play.sh: build failed"; exit 1; }
+cmake --build build/main -j "$jobs" --target zenthara zenthara-launcher zenthara-testserver zenthara-data \
+  || { echo "play.sh: build failed"; exit 1; }
 
-# The working folder. The data set generator fills base/ as the readers land; the start-up itself needs
-# only the folder (its log goes there) and the launch preferences.
+# The working folder: base/ holds the sample data set (written anew on every run) and the launch preferences.
 play=$root/build/play
 mkdir -p "$play/base"
+"$root/build/main/tools/data/zenthara-data" build "$play" || { echo "play.sh: the sample data set could not be written"; exit 1; }
 [[ -f "$play/base/pref_launch.prefs" ]] || printf 'Fullscreen 0\n' >"$play/base/pref_launch.prefs"
 
 args=("$@")
@@ -47,7 +48,7 @@ fi
 
 status=0
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
-  echo "play.sh: starting the client in a window; close it to end"
+  echo "play.sh: starting the client; close its window (or press Ctrl+C here) to end"
   "$launcher" "${args[@]}" || status=$?
 else
   echo "play.sh: no display; running headless for ${headless_seconds} s"

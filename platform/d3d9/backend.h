@@ -33,9 +33,8 @@ enum eDirty : uint32_t {
   kDirtyDeclaration = 1u << 9,
   kDirtyStreams = 1u << 10,
   kDirtyIndices = 1u << 11,
-  kDirtyTextures = 1u << 12,
-  kDirtySamplers = 1u << 13,
-  kDirtyConstants = 1u << 14,
+  kDirtyTextures = 1u << 12,  // textures or sampler states of the stages in dirtyStages
+  kDirtyConstants = 1u << 13,
   kDirtyAll = 0xFFFFFFFFu,
 };
 
@@ -70,6 +69,7 @@ struct cDeviceState {
   std::array<uint32_t, kVertexConstants> vertexConstantSerials{};
   std::array<uint32_t, kPixelConstants> pixelConstantSerials{};
   uint32_t dirty = kDirtyAll;
+  uint16_t dirtyStages = 0xFFFF;  // stages whose texture or sampler state changed (with kDirtyTextures)
   bool depthBuffer = false;  // the device has its automatic depth buffer
 };
 
@@ -86,6 +86,7 @@ struct cDrawCall {
   const void* vertexData = nullptr;
   UINT vertexDataSize = 0;
   UINT vertexStride = 0;
+  UINT vertexPadding = 0;  // zero bytes after the data, for elements of the last vertex past its stride
   const void* indexData = nullptr;
 };
 

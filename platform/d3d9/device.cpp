@@ -117,7 +117,7 @@ cDevice::~cDevice() {
   mDirect3D->Release();
 }
 
-HRESULT cDevice::start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
+HRESULT cDevice::start(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
                        const std::function<void(D3DCAPS9&)>& editCaps) {
   if (!validBackBufferFormat(parameters.BackBufferFormat) || parameters.BackBufferWidth == 0 ||
       parameters.BackBufferHeight == 0) {
@@ -129,6 +129,8 @@ HRESULT cDevice::start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* wind
   }
   if (!mBackend->start(parameters, window)) return D3DERR_NOTAVAILABLE;
   mBackend->fillCaps(mCaps);
+  mCaps.DeviceType = type;
+  mCaps.AdapterOrdinal = adapter;
   if (editCaps) editCaps(mCaps);
   mParameters = parameters;
   mBackBuffer = makeBackBuffer(parameters);
@@ -199,6 +201,7 @@ void cDevice::unbindAll() {
   rebind(mState.pixelShader, static_cast<cPixelShader*>(nullptr));
   rebind(mState.renderTarget, static_cast<cTexture*>(nullptr));
   mState.dirty = kDirtyAll;
+  mState.dirtyStages = 0xFFFF;
 }
 
 void cDevice::setDefaultState() {
@@ -249,6 +252,7 @@ void cDevice::setDefaultState() {
   mState.depthBuffer = mParameters.EnableAutoDepthStencil != 0;
   setRenderTargetTexture(mBackBuffer, 0);
   mState.dirty = kDirtyAll;
+  mState.dirtyStages = 0xFFFF;
 }
 
 void cDevice::setRenderTargetTexture(cTexture* texture, UINT level) {
@@ -656,8 +660,10 @@ HRESULT cDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, 
   const RECT toArea = destRect ? *destRect
                                : RECT{0, 0, static_cast<LONG>(toTexture.width(toLevel)),
                                       static_cast<LONG>(toTexture.height(toLevel))};
-  if (fromTexture.pool() != D3DPOOL_DEFAULT || toTexture.pool() != D3DPOOL_DEFAULT ||
-      fromTexture.format().format != toTexture.format().format ||
+  // Render-target formats convert into each other; any other copy keeps its format.
+  const bool formatsMeet = fromTexture.format().format == toTexture.format().format ||
+                           (fromTexture.format().renderTarget && toTexture.format().renderTarget);
+  if (fromTexture.pool() != D3DPOOL_DEFAULT || toTexture.pool() != D3DPOOL_DEFAULT || !formatsMeet ||
       !rectInside(fromArea, fromTexture.width(fromLevel), fromTexture.height(fromLevel)) ||
       !rectInside(toArea, toTexture.width(toLevel), toTexture.height(toLevel))) {
     return result(D3DERR_INVALIDCALL);
@@ -800,6 +806,7 @@ HRESULT cDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if ((slot == nullptr) != (next == nullptr)) mState.dirty |= kDirtyProgram;  // fixed-function stages read it
   rebind(slot, next);
   mState.dirty |= kDirtyTextures;
+  mState.dirtyStages |= static_cast<uint16_t>(1u << stage);
   return result(D3D_OK);
 }
 
@@ -838,7 +845,8 @@ HRESULT cDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD 
     return result(D3DERR_INVALIDCALL);
   }
   mState.samplerStates[sampler][type] = value;
-  mState.dirty |= kDirtySamplers;
+  mState.dirty |= kDirtyTextures;
+  mState.dirtyStages |= static_cast<uint16_t>(1u << sampler);
   return result(D3D_OK);
 }
 
@@ -935,11 +943,15 @@ HRESULT cDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
 
 // Drawing.
 
-HRESULT cDevice::draw(const cDrawCall& call) {
+HRESULT cDevice::draw(cDrawCall call) {
   // Every stream the declaration reads needs a buffer (stream 0 comes from memory in UP draws).
   if (!mState.declaration) return D3DERR_INVALIDCALL;
   for (const auto& attribute : mState.declaration->attributes()) {
-    if (!mState.streams[attribute.stream].buffer && !(call.vertexData && attribute.stream == 0)) {
+    if (call.vertexData && attribute.stream == 0) {
+      // A declaration wider than the stride reads past the last vertex: that part reads zeros.
+      const UINT end = attribute.offset + attributeSize(attribute.type);
+      if (end > call.vertexStride) call.vertexPadding = std::max(call.vertexPadding, end - call.vertexStride);
+    } else if (!mState.streams[attribute.stream].buffer) {
       return D3DERR_INVALIDCALL;
     }
   }

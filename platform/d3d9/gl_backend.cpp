@@ -198,21 +198,23 @@ class cStreamRing {
   }
   void destroy() { glDeleteBuffers(1, &mBuffer); }
   GLuint buffer() const { return mBuffer; }
-  // Offset of the copy.
-  GLintptr write(const void* data, GLsizeiptr bytes, GLsizeiptr alignment) {
+  // Offset of the copy, which is followed by padding zero bytes.
+  GLintptr write(const void* data, GLsizeiptr bytes, GLsizeiptr padding, GLsizeiptr alignment) {
+    const GLsizeiptr total = bytes + padding;
     GLintptr offset = (mOffset + alignment - 1) / alignment * alignment;
-    if (offset + bytes > mSize) {
-      mSize = std::max(mSize, bytes);
+    if (offset + total > mSize) {
+      mSize = std::max(mSize, total);
       glNamedBufferData(mBuffer, mSize, nullptr, GL_STREAM_DRAW);
       offset = 0;
     }
-    void* target = glMapNamedBufferRange(mBuffer, offset, bytes,
-                                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    auto* target = static_cast<uint8_t*>(glMapNamedBufferRange(
+        mBuffer, offset, total, GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
     if (target) {
       std::memcpy(target, data, static_cast<size_t>(bytes));
+      std::memset(target + bytes, 0, static_cast<size_t>(padding));
       glUnmapNamedBuffer(mBuffer);
     }
-    mOffset = offset + bytes;
+    mOffset = offset + total;
     return offset;
   }
 
@@ -334,7 +336,7 @@ class cGlBackend final : public cDeviceBackend {
   void applyBlend(const cDeviceState& state);
   void applyDepth(const cDeviceState& state);
   void applyRaster(const cDeviceState& state);
-  void applyTextures(const cDeviceState& state);
+  void applyTextures(cDeviceState& state);
   GLuint sampler(const std::array<DWORD, 14>& states);
   void applyVertexInput(const cDeviceState& state, const cDrawCall& call, GLintptr ringOffset);
   void setScissor(bool enabled, GLint x = 0, GLint y = 0, GLsizei width = 0, GLsizei height = 0);
@@ -860,8 +862,11 @@ GLuint cGlBackend::sampler(const std::array<DWORD, 14>& states) {
   return name;
 }
 
-void cGlBackend::applyTextures(const cDeviceState& state) {
+void cGlBackend::applyTextures(cDeviceState& state) {
+  const unsigned stages = state.dirtyStages;
+  state.dirtyStages = 0;
   for (unsigned stage = 0; stage < kStageCount; ++stage) {
+    if (!(stages & (1u << stage))) continue;
     const cTexture* texture = state.textures[stage];
     const GLuint name = texture ? texture->mGlName : 0;
     if (name != mGl.textures[stage]) {
@@ -1030,6 +1035,7 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
   mContext.makeCurrent();
   if (mForgetDeviceState) {
     state.dirty = kDirtyAll;
+    state.dirtyStages = 0xFFFF;
     mForgetDeviceState = false;
   }
   const uint32_t dirty = state.dirty;
@@ -1040,7 +1046,10 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
   if (dirty & kDirtyViewport) applyViewport(state.viewport);
   if (dirty & (kDirtyViewport | kDirtyFog | kDirtyAlpha | kDirtyTransforms)) updateStateUniforms(state, dirty);
   if ((dirty & kDirtyProgram) || !mProgram) mProgram = program(state);
-  if (!mProgram->name) return;
+  if (!mProgram->name) {
+    state.dirty = dirty;  // nothing drawn: the next draw applies the state again
+    return;
+  }
   if (mProgram->name != mGl.program) {
     glUseProgram(mProgram->name);
     mGl.program = mProgram->name;
@@ -1049,13 +1058,13 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
   if (dirty & kDirtyBlend) applyBlend(state);
   if (dirty & kDirtyDepth) applyDepth(state);
   if (dirty & kDirtyRaster) applyRaster(state);
-  if (dirty & (kDirtyTextures | kDirtySamplers)) applyTextures(state);
+  if (dirty & kDirtyTextures) applyTextures(state);
 
   GLintptr ringVertices = 0;
   GLintptr ringIndices = 0;
   if (call.vertexData) {
-    ringVertices = mRing.write(call.vertexData, call.vertexDataSize, 16);
-    if (call.indexData) ringIndices = mRing.write(call.indexData, GLsizeiptr{call.vertexCount} * 2, 4);
+    ringVertices = mRing.write(call.vertexData, call.vertexDataSize, call.vertexPadding, 16);
+    if (call.indexData) ringIndices = mRing.write(call.indexData, GLsizeiptr{call.vertexCount} * 2, 0, 4);
   }
   if ((dirty & (kDirtyDeclaration | kDirtyStreams)) || call.vertexData || mDeclaration != state.declaration) {
     applyVertexInput(state, call, ringVertices);

@@ -51,9 +51,13 @@ ULONG cSurface::Release() { return mTexture->Release(); }
 HRESULT cSurface::GetDevice(IDirect3DDevice9** device) { return mTexture->GetDevice(device); }
 
 HRESULT cSurface::GetDesc(D3DSURFACE_DESC* desc) {
-  const HRESULT hr = mTexture->GetLevelDesc(mLevel, desc);
-  if (SUCCEEDED(hr)) desc->Type = D3DRTYPE_SURFACE;
-  return hr;
+  cDevice& device = *mTexture->device();
+  const HRESULT hr = device.record("Surface::GetDesc", {d3dArg(this)});
+  if (FAILED(hr)) return hr;
+  if (!desc) return device.result(D3DERR_INVALIDCALL);
+  mTexture->describe(mLevel, *desc);
+  desc->Type = D3DRTYPE_SURFACE;
+  return device.result(D3D_OK);
 }
 
 HRESULT cSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
@@ -93,24 +97,34 @@ cTexture::~cTexture() {
   if (mGpu) device()->backend().destroyTexture(*this);
 }
 
+void cTexture::describe(UINT level, D3DSURFACE_DESC& desc) const {
+  desc.Format = mFormat->format;
+  desc.Type = D3DRTYPE_TEXTURE;
+  desc.Usage = mUsage;
+  desc.Pool = mPool;
+  desc.MultiSampleType = D3DMULTISAMPLE_NONE;
+  desc.MultiSampleQuality = 0;
+  desc.Width = width(level);
+  desc.Height = height(level);
+}
+
 HRESULT cTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-  if (!desc || level >= levelCount()) return D3DERR_INVALIDCALL;
-  desc->Format = mFormat->format;
-  desc->Type = D3DRTYPE_TEXTURE;
-  desc->Usage = mUsage;
-  desc->Pool = mPool;
-  desc->MultiSampleType = D3DMULTISAMPLE_NONE;
-  desc->MultiSampleQuality = 0;
-  desc->Width = width(level);
-  desc->Height = height(level);
-  return D3D_OK;
+  cDevice& device = *this->device();
+  const HRESULT hr = device.record("Texture::GetLevelDesc", {d3dArg(this), level});
+  if (FAILED(hr)) return hr;
+  if (!desc || level >= levelCount()) return device.result(D3DERR_INVALIDCALL);
+  describe(level, *desc);
+  return device.result(D3D_OK);
 }
 
 HRESULT cTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
-  if (!surface || level >= levelCount()) return D3DERR_INVALIDCALL;
+  cDevice& device = *this->device();
+  const HRESULT hr = device.record("Texture::GetSurfaceLevel", {d3dArg(this), level});
+  if (FAILED(hr)) return hr;
+  if (!surface || level >= levelCount()) return device.result(D3DERR_INVALIDCALL);
   *surface = mLevels[level].surface.get();
   AddRef();
-  return D3D_OK;
+  return device.result(D3D_OK);
 }
 
 HRESULT cTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {

@@ -88,6 +88,7 @@ class cTexture final : public IDirect3DTexture9, public cDeviceObject {
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect(UINT level) override;
 
+  void describe(UINT level, D3DSURFACE_DESC& desc) const;
   // Lock without the call log (the device's own reads).
   HRESULT lockLevel(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   HRESULT unlockLevel(UINT level);

@@ -1,5 +1,6 @@
 // The recording device: the same Direct3D interfaces as the GL device, with resources in memory and no
-// drawing, logging every call with its arguments. Unit tests of the renderer run on it. It keeps Direct3D's
+// drawing, logging every call of the device and its objects with its arguments (all but AddRef and
+// Release, whose counts the objects report themselves). Unit tests of the renderer run on it. It keeps Direct3D's
 // rules (reference counts, states, Get calls, locks, lost-device faults); Clear fills its render targets, so
 // read-back and screenshots see the clear colour.
 #pragma once

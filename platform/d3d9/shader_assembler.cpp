@@ -64,15 +64,9 @@ DWORD versionToken(const std::string& line) {
 
 // A context that exists only to compile-check shaders; none when GL cannot start.
 cGlContext* checkContext() {
-  static cGlContext* context = [] {
-    auto* made = new cGlContext;
-    if (!made->createHeadless()) {
-      delete made;
-      return static_cast<cGlContext*>(nullptr);
-    }
-    return made;
-  }();
-  return context;
+  static cGlContext context;
+  static const bool made = context.createHeadless();
+  return made ? &context : nullptr;
 }
 
 }  // namespace

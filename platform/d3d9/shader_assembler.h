@@ -30,9 +30,21 @@
 //   vec4 oC0;                         the colour; the layer then clamps it and applies the alpha test
 //                                     (D3DRS_ALPHATESTENABLE, ALPHAFUNC, ALPHAREF) and fog (FOGCOLOR, and
 //                                     FOGTABLEMODE/START/END/DENSITY for table fog)
-// Outputs start as 0, oFog as 1. Names that begin with "z" belong to the layer.
+// Outputs start as 0, oFog as 1. Names that begin with "z" belong to the layer. A stage without a texture
+// samples (0, 0, 0, 1).
 //
-// Example, a textured vertex-coloured pixel shader:
+// Transforms keep Direct3D's row vectors: the client puts transposed matrices into the registers (c0-c3
+// the view-projection, c4-c7 the world), so a product is four dot products, as dp4 is in Direct3D's shaders.
+//
+// Example, a pair that draws a textured, vertex-coloured model:
+//   vs_2_0
+//   void main() {
+//     vec4 world = vec4(dot(iPosition, vc[4]), dot(iPosition, vc[5]), dot(iPosition, vc[6]), 1.0);
+//     oPos = vec4(dot(world, vc[0]), dot(world, vc[1]), dot(world, vc[2]), dot(world, vc[3]));
+//     oD0 = iColor0;
+//     oT0 = iTexCoord0;
+//   }
+//
 //   ps_2_0
 //   void main() { oC0 = texture(s0, t0.xy) * v0; }
 #pragma once

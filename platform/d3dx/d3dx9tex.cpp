@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
+#include "platform/d3d9/client_path.h"
+#include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/image_codec.h"
 
 namespace {
@@ -12,7 +15,7 @@ constexpr int kJpgQuality = 90;
 
 HRESULT readFile(const wchar_t* file, std::vector<uint8_t>& bytes) {
   if (!file) return D3DERR_INVALIDCALL;
-  return d3dx::readWholeFile(d3dx::resolveClientPath(file), bytes) ? D3D_OK : D3DERR_NOTFOUND;
+  return d3dx::readWholeFile(clientPathToPosix(file), bytes) ? D3D_OK : D3DERR_NOTFOUND;
 }
 
 // Every level into the texture, row by row at the texture's pitch.
@@ -22,6 +25,10 @@ HRESULT fillTexture(IDirect3DTexture9* texture, const std::vector<d3dx::cImageLe
     D3DLOCKED_RECT locked{};
     const HRESULT hr = texture->LockRect(i, &locked, nullptr, 0);
     if (FAILED(hr)) return hr;
+    if (locked.Pitch < INT(level.pitch)) {
+      texture->UnlockRect(i);
+      return D3DERR_INVALIDCALL;
+    }
     const uint32_t rows = d3dx::rowCount(format, level.height);
     auto* out = static_cast<uint8_t*>(locked.pBits);
     for (uint32_t r = 0; r < rows; ++r)
@@ -124,6 +131,10 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   const HRESULT hr = d3dx::readImage(data, size, &image);
   if (FAILED(hr)) return hr;
   if (info) *info = image.info;
+  if (image.info.ResourceType == D3DRTYPE_CUBETEXTURE) {
+    static std::once_flag noted;
+    std::call_once(noted, [] { d3d9Log("D3DX: cube-map files are read as 2D textures of their first face"); });
+  }
   d3dx::cTextureRequest request;
   request.width = width;
   request.height = height;
@@ -221,5 +232,5 @@ HRESULT D3DXSaveSurfaceToFileW(const wchar_t* file, D3DXIMAGE_FILEFORMAT format,
     default: bytes = d3dx::encodeJpg(pixels, kJpgQuality); break;
   }
   if (bytes.empty()) return E_FAIL;
-  return d3dx::writeWholeFile(d3dx::resolveClientPath(file), bytes) ? D3D_OK : E_FAIL;
+  return d3dx::writeWholeFile(clientPathToPosix(file), bytes) ? D3D_OK : E_FAIL;
 }

@@ -103,9 +103,6 @@ std::vector<uint8_t> encodeBmp(const cArgbImage& image);
 std::vector<uint8_t> encodeTga(const cArgbImage& image, bool withAlpha);
 std::vector<uint8_t> encodeJpg(const cArgbImage& image, int quality);
 
-// A client path (relative, backslashes) as the POSIX path to open: backslashes become slashes and, where the
-// exact name is missing, each component is matched without regard to case. Wide text goes to UTF-8.
-std::string resolveClientPath(const wchar_t* path);
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 

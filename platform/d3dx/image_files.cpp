@@ -1,11 +1,8 @@
-// BMP, TGA and JPG writers, and the file access of the D3DX functions.
-#include <dirent.h>
-#include <sys/stat.h>
-
+// BMP, TGA and JPG writers, and whole-file reads and writes.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include <jpeglib.h>
 
@@ -66,40 +63,6 @@ bool compressJpeg(const cArgbImage& image, int quality, std::vector<uint8_t>* ou
   return true;
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6), out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | c >> 12), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += char(0xF0 | c >> 18), out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-  } else {
-    out += '?';
-  }
-}
-
-bool pathExists(const std::string& path) {
-  struct stat status;
-  return ::stat(path.c_str(), &status) == 0;
-}
-
-// The directory entry of `folder` whose name equals `name` without regard to ASCII case, or empty.
-std::string findWithoutCase(const std::string& folder, const std::string& name) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return {};
-  std::string found;
-  while (const dirent* entry = ::readdir(dir))
-    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = entry->d_name;
-      break;
-    }
-  ::closedir(dir);
-  return found;
-}
-
 }  // namespace
 
 std::vector<uint8_t> encodeBmp(const cArgbImage& image) {
@@ -150,32 +113,6 @@ std::vector<uint8_t> encodeJpg(const cArgbImage& image, int quality) {
   std::vector<uint8_t> out;
   if (image.width == 0 || image.height == 0 || !compressJpeg(image, quality, &out)) out.clear();
   return out;
-}
-
-std::string resolveClientPath(const wchar_t* path) {
-  std::string mapped;
-  for (const wchar_t* p = path; p && *p; ++p) appendUtf8(mapped, *p == L'\\' ? uint32_t('/') : uint32_t(*p));
-  if (mapped.empty() || pathExists(mapped)) return mapped;
-  // Component by component, taking the first entry that differs only in case.
-  std::string resolved = mapped[0] == '/' ? "/" : "";
-  size_t start = resolved.size();
-  while (start <= mapped.size()) {
-    size_t end = mapped.find('/', start);
-    if (end == std::string::npos) end = mapped.size();
-    const std::string component = mapped.substr(start, end - start);
-    if (!component.empty()) {
-      std::string candidate = resolved + component;
-      if (!pathExists(candidate)) {
-        const std::string match = findWithoutCase(resolved, component);
-        if (match.empty()) return resolved + mapped.substr(start);
-        candidate = resolved + match;
-      }
-      resolved = candidate;
-      if (end < mapped.size()) resolved += '/';
-    }
-    start = end + 1;
-  }
-  return resolved;
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {

@@ -119,6 +119,21 @@ TEST_F(GlDevice, TransformedVerticesHaveDirect3DsPixelCentres) {
   picture->Release();
 }
 
+TEST_F(GlDevice, UntransformedVerticesGoThroughWorldViewAndProjection) {
+  // Row vectors: p x world x view x projection. Translate x by 1, then halve: [-1, 1] becomes [0, 1].
+  const D3DMATRIX world = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}}};
+  const D3DMATRIX view = {{{0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+  ASSERT_EQ(mDevice->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+  ASSERT_EQ(mDevice->SetTransform(D3DTS_VIEW, &view), D3D_OK);
+  const cModelVertex screen[6] = {{-1, 1, 0.5f, kRed, 0, 0},  {1, 1, 0.5f, kRed, 0, 0}, {-1, -1, 0.5f, kRed, 0, 0},
+                                  {-1, -1, 0.5f, kRed, 0, 0}, {1, 1, 0.5f, kRed, 0, 0}, {1, -1, 0.5f, kRed, 0, 0}};
+  drawWithModelDeclaration(screen, 2);
+  const auto pixels = readBack();
+  EXPECT_EQ(at(pixels, 30, 5), kBlack);
+  EXPECT_EQ(at(pixels, 34, 5), kRed);
+  EXPECT_EQ(at(pixels, 34, 60), kRed);
+}
+
 TEST_F(GlDevice, ClipZRunsFromZeroToOne) {
   struct cCase {
     float z;
@@ -527,6 +542,38 @@ TEST_F(GlDevice, AFullScreenPresentShowsThePictureThroughTheGammaRamp) {
   ASSERT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   ASSERT_TRUE(d3d9ShownPicture(mDevice, shown));
   EXPECT_EQ(at(shown, 10, 10), 0xFF204060u);
+}
+
+TEST_F(GlDevice, AnInjectedLossEndsInAResetAfterWhichTheDeviceDrawsAgain) {
+  IDirect3DTexture9* glow = nullptr;
+  ASSERT_EQ(mDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &glow,
+                                   nullptr), D3D_OK);
+  mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+  d3d9DeviceFaults(mDevice)->loseOnNextPresent();
+  EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  EXPECT_EQ(mDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.BackBufferWidth = 32;
+  parameters.BackBufferHeight = 32;
+  parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+  parameters.BackBufferCount = 1;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.Windowed = TRUE;
+  parameters.EnableAutoDepthStencil = TRUE;
+  parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+  EXPECT_EQ(mDevice->Reset(&parameters), D3DERR_INVALIDCALL) << "the default-pool target still exists";
+  glow->Release();
+  ASSERT_EQ(mDevice->Reset(&parameters), D3D_OK);
+  ASSERT_EQ(mDevice->TestCooperativeLevel(), D3D_OK);
+  // A 32 x 32 back buffer, the states back at their defaults (ZFUNC LESSEQUAL), the picture drawn again.
+  mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  quad(0, 0, 16, 32, kGreen);
+  const auto pixels = readBack();
+  ASSERT_EQ(pixels.size(), 32u * 32u);
+  EXPECT_EQ(at(pixels, 8, 8, 32), kGreen);
+  EXPECT_EQ(at(pixels, 24, 8, 32), kBlack);
+  EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
 
 TEST_F(GlDevice, MarkersAreDebugGroups) {

@@ -1,10 +1,9 @@
 #include "tests/platform/d3d9/gl_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/d3d9/gl_api.h"
@@ -69,8 +68,7 @@ void GlDevice::SetUp() {
   mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   mFolder = std::string(ZENTHARA_BINARY_DIR) + "/test_d3d9_gl/" + info->test_suite_name() + "." + info->name();
-  std::string command = "mkdir -p '" + mFolder + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::filesystem::create_directories(mFolder);
 }
 
 void GlDevice::TearDown() {

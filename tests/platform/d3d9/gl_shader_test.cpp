@@ -136,6 +136,37 @@ TEST_F(GlShaders, ConstantsSamplersAndInputsFollowTheRegisterConventions) {
   pixel->Release();
 }
 
+TEST_F(GlShaders, TheExamplePairOfTheConventionsDraws) {
+  IDirect3DVertexShader9* vertex = vertexShader(
+      "vs_2_0\n"
+      "void main() {\n"
+      "  vec4 world = vec4(dot(iPosition, vc[4]), dot(iPosition, vc[5]), dot(iPosition, vc[6]), 1.0);\n"
+      "  oPos = vec4(dot(world, vc[0]), dot(world, vc[1]), dot(world, vc[2]), dot(world, vc[3]));\n"
+      "  oD0 = iColor0;\n"
+      "  oT0 = iTexCoord0;\n"
+      "}\n");
+  IDirect3DPixelShader9* pixel = pixelShader("ps_2_0\nvoid main() { oC0 = texture(s0, t0.xy) * v0; }\n");
+  ASSERT_NE(vertex, nullptr);
+  ASSERT_NE(pixel, nullptr);
+  // c0-c3 the identity; c4-c7 the transposed world matrix of a translation by x = -1: the left half.
+  const float registers[8][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1},
+                                 {1, 0, 0, -1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  mDevice->SetVertexShaderConstantF(0, registers[0], 8);
+  mDevice->SetVertexShader(vertex);
+  mDevice->SetPixelShader(pixel);
+  const cModelVertex screen[6] = {{-1, 1, 0.5f, 0xFFFF0000, 0, 0},  {1, 1, 0.5f, 0xFFFF0000, 1, 0},
+                                  {-1, -1, 0.5f, 0xFFFF0000, 0, 1}, {-1, -1, 0.5f, 0xFFFF0000, 0, 1},
+                                  {1, 1, 0.5f, 0xFFFF0000, 1, 0},   {1, -1, 0.5f, 0xFFFF0000, 1, 1}};
+  drawWithModelDeclaration(screen, 2);
+  const auto pixels = readBack();
+  EXPECT_EQ(at(pixels, 16, 8), 0xFFFF0000u);
+  EXPECT_EQ(at(pixels, 48, 8), 0xFF000000u);
+  mDevice->SetVertexShader(nullptr);
+  mDevice->SetPixelShader(nullptr);
+  vertex->Release();
+  pixel->Release();
+}
+
 TEST_F(GlShaders, ConstantsSetWhileAnotherProgramRunsReachEveryProgram) {
   IDirect3DVertexShader9* vertex = vertexShader(kTransformVertexShader);
   IDirect3DPixelShader9* first = pixelShader("ps_2_0\nvoid main() { oC0 = v0 * pc[1]; }\n");

@@ -1,10 +1,5 @@
-// BMP, TGA and JPG files as the screenshot writes them, read back by an independent decoder (stb_image), and
-// the mapping of the client's paths.
+// BMP, TGA and JPG files as the screenshot writes them, read back by an independent decoder (stb_image).
 #include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "tests/platform/d3dx/image_fixtures.h"
 
@@ -96,26 +91,6 @@ TEST(D3dxImageSave, JpgReadsBackCloseToTheImage) {
   const auto file = readGood(bytes);
   EXPECT_EQ(file.info.ImageFileFormat, D3DXIFF_JPG);
   EXPECT_NEAR(channel(decode(D3DFMT_X8R8G8B8, file.levels[0]).at(20, 12), 16), 120, 10);
-}
-
-TEST(D3dxImageSave, ClientPathsResolveWithoutRegardToCase) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("d3dx_paths_" + std::to_string(::getpid()));
-  fs::create_directories(root / "Base" / "UI");
-  const auto file = root / "Base" / "UI" / "Cursor_Point.DDS";
-  ASSERT_TRUE(d3dx::writeWholeFile(file.string(), {1, 2, 3}));
-  const std::wstring prefix = root.wstring();
-
-  EXPECT_EQ(d3dx::resolveClientPath((prefix + L"\\base\\ui\\cursor_point.dds").c_str()), file.string());
-  EXPECT_EQ(d3dx::resolveClientPath((prefix + L"/Base/UI/Cursor_Point.DDS").c_str()), file.string());
-  // A missing name keeps the part that matched and the rest as given, so a new file can be made there.
-  EXPECT_EQ(d3dx::resolveClientPath((prefix + L"\\base\\new\\shot.bmp").c_str()),
-            (root / "Base" / "new" / "shot.bmp").string());
-  std::vector<uint8_t> bytes;
-  EXPECT_TRUE(d3dx::readWholeFile(file.string(), bytes));
-  EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_FALSE(d3dx::readWholeFile((root / "missing").string(), bytes));
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -199,10 +199,36 @@ TEST_F(D3dxDevice, BackBufferSavedAsBmpTgaAndJpg) {
   EXPECT_EQ(fs::file_size(mFolder / "part.bmp"), 54u + 16 * 8 * 3);
   EXPECT_EQ(D3DXSaveSurfaceToFile(path("shot.png").c_str(), D3DXIFF_PNG, backBuffer, nullptr, nullptr),
             D3DERR_INVALIDCALL);
+  // The back buffer cannot be locked: it was read through a system-memory copy.
+  EXPECT_EQ(mLog->count("GetRenderTargetData"), 4u);
+
   const RECT outside{0, 0, 65, 32};
   EXPECT_EQ(D3DXSaveSurfaceToFile(path("x.bmp").c_str(), D3DXIFF_BMP, backBuffer, nullptr, &outside),
             D3DERR_INVALIDCALL);
   backBuffer->Release();
+}
+
+TEST_F(D3dxDevice, LockableSurfaceWithAlphaSavesA32BitTga) {
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const uint32_t c = argb(x * 60, 200, y * 100, 7);
+      std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &c, 4);
+    }
+  surface->UnlockRect();
+  mLog->clear();
+  ASSERT_EQ(D3DXSaveSurfaceToFile(path("alpha.tga").c_str(), D3DXIFF_TGA, surface, nullptr, nullptr), D3D_OK);
+  EXPECT_EQ(mLog->count("GetRenderTargetData"), 0u);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(d3dx::readWholeFile((mFolder / "alpha.tga").string(), bytes));
+  ASSERT_EQ(bytes.size(), 18u + 4 * 2 * 4);
+  EXPECT_EQ(bytes[16], 32);
+  // Rows top to bottom: the pixel (3, 1) is the last, blue, green, red, alpha.
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{7, 100, 200, 180}));
+  surface->Release();
 }
 
 }  // namespace

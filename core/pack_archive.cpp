@@ -1,0 +1,147 @@
+#include "core/pack_archive.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "core/file.h"
+#include "core/platform.h"
+#include "core/text.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 6;
+constexpr size_t kDirectoryNameSize = 64;
+constexpr size_t kDirectoryRecordSize = kDirectoryNameSize + 4;
+constexpr size_t kFileNameSize = 128;
+constexpr size_t kFileRecordSize = kFileNameSize + 8;
+// Deeper trees than any real archive holds; the bound keeps a corrupt archive from recursing without end.
+constexpr int kMaxDirectoryDepth = 32;
+
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t readU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A name field is NUL-terminated, but a corrupt record may fill it completely.
+std::string fieldText(const uint8_t* field, size_t size) {
+  const char* text = reinterpret_cast<const char*>(field);
+  return std::string(text, strnlen(text, size));
+}
+
+}  // namespace
+
+// Reads the archive front to back through a buffer, so indexing a large directory costs few system calls.
+class cPackArchive::cReader {
+ public:
+  explicit cReader(int handle) : mHandle(handle), mBuffer(new uint8_t[kBufferSize]) {}
+
+  // True when all count bytes arrived.
+  bool read(uint8_t* out, size_t count) {
+    if (mStopped) return false;
+    while (count > 0) {
+      if (mStart == mEnd) {
+        mStart = 0;
+        mEnd = readFileAt(mHandle, mFileOffset, mBuffer.get(), kBufferSize);
+        mFileOffset += mEnd;
+        if (mEnd == 0) return false;
+      }
+      const size_t take = count < mEnd - mStart ? count : mEnd - mStart;
+      std::memcpy(out, mBuffer.get() + mStart, take);
+      mStart += take;
+      out += take;
+      count -= take;
+    }
+    return true;
+  }
+
+  // Ends the walk: every later read fails.
+  void stop() { mStopped = true; }
+  int handle() const { return mHandle; }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  int mHandle;
+  std::unique_ptr<uint8_t[]> mBuffer;
+  uint64_t mFileOffset = 0;
+  size_t mStart = 0;
+  size_t mEnd = 0;
+  bool mStopped = false;
+};
+
+size_t readFileAt(int handle, uint64_t offset, void* buffer, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(handle, static_cast<uint8_t*>(buffer) + done, count - done,
+                              static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+void lowerPackKey(std::wstring& key) {
+  for (wchar_t& c : key)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+}
+
+cPackArchive::~cPackArchive() { clear(); }
+
+void cPackArchive::clear() {
+  for (const auto& [path, handle] : mArchives) ::close(handle);
+  mArchives.clear();
+  mEntries.clear();
+}
+
+bool cPackArchive::openObjects() {
+  open(L"base\\objects.dat");
+  return true;
+}
+
+void cPackArchive::open(const std::wstring& path) {
+  if (mArchives.count(path) != 0) return;  // indexed already
+  const int handle = ::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (handle < 0) {
+    cThisPlatform::log(kLogError, "Can't open texture pack file '%s'", toNarrow(path).c_str());
+    return;
+  }
+  posix_fadvise(handle, 0, 0, POSIX_FADV_RANDOM);
+  mArchives[path] = handle;
+
+  cReader reader(handle);
+  uint8_t header[kHeaderSize];
+  if (reader.read(header, sizeof header)) readDirectory("base\\", reader, 0);
+}
+
+void cPackArchive::readDirectory(const std::string& parentPrefix, cReader& reader, int depth) {
+  uint8_t record[kFileRecordSize];
+  if (!reader.read(record, kDirectoryRecordSize)) return;
+  const std::string prefix = parentPrefix + fieldText(record, kDirectoryNameSize) + "\\";
+  const uint16_t subdirectoryCount = readU16(record + kDirectoryNameSize);
+  const uint16_t fileCount = readU16(record + kDirectoryNameSize + 2);
+
+  for (uint32_t i = 0; i < fileCount; ++i) {
+    if (!reader.read(record, kFileRecordSize)) return;
+    std::wstring key = toWide(prefix + fieldText(record, kFileNameSize));
+    lowerPackKey(key);
+    mEntries[key] = cArchiveEntry{reader.handle(), readU32(record + kFileNameSize),
+                                  readU32(record + kFileNameSize + 4)};
+  }
+  if (subdirectoryCount > 0 && depth + 1 >= kMaxDirectoryDepth) {
+    cThisPlatform::log(kLogWarning, "Uyarı: arşivde '%s' altındaki klasörler çok derin, okunmadı",
+                       prefix.c_str());
+    reader.stop();  // the records that follow belong to the skipped blocks
+    return;
+  }
+  for (uint32_t i = 0; i < subdirectoryCount; ++i) readDirectory(prefix, reader, depth + 1);
+}
+
+const cArchiveEntry* cPackArchive::find(const std::wstring& key) const {
+  const auto it = mEntries.find(key);
+  return it == mEntries.end() ? nullptr : &it->second;
+}

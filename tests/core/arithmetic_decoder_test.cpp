@@ -1,0 +1,211 @@
+#include "core/arithmetic_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "arithmetic_encoder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Decodes into a buffer of capacity bytes prefilled with 0xEE, so bytes the decoder leaves alone show.
+Bytes decode(const Bytes& block, uint32_t length, size_t capacity) {
+  Bytes out(capacity, 0xEE);
+  EXPECT_EQ(kArithmeticDecoder.decode(block.data(), static_cast<uint32_t>(block.size()), out.data(), length),
+            length);
+  return out;
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Streams written by the data generator (each ends with the end symbol and two bytes of padding). The empty
+// stream checks by hand: with all 258 counts at 1 the end symbol owns [0, 65536 / 257) = [0, 255), so the
+// encoder shifts out eight 0 bits until high reaches 65279, then two final bits 0 and 1: bytes 00 02.
+// The decoder's first 16 bits read 0x0040, and ((0x40 + 1) * 257 - 1) / 65536 = 0 picks the end symbol.
+struct GoldenCase {
+  std::string plain;
+  Bytes coded;
+};
+
+const GoldenCase kGolden[] = {
+    {"", {0x00, 0x02, 0x00, 0x00}},
+    {"a", {0x79, 0x86, 0x02, 0x00, 0x00}},
+    {"abc", {0x79, 0xBF, 0x83, 0x1F, 0x02, 0x00, 0x00}},
+    {"Zenthara", {0xA5, 0xCF, 0x03, 0xC9, 0xD4, 0xAB, 0x3A, 0xA2, 0x45, 0x01, 0x00, 0x00}},
+};
+
+TEST(ArithmeticDecoder, DecodesGoldenStreams) {
+  for (const auto& golden : kGolden) {
+    const Bytes out = decode(golden.coded, static_cast<uint32_t>(golden.plain.size()), golden.plain.size());
+    EXPECT_EQ(out, text(golden.plain)) << golden.plain;
+  }
+}
+
+TEST(ArithmeticDecoder, EarlyEndSymbolLeavesTheRestOfTheDestination) {
+  // "abc" decoded with room for 6: the end symbol stops it after three bytes, the length is still returned.
+  EXPECT_EQ(decode(kGolden[2].coded, 6, 7), (Bytes{'a', 'b', 'c', 0xEE, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST(ArithmeticDecoder, StopsAtTheLengthBeforeTheEndSymbol) {
+  EXPECT_EQ(decode(kGolden[3].coded, 4, 6), (Bytes{'Z', 'e', 'n', 't', 0xEE, 0xEE}));
+  EXPECT_EQ(decode(kGolden[3].coded, 0, 1), (Bytes{0xEE}));
+}
+
+TEST(ArithmeticDecoder, ReadsOnlyInsideTheBlock) {
+  // Without its padding the stream's look-ahead runs past the block: zero bits there decode it all the same
+  // (given the exact-size block, a sanitizer build also catches any read beyond it).
+  const Bytes& coded = kGolden[3].coded;
+  const Bytes unpadded(coded.begin(), coded.end() - 2);
+  EXPECT_EQ(decode(unpadded, 8, 8), text("Zenthara"));
+
+  // A block cut short: what lies after it in memory must not change what is decoded.
+  auto decodeCut = [&](uint8_t following) {
+    Bytes memory(coded.begin(), coded.begin() + 3);
+    memory.resize(32, following);
+    Bytes out(8, 0xEE);
+    kArithmeticDecoder.decode(memory.data(), 3, out.data(), 8);
+    return out;
+  };
+  EXPECT_EQ(decodeCut(0xFF), decodeCut(0x00));
+  EXPECT_EQ(decodeCut(0x5A), decodeCut(0x00));
+
+  // An empty block is all zero bits: value 0 falls in the end symbol's range at once, nothing is written.
+  EXPECT_EQ(decode(Bytes{}, 16, 16), Bytes(16, 0xEE));
+}
+
+TEST(ArithmeticDecoder, IgnoresBytesAfterTheEndSymbol) {
+  for (uint8_t filler : {0x00, 0xFF, 0x5A}) {
+    Bytes block = kGolden[2].coded;
+    block.insert(block.end(), 64, filler);
+    EXPECT_EQ(decode(block, 3, 3), text("abc")) << int(filler);
+  }
+}
+
+// The decoder as the algorithm is written down, one bit and one table entry at a time: the oracle for the
+// client's decoder, which finds symbols in a tree and shifts settled bits in bulk.
+class cReferenceDecoder {
+ public:
+  Bytes decode(const Bytes& block, uint32_t length, size_t capacity) {
+    Bytes out(capacity, 0xEE);
+    for (int i = 0; i < 256; ++i) {
+      charToIndex[i] = i + 1;
+      indexToChar[i + 1] = i;
+    }
+    for (int i = 0; i <= 257; ++i) {
+      freq[i] = 1;
+      cumFreq[i] = 257 - i;
+    }
+    freq[0] = 0;
+    input = &block;
+    position = 0;
+    bitsLeft = 0;
+    value = 0;
+    for (int i = 0; i < 16; ++i) value = 2 * value + bit();
+    low = 0;
+    high = 0xFFFF;
+    for (uint32_t i = 0;; ++i) {
+      const int symbol = decodeSymbol();
+      if (symbol == 257 || i == length) break;
+      out[i] = static_cast<uint8_t>(indexToChar[symbol]);
+      update(symbol);
+    }
+    return out;
+  }
+
+ private:
+  uint32_t bit() {
+    if (bitsLeft == 0) {
+      byte = position < input->size() ? (*input)[position++] : 0;
+      bitsLeft = 8;
+    }
+    const uint32_t b = byte & 1;
+    byte >>= 1;
+    --bitsLeft;
+    return b;
+  }
+  int decodeSymbol() {
+    const uint32_t range = high - low + 1;
+    const uint32_t cum = ((value - low + 1) * cumFreq[0] - 1) / range;
+    int symbol = 1;
+    while (cumFreq[symbol] > cum) ++symbol;
+    high = low + (range * cumFreq[symbol - 1]) / cumFreq[0] - 1;
+    low = low + (range * cumFreq[symbol]) / cumFreq[0];
+    for (;;) {
+      if (high < 0x8000) {
+      } else if (low >= 0x8000) {
+        value -= 0x8000, low -= 0x8000, high -= 0x8000;
+      } else if (low >= 0x4000 && high < 0xC000) {
+        value -= 0x4000, low -= 0x4000, high -= 0x4000;
+      } else {
+        break;
+      }
+      low = 2 * low;
+      high = 2 * high + 1;
+      value = 2 * value + bit();
+    }
+    return symbol;
+  }
+  void update(int symbol) {
+    if (cumFreq[0] == 0x3FFF) {
+      uint32_t cum = 0;
+      for (int i = 257; i >= 0; --i) {
+        freq[i] = (freq[i] + 1) / 2;
+        cumFreq[i] = cum;
+        cum += freq[i];
+      }
+    }
+    int i = symbol;
+    while (freq[i] == freq[i - 1]) --i;
+    if (i < symbol) {
+      const int a = indexToChar[i];
+      const int b = indexToChar[symbol];
+      indexToChar[i] = b;
+      indexToChar[symbol] = a;
+      charToIndex[a] = symbol;
+      charToIndex[b] = i;
+    }
+    freq[i] += 1;
+    while (i > 0) cumFreq[--i] += 1;
+  }
+
+  int charToIndex[256];
+  int indexToChar[258];
+  uint32_t freq[258];
+  uint32_t cumFreq[258];
+  uint32_t low, high, value;
+  const Bytes* input;
+  size_t position;
+  uint32_t byte;
+  int bitsLeft;
+};
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyInput) {
+  // Random blocks are not valid streams but decode to something definite; they drive every path of the
+  // renormalization and of the model (runs of equal counts, halving) through both decoders.
+  cReferenceDecoder reference;
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 300; ++round) {
+    Bytes block(next() % 3000);
+    const uint32_t skew = 1 + next() % 8;  // low values are frequent in some blocks
+    for (auto& b : block) b = static_cast<uint8_t>((next() >> 16) % (256 / skew) * skew);
+    const uint32_t length = next() % 40000;
+    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "round " << round;
+  }
+  // Garbage rarely lasts the 16000 symbols after which the model halves its counts: long valid streams with a
+  // damaged byte late in them do, and go on as garbage after the damage.
+  for (int round = 0; round < 20; ++round) {
+    Bytes data(20000 + next() % 20000);
+    const uint32_t spread = 2 + next() % 60;
+    for (auto& b : data) b = static_cast<uint8_t>((next() >> 16) % spread);
+    Bytes block = arithmeticEncode(data);
+    block[block.size() / 2 + next() % (block.size() / 2)] ^= 0x10;
+    const auto length = static_cast<uint32_t>(data.size());
+    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "stream " << round;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// One function per kind of data in the sample data set, each in its own file under kinds/.
+#pragma once
+
+class cDataSet;
+
+void addAnimationData(cDataSet& data);
+void addItemData(cDataSet& data);
+void addSkillData(cDataSet& data);
+void addMusicData(cDataSet& data);
+void addHelpData(cDataSet& data);
+void addSoundData(cDataSet& data);
+void addParticleData(cDataSet& data);
