@@ -453,12 +453,13 @@ void cGraphicsHardware::saveScreenshot() {
     if (*c == ':') *c = '.';
   }
   if (!isBareFileName(name)) return;
-  // A link of that name could point anywhere.
+  // A link where the file would be written (by the name as the file layer maps it) could point anywhere.
+  const std::wstring file = toWide(name);
   std::error_code ignored;
-  if (std::filesystem::is_symlink(name, ignored)) return;
+  if (std::filesystem::is_symlink(resolvePath(file), ignored)) return;
 
   IDirect3DSurface9* backBuffer = nullptr;
   if (FAILED(mDevice->GetRenderTarget(0, &backBuffer)) || !backBuffer) return;
-  D3DXSaveSurfaceToFile(toWide(name).c_str(), fileFormat, backBuffer, nullptr, nullptr);
+  D3DXSaveSurfaceToFile(file.c_str(), fileFormat, backBuffer, nullptr, nullptr);
   backBuffer->Release();
 }

@@ -81,10 +81,15 @@ TEST_F(Screenshot, NothingIsSavedWhileTheDeviceIsLost) {
 }
 
 TEST_F(Screenshot, ALinkInTheNameOfTheScreenshotIsNotFollowed) {
-  const std::filesystem::path outside = mDir.path() / "base" / "outside.jpg";
-  std::filesystem::create_symlink(outside, mDir.path() / "EKRAN_12-17-26_14.05.09.JPG");
-  kGraphicsHardware.saveScreenshot();
-  EXPECT_FALSE(std::filesystem::exists(outside));
+  // Also when only its letter case differs, as the file layer matches names.
+  for (const char* link : {"EKRAN_12-17-26_14.05.09.JPG", "ekran_12-17-26_14.05.09.jpg"}) {
+    SCOPED_TRACE(link);
+    const std::filesystem::path outside = mDir.path() / "base" / "outside.jpg";
+    std::filesystem::create_symlink(outside, mDir.path() / link);
+    kGraphicsHardware.saveScreenshot();
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    std::filesystem::remove(mDir.path() / link);
+  }
 }
 
 class cPlainModule : public cGameModule {
