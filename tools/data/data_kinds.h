@@ -10,3 +10,4 @@ void addMusicData(cDataSet& data);
 void addHelpData(cDataSet& data);
 void addSoundData(cDataSet& data);
 void addParticleData(cDataSet& data);
+void addShaderData(cDataSet& data);

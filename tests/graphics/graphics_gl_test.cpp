@@ -1,0 +1,347 @@
+// The graphics device on the OpenGL device (headless): screenshots read back by an independent decoder in
+// all three formats, and every shader pair of the renderer compiled, linked and drawn on the shader models
+// the client accepts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "graphics/shader_set.h"
+#include "graphics_fixture.h"
+#include "scene/scene_manager.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr UINT kWidth = 64;
+constexpr UINT kHeight = 48;
+
+struct cScreenVertex {
+  float x, y, z, rhw;
+  D3DCOLOR colour;
+  float u0, v0, u1, v1, u2, v2;
+};
+
+// The renderer's 64-byte model vertex.
+struct cModelVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  D3DCOLOR colour;
+  float u0, v0, u1, v1, u2, v2;
+  float tx, ty, tz;
+};
+static_assert(sizeof(cModelVertex) == 64);
+
+// Every input a model shader reads: the normal-mapped layout with the colour stream beside it.
+const D3DVERTEXELEMENT9 kModelElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 36, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 44, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    {0, 52, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 3},
+    {1, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
+    D3DDECL_END(),
+};
+
+// The screen vertex with three coordinate sets, as the blur and screen-effect quads use.
+const D3DVERTEXELEMENT9 kScreenElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+    {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 36, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    D3DDECL_END(),
+};
+
+class GlGraphics : public cGraphicsTest {
+ protected:
+  void SetUp() override {
+    cGraphicsTest::SetUp();
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    kGame.mPrefs.mScreenWidth = kWidth;
+    kGame.mPrefs.mScreenHeight = kHeight;
+  }
+  void TearDown() override {
+    for (auto* declaration : {mModel, mScreen})
+      if (declaration) declaration->Release();
+    if (device()) {
+      for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, nullptr);
+      device()->SetVertexShader(nullptr);
+      device()->SetPixelShader(nullptr);
+      device()->SetVertexDeclaration(nullptr);
+      device()->SetStreamSource(0, nullptr, 0, 0);
+      device()->SetStreamSource(1, nullptr, 0, 0);
+    }
+    mSet.release();
+    cGraphicsTest::TearDown();
+  }
+
+  // Pixels of the back buffer, A8R8G8B8, top row first.
+  std::vector<uint32_t> backBuffer() {
+    IDirect3DSurface9* target = nullptr;
+    EXPECT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+              D3D_OK);
+    EXPECT_EQ(device()->GetRenderTargetData(target, copy), D3D_OK);
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT y = 0; y < kHeight; ++y)
+      std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+    return pixels;
+  }
+
+  void screenQuad(float left, float top, float right, float bottom, D3DCOLOR colour) {
+    const float texel[2] = {1.0f / kWidth, 1.0f / kHeight};
+    const cScreenVertex corners[4] = {{left, top, 0.5f, 1.0f, colour, 0, 0, texel[0], texel[1], 0, 0},
+                                      {right, top, 0.5f, 1.0f, colour, 1, 0, texel[0], texel[1], 1, 0},
+                                      {left, bottom, 0.5f, 1.0f, colour, 0, 1, texel[0], texel[1], 0, 1},
+                                      {right, bottom, 0.5f, 1.0f, colour, 1, 1, texel[0], texel[1], 1, 1}};
+    ASSERT_EQ(device()->SetVertexDeclaration(mScreen), D3D_OK);
+    ASSERT_EQ(device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(cScreenVertex)), D3D_OK);
+  }
+
+  void makeDeclarations() {
+    ASSERT_EQ(device()->CreateVertexDeclaration(kModelElements, &mModel), D3D_OK);
+    ASSERT_EQ(device()->CreateVertexDeclaration(kScreenElements, &mScreen), D3D_OK);
+  }
+
+  // Lines the Direct3D layer reported about itself (GL failures, compile or link errors).
+  std::vector<std::string> layerNotes() const {
+    std::vector<std::string> notes;
+    for (const cLogLine& line : mLog)
+      if (line.colour == kLogNote) notes.push_back(line.text);
+    return notes;
+  }
+
+  IDirect3DVertexDeclaration9* mModel = nullptr;
+  IDirect3DVertexDeclaration9* mScreen = nullptr;
+  cShaderSet mSet;
+};
+
+struct cDecoded {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t at(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+cDecoded decode(const std::string& bytes) {
+  cDecoded decoded;
+  int channels = 0;
+  uint8_t* pixels = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &decoded.width, &decoded.height, &channels, 3);
+  if (pixels) decoded.rgb.assign(pixels, pixels + decoded.width * decoded.height * 3);
+  stbi_image_free(pixels);
+  return decoded;
+}
+
+bool near(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF);
+    const int b = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - b) > tolerance) return false;
+  }
+  return true;
+}
+
+TEST_F(GlGraphics, AScreenshotHoldsTheBackBufferInEachFormat) {
+  ASSERT_TRUE(kGraphicsHardware.init());
+  makeDeclarations();
+  const uint8_t background[3] = {0x20, 0x60, 0xA0};
+  kGraphicsHardware.mBackgroundColour = background;
+  kGraphicsHardware.prepare();
+  // The top half red, so a picture saved upside down shows.
+  device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device()->SetRenderState(D3DRS_ZENABLE, FALSE);
+  device()->SetTexture(0, nullptr);
+  device()->SetVertexShader(nullptr);
+  device()->SetPixelShader(nullptr);
+  screenQuad(0, 0, kWidth, kHeight / 2, 0xFFFF0000);
+  kGraphicsHardware.endScene();
+
+  const struct {
+    int key;
+    const char* extension;
+    int tolerance;
+  } formats[] = {{0x2A, "BMP", 0}, {0x1D, "TGA", 0}, {-1, "JPG", 12}};
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.extension);
+    for (auto& key : kInputManager.mKeys) key = 0;
+    if (format.key >= 0) kInputManager.mKeys[format.key] = 0x80;
+    kGraphicsHardware.saveScreenshot();
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(mDir.path()))
+      if (entry.path().extension() == std::string(".") + format.extension) file = entry.path().filename().string();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.rfind("EKRAN_", 0), 0u);
+    const cDecoded picture = decode(mDir.read(file));
+    ASSERT_EQ(picture.width, static_cast<int>(kWidth));
+    ASSERT_EQ(picture.height, static_cast<int>(kHeight));
+    // Away from the edge, where JPEG's blocks blur the two colours together.
+    const int half = static_cast<int>(kHeight / 2);
+    for (int y : {2, half - 4}) EXPECT_TRUE(near(picture.at(10, y), 0xFF0000, format.tolerance)) << y;
+    for (int y : {half + 4, static_cast<int>(kHeight) - 2})
+      EXPECT_TRUE(near(picture.at(50, y), 0x2060A0, format.tolerance)) << std::hex << picture.at(50, y);
+  }
+  EXPECT_EQ(layerNotes(), std::vector<std::string>{});
+}
+
+struct cModel {
+  const char* name;
+  DWORD pixel;
+  DWORD vertex;
+};
+
+class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cModel> {};
+
+TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
+  const std::filesystem::path target = mDir.path() / "base" / "shaders";
+  std::filesystem::create_directories(target);
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ZENTHARA_SOURCE_DIR) / "data" / "shaders"))
+    std::filesystem::copy_file(file.path(), target / file.path().filename());
+  const cModel model = GetParam();
+  d3d9TestControl().editCaps = [model](D3DCAPS9& caps) {
+    caps.PixelShaderVersion = model.pixel;
+    caps.VertexShaderVersion = model.vertex;
+  };
+  ASSERT_TRUE(kGraphicsHardware.init());
+  makeDeclarations();
+  mSet.load();
+  for (int i = 0; i < kVertexShaderCount; ++i) ASSERT_NE(mSet.mVertex[i], nullptr) << "vertex shader " << i << "\n" << dumpLog();
+  for (int i = 0; i < kPixelShaderCount; ++i) ASSERT_NE(mSet.mPixel[i], nullptr) << "pixel shader " << i << "\n" << dumpLog();
+
+  // A white picture on every stage, the scene's constants, and no state that could hide a pixel.
+  IDirect3DTexture9* white = nullptr;
+  ASSERT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(white->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y) std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch), 4, 0xFFFFFFFFu);
+  white->UnlockRect(0);
+  for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, white);
+  device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device()->SetRenderState(D3DRS_ZENABLE, FALSE);
+  device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  device()->SetRenderState(D3DRS_FOGENABLE, FALSE);
+  float vertexConstants[41][4] = {};
+  for (int row = 0; row < 4; ++row) {
+    vertexConstants[row][row] = 1.0f;      // view x projection: clip space is world space
+    vertexConstants[4 + row][row] = 1.0f;  // world
+    vertexConstants[21 + row][row] = 1.0f;
+    vertexConstants[25 + row][row] = 1.0f;
+  }
+  const float sun[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+  const float camera[4] = {0.0f, 0.0f, -10.0f, 1.0f};
+  std::memcpy(vertexConstants[13], sun, sizeof sun);
+  std::memcpy(vertexConstants[14], camera, sizeof camera);
+  for (int r : {15, 16, 17, 18}) vertexConstants[r][0] = vertexConstants[r][1] = vertexConstants[r][2] = 0.5f;
+  for (int c = 0; c < 4; ++c) vertexConstants[19][c] = 1.0f;
+  const float fog[4] = {0.1f, 100.0f, 1000.0f, 1.0f};
+  std::memcpy(vertexConstants[20], fog, sizeof fog);
+  vertexConstants[8][0] = vertexConstants[8][1] = 1.0f;  // a yellow outline
+  ASSERT_EQ(device()->SetVertexShaderConstantF(0, &vertexConstants[0][0], 41), D3D_OK);
+  float pixelConstants[8][4] = {};
+  std::memcpy(pixelConstants[0], sun, sizeof sun);
+  for (int r : {1, 2, 4, 5}) pixelConstants[r][0] = pixelConstants[r][1] = pixelConstants[r][2] = 0.5f;
+  for (int c = 0; c < 4; ++c) pixelConstants[3][c] = pixelConstants[6][c] = pixelConstants[7][c] = 1.0f;
+  pixelConstants[3][0] = 0.012f;  // glow strength x 0.02
+  pixelConstants[7][0] = 0.0f;    // day
+  ASSERT_EQ(device()->SetPixelShaderConstantF(0, &pixelConstants[0][0], 8), D3D_OK);
+
+  // A quad over the whole target, facing the camera.
+  const cModelVertex corner = {0, 0, 0.5f, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+  cModelVertex quad[4] = {corner, corner, corner, corner};
+  const float xy[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i].x = xy[i][0];
+    quad[i].y = xy[i][1];
+    quad[i].u0 = quad[i].u1 = quad[i].u2 = (xy[i][0] + 1) / 2;
+    quad[i].v0 = quad[i].v1 = quad[i].v2 = (1 - xy[i][1]) / 2;
+  }
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  IDirect3DVertexBuffer9* colours = nullptr;
+  ASSERT_EQ(device()->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+  ASSERT_EQ(device()->CreateVertexBuffer(4 * 4, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &colours, nullptr), D3D_OK);
+  void* data = nullptr;
+  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+  std::memcpy(data, quad, sizeof quad);
+  vertices->Unlock();
+  ASSERT_EQ(colours->Lock(0, 0, &data, 0), D3D_OK);
+  std::fill_n(static_cast<uint32_t*>(data), 4, 0xFFFFFFFFu);
+  colours->Unlock();
+
+  const struct {
+    const char* name;
+    int vertex;  // -1: no vertex shader (the pre-transformed screen quad)
+    int pixel;   // -1: the fixed texture stages
+  } pairs[] = {
+      {"dif_lit", kVsDifLit, kPsDifLit},
+      {"dif_lit_shd", kVsDifLitShd, kPsDifLitShd},
+      {"dif_env_lit", kVsDifEnvLit, kPsDifEnvLit},
+      {"dif_env_lit_shd", kVsDifEnvLitShd, kPsDifEnvLitShd},
+      {"fade_lit", kVsFadeLit, kPsFadeLit},
+      {"fade_lit_shd", kVsFadeLitShd, kPsFadeLitShd},
+      {"dif_norm_lit", kVsDifNormLit, kPsDifNormLit},
+      {"dif_env_norm_lit", kVsDifEnvNormLit, kPsDifEnvNormLit},
+      {"sky_dif_lit", kVsSkyDifLit, kPsSkyDifLit},
+      {"ocean", kVsOcean, kPsOcean},
+      {"glow", kVsGlow, kPsGlow},
+      {"contour", kVsContour, kPsContour},
+      {"lit", kVsLit, kPsDifLit},
+      {"dif_notlit", kVsDifNotLit, kPsDifLit},
+      {"plain_dif", kVsPlainDif, -1},
+      {"particles", kVsParticles, -1},
+      {"half_intensity", -1, kPsHalfIntensity},
+      {"pseudo_HDR_blur", -1, kPsPseudoHdrBlur},
+      {"screen effect", -1, kPsLit},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    ASSERT_EQ(device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device()->BeginScene(), D3D_OK);
+    device()->SetPixelShader(pair.pixel >= 0 ? mSet.mPixel[pair.pixel] : nullptr);
+    if (pair.vertex >= 0) {
+      device()->SetVertexShader(mSet.mVertex[pair.vertex]);
+      device()->SetVertexDeclaration(mModel);
+      device()->SetStreamSource(0, vertices, 0, sizeof(cModelVertex));
+      device()->SetStreamSource(1, colours, 0, 4);
+      EXPECT_EQ(device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    } else {
+      device()->SetVertexShader(nullptr);
+      screenQuad(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+    }
+    ASSERT_EQ(device()->EndScene(), D3D_OK);
+    const uint32_t centre = backBuffer()[(kHeight / 2) * kWidth + kWidth / 2];
+    EXPECT_NE(centre & 0x00FFFFFF, 0u) << "nothing drawn";
+  }
+  EXPECT_EQ(layerNotes(), std::vector<std::string>{});
+  for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, nullptr);
+  device()->SetStreamSource(0, nullptr, 0, 0);
+  device()->SetStreamSource(1, nullptr, 0, 0);
+  white->Release();
+  vertices->Release();
+  colours->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GlShaderPairs,
+                         ::testing::Values(cModel{"Model20", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0)},
+                                           cModel{"Pixel14", D3DPS_VERSION(1, 4), D3DVS_VERSION(2, 0)},
+                                           cModel{"Model11", D3DPS_VERSION(1, 1), D3DVS_VERSION(1, 1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
