@@ -192,7 +192,14 @@ void cWebSite::onConnection(int fd, short revents) {
       return;
     }
     connection.output.erase(0, static_cast<size_t>(sent));
-    if (connection.output.empty()) drop(fd);
+    if (connection.output.empty()) {
+      // Input left unread would make the close a reset, which may cost the peer the answer.
+      char discard[4096];
+      while (::recv(fd, discard, sizeof discard, 0) > 0) {
+      }
+      ::shutdown(fd, SHUT_WR);
+      drop(fd);
+    }
   } else if (revents & (POLLHUP | POLLERR)) {
     drop(fd);
   }
