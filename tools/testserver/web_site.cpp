@@ -248,7 +248,10 @@ bool cWebSite::answerWhenComplete(cConnection& connection) {
   if (connection.input.size() < headEnd + 4 + bodyLength) return false;
   request.body = connection.input.substr(headEnd + 4, bodyLength);
   const cHttpResponse response = respond(request);
-  if (mOptions.verbose) std::printf("site: %s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
+  if (mOptions.verbose) {
+    std::printf("site: %s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
+    std::fflush(stdout);
+  }
   queue(connection, response);
   return true;
 }
