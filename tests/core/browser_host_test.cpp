@@ -27,7 +27,6 @@ class BrowserHostTest : public cClientTest {
  protected:
   void SetUp() override {
     cClientTest::SetUp();
-    scriptedBrowser().install();
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = L"page";
@@ -40,7 +39,6 @@ class BrowserHostTest : public cClientTest {
   }
   void TearDown() override {
     if (kBrowserHost) kBrowserHost->release();
-    scriptedBrowser().uninstall();
     kThisPlatform.mLoginWindow = nullptr;
     kThisPlatform.gLoginMode = 2;
     gLoginLoopRunning = gLoginValid = 0;

@@ -1,5 +1,5 @@
 // A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
-// the scripted window backend, a clock driven by the test (millisecond ticks), the log lines captured through
+// the scripted window and browser backends, a clock driven by the test (millisecond ticks), the log lines captured through
 // the log mirror, and the scaffolds' call trace recording.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/game_module.h"
 #include "graphics/graphics_hardware.h"
+#include "platform/browser/scripted_browser.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
 
@@ -51,6 +52,7 @@ class cClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     windowTestBackend().install();
+    scriptedBrowser().install();
     cScaffoldTrace::reset();
     sTicks = 1000000;
     systemFacts().counter = [] { return sTicks; };
@@ -74,6 +76,7 @@ class cClientTest : public ::testing::Test {
     cScaffoldTrace::reset();
     kGame.mModules.clear();
     kGame.mCurrentModule = nullptr;
+    scriptedBrowser().uninstall();
     windowTestBackend().uninstall();
   }
 

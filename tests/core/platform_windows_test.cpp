@@ -212,14 +212,12 @@ class LoginPumpTest : public cClientTest {
     windowClass.lpszClassName = L"recording";
     RegisterClassW(&windowClass);
     mPage = CreateWindowExW(0, L"recording", L"page", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    scriptedBrowser().install();
     kThisPlatform.mLoginWindow = mPage;
     createBrowserHost();
     ASSERT_NE(kWebBrowser, nullptr);
   }
   void TearDown() override {
     if (kBrowserHost) kBrowserHost->release();
-    scriptedBrowser().uninstall();
     kThisPlatform.mLoginWindow = nullptr;
     cClientTest::TearDown();
   }

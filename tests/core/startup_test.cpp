@@ -95,7 +95,6 @@ class StartupTest : public cClientTest {
     kGame.mPrefs.mFullscreen = 0;
     gServerPort = 27001;
     // The site's login pages deliver a ticket at once.
-    scriptedBrowser().install();
     for (int32_t mode : {1, 2}) scriptedBrowser().addPage(loginPageAddress(mode), kTicket);
   }
 
@@ -108,7 +107,6 @@ class StartupTest : public cClientTest {
     kThisPlatform.gLoginMode = 2;
     gServerHost[0] = 0;
     resetAccessibilityRecords();
-    scriptedBrowser().uninstall();
     gLoginTicket[0] = 0;
     cClientTest::TearDown();
     cThisPlatform::resetLog();

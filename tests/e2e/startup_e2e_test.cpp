@@ -75,11 +75,11 @@ class StartupProcessTest : public ::testing::Test {
   // so a site of another run is waited for.
   std::string startServer(cChildProcess& server) {
     const std::string portFile = mFolder + "/server.port";
-    if (!server.start(ZENTHARA_TESTSERVER_PATH,
-                      {"--scenario", ZENTHARA_SCENARIO_DIR "/startup.txt", "--port", "0", "--port-file", portFile,
-                       "--site", "--site-wait", "60000", "--site-autologin", "e2e", "--verbose"},
-                      mFolder, mEnv, "server"))
-      return "";
+    std::vector<std::string> args = {"--scenario", ZENTHARA_SCENARIO_DIR "/startup.txt", "--port", "0",
+                                     "--port-file", portFile, "--site", "--site-wait", "60000",
+                                     "--site-autologin", "e2e", "--verbose"};
+    if (mSiteDetour) args.push_back("--site-detour");
+    if (!server.start(ZENTHARA_TESTSERVER_PATH, args, mFolder, mEnv, "server")) return "";
     for (int i = 0; i < 7000 && !fileExists(portFile) && server.running(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::string port = readFile(portFile);
@@ -99,6 +99,7 @@ class StartupProcessTest : public ::testing::Test {
   std::string mRuntime;
   std::vector<std::string> mEnv;
   cVirtualDisplay mDisplay;
+  bool mSiteDetour = false;
   cChildProcess mServer;
   std::string mPort;
 };
@@ -210,6 +211,26 @@ TEST_F(StartupProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndThe
   for (const std::string& output : {readFile(logPath()), launcher.standardError(), readFile(mFolder + "/launcher.out")}) {
     EXPECT_EQ(output.find("user=e2e"), std::string::npos);
     EXPECT_EQ(output.find("ticket="), std::string::npos);
+  }
+}
+
+TEST_F(StartupProcessTest, APageOfAForeignHostIsReplacedByTheLoginPage) {
+  useDisplay();
+  mSiteDetour = true;
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "Login is valid", 60000))
+      << launcher.standardError() << readFile(mFolder + "/server.out");
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0);
+  // The foreign page (127.0.0.1, not the site's name) loaded, and the login page came back before the form.
+  const std::string site = readFile(mFolder + "/server.out");
+  size_t at = 0;
+  for (const char* request : {"site: GET /logingame.aspx 200", "site: GET /disari.aspx 200",
+                              "site: GET /logingame.aspx 200", "site: POST /login.aspx 200"}) {
+    at = site.find(request, at);
+    ASSERT_NE(at, std::string::npos) << request << "\n" << site;
+    ++at;
   }
 }
 

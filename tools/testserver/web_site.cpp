@@ -287,7 +287,13 @@ std::string cWebSite::loginPage(const std::string& name, const std::string& noti
       std::to_string(mPort) + "/disari.aspx\">Başka bir site</a></p>\n";
   if (!mOptions.autoLogin.empty())
     body +=
-        "<script>window.addEventListener('load', function () { setTimeout(function () {\n"
+        "<script>window.addEventListener('load', function () { setTimeout(function () {\n" +
+        std::string(mOptions.detour ? "  if (!sessionStorage.getItem('detour')) {\n"
+                                      "    sessionStorage.setItem('detour', '1');\n"
+                                      "    document.getElementById('foreign').click();\n"
+                                      "    return;\n"
+                                      "  }\n"
+                                    : "") +
         "  var form = document.getElementById('login');\n"
         "  form.account.value = '" + mOptions.autoLogin + "'; form.password.value = 'otomatik'; form.submit();\n"
         "}, 300); });</script>\n";

@@ -34,6 +34,9 @@ class cWebSite {
     // When not empty, the login pages submit their own form with this account once loaded (an unattended
     // login for headless runs).
     std::string autoLogin;
+    // With autoLogin: the first visit of a login page follows its foreign link instead (the client should
+    // bring the login page back), and only the next one logs in.
+    bool detour = false;
     bool verbose = false;
   };
 

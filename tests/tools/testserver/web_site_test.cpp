@@ -58,12 +58,15 @@ TEST(WebSite, TheAutomaticLoginSubmitsTheFormOnlyWhenAskedFor) {
   cEventLoop loop;
   cWebSite plain(loop, {});
   EXPECT_FALSE(contains(plain.respond({"GET", "/logingame.aspx", ""}).body, "form.submit()"));
-  cWebSite automatic(loop, {"e2e", false});
+  cWebSite automatic(loop, {"e2e", false, false});
   const std::string page = automatic.respond({"GET", "/logingame.aspx", ""}).body;
   EXPECT_TRUE(contains(page, "form.account.value = 'e2e'"));
   EXPECT_TRUE(contains(page, "form.submit()"));
+  EXPECT_FALSE(contains(page, "sessionStorage"));
+  cWebSite detour(loop, {"e2e", true, false});
+  EXPECT_TRUE(contains(detour.respond({"GET", "/logingame.aspx", ""}).body, "getElementById('foreign').click()"));
   // The account goes into a script, so only plain names are taken.
-  cWebSite bad(loop, {"x'; alert(1); '", false});
+  cWebSite bad(loop, {"x'; alert(1); '", false, false});
   std::string error;
   EXPECT_FALSE(bad.listen(0, 0, error));
   EXPECT_FALSE(error.empty());
