@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
+#include "platform/browser/web_browser.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
@@ -53,6 +54,9 @@ HWND cThisPlatform::createLoginWindow() {
   mLoginWindow = CreateWindowExW(0, kLoginWindowClass, L"Zenthara - Giriş Sayfası",
                                  WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, left, top, kLoginWidth,
                                  kLoginHeight, nullptr, nullptr, mInstance, nullptr);
+  // The login page's browser brings its own toolkit's window (GTK), which becomes this window's native one;
+  // the window keeps its procedure and messages here. Without a display it stays the window layer's own.
+  if (mLoginWindow) browserBackend().adoptWindow(mLoginWindow);
   return mLoginWindow;
 }
 
@@ -118,6 +122,9 @@ bool cThisPlatform::pumpMessages(HWND) {
 }
 
 bool cThisPlatform::pumpLoginMessages(HWND) {
+  // The browser's own events first (page loads, its input, its window's close), in one pass that does not
+  // wait; then at most one message of ours.
+  browserBackend().pump();
   if (!PeekMessageW(&mMsg, nullptr, 0, 0, PM_REMOVE)) return true;
   if (mMsg.message == WM_QUIT) {
     log(kLogInfo, "Closing because of WM_QUIT.");

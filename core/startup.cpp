@@ -38,18 +38,6 @@ STICKYKEYS gSavedStickyKeys{sizeof(STICKYKEYS), 0};
 TOGGLEKEYS gSavedToggleKeys{sizeof(TOGGLEKEYS), 0};
 FILTERKEYS gSavedFilterKeys{sizeof(FILTERKEYS), 0, 0, 0, 0, 0};
 
-// The login page of each login mode, on the game's web site; none for any other mode.
-std::wstring loginPageAddress(int32_t mode) {
-  const char* page = nullptr;
-  switch (mode) {
-    case 0: page = "pelvoaccounttransfer.aspx"; break;
-    case 1: page = "qxlogingame.aspx"; break;
-    case 2: page = "logingame.aspx"; break;
-    default: return {};
-  }
-  return toWide(std::string(settings::kSiteAddress) + "/" + page);
-}
-
 // Login loop: one message of the login window, then the (idle) network drain and task run, 1 ms of sleep.
 void runLoginLoop() {
   while (gLoginLoopRunning) {

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the client and plays it: starts it through the launcher in a working folder build/play with its
-# base/ data folder. With a display ($DISPLAY or $WAYLAND_DISPLAY) the client opens its window and runs until
-# the player closes it; without one it runs headless for a few seconds and is then closed the way a player
-# closes it (SIGTERM becomes a close request of the window, and the client quits in order).
-# Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt,
-# its report in build/play/testserver.out); with HOST PORT MODE the client goes to that server instead.
+# base/ data folder. With a display ($DISPLAY or $WAYLAND_DISPLAY) the login window shows the test web site's
+# login page: log in with any account name and password, and the client connects and runs until the player
+# closes it. Without a display the same runs on an Xvfb of its own, where the login page logs in by itself as
+# "oyuncu"; the client then runs for a few seconds and is closed the way a player closes it (SIGTERM becomes a
+# close request of the window, and the client quits in order).
+# Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt)
+# and the game's web site on the port of the client's site address (27080); its report is in
+# build/play/testserver.out. With HOST PORT MODE the client goes to that server instead.
 #   scripts/play.sh [HOST PORT MODE]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -30,12 +33,32 @@ args=("$@")
 launcher=$root/build/main/zenthara-launcher
 cd "$play"
 
+# Without a display, an Xvfb of our own holds the login window, and the login page logs in by itself.
+display_pid=""
+site_login=()
+if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+  rm -f xvfb.display
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >xvfb.display 2>xvfb.err &
+  display_pid=$!
+  for ((i = 0; i < 100; ++i)); do
+    [[ -s xvfb.display ]] && break
+    sleep 0.1
+  done
+  [[ -s xvfb.display ]] || { cat xvfb.err; echo "play.sh: Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -n 1 xvfb.display)" GDK_BACKEND=x11 NO_AT_BRIDGE=1
+  export WEBKIT_DISABLE_COMPOSITING_MODE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 LIBGL_ALWAYS_SOFTWARE=1
+  site_login=(--site-autologin oyuncu)
+  echo "play.sh: no display; the login window is on Xvfb $DISPLAY, and its page logs in as 'oyuncu'"
+fi
+stop_display() { [[ -n "$display_pid" ]] && kill -TERM "$display_pid" 2>/dev/null && wait "$display_pid" 2>/dev/null; }
+trap stop_display EXIT
+
 server_pid=""
 if [[ ${#args[@]} -eq 0 ]]; then
   args=(127.0.0.1 27001 2)
   rm -f testserver.port
   "$root/build/main/tools/testserver/zenthara-testserver" --scenario "$root/data/scenarios/play.txt" \
-    --port 27001 --port-file testserver.port --verbose >testserver.out 2>&1 &
+    --port 27001 --port-file testserver.port --site "${site_login[@]}" --verbose >testserver.out 2>&1 &
   server_pid=$!
   for ((i = 0; i < 50; ++i)); do
     [[ -f testserver.port ]] && break
@@ -43,17 +66,23 @@ if [[ ${#args[@]} -eq 0 ]]; then
     sleep 0.1
   done
   [[ -f testserver.port ]] || { cat testserver.out; echo "play.sh: the test server did not start"; exit 1; }
-  echo "play.sh: test server listening on 127.0.0.1:27001"
+  echo "play.sh: test server listening on 127.0.0.1:27001, the game's web site on 127.0.0.1:27080"
 fi
 
 status=0
-if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+if [[ -z "$display_pid" ]]; then
   echo "play.sh: starting the client; close its window (or press Ctrl+C here) to end"
   "$launcher" "${args[@]}" || status=$?
 else
-  echo "play.sh: no display; running headless for ${headless_seconds} s"
+  echo "play.sh: running headless for ${headless_seconds} s after the login"
   SDL_VIDEODRIVER=offscreen "$launcher" "${args[@]}" &
   pid=$!
+  # The login first (at most 60 s), then the seconds of play.
+  for ((i = 0; i < 600; ++i)); do
+    kill -0 "$pid" 2>/dev/null || break
+    grep -q "Login is valid" base/zenthara_oyun.html 2>/dev/null && break
+    sleep 0.1
+  done
   for ((i = 0; i < headless_seconds * 10; ++i)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -71,6 +100,8 @@ if [[ -n "$server_pid" ]]; then
   kill -TERM "$server_pid" 2>/dev/null
   wait "$server_pid"
   echo "play.sh: test server: $(tail -n 1 testserver.out) (report: $play/testserver.out)"
+  grep -q "site: ticket issued" testserver.out && echo "play.sh: the login page issued a ticket"
+  grep -q "received 'pved'" testserver.out && echo "play.sh: the client connected and sent 'pved'"
 fi
 echo "play.sh: log: $play/base/zenthara_oyun.html"
 exit "$status"

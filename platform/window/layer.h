@@ -13,6 +13,8 @@
 
 #include "platform/window/win32.h"
 
+class cWindowPresenter;
+
 struct cWindowRecord {
   std::wstring className;
   WNDPROC proc = nullptr;
@@ -27,6 +29,7 @@ struct cWindowRecord {
   uint32_t nativeId = 0;           // the window id SDL's events carry
   SDL_Window* sdlWindow = nullptr;  // null in the test backend
   size_t testIndex = 0;             // the test backend's record of this window
+  cWindowPresenter* presenter = nullptr;  // another layer's native window in place of the backend's
 };
 
 // What the layer asks of the system below it.

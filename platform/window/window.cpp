@@ -19,7 +19,10 @@ cWindowBackend& cWindowLayer::backend() { return mBackend ? *mBackend : sdlBacke
 
 void cWindowLayer::setBackend(cWindowBackend* newBackend) {
   cWindowBackend& old = backend();
-  for (auto& window : mWindows) old.destroyWindow(*window);
+  for (auto& window : mWindows) {
+    if (window->presenter) window->presenter->destroy();
+    else old.destroyWindow(*window);
+  }
   {
     std::lock_guard lock(mLock);
     mWindows.clear();
@@ -246,7 +249,8 @@ BOOL DestroyWindow(HWND window) {
       }
     }
   }
-  layer.backend().destroyWindow(*record);
+  if (record->presenter) record->presenter->destroy();
+  else layer.backend().destroyWindow(*record);
   window_layer::forgetCloseTarget(window);
   {
     std::lock_guard lock(layer.mLock);
@@ -266,7 +270,8 @@ BOOL ShowWindow(HWND window, int command) {
   if (!record) return FALSE;
   const BOOL wasVisible = record->visible ? TRUE : FALSE;
   record->visible = command != SW_HIDE;
-  layer.backend().showWindow(*record, command);
+  if (record->presenter) record->presenter->show(command);
+  else layer.backend().showWindow(*record, command);
   if (command == SW_HIDE) {
     layer.deactivate(window, true);
   } else if (!record->parent && !record->destroying &&
@@ -280,7 +285,7 @@ BOOL ShowWindow(HWND window, int command) {
 BOOL UpdateWindow(HWND window) {
   cWindowRecord* record = windowLayer().live(window);
   if (!record) return FALSE;
-  windowLayer().backend().updateWindow(*record);
+  if (!record->presenter) windowLayer().backend().updateWindow(*record);
   return TRUE;
 }
 
@@ -288,7 +293,30 @@ BOOL SetWindowTextW(HWND window, const wchar_t* text) {
   cWindowRecord* record = windowLayer().live(window);
   if (!record) return FALSE;
   record->title = text ? text : L"";
-  windowLayer().backend().setTitle(*record);
+  if (record->presenter) record->presenter->setTitle(record->title);
+  else windowLayer().backend().setTitle(*record);
+  return TRUE;
+}
+
+int GetWindowTextW(HWND window, wchar_t* text, int capacity) {
+  if (!text || capacity <= 0) return 0;
+  text[0] = 0;
+  cWindowRecord* record = windowLayer().live(window);
+  if (!record) return 0;
+  const size_t count = std::min(record->title.size(), static_cast<size_t>(capacity - 1));
+  std::copy_n(record->title.begin(), count, text);
+  text[count] = 0;
+  return static_cast<int>(count);
+}
+
+BOOL setWindowPresenter(HWND window, cWindowPresenter* presenter) {
+  auto& layer = windowLayer();
+  cWindowRecord* record = layer.live(window);
+  if (!record || record->destroying || record->presenter || !presenter) return FALSE;
+  layer.backend().destroyWindow(*record);
+  // Events of the backend's window, if any were made, find no window any more.
+  record->nativeId = 0;
+  record->presenter = presenter;
   return TRUE;
 }
 

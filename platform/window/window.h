@@ -12,6 +12,8 @@
 //   Tab, Enter, Escape, Ctrl+Backspace, Ctrl+Enter, Ctrl+letter).
 #pragma once
 
+#include <string>
+
 #include "platform/window/win32.h"
 
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
@@ -33,6 +35,8 @@ BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL SetWindowTextW(HWND window, const wchar_t* text);
+// Copies at most capacity - 1 characters and a NUL; returns the characters copied.
+int GetWindowTextW(HWND window, wchar_t* text, int capacity);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
 HWND GetDesktopWindow();
@@ -69,6 +73,21 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // signal while one is still waiting ends the process, so a client that no longer pumps messages can still be
 // stopped. Null gives both signals their previous handling back.
 void setCloseRequestTarget(HWND window);
+// A window whose native window another layer supplies (the login page's GTK window). The window keeps its
+// record, procedure and queue here like any other; the presenter shows, titles and destroys the native window,
+// and the other layer posts the window's messages (WM_CLOSE when the user closes it).
+class cWindowPresenter {
+ public:
+  virtual ~cWindowPresenter() = default;
+  virtual void show(int command) = 0;
+  virtual void setTitle(const std::wstring& title) = 0;
+  // DestroyWindow's end of the native window; the presenter is not called again.
+  virtual void destroy() = 0;
+};
+// Hands the window's native side to the presenter: the backend's own native window of it is destroyed (so it
+// should not have been shown) and show, title and destroy requests go to the presenter from now on.
+BOOL setWindowPresenter(HWND window, cWindowPresenter* presenter);
+
 // WS_POPUP windows created from now on take the display in SDL full screen at their size (the mode nearest to
 // it), rather than being borderless windows.
 void setFullScreenPopups(bool fullScreen);

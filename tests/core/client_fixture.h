@@ -1,6 +1,6 @@
 // A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
-// the scripted window backend, the recording Direct3D device, a clock driven by the test (millisecond ticks),
-// the log lines captured through the log mirror, and the scaffolds' call trace recording.
+// the scripted window and browser backends, the recording Direct3D device, a clock driven by the test
+// (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call trace recording.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/game_module.h"
 #include "graphics/graphics_hardware.h"
+#include "platform/browser/scripted_browser.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/system/system_facts.h"
@@ -53,6 +54,7 @@ class cClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     windowTestBackend().install();
+    scriptedBrowser().install();
     cScaffoldTrace::reset();
     sTicks = 1000000;
     systemFacts().counter = [] { return sTicks; };
@@ -82,6 +84,7 @@ class cClientTest : public ::testing::Test {
     cScaffoldTrace::reset();
     kGame.mModules.clear();
     kGame.mCurrentModule = nullptr;
+    scriptedBrowser().uninstall();
     windowTestBackend().uninstall();
   }
 

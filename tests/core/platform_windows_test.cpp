@@ -8,6 +8,7 @@
 #include "client_fixture.h"
 #include "core/browser_host.h"
 #include "core/startup.h"
+#include "platform/browser/scripted_browser.h"
 #include "platform/window/window.h"
 #include "ui/ui_manager.h"
 
@@ -197,23 +198,6 @@ TEST_F(WindowCreationTest, TheFullScreenPreferenceDecidesOrAsks) {
   kGame.mPrefs.mFullscreen = 1;
 }
 
-// A browser page that takes the keys it is told to.
-class cFakePage : public cInPlaceActiveObject {
- public:
-  HRESULT translateAccelerator(const MSG& msg) override {
-    cScaffoldTrace::call("page " + std::to_string(msg.wParam));
-    return msg.wParam == mAcceptedKey ? S_OK : S_FALSE;
-  }
-  WPARAM mAcceptedKey = 0;
-};
-
-class cFakeBrowser : public cWebBrowser {
- public:
-  cInPlaceActiveObject* inPlaceActiveObject() override { return mActive ? &mPage : nullptr; }
-  cFakePage mPage;
-  bool mActive = true;
-};
-
 LRESULT recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   cScaffoldTrace::call("dispatched " + std::to_string(msg) + " " + std::to_string(wParam));
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -228,29 +212,32 @@ class LoginPumpTest : public cClientTest {
     windowClass.lpszClassName = L"recording";
     RegisterClassW(&windowClass);
     mPage = CreateWindowExW(0, L"recording", L"page", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    kWebBrowser = &mBrowser;
+    kThisPlatform.mLoginWindow = mPage;
+    createBrowserHost();
+    ASSERT_NE(kWebBrowser, nullptr);
   }
   void TearDown() override {
-    kWebBrowser = nullptr;
+    if (kBrowserHost) kBrowserHost->release();
+    kThisPlatform.mLoginWindow = nullptr;
     cClientTest::TearDown();
   }
-  cFakeBrowser mBrowser;
   HWND mPage = nullptr;
 };
 
 TEST_F(LoginPumpTest, KeysReachThePageFirstAndOnlyTheOnesItLeavesAreDispatched) {
-  mBrowser.mPage.mAcceptedKey = 'A';
+  scriptedBrowser().setAcceptedKey('A');
   PostMessageW(mPage, WM_KEYDOWN, 'A', 0);
   PostMessageW(mPage, WM_KEYDOWN, 'B', 0);
   PostMessageW(mPage, WM_KEYUP, 'B', 0);
   const Trace calls = traced([] {
     for (int i = 0; i < 3; ++i) kThisPlatform.pumpLoginMessages(nullptr);
   });
-  EXPECT_EQ(calls, Trace({"page 65", "page 66", "dispatched 256 66", "dispatched 257 66"}));
+  EXPECT_EQ(calls, Trace({"dispatched 256 66", "dispatched 257 66"}));
+  EXPECT_EQ(scriptedBrowser().keysOffered(), 2);  // key releases are not the page's
 }
 
 TEST_F(LoginPumpTest, WithoutAnActivePageKeysAreDroppedAndOtherMessagesDispatched) {
-  mBrowser.mActive = false;
+  scriptedBrowser().setHasActiveObject(false);
   PostMessageW(mPage, WM_KEYDOWN, 'A', 0);
   PostMessageW(mPage, WM_CHAR, 'a', 0);
   const Trace calls = traced([] {
@@ -262,6 +249,8 @@ TEST_F(LoginPumpTest, WithoutAnActivePageKeysAreDroppedAndOtherMessagesDispatche
 
 TEST_F(LoginPumpTest, ClosingTheLoginWindowEndsTheLoginLoop) {
   const HWND login = kThisPlatform.createLoginWindow();
+  // The browser's toolkit supplies the login window's native window.
+  EXPECT_EQ(scriptedBrowser().adoptedWindows(), std::vector<HWND>{login});
   gLoginLoopRunning = 1;
   PostMessageW(login, WM_CLOSE, 0, 0);
   EXPECT_TRUE(kThisPlatform.pumpLoginMessages(login));

@@ -1,7 +1,7 @@
 // The start-up sequence run in this process over the test backends and a loopback listener standing for the
 // game server: the launcher hand-off, the connection and its first command, the accessibility records in full
 // screen and in a window, and the shutdown after a failed engine start. The main loop is ended by a WM_QUIT
-// that waits in the queue from the start.
+// posted once the login is valid.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -19,6 +19,7 @@
 #include "core/startup.h"
 #include "net/network_manager.h"
 #include "net/wire_frame.h"
+#include "platform/browser/scripted_browser.h"
 #include "platform/system/accessibility.h"
 #include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
@@ -89,9 +90,13 @@ class StartupTest : public cClientTest {
       mLog.push_back({colour, toNarrow(line)});
       const std::string text = toNarrow(line);
       cScaffoldTrace::call("log " + text.substr(text.find(": ") + 2));
+      // The main loop ends at its first message pump.
+      if (text.ends_with(": Login is valid")) PostQuitMessage(0);
     });
     kGame.mPrefs.mFullscreen = 0;
     gServerPort = 27001;
+    // The site's login pages deliver a ticket at once.
+    for (int32_t mode : {1, 2}) scriptedBrowser().addPage(loginPageAddress(mode), kTicket);
   }
 
   void TearDown() override {
@@ -104,9 +109,12 @@ class StartupTest : public cClientTest {
     gServerHost[0] = 0;
     kCrashHandler.unload();  // left installed by a start-up that returned early
     resetAccessibilityRecords();
+    gLoginTicket[0] = 0;
     cClientTest::TearDown();
     cThisPlatform::resetLog();
   }
+
+  static constexpr const wchar_t* kTicket = L"user=oyuncu;anahtar=9c1d";
 
   // The session object serves one run of the program; each start-up here gets a fresh one (its destructor
   // stops what a start-up that returned early left running).
@@ -122,7 +130,6 @@ class StartupTest : public cClientTest {
     args.insert(args.begin(), L"zenthara");
     std::vector<wchar_t*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
-    PostQuitMessage(0);
     cScaffoldTrace::startRecording();
     const int result = WinMain(static_cast<int>(argv.size()), argv.data());
     mTrace = cScaffoldTrace::stopRecording();
@@ -186,6 +193,34 @@ TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheR
   const std::vector<Bytes> commands = mServer.takeCommands();
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands[0], Bytes({'d', 'e', 'v', 'p', 8, 0, 0, 0}));
+}
+
+TEST_F(StartupTest, TheLoginPageIsShownInTheLoginWindowAndItsTicketEndsTheLoopButIsNeverLogged) {
+  EXPECT_EQ(runStartUp(), 0);
+  const auto& windows = windowTestBackend().createdWindows();
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows[0].title, L"Zenthara - Giriş Sayfası");
+  EXPECT_EQ(windows[0].rect.right - windows[0].rect.left, 1024);
+  EXPECT_EQ(windows[0].rect.bottom - windows[0].rect.top, 768);
+  ASSERT_EQ(scriptedBrowser().adoptedWindows().size(), 1u);
+  EXPECT_EQ(scriptedBrowser().navigations(), std::vector<std::wstring>{loginPageAddress(2)});
+  EXPECT_EQ(std::string(gLoginTicket), toNarrow(kTicket));
+  EXPECT_FALSE(scriptedBrowser().browserAlive());  // released after the loop
+  EXPECT_LT(position("log giriş sayfası açılıyor..."), position("log loging in with username: "));
+  EXPECT_TRUE(traced("log Login is valid"));
+  for (const auto& line : mLog) EXPECT_EQ(line.text.find("user="), std::string::npos) << line.text;
+}
+
+TEST_F(StartupTest, WithoutABrowserTheLoginIsRefusedAtOnce) {
+  scriptedBrowser().setAdoptFails(true);
+  scriptedBrowser().setCreateFails(true);
+  EXPECT_EQ(runStartUp(), 0);
+  EXPECT_TRUE(traced("log Internet Explorer modülünde hata"));
+  EXPECT_FALSE(traced("log Login is valid"));
+  const auto& boxes = windowTestBackend().boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, L"Login Hatası");
+  EXPECT_EQ(mTrace.back(), "release svcmux");
 }
 
 TEST_F(StartupTest, AFailedConnectionShowsItsBoxAndGoesNoFurther) {

@@ -113,3 +113,39 @@ bool waitForText(const std::string& path, const std::string& text, int timeoutMs
   }
   return true;
 }
+
+bool cVirtualDisplay::start(const std::string& folder) {
+  // -displayfd: Xvfb takes the first free display and writes its number to standard output.
+  if (!mServer.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                     folder, {}, "xvfb"))
+    return false;
+  const std::string out = folder + "/xvfb.out";
+  for (int i = 0; i < 1000 && mServer.running(); ++i) {
+    const std::string text = readFile(out);
+    if (!text.empty() && text.back() == '\n') {
+      mName = ":" + text.substr(0, text.size() - 1);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::vector<int> processesOf(const std::string& prefix, const std::string& entry) {
+  std::vector<int> found;
+  std::error_code ignored;
+  for (const auto& item : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string pid = item.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (readFile(item.path().string() + "/comm").rfind(prefix, 0) != 0) continue;
+    const std::string environment = readFile(item.path().string() + "/environ");
+    size_t start = 0;
+    for (size_t end; (end = environment.find('\0', start)) != std::string::npos; start = end + 1) {
+      if (environment.compare(start, end - start, entry) == 0) {
+        found.push_back(std::stoi(pid));
+        break;
+      }
+    }
+  }
+  return found;
+}

@@ -39,3 +39,20 @@ std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 // Polls until the file contains text; false at the time-out.
 bool waitForText(const std::string& path, const std::string& text, int timeoutMs);
+
+// An X server of the test's own (Xvfb on the first free display), for the client's login window.
+class cVirtualDisplay {
+ public:
+  // Starts Xvfb with its output in folder; false when it did not come up in time.
+  bool start(const std::string& folder);
+  // ":N", once started.
+  const std::string& name() const { return mName; }
+
+ private:
+  cChildProcess mServer;
+  std::string mName;
+};
+
+// Ids of the running processes whose program name starts with prefix and whose environment holds entry
+// ("NAME=value"): the ones a test's client started.
+std::vector<int> processesOf(const std::string& prefix, const std::string& entry);

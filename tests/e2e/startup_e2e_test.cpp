@@ -1,6 +1,7 @@
 // The client as a process: started without the launcher, twice, and through the launcher until a close
-// request ends it. Each test runs in a fresh working folder with its own runtime folder, so the
-// single-instance lock and the launcher event of parallel tests do not meet.
+// request ends it, logging in on the test web site's page in the login window (WebKitGTK on an Xvfb of the
+// test's own). Each test runs in a fresh working folder with its own runtime folder, so the single-instance
+// lock and the launcher event of parallel tests do not meet; WebKit's processes are told apart by it too.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -31,24 +32,56 @@ class StartupProcessTest : public ::testing::Test {
     fs::create_directories(mFolder + "/base");
     fs::create_directories(mFolder + "/run");
     fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
-    mEnv = {"SDL_VIDEODRIVER=offscreen", "XDG_RUNTIME_DIR=" + mFolder + "/run"};
+    mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
+    // No display unless the test gives one (a bare name removes the variable).
+    mEnv = {"SDL_VIDEODRIVER=offscreen", mRuntime, "DISPLAY", "WAYLAND_DISPLAY"};
   }
   void TearDown() override {
+    // WebKit's processes end with the client.
+    std::vector<int> left = processesOf("WebKit", mRuntime);
+    for (int i = 0; i < 500 && !left.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      left = processesOf("WebKit", mRuntime);
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " WebKit processes outlived the client";
+    for (int pid : left) kill(pid, SIGKILL);
     std::error_code ignored;
     fs::remove_all(mFolder, ignored);
   }
 
+  // A display for the login window, and what WebKit needs on a machine without a GPU. Its files stay in the
+  // test's folder.
+  void useDisplay() {
+    ASSERT_TRUE(mDisplay.start(mFolder)) << readFile(mFolder + "/xvfb.err");
+    mEnv = {"SDL_VIDEODRIVER=offscreen",
+            mRuntime,
+            "DISPLAY=" + mDisplay.name(),
+            "WAYLAND_DISPLAY",
+            "GDK_BACKEND=x11",
+            "WEBKIT_DISABLE_COMPOSITING_MODE=1",
+            "WEBKIT_DISABLE_DMABUF_RENDERER=1",
+            "LIBGL_ALWAYS_SOFTWARE=1",
+            "NO_AT_BRIDGE=1",
+            "GSETTINGS_BACKEND=memory",
+            "XDG_CACHE_HOME=" + mFolder + "/cache",
+            "XDG_CONFIG_HOME=" + mFolder + "/config",
+            "XDG_DATA_HOME=" + mFolder + "/data"};
+  }
+
   std::string logPath() const { return mFolder + "/base/zenthara_oyun.html"; }
 
-  // The test server on a free loopback port, running the start-up scenario; returns the port, or "" when it
-  // did not start.
+  // The test server on a free loopback port, running the start-up scenario, with the web site whose login
+  // page logs in by itself as "e2e"; returns the port, or "" when it did not start. The site's port is fixed,
+  // so a site of another run is waited for.
   std::string startServer(cChildProcess& server) {
     const std::string portFile = mFolder + "/server.port";
-    if (!server.start(ZENTHARA_TESTSERVER_PATH,
-                      {"--scenario", ZENTHARA_SCENARIO_DIR "/startup.txt", "--port", "0", "--port-file", portFile},
-                      mFolder, mEnv, "server"))
-      return "";
-    for (int i = 0; i < 500 && !fileExists(portFile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<std::string> args = {"--scenario", ZENTHARA_SCENARIO_DIR "/startup.txt", "--port", "0",
+                                     "--port-file", portFile, "--site", "--site-wait", "60000",
+                                     "--site-autologin", "e2e", "--verbose"};
+    if (mSiteDetour) args.push_back("--site-detour");
+    if (!server.start(ZENTHARA_TESTSERVER_PATH, args, mFolder, mEnv, "server")) return "";
+    for (int i = 0; i < 7000 && !fileExists(portFile) && server.running(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::string port = readFile(portFile);
     while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
     return port;
@@ -63,7 +96,10 @@ class StartupProcessTest : public ::testing::Test {
   }
 
   std::string mFolder;
+  std::string mRuntime;
   std::vector<std::string> mEnv;
+  cVirtualDisplay mDisplay;
+  bool mSiteDetour = false;
   cChildProcess mServer;
   std::string mPort;
 };
@@ -106,9 +142,10 @@ TEST_F(StartupProcessTest, WithoutTheLauncherOnlyTheBoxAppearsAndNoLogIsWritten)
 }
 
 TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderOnAClose) {
+  useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
-  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
   // The main loop keeps running until the close request.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(launcher.running());
@@ -151,7 +188,83 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
   EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
 }
 
+TEST_F(StartupProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndTheClientConnectsWithIt) {
+  useDisplay();
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  // The page loads in the real browser, submits its form, and the answer's body text is the ticket.
+  ASSERT_TRUE(waitForText(logPath(), "Login is valid", 60000))
+      << launcher.standardError() << readFile(mFolder + "/server.out");
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
+  // The scenario checked the connection's first command, 'pved' with 8.
+  EXPECT_EQ(mServer.wait(20000), 0) << readFile(mFolder + "/server.out");
+
+  const std::string site = readFile(mFolder + "/server.out");
+  const size_t page = site.find("site: GET /logingame.aspx 200");
+  const size_t form = site.find("site: POST /login.aspx 200");
+  ASSERT_NE(page, std::string::npos) << site;
+  ASSERT_NE(form, std::string::npos) << site;
+  EXPECT_LT(page, form);
+  EXPECT_NE(site.find("site: ticket issued for e2e"), std::string::npos) << site;
+  EXPECT_LT(form, site.find("received 'pved', 4 bytes: 08 00 00 00")) << site;
+  // The ticket is a secret: not in the log, nor on the client's outputs.
+  for (const std::string& output : {readFile(logPath()), launcher.standardError(), readFile(mFolder + "/launcher.out")}) {
+    EXPECT_EQ(output.find("user=e2e"), std::string::npos);
+    EXPECT_EQ(output.find("ticket="), std::string::npos);
+  }
+}
+
+TEST_F(StartupProcessTest, APageOfAForeignHostIsReplacedByTheLoginPage) {
+  useDisplay();
+  mSiteDetour = true;
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "Login is valid", 60000))
+      << launcher.standardError() << readFile(mFolder + "/server.out");
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0);
+  // The foreign page (127.0.0.1, not the site's name) loaded, and the login page came back before the form.
+  const std::string site = readFile(mFolder + "/server.out");
+  size_t at = 0;
+  for (const char* request : {"site: GET /logingame.aspx 200", "site: GET /disari.aspx 200",
+                              "site: GET /logingame.aspx 200", "site: POST /login.aspx 200"}) {
+    at = site.find(request, at);
+    ASSERT_NE(at, std::string::npos) << request << "\n" << site;
+    ++at;
+  }
+}
+
+TEST_F(StartupProcessTest, TheAccountTransferPageTakesNoTicketAndClosingItsWindowRefusesTheLogin) {
+  useDisplay();
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher", "0"));
+  // The transfer page submits its form too, and the answer holds "user=", but not in this mode.
+  ASSERT_TRUE(waitForText(mFolder + "/server.out", "site: POST /login.aspx 200", 60000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(launcher.running());
+  EXPECT_FALSE(processesOf("WebKit", mRuntime).empty());  // the page's browser is up
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0);
+  EXPECT_NE(launcher.standardError().find(utf8(u8"Login Hatası")), std::string::npos) << launcher.standardError();
+  EXPECT_EQ(readFile(logPath()).find("Login is valid"), std::string::npos);
+}
+
+TEST_F(StartupProcessTest, WithoutADisplayTheLoginPageCannotBeShownAndTheLoginIsRefused) {
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  EXPECT_EQ(launcher.wait(30000), 0);
+  const std::string err = launcher.standardError();
+  EXPECT_NE(err.find(utf8(u8"Login Hatası")), std::string::npos) << err;
+  const auto log = parseLog(readFile(logPath()));
+  expectLinesInOrder(log, {{"000000", "giriş sayfası açılıyor..."}, {"000000", "loging in with username: "}});
+  expectLinesInOrder(log, {{"FF00FF", "Internet Explorer modülünde hata"}});
+  EXPECT_EQ(readFile(logPath()).find("Login is valid"), std::string::npos);
+}
+
 TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRefusesTheLogin) {
+  useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher", "3"));
   ASSERT_TRUE(waitForText(logPath(), "giriş sayfası açılıyor...", 20000)) << launcher.standardError();
@@ -169,9 +282,10 @@ TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRe
 }
 
 TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
+  useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
-  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
   launcher.signal(SIGKILL);
   EXPECT_EQ(launcher.wait(20000), 128 + SIGKILL);
   EXPECT_TRUE(waitForText(logPath(), "Switching GameModule to NULL", 20000));
@@ -187,9 +301,10 @@ TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
 }
 
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
+  useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "first"));
-  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
   const std::string logBefore = readFile(logPath());
 
   // The second start, through a launcher of its own, passes the hand-off and stops at the instance lock;

@@ -1,5 +1,6 @@
 // zenthara-testserver: listens on 127.0.0.1, takes the client's connection and runs a scenario script against
-// it, reporting every mismatch. Exit code 0 when the scenario passed, 1 when it failed, 2 on a usage error.
+// it, reporting every mismatch; with --site it also serves the game's web site for the login page. Exit code 0
+// when the scenario passed, 1 when it failed, 2 on a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,18 +12,26 @@
 #include "tools/testserver/event_loop.h"
 #include "tools/testserver/game_server.h"
 #include "tools/testserver/scenario.h"
+#include "tools/testserver/web_site.h"
 #include "zenthara_settings.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: zenthara-testserver --scenario FILE [--port N] [--port-file FILE] [--verbose]\n"
+               "usage: zenthara-testserver --scenario FILE [--port N] [--port-file FILE] [--site]\n"
+               "                           [--site-port N] [--site-wait MS] [--site-autologin ACCOUNT [--site-detour]]\n"
+               "                           [--verbose]\n"
                "  --port N       listen on 127.0.0.1:N (0: any free port; default %d)\n"
                "  --port-file F  write the port listened on to F once listening\n"
+               "  --site         serve the game's web site on the port of the client's site address (%s)\n"
+               "  --site-port N  serve it on 127.0.0.1:N instead (0: any free port)\n"
+               "  --site-wait MS while the site's port is taken, try again for up to MS ms (default 0)\n"
+               "  --site-autologin ACCOUNT  the login pages log in as ACCOUNT by themselves once loaded\n"
+               "  --site-detour  with it, the first login page visited follows its link to a foreign host first\n"
                "The pass phrase and the frame check word are the build's settings; ZENTHARA_PASS_PHRASE and\n"
                "ZENTHARA_FRAME_CHECK in the environment replace them.\n",
-               settings::kDefaultServerPort);
+               settings::kDefaultServerPort, settings::kSiteAddress);
   return 2;
 }
 
@@ -33,8 +42,19 @@ int main(int argc, char** argv) {
   std::string portFile;
   long port = settings::kDefaultServerPort;
   bool verbose = false;
+  bool site = false;
+  long sitePortNumber = sitePort(settings::kSiteAddress);
+  bool sitePortGiven = false;
+  long siteWaitMs = 0;
+  cWebSite::cOptions siteOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--site") site = true;
+    else if (arg == "--site-port" && i + 1 < argc) site = sitePortGiven = true, sitePortNumber = std::strtol(argv[++i], nullptr, 10);
+    else if (arg == "--site-wait" && i + 1 < argc) siteWaitMs = std::strtol(argv[++i], nullptr, 10);
+    else if (arg == "--site-autologin" && i + 1 < argc) siteOptions.autoLogin = argv[++i];
+    else if (arg == "--site-detour") siteOptions.detour = true;
+    else
     if (arg == "--scenario" && i + 1 < argc) scenarioPath = argv[++i];
     else if (arg == "--port" && i + 1 < argc) port = std::strtol(argv[++i], nullptr, 10);
     else if (arg == "--port-file" && i + 1 < argc) portFile = argv[++i];
@@ -42,6 +62,7 @@ int main(int argc, char** argv) {
     else return usage();
   }
   if (scenarioPath.empty() || port < 0 || port > 65535) return usage();
+  if (site && (sitePortNumber < 0 || sitePortNumber > 65535 || siteWaitMs < 0)) return usage();
 
   std::ifstream file(scenarioPath);
   if (!file) {
@@ -68,6 +89,21 @@ int main(int argc, char** argv) {
   }
 
   cEventLoop loop;
+  siteOptions.verbose = verbose;
+  cWebSite webSite(loop, siteOptions);
+  if (site) {
+    if (!sitePortGiven && sitePortNumber == 0) {
+      std::fprintf(stderr, "testserver: the client's site address %s is not plain http; give --site-port\n",
+                   settings::kSiteAddress);
+      return 2;
+    }
+    if (!webSite.listen(uint16_t(sitePortNumber), siteWaitMs, error)) {
+      std::fprintf(stderr, "testserver: site: %s\n", error.c_str());
+      return 2;
+    }
+    std::printf("testserver: web site on http://127.0.0.1:%u (the client's address: %s)\n", webSite.port(),
+                settings::kSiteAddress);
+  }
   cGameServer server(loop, key, checkWord);
   if (!server.listen(uint16_t(port), error)) {
     std::fprintf(stderr, "testserver: %s\n", error.c_str());

@@ -133,6 +133,34 @@ TEST_F(ScriptedLayer, DestroySendsDestroyOnceAndDropsTheWindowsMessages) {
   EXPECT_FALSE(backend().createdWindows()[2].destroyed);
 }
 
+TEST_F(ScriptedLayer, APresentedWindowKeepsItsMessagesAndHandsItsNativeSideToThePresenter) {
+  struct cRecordingPresenter : cWindowPresenter {
+    void show(int command) override { calls.push_back("show " + std::to_string(command)); }
+    void setTitle(const std::wstring& title) override { calls.push_back(title == L"yeni" ? "title" : "?"); }
+    void destroy() override { calls.push_back("destroy"); }
+    std::vector<std::string> calls;
+  } presenter;
+  HWND window = create();
+  ASSERT_TRUE(setWindowPresenter(window, &presenter));
+  EXPECT_FALSE(setWindowPresenter(window, &presenter));  // one presenter a window
+  EXPECT_FALSE(setWindowPresenter(nullptr, &presenter));
+  // The backend's own window went at once; it is never shown.
+  EXPECT_TRUE(backend().createdWindows()[0].destroyed);
+
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  SetWindowTextW(window, L"yeni");
+  EXPECT_EQ(GetActiveWindow(), window);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  auto closes = only(pumpAll(), {WM_CLOSE});
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].hwnd, window);
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_FALSE(DestroyWindow(window));
+  EXPECT_EQ(presenter.calls, (std::vector<std::string>{"show " + std::to_string(SW_SHOW), "title", "destroy"}));
+  EXPECT_FALSE(backend().createdWindows()[0].visible);
+}
+
 TEST_F(ScriptedLayer, ScreenMetricsAndFrameArithmetic) {
   backend().setScreenSize(800, 600);
   backend().setFrameBorders(3, 22, 3, 3);
