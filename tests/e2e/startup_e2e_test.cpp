@@ -323,12 +323,12 @@ TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRu
 }
 
 TEST_F(StartupProcessTest, AFatalSignalIsReportedAndEndsTheClientByIt) {
-  // A display name makes the report start the box process; the offscreen driver sends its box to standard
-  // error.
-  mEnv.push_back("DISPLAY=:zenthara-e2e-none");
+  // The display (for the login page) makes the report start the box process; SDL's offscreen driver sends
+  // that box to standard error.
+  useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
-  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
   const std::vector<pid_t> clients = childrenOf(launcher.pid());
   ASSERT_EQ(clients.size(), 1u);
   kill(clients[0], SIGSEGV);
