@@ -4,7 +4,8 @@
 # login page: log in with any account name and password, and the client connects and runs until the player
 # closes it. Without a display the same runs on an Xvfb of its own, where the login page logs in by itself as
 # "oyuncu"; the client then runs for a few seconds and is closed the way a player closes it (SIGTERM becomes a
-# close request of the window, and the client quits in order).
+# close request of the window, and the client quits in order), and screenshots of the login page and of the
+# main window land in build/play/screenshots/.
 # Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt)
 # and the game's web site on the port of the client's site address (27080); its report is in
 # build/play/testserver.out. With HOST PORT MODE the client goes to that server instead.
@@ -47,8 +48,8 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   [[ -s xvfb.display ]] || { cat xvfb.err; echo "play.sh: Xvfb did not start"; exit 1; }
   export DISPLAY=":$(head -n 1 xvfb.display)" GDK_BACKEND=x11 NO_AT_BRIDGE=1
   export WEBKIT_DISABLE_COMPOSITING_MODE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 LIBGL_ALWAYS_SOFTWARE=1
-  site_login=(--site-autologin oyuncu)
-  echo "play.sh: no display; the login window is on Xvfb $DISPLAY, and its page logs in as 'oyuncu'"
+  site_login=(--site-autologin oyuncu --site-autologin-delay 2500)
+  echo "play.sh: no display; the client runs on Xvfb $DISPLAY, and its login page logs in as 'oyuncu'"
 fi
 stop_display() { [[ -n "$display_pid" ]] && kill -TERM "$display_pid" 2>/dev/null && wait "$display_pid" 2>/dev/null; }
 trap stop_display EXIT
@@ -74,10 +75,17 @@ if [[ -z "$display_pid" ]]; then
   echo "play.sh: starting the client; close its window (or press Ctrl+C here) to end"
   "$launcher" "${args[@]}" || status=$?
 else
-  echo "play.sh: running headless for ${headless_seconds} s after the login"
-  SDL_VIDEODRIVER=offscreen "$launcher" "${args[@]}" &
+  echo "play.sh: running headless for ${headless_seconds} s after the login; screenshots in $play/screenshots"
+  rm -rf screenshots && mkdir -p screenshots
+  shoot() { import -display "$DISPLAY" -window root "screenshots/$1.png" 2>/dev/null && echo "play.sh: screenshot $1.png"; }
+  "$launcher" "${args[@]}" &
   pid=$!
-  # The login first (at most 60 s), then the seconds of play.
+  # The login page while it shows, the login (at most 60 s), then the seconds of play in the main window.
+  for ((i = 0; i < 600; ++i)); do
+    kill -0 "$pid" 2>/dev/null || break
+    grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null && { sleep 1.5; shoot 1-login-page; break; }
+    sleep 0.1
+  done
   for ((i = 0; i < 600; ++i)); do
     kill -0 "$pid" 2>/dev/null || break
     grep -q "Login is valid" base/zenthara_oyun.html 2>/dev/null && break
@@ -87,6 +95,7 @@ else
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
+  kill -0 "$pid" 2>/dev/null && shoot 2-main-window
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" || status=$?
 fi

@@ -296,7 +296,7 @@ std::string cWebSite::loginPage(const std::string& name, const std::string& noti
                                     : "") +
         "  var form = document.getElementById('login');\n"
         "  form.account.value = '" + mOptions.autoLogin + "'; form.password.value = 'otomatik'; form.submit();\n"
-        "}, 300); });</script>\n";
+        "}, " + std::to_string(mOptions.autoLoginDelayMs) + "); });</script>\n";
   return page("Zenthara - Giriş", body);
 }
 
