@@ -34,12 +34,12 @@ class cWebSite {
     // When not empty, the login pages submit their own form with this account once loaded (an unattended
     // login for headless runs).
     std::string autoLogin;
-    // How long a login page shows before it logs in by itself.
-    long autoLoginDelayMs = 300;
     // With autoLogin: the first visit of a login page follows its foreign link instead (the client should
     // bring the login page back), and only the next one logs in.
     bool detour = false;
     bool verbose = false;
+    // With autoLogin: how long a login page shows before it logs in.
+    long autoLoginDelayMs = 300;
   };
 
   cWebSite(cEventLoop& loop, cOptions options);
