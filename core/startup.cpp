@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "core/xml_parser.h"
+#include "game/commands.h"
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kLauncherEvent = "svcessw";
 constexpr const char* kInstanceMutex = "svcmux";
-constexpr CommandId kVersionCommand = 0x70766564;  // 'pved'
 
 // The module handle the engine start is given: this program's own.
 char gModuleInstance;
@@ -241,7 +241,7 @@ int WinMain(int argc, wchar_t** argv) {
       return 0;
     }
     const uint8_t version[4] = {8, 0, 0, 0};
-    sendGameCommand(version, sizeof version, kVersionCommand);
+    sendGameCommand(version, sizeof version, DI_CCMD_VERSION);
   }
 
   cThisPlatform::log(kLogInfo, "Showing window.");
