@@ -14,6 +14,15 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using HRESULT = int32_t;
+using ULONG = uint32_t;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+using INT = int32_t;
 
 struct cWindowRecord;  // owned by the window layer
 using HWND = cWindowRecord*;
@@ -55,3 +64,13 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001);
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+// The reference-counted base of the COM-shaped interfaces (Direct3D, DirectInput, DirectSound): an object
+// lives until its last Release, which returns the count left. Objects are never deleted by their users.
+struct IUnknown {
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
+};

@@ -1,0 +1,373 @@
+// What the Direct3D layer costs over plain OpenGL: one scene of many small indexed draws with texture and
+// state changes, into a 1024 x 768 target, drawn through the layer and through GL calls written here for
+// it, in the same process. BM_LayerOverDirectGl reports the ratio of the two frame times.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/gl_api.h"
+#include "platform/d3d9/gl_context.h"
+#include "platform/d3d9/gl_shaders.h"
+#include "platform/d3d9/shader_assembler.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kDraws = 4000;
+constexpr int kTextures = 16;
+constexpr int kQuadSize = 12;
+
+struct cVertex {
+  float x, y, z;
+  uint32_t colour;  // D3DCOLOR
+  float u, v;
+};
+
+// The same geometry for both paths: one quad per draw, scattered over the target in pixel units.
+std::vector<cVertex> sceneVertices() {
+  std::vector<cVertex> vertices;
+  for (int i = 0; i < kDraws; ++i) {
+    const float x = static_cast<float>((i * 37) % (kWidth - kQuadSize));
+    const float y = static_cast<float>((i * 53) % (kHeight - kQuadSize));
+    const uint32_t colour = 0x80000000u | static_cast<uint32_t>(i * 2654435761u & 0xFFFFFF);
+    const float s = kQuadSize;
+    vertices.push_back({x, y, 0.5f, colour, 0, 0});
+    vertices.push_back({x + s, y, 0.5f, colour, 1, 0});
+    vertices.push_back({x, y + s, 0.5f, colour, 0, 1});
+    vertices.push_back({x + s, y + s, 0.5f, colour, 1, 1});
+  }
+  return vertices;
+}
+
+const uint16_t kIndices[6] = {0, 1, 2, 2, 1, 3};
+
+std::vector<uint32_t> texels(int seed) {
+  std::vector<uint32_t> pixels(64 * 64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>((i + seed) * 40503u);
+  return pixels;
+}
+
+// Pixel coordinates to clip space, with the per-draw offset the draws change (the world constant).
+void viewProjection(float m[4][4]) {
+  std::memset(m, 0, sizeof(float) * 16);
+  m[0][0] = 2.0f / kWidth;
+  m[0][3] = -1.0f;
+  m[1][1] = -2.0f / kHeight;
+  m[1][3] = 1.0f;
+  m[2][2] = 1.0f;
+  m[3][3] = 1.0f;
+}
+
+// The layer.
+class cLayerScene {
+ public:
+  cLayerScene() {
+    mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = kWidth;
+    parameters.BackBufferHeight = kHeight;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice);
+
+    const std::vector<cVertex> vertices = sceneVertices();
+    mDevice->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(cVertex)), D3DUSAGE_WRITEONLY, 0,
+                                D3DPOOL_MANAGED, &mVertices, nullptr);
+    void* data = nullptr;
+    mVertices->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices.data(), vertices.size() * sizeof(cVertex));
+    mVertices->Unlock();
+    mDevice->CreateIndexBuffer(sizeof kIndices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mIndices, nullptr);
+    mIndices->Lock(0, 0, &data, 0);
+    std::memcpy(data, kIndices, sizeof kIndices);
+    mIndices->Unlock();
+    for (int i = 0; i < kTextures; ++i) {
+      mDevice->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &mTextures[i], nullptr);
+      D3DLOCKED_RECT locked;
+      mTextures[i]->LockRect(0, &locked, nullptr, 0);
+      const std::vector<uint32_t> pixels = texels(i);
+      std::memcpy(locked.pBits, pixels.data(), pixels.size() * 4);
+      mTextures[i]->UnlockRect(0);
+    }
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END(),
+    };
+    mDevice->CreateVertexDeclaration(elements, &mDeclaration);
+    mVertexShader = static_cast<IDirect3DVertexShader9*>(
+        shader("bench.vsh",
+               "vs_2_0\n"
+               "void main() {\n"
+               "  vec4 p = iPosition + vec4(vc[4].xyz, 0.0);\n"
+               "  oPos = vec4(dot(p, vc[0]), dot(p, vc[1]), dot(p, vc[2]), dot(p, vc[3]));\n"
+               "  oD0 = iColor0;\n"
+               "  oT0 = iTexCoord0;\n"
+               "}\n",
+               false));
+    mPixelShader = static_cast<IDirect3DPixelShader9*>(
+        shader("bench.psh", "ps_2_0\nvoid main() { oC0 = texture(s0, t0.xy) * v0; }\n", true));
+  }
+
+  ~cLayerScene() {
+    mDevice->SetTexture(0, nullptr);
+    mDevice->SetStreamSource(0, nullptr, 0, 0);
+    mDevice->SetIndices(nullptr);
+    mDevice->SetVertexDeclaration(nullptr);
+    mDevice->SetVertexShader(nullptr);
+    mDevice->SetPixelShader(nullptr);
+    for (IDirect3DTexture9* texture : mTextures) texture->Release();
+    mVertices->Release();
+    mIndices->Release();
+    mDeclaration->Release();
+    mVertexShader->Release();
+    mPixelShader->Release();
+    mDevice->Release();
+    mDirect3D->Release();
+  }
+
+  void frame() {
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    mDevice->BeginScene();
+    float matrix[4][4];
+    viewProjection(matrix);
+    mDevice->SetVertexShaderConstantF(0, matrix[0], 4);
+    mDevice->SetVertexDeclaration(mDeclaration);
+    mDevice->SetVertexShader(mVertexShader);
+    mDevice->SetPixelShader(mPixelShader);
+    mDevice->SetStreamSource(0, mVertices, 0, sizeof(cVertex));
+    mDevice->SetIndices(mIndices);
+    mDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    mDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (int i = 0; i < kDraws; ++i) {
+      const float offset[4] = {static_cast<float>(i % 7), static_cast<float>(i % 5), 0.0f, 0.0f};
+      mDevice->SetVertexShaderConstantF(4, offset, 1);
+      mDevice->SetTexture(0, mTextures[i % kTextures]);
+      mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, (i / 8) & 1);
+      mDevice->SetRenderState(D3DRS_CULLMODE, (i / 32) & 1 ? D3DCULL_CCW : D3DCULL_NONE);
+      mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);  // unchanged: the layer must not pass it on
+      mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, i * 4, 0, 4, 0, 2);
+    }
+    mDevice->EndScene();
+    mDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    // The marker makes the device's context current so that the frame can be waited for.
+    D3DPERF_BeginEvent(0, L"finish");
+    glFinish();
+    D3DPERF_EndEvent();
+  }
+
+ private:
+  IUnknown* shader(const char* name, const char* text, bool pixel) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zenthara_bench_d3d9";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = folder / name;
+    std::ofstream(path) << text;
+    const std::wstring file = path.wstring();
+    ID3DXBuffer* code = nullptr;
+    D3DXAssembleShaderFromFileW(file.c_str(), nullptr, nullptr, 0, &code, nullptr);
+    const auto* words = static_cast<const DWORD*>(code->GetBufferPointer());
+    IUnknown* made = nullptr;
+    if (pixel) {
+      IDirect3DPixelShader9* shader = nullptr;
+      mDevice->CreatePixelShader(words, &shader);
+      made = shader;
+    } else {
+      IDirect3DVertexShader9* shader = nullptr;
+      mDevice->CreateVertexShader(words, &shader);
+      made = shader;
+    }
+    code->Release();
+    return made;
+  }
+
+  IDirect3D9* mDirect3D = nullptr;
+  IDirect3DDevice9* mDevice = nullptr;
+  IDirect3DVertexBuffer9* mVertices = nullptr;
+  IDirect3DIndexBuffer9* mIndices = nullptr;
+  IDirect3DTexture9* mTextures[kTextures] = {};
+  IDirect3DVertexDeclaration9* mDeclaration = nullptr;
+  IDirect3DVertexShader9* mVertexShader = nullptr;
+  IDirect3DPixelShader9* mPixelShader = nullptr;
+};
+
+// The same scene in GL calls, setting each piece of state when it changes.
+class cDirectScene {
+ public:
+  cDirectScene() {
+    mContext.createHeadless();
+    const char* vertexSource =
+        "#version 450 core\n"
+        "layout(location = 0) uniform vec4 matrix[4];\n"
+        "layout(location = 4) uniform vec4 offset;\n"
+        "layout(location = 0) in vec4 position;\n"
+        "layout(location = 1) in vec4 colour;\n"
+        "layout(location = 2) in vec2 uv;\n"
+        "out vec4 vColour;\n"
+        "out vec2 vUv;\n"
+        "void main() {\n"
+        "  vec4 p = position + vec4(offset.xyz, 0.0);\n"
+        "  gl_Position = vec4(dot(p, matrix[0]), dot(p, matrix[1]), dot(p, matrix[2]), dot(p, matrix[3]));\n"
+        "  vColour = colour;\n"
+        "  vUv = uv;\n"
+        "}\n";
+    const char* pixelSource =
+        "#version 450 core\n"
+        "layout(binding = 0) uniform sampler2D picture;\n"
+        "in vec4 vColour;\n"
+        "in vec2 vUv;\n"
+        "out vec4 colour;\n"
+        "void main() { colour = texture(picture, vUv) * vColour; }\n";
+    std::string errors;
+    const GLuint vertex = compileShader(GL_VERTEX_SHADER, vertexSource, errors);
+    const GLuint pixel = compileShader(GL_FRAGMENT_SHADER, pixelSource, errors);
+    mProgram = linkProgram(vertex, pixel, errors);
+    glDeleteShader(vertex);
+    glDeleteShader(pixel);
+
+    const std::vector<cVertex> vertices = sceneVertices();
+    glCreateBuffers(1, &mVertices);
+    glNamedBufferStorage(mVertices, static_cast<GLsizeiptr>(vertices.size() * sizeof(cVertex)), vertices.data(), 0);
+    glCreateBuffers(1, &mIndices);
+    glNamedBufferStorage(mIndices, sizeof kIndices, kIndices, 0);
+    glCreateVertexArrays(1, &mVertexArray);
+    glVertexArrayVertexBuffer(mVertexArray, 0, mVertices, 0, sizeof(cVertex));
+    glVertexArrayElementBuffer(mVertexArray, mIndices);
+    glVertexArrayAttribFormat(mVertexArray, 0, 3, GL_FLOAT, GL_FALSE, 0);
+    glVertexArrayAttribFormat(mVertexArray, 1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 12);
+    glVertexArrayAttribFormat(mVertexArray, 2, 2, GL_FLOAT, GL_FALSE, 16);
+    for (GLuint attribute = 0; attribute < 3; ++attribute) {
+      glVertexArrayAttribBinding(mVertexArray, attribute, 0);
+      glEnableVertexArrayAttrib(mVertexArray, attribute);
+    }
+    glCreateTextures(GL_TEXTURE_2D, kTextures, mTextures);
+    for (int i = 0; i < kTextures; ++i) {
+      glTextureStorage2D(mTextures[i], 1, GL_RGBA8, 64, 64);
+      const std::vector<uint32_t> pixels = texels(i);
+      glTextureSubImage2D(mTextures[i], 0, 0, 0, 64, 64, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+      glTextureParameteri(mTextures[i], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTextureParameteri(mTextures[i], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glCreateTextures(GL_TEXTURE_2D, 1, &mTarget);
+    glTextureStorage2D(mTarget, 1, GL_RGB8, kWidth, kHeight);
+    glCreateRenderbuffers(1, &mDepth);
+    glNamedRenderbufferStorage(mDepth, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glCreateFramebuffers(1, &mFramebuffer);
+    glNamedFramebufferTexture(mFramebuffer, GL_COLOR_ATTACHMENT0, mTarget, 0);
+    glNamedFramebufferRenderbuffer(mFramebuffer, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
+  }
+
+  ~cDirectScene() {
+    mContext.makeCurrent();
+    glDeleteProgram(mProgram);
+    glDeleteBuffers(1, &mVertices);
+    glDeleteBuffers(1, &mIndices);
+    glDeleteVertexArrays(1, &mVertexArray);
+    glDeleteTextures(kTextures, mTextures);
+    glDeleteTextures(1, &mTarget);
+    glDeleteRenderbuffers(1, &mDepth);
+    glDeleteFramebuffers(1, &mFramebuffer);
+  }
+
+  void frame() {
+    mContext.makeCurrent();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    glDepthMask(GL_TRUE);
+    const float clear[4] = {0.125f, 0.125f, 0.125f, 1.0f};
+    const float depth = 1.0f;
+    glClearBufferfv(GL_COLOR, 0, clear);
+    glClearBufferfv(GL_DEPTH, 0, &depth);
+    glUseProgram(mProgram);
+    float matrix[4][4];
+    viewProjection(matrix);
+    glUniform4fv(0, 4, matrix[0]);
+    glBindVertexArray(mVertexArray);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glCullFace(GL_BACK);
+    bool blend = false, cull = false;
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    for (int i = 0; i < kDraws; ++i) {
+      const float offset[4] = {static_cast<float>(i % 7), static_cast<float>(i % 5), 0.0f, 0.0f};
+      glUniform4fv(4, 1, offset);
+      glBindTextureUnit(0, mTextures[i % kTextures]);
+      if (((i / 8) & 1) != blend) {
+        blend = !blend;
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+      }
+      if (((i / 32) & 1) != cull) {
+        cull = !cull;
+        cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      }
+      glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, i * 4);
+    }
+    glFinish();
+  }
+
+ private:
+  cGlContext mContext;
+  GLuint mProgram = 0;
+  GLuint mVertices = 0;
+  GLuint mIndices = 0;
+  GLuint mVertexArray = 0;
+  GLuint mTextures[kTextures] = {};
+  GLuint mTarget = 0;
+  GLuint mDepth = 0;
+  GLuint mFramebuffer = 0;
+};
+
+void BM_LayerFrame(benchmark::State& state) {
+  cLayerScene scene;
+  scene.frame();  // first frame: shader variants are built
+  for (auto _ : state) scene.frame();
+  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DirectGlFrame(benchmark::State& state) {
+  cDirectScene scene;
+  scene.frame();
+  for (auto _ : state) scene.frame();
+  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DirectGlFrame)->Unit(benchmark::kMillisecond);
+
+// Both paths frame by frame in turn, so that the machine's load falls on both alike.
+void BM_LayerOverDirectGl(benchmark::State& state) {
+  cLayerScene layer;
+  cDirectScene direct;
+  layer.frame();
+  direct.frame();
+  double layerSeconds = 0, directSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    layer.frame();
+    const auto middle = std::chrono::steady_clock::now();
+    direct.frame();
+    const auto end = std::chrono::steady_clock::now();
+    layerSeconds += std::chrono::duration<double>(middle - start).count();
+    directSeconds += std::chrono::duration<double>(end - middle).count();
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["layer_ms"] = layerSeconds / frames * 1000.0;
+  state.counters["direct_ms"] = directSeconds / frames * 1000.0;
+  state.counters["ratio"] = directSeconds > 0 ? layerSeconds / directSeconds : 0;
+}
+BENCHMARK(BM_LayerOverDirectGl)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,9 @@
+// The start-up's DirectX check: the Direct3D layer can start when an OpenGL 4.5 core context with the
+// extensions it needs can be made (headless through EGL when there is no display).
+#pragma once
+
+#include <string>
+
+bool d3d9LayerCanStart();
+// The renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"), empty when the layer cannot start.
+std::string d3d9RendererName();
