@@ -18,6 +18,7 @@
 #include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/render_state_cache.h"
 #include "graphics/texture_manager.h"
 #include "net/network_manager.h"
 #include "scene/animation_manager.h"
@@ -62,6 +63,7 @@ cAnimationManager kAnimationManager;
 cTextureManager kTextureManager;
 cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
+cRenderStateCache kRenderStateCache;
 cSceneManager kSceneManager;
 cFontManager kFontManager;
 cUIManager kUIManager;

@@ -1,6 +1,21 @@
 // The scene manager: root models, entities, render tables and passes, camera, day and night lighting.
 #pragma once
 
+#include <cstdint>
+
+#include "graphics/shader_set.h"
+#include "graphics/texture_ref.h"
+
+// Slots of the scene's standard textures (the first five are loaded at once by init).
+enum eStandardTexture : int {
+  kStandardWhite = 0,
+  kStandardGrey = 1,
+  kStandardBlack = 2,
+  kStandardDefaultNormal = 3,
+  kStandardError = 4,
+  kStandardTextureCount = 21
+};
+
 class cSceneManager {
  public:
   bool init();
@@ -12,6 +27,13 @@ class cSceneManager {
   void render();
   // Releases every shader and vertex declaration made by init (engine shutdown).
   void releaseShaders();
+  // The configured magnification, minification and mip filters on a sampler, through the render-state cache.
+  void applyTextureFilters(int sampler);
+
+  // Clear colour of the scene target; the graphics device sets it every frame.
+  uint32_t mClearColour = 0x252525;
+  cShaderSet mShaders;
+  cTextureRef mStandardTextures[kStandardTextureCount];
 };
 
 extern cSceneManager kSceneManager;

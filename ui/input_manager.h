@@ -2,6 +2,8 @@
 // and the third-person camera steering.
 #pragma once
 
+#include <cstdint>
+
 class cInputManager {
  public:
   bool init();
@@ -12,6 +14,15 @@ class cInputManager {
   void acquire();
   void unacquire();
   void shutdown();
+
+  // The key is up in this frame's snapshot and was down in the previous one.
+  bool wasKeyReleased(int key) const {
+    return key >= 0 && key < 256 && !(mKeys[key] & 0x80) && (mPrevKeys[key] & 0x80);
+  }
+
+  // DirectInput keyboard states of this and the previous frame (bit 7: down), by DirectInput key code.
+  uint8_t mKeys[256] = {};
+  uint8_t mPrevKeys[256] = {};
 };
 
 extern cInputManager kInputManager;

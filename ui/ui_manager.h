@@ -2,6 +2,8 @@
 // loading screen and the triangle batch everything is drawn with.
 #pragma once
 
+struct IDirect3DSurface9;
+
 class cUIManager {
  public:
   bool init();
@@ -14,6 +16,18 @@ class cUIManager {
   void showLoadingScreen(bool visible);
   // Next picture of the loading animation (loading pump, frame-ready passes).
   void advanceLoadingAnimation();
+  // Makes the surface the device cursor (hot spot 0, 0) when it differs from the current one.
+  void setCursor(IDirect3DSurface9* surface);
+
+  // The hardware-cursor pictures (32 x 32 A8R8G8B8) and the one the device shows.
+  IDirect3DSurface9* mCursorAttack = nullptr;
+  IDirect3DSurface9* mCursorPoint = nullptr;
+  IDirect3DSurface9* mCursorInteract = nullptr;
+  IDirect3DSurface9* mCursorGrab = nullptr;
+  IDirect3DSurface9* mCursorTalk = nullptr;
+  IDirect3DSurface9* mCursorFriend = nullptr;
+  IDirect3DSurface9* mCursorUseable = nullptr;
+  IDirect3DSurface9* mCurrentCursor = nullptr;
 
   // Where the main window's client area lies inside its outer window, in pixels; set by the platform when
   // it creates the main window and used for mouse coordinates.

@@ -1,6 +1,6 @@
 // A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
-// the scripted window backend, a clock driven by the test (millisecond ticks), the log lines captured through
-// the log mirror, and the scaffolds' call trace recording.
+// the scripted window backend, the recording Direct3D device, a clock driven by the test (millisecond ticks),
+// the log lines captured through the log mirror, and the scaffolds' call trace recording.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@
 #include "game/game.h"
 #include "game/game_module.h"
 #include "graphics/graphics_hardware.h"
+#include "platform/d3d9/recording_device.h"
+#include "platform/d3d9/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
 
@@ -61,8 +63,11 @@ class cClientTest : public ::testing::Test {
     kGame.mCurrentModule = nullptr;
     kGame.mSwitching = 0;
     for (auto& flag : kGame.mDebugSwitches) flag = 0;
+    resetD3D9TestControl();
+    d3d9TestControl().backend = eD3D9Backend::kRecording;
     kGraphicsHardware.mDeviceLost = 0;
     kGraphicsHardware.setFullScreen(false);
+    kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
     mLog.clear();
     cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
       mLog.push_back({colour, toNarrow(line)});
@@ -70,6 +75,9 @@ class cClientTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    kGraphicsHardware.release();
+    kGraphicsHardware.mDeviceLost = 0;
+    resetD3D9TestControl();
     cThisPlatform::setLogMirror(nullptr);
     cScaffoldTrace::reset();
     kGame.mModules.clear();
@@ -84,6 +92,17 @@ class cClientTest : public ::testing::Test {
   }
 
   static void advance(uint32_t ms) { sTicks += ms; }
+
+  // Creates the graphics device (recording backend) and reports its frame calls to the trace as
+  // "device.Present", "device.Clear", "device.BeginScene", "device.EndScene", "device.TestCooperativeLevel".
+  static void startTracedDevice() {
+    ASSERT_TRUE(kGraphicsHardware.init());
+    d3d9CallLog(kGraphicsHardware.mDevice)->resultHook = [](const cD3DCall& call) {
+      for (const char* traced : {"Present", "Clear", "BeginScene", "EndScene", "TestCooperativeLevel"})
+        if (call.name == traced) cScaffoldTrace::call("device." + call.name);
+      return D3D_OK;
+    };
+  }
 
   // Runs fn with the trace recording and returns what it recorded.
   template <typename Fn>

@@ -1,5 +1,5 @@
 // The engine's module start order, frame step, preparation and render passes, loading pump and shutdown,
-// observed through the call trace of the scaffolds and a recording game module.
+// observed through the call trace of the scaffolds, the recording device and a recording game module.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "audio/sound_manager.h"
 #include "client_fixture.h"
+#include "platform/d3d9/test_control.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -22,6 +23,7 @@ class EngineFrameTest : public cClientTest {
   void SetUp() override {
     cClientTest::SetUp();
     makeCurrent(mModule);
+    startTracedDevice();
     kEngine.start();
     kEngine.update();
   }
@@ -30,6 +32,8 @@ class EngineFrameTest : public cClientTest {
 
 // The network drain runs first but is the real session now, which leaves no trace; the network tests cover it.
 const Trace kEveryPass = {"task", "cSoundManager::update"};
+// The device's part of the preparation pass: the previous frame shown, the next one cleared and begun.
+const Trace kPrepare = {"device.Present", "device.Clear", "device.BeginScene"};
 
 Trace concat(Trace a, const Trace& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -61,13 +65,21 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
                                        "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
                                        "cSceneManager::update", "cTextureManager::update",
                                        "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
-                                       "cSceneManager::prepare", "cGraphicsHardware::prepare", "test.onRender(0)",
-                                       "cSceneManager::render", "test.onRender(1)", "cUIManager::render",
-                                       "test.onRender(2)", "cGraphicsHardware::endScene"}));
+                                       "cSceneManager::prepare", "device.Present", "device.Clear",
+                                       "device.BeginScene", "test.onRender(0)", "cSceneManager::render",
+                                       "test.onRender(1)", "cUIManager::render", "test.onRender(2)",
+                                       "device.EndScene"}));
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
-  kGraphicsHardware.mDeviceLost = 1;
+  cDeviceFaults& faults = *d3d9DeviceFaults(kGraphicsHardware.mDevice);
+  faults.loseOnNextPresent();
+  faults.cooperativeLevels = {D3DERR_DEVICELOST};
+  advance(30);
+  kEngine.update();
+  kEngine.renderScene();  // the present finds the device lost
+  kEngine.renderFrame();
+  ASSERT_EQ(kGraphicsHardware.mDeviceLost, 1);
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = traced([] {
@@ -75,7 +87,8 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
     kEngine.renderScene();
     kEngine.renderFrame();
   });
-  EXPECT_EQ(calls, concat(kEveryPass, {"cSoundManager::updateListener", "cGraphicsHardware::prepare"}));
+  EXPECT_EQ(calls, concat(kEveryPass, {"cSoundManager::updateListener", "device.TestCooperativeLevel",
+                                       "sleep(400)"}));
 }
 
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
@@ -139,13 +152,14 @@ TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
 }
 
 TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+  startTracedDevice();
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
   EXPECT_EQ(first, concat(kEveryPass, {"cInputManager::update", "cUIManager::update",
                                        "cSoundManager::updateListener", "cUIManager::advanceLoadingAnimation",
-                                       "cGraphicsHardware::prepare", "cUIManager::render",
-                                       "cGraphicsHardware::endScene"}));
+                                       "device.Present", "device.Clear", "device.BeginScene",
+                                       "cUIManager::render", "device.EndScene"}));
   advance(99);
   EXPECT_EQ(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }), Trace{});
   advance(1);
@@ -164,10 +178,10 @@ TEST_F(cClientTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The objects archive is real and leaves no trace; the start-order test finds it in the log instead.
+// The graphics device and the objects archive are real and leave no trace; the start-order test finds them
+// in the log instead.
 const Trace kStartOrder = {"cSoundManager::init",      "cPhysics::init",
-                           "cGraphicsHardware::init",  "cTextureManager::start",
-                           "cFontManager::init",
+                           "cTextureManager::start",   "cFontManager::init",
                            "cSceneManager::init",      "cUIManager::init",
                            "cInputManager::init",      "cUIManager::showLoadingScreen(true)",
                            "cItemManager::loadItemDefinitions", "cAnimationManager::load",
@@ -222,17 +236,7 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   ASSERT_NE(logged(line), nullptr);
   EXPECT_EQ(logged(line)->colour, kLogError);
   EXPECT_EQ(logged("VORAN başarı ile başlatıldı"), nullptr);
-  // Only the graphics failure tells the player in a box.
-  const auto& boxes = windowTestBackend().boxes();
-  if (std::string(entry) == "cGraphicsHardware::init") {
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, L"Kritik Hata");
-    EXPECT_EQ(boxes[0].text, L"Ekran kartınız Direct3D 9 desteklemediği için veya sürücüsü (driver'ı) yüklü "
-                             L"olmadığı için oyun başlatılamıyor.");
-    EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
-  } else {
-    EXPECT_TRUE(boxes.empty());
-  }
+  EXPECT_TRUE(windowTestBackend().boxes().empty());
   // The entry point then shuts down what did start.
   const Trace shutdown = traced([] { kEngine.shutdown(); });
   EXPECT_EQ(shutdown.back(), "cFontManager::shutdown");
@@ -240,7 +244,6 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
                          ::testing::Values(std::pair{"cPhysics::init", "fizik modülü"},
-                                           std::pair{"cGraphicsHardware::init", "grafik modülü"},
                                            std::pair{"cFontManager::init", "yazı modülü"},
                                            std::pair{"cSceneManager::init", "sahne yönetim modülü"},
                                            std::pair{"cUIManager::init", "kullanıcı arabirimi modülü"},
@@ -248,15 +251,34 @@ INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
                                            std::pair{"cAnimationManager::load", "animasyon yöneticisi"},
                                            std::pair{"cGame::init", "oyun mantığı modülü"}));
 
+TEST_F(cClientTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
+  d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
+  const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
+  EXPECT_EQ(calls, Trace({"cSoundManager::init", "cPhysics::init"}));
+  ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
+  EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
+  const auto& boxes = windowTestBackend().boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, L"Kritik Hata");
+  EXPECT_EQ(boxes[0].text, L"Ekran kartınız Direct3D 9 desteklemediği için veya sürücüsü (driver'ı) yüklü "
+                           L"olmadığı için oyun başlatılamıyor.");
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
+  EXPECT_EQ(traced([] { kEngine.shutdown(); }).back(), "cFontManager::shutdown");
+}
+
 TEST_F(cClientTest, ShutdownRunsOnceInItsOrder) {
   cRecordingModule module;
   makeCurrent(module);
+  startTracedDevice();
+  boost::signals2::scoped_connection lost =
+      kGraphicsHardware.connectDeviceLost([] { cScaffoldTrace::call("device lost signal"); });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
                    "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
-                   "cTextureManager::stop", "cGraphicsHardware::release", "cFontManager::shutdown"}));
+                   "cTextureManager::stop", "device lost signal", "cFontManager::shutdown"}));
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
+  EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
 
