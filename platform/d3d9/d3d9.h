@@ -12,7 +12,9 @@
 // - DrawPrimitiveUP and DrawIndexedPrimitiveUP leave stream 0 and the indices unset.
 // - Reset fails with D3DERR_INVALIDCALL while a default-pool resource or a reference to the back buffer is
 //   held, and returns every state to its default.
-// - While the device is lost, Present returns D3DERR_DEVICELOST and other calls succeed without effect.
+// - While the device is lost, Present returns D3DERR_DEVICELOST and drawing and clearing succeed without
+//   effect.
+// - The gamma ramp changes what a full-screen device shows, never the back buffer or a window's picture.
 #pragma once
 
 #include <cstdint>

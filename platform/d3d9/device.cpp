@@ -117,7 +117,7 @@ cDevice::~cDevice() {
   mDirect3D->Release();
 }
 
-HRESULT cDevice::start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
+HRESULT cDevice::start(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
                        const std::function<void(D3DCAPS9&)>& editCaps) {
   if (!validBackBufferFormat(parameters.BackBufferFormat) || parameters.BackBufferWidth == 0 ||
       parameters.BackBufferHeight == 0) {
@@ -129,6 +129,8 @@ HRESULT cDevice::start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* wind
   }
   if (!mBackend->start(parameters, window)) return D3DERR_NOTAVAILABLE;
   mBackend->fillCaps(mCaps);
+  mCaps.DeviceType = type;
+  mCaps.AdapterOrdinal = adapter;
   if (editCaps) editCaps(mCaps);
   mParameters = parameters;
   mBackBuffer = makeBackBuffer(parameters);
@@ -658,8 +660,10 @@ HRESULT cDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, 
   const RECT toArea = destRect ? *destRect
                                : RECT{0, 0, static_cast<LONG>(toTexture.width(toLevel)),
                                       static_cast<LONG>(toTexture.height(toLevel))};
-  if (fromTexture.pool() != D3DPOOL_DEFAULT || toTexture.pool() != D3DPOOL_DEFAULT ||
-      fromTexture.format().format != toTexture.format().format ||
+  // Render-target formats convert into each other; any other copy keeps its format.
+  const bool formatsMeet = fromTexture.format().format == toTexture.format().format ||
+                           (fromTexture.format().renderTarget && toTexture.format().renderTarget);
+  if (fromTexture.pool() != D3DPOOL_DEFAULT || toTexture.pool() != D3DPOOL_DEFAULT || !formatsMeet ||
       !rectInside(fromArea, fromTexture.width(fromLevel), fromTexture.height(fromLevel)) ||
       !rectInside(toArea, toTexture.width(toLevel), toTexture.height(toLevel))) {
     return result(D3DERR_INVALIDCALL);

@@ -18,7 +18,7 @@ class cDevice final : public IDirect3DDevice9 {
   // Count 1; holds a reference to the Direct3D object. start() must succeed before use.
   cDevice(IDirect3D9* direct3d, std::unique_ptr<cDeviceBackend> backend, bool recording,
           const cDeviceFaults& faults);
-  HRESULT start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
+  HRESULT start(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
                 const std::function<void(D3DCAPS9&)>& editCaps);
 
   ULONG AddRef() override;

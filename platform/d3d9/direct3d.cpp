@@ -83,7 +83,7 @@ class cDirect3D9 final : public IDirect3D9 {
     return supported ? D3D_OK : D3DERR_NOTAVAILABLE;
   }
 
-  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD,
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                        D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override {
     if (!device || !parameters || adapter >= GetAdapterCount() ||
         (deviceType != D3DDEVTYPE_HAL && deviceType != D3DDEVTYPE_REF)) {
@@ -112,11 +112,15 @@ class cDirect3D9 final : public IDirect3D9 {
     if (parameters->BackBufferFormat == D3DFMT_UNKNOWN) parameters->BackBufferFormat = D3DFMT_X8R8G8B8;
     auto* made = new cDevice(this, recording ? createMemoryBackend() : createGlBackend(), recording,
                              control.deviceFaults);
-    const HRESULT hr = made->start(*parameters, sdlWindow, control.editCaps);
+    const HRESULT hr = made->start(adapter, deviceType, *parameters, sdlWindow, control.editCaps);
     if (FAILED(hr)) {
       made->Release();
       return hr;
     }
+    // The recording device's log opens with its own creation.
+    made->record("IDirect3D9::CreateDevice", {adapter, deviceType, d3dArg(focusWindow), behaviorFlags,
+                                              parameters->BackBufferWidth, parameters->BackBufferHeight,
+                                              static_cast<uint64_t>(parameters->Windowed)});
     *device = made;
     return D3D_OK;
   }

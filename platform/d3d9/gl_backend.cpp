@@ -1046,7 +1046,10 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
   if (dirty & kDirtyViewport) applyViewport(state.viewport);
   if (dirty & (kDirtyViewport | kDirtyFog | kDirtyAlpha | kDirtyTransforms)) updateStateUniforms(state, dirty);
   if ((dirty & kDirtyProgram) || !mProgram) mProgram = program(state);
-  if (!mProgram->name) return;
+  if (!mProgram->name) {
+    state.dirty = dirty;  // nothing drawn: the next draw applies the state again
+    return;
+  }
   if (mProgram->name != mGl.program) {
     glUseProgram(mProgram->name);
     mGl.program = mProgram->name;

@@ -60,7 +60,7 @@ class cMemoryBackend final : public cDeviceBackend {
   void stretchRect(cTexture& source, UINT sourceLevel, const RECT& from, cTexture& dest, UINT destLevel,
                    const RECT& to, D3DTEXTUREFILTERTYPE) override {
     const UINT bytes = source.format().bytesPerPixel;
-    if (bytes == 0) return;
+    if (bytes == 0 || dest.format().bytesPerPixel != bytes) return;
     const LONG fromWidth = from.right - from.left;
     const LONG fromHeight = from.bottom - from.top;
     const LONG toWidth = to.right - to.left;

@@ -119,6 +119,21 @@ TEST_F(GlDevice, TransformedVerticesHaveDirect3DsPixelCentres) {
   picture->Release();
 }
 
+TEST_F(GlDevice, UntransformedVerticesGoThroughWorldViewAndProjection) {
+  // Row vectors: p x world x view x projection. Translate x by 1, then halve: [-1, 1] becomes [0, 1].
+  const D3DMATRIX world = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1}}};
+  const D3DMATRIX view = {{{0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+  ASSERT_EQ(mDevice->SetTransform(D3DTS_WORLD, &world), D3D_OK);
+  ASSERT_EQ(mDevice->SetTransform(D3DTS_VIEW, &view), D3D_OK);
+  const cModelVertex screen[6] = {{-1, 1, 0.5f, kRed, 0, 0},  {1, 1, 0.5f, kRed, 0, 0}, {-1, -1, 0.5f, kRed, 0, 0},
+                                  {-1, -1, 0.5f, kRed, 0, 0}, {1, 1, 0.5f, kRed, 0, 0}, {1, -1, 0.5f, kRed, 0, 0}};
+  drawWithModelDeclaration(screen, 2);
+  const auto pixels = readBack();
+  EXPECT_EQ(at(pixels, 30, 5), kBlack);
+  EXPECT_EQ(at(pixels, 34, 5), kRed);
+  EXPECT_EQ(at(pixels, 34, 60), kRed);
+}
+
 TEST_F(GlDevice, ClipZRunsFromZeroToOne) {
   struct cCase {
     float z;

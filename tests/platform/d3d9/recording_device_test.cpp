@@ -101,6 +101,17 @@ TEST_F(RecordingDevice, AdapterListCapsAndFormatsFollowTheTestControls) {
   ASSERT_EQ(mDirect3D->GetAdapterIdentifier(1, 0, &identifier), D3D_OK);
   EXPECT_STREQ(identifier.Description, "NVIDIA NVPerfHUD");
   EXPECT_EQ(mDirect3D->GetAdapterIdentifier(3, 0, &identifier), D3DERR_INVALIDCALL);
+  // A device made on the performance-analysis adapter with the reference type says so, and its log opens
+  // with the creation.
+  D3DPRESENT_PARAMETERS parameters = presentParameters();
+  IDirect3DDevice9* reference = nullptr;
+  ASSERT_EQ(mDirect3D->CreateDevice(1, D3DDEVTYPE_REF, nullptr, 0x50, &parameters, &reference), D3D_OK);
+  D3DCAPS9 referenceCaps;
+  reference->GetDeviceCaps(&referenceCaps);
+  EXPECT_EQ(referenceCaps.DeviceType, D3DDEVTYPE_REF);
+  EXPECT_EQ(referenceCaps.AdapterOrdinal, 1u);
+  EXPECT_EQ(d3d9CallLog(reference)->count("IDirect3D9::CreateDevice", {1, D3DDEVTYPE_REF, 0, 0x50}), 1u);
+  EXPECT_EQ(reference->Release(), 0u);
 
   D3DCAPS9 caps;
   ASSERT_EQ(mDevice->GetDeviceCaps(&caps), D3D_OK);
@@ -388,21 +399,33 @@ TEST_F(RecordingDevice, ScenesDoNotNestAndStateRangesAreChecked) {
   scratch->Release();
 }
 
-TEST_F(RecordingDevice, ClearFillsTheTargetInsideTheViewportForReadBack) {
+TEST_F(RecordingDevice, ClearAndStretchRectFillTargetsForReadBack) {
   makeDevice();
-  const D3DVIEWPORT9 right{32, 0, 32, 64, 0.0f, 1.0f};
-  ASSERT_EQ(mDevice->SetViewport(&right), D3D_OK);
-  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00123456, 1.0f, 0), D3D_OK);
   IDirect3DSurface9* target = nullptr;
   IDirect3DSurface9* copy = nullptr;
   ASSERT_EQ(mDevice->GetRenderTarget(0, &target), D3D_OK);
+  // A small target cleared green and stretched over the left half of the back buffer.
+  IDirect3DTexture9* small = texture(D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8);
+  IDirect3DSurface9* smallSurface = nullptr;
+  small->GetSurfaceLevel(0, &smallSurface);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, smallSurface), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(mDevice->SetRenderTarget(0, target), D3D_OK);
+  const RECT left{0, 0, 32, 64};
+  ASSERT_EQ(mDevice->StretchRect(smallSurface, nullptr, target, &left, D3DTEXF_LINEAR), D3D_OK);
+  smallSurface->Release();
+  small->Release();
+  // The back buffer's right half cleared through the viewport.
+  const D3DVIEWPORT9 right{32, 0, 32, 64, 0.0f, 1.0f};
+  ASSERT_EQ(mDevice->SetViewport(&right), D3D_OK);
+  ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00123456, 1.0f, 0), D3D_OK);
   ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
   ASSERT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
   D3DLOCKED_RECT locked;
   ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   const auto* row = static_cast<const uint32_t*>(locked.pBits);
-  EXPECT_EQ(row[31], 0u);
-  EXPECT_EQ(row[32], 0xFF123456u);
+  EXPECT_EQ(row[31], 0xFF00FF00u);
+  EXPECT_EQ(row[32], 0xFF123456u) << "an X8R8G8B8 target keeps no alpha";
   copy->UnlockRect();
   copy->Release();
   target->Release();
