@@ -85,6 +85,7 @@ class FontTest : public GraphicsTest {
 
 TEST_F(FontTest, TheFiveStandardFontsLoadWithTheirKeysAndLines) {
   cLogCapture log;
+  const uint32_t records = kTextureManager.getTextureCount();
   ASSERT_TRUE(kFontManager.init());
   struct Case {
     const cFontPtr* font;
@@ -107,7 +108,7 @@ TEST_F(FontTest, TheFiveStandardFontsLoadWithTheirKeysAndLines) {
   }
   EXPECT_EQ(kFontManager.mFonts.size(), 5u);
   // The atlases are not texture records: they are never evicted.
-  EXPECT_EQ(kTextureManager.getTextureCount(), 0u);
+  EXPECT_EQ(kTextureManager.getTextureCount(), records);
   EXPECT_EQ(glyphOf(*kFontManager.mVerdana10, L'Ğ').mCode, L'Ğ');
   EXPECT_EQ(glyphOf(*kFontManager.mVerdana10, 0x20AC).mCode, 0x20AC);
 }

@@ -65,6 +65,7 @@ class GraphicsTest : public cTempDirTest {
     kGame.mPrefs.mLightmapDetail = 0;
     kTimer.mNow = 1000;
     kTimer.mFps = 60;
+    kTextureManager.forgetTextures();  // what static construction asked for
   }
 
   void TearDown() override {
