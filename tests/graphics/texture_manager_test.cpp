@@ -228,6 +228,24 @@ TEST_F(TextureManagerTest, AnIdleTextureLosesItsDeviceCopyAfterItsKeepAliveAndRe
   EXPECT_EQ(texel(wall.getTexture(), 0, 0), kRed);
 }
 
+TEST_F(TextureManagerTest, AnEvictedTextureStaysUsableWhileTheDeviceHasItBound) {
+  writeLoose("textures\\wall.dds", ddsOf(255, 0, 0));
+  const cTextureRef wall = kTextureManager.getTexture(L"textures\\wall.dds", 0, D3DFMT_UNKNOWN);
+  wall.request(kTextureLoadNow, 10);
+  IDirect3DTexture9* bound = wall.getTexture();
+  ASSERT_EQ(mDevice->SetTexture(0, bound), D3D_OK);
+  kTimer.mNow += 11;
+  kTextureManager.update();
+  ASSERT_FALSE(wall.isResident());
+  // The binding keeps the old copy alive for the frame that still draws with it.
+  IDirect3DBaseTexture9* stillBound = nullptr;
+  ASSERT_EQ(mDevice->GetTexture(0, &stillBound), D3D_OK);
+  EXPECT_EQ(stillBound, bound);
+  EXPECT_EQ(texel(bound, 0, 0), kRed);
+  stillBound->Release();
+  mDevice->SetTexture(0, nullptr);
+}
+
 TEST_F(TextureManagerTest, TheSweepLooksAtAHundredRecordsAFrame) {
   for (int i = 0; i < 150; ++i) writeLoose("textures\\t" + std::to_string(i) + ".dds", ddsOf(9, 9, 9, DdsFormat::A8R8G8B8, 1));
   std::vector<cTextureRef> textures;
