@@ -107,7 +107,9 @@ void appendArray(cVertexBuffer& buffer, std::vector<Vertex>& array, cVertexBuffe
   const uint32_t stride = sizeof(Vertex);
   const uint32_t otherStride = other.getStride();
   auto* target = reinterpret_cast<uint8_t*>(array.data()) + static_cast<size_t>(own) * stride;
-  if (otherStride == stride) {
+  if (available == 0) {
+    // nothing to copy
+  } else if (otherStride == stride) {
     std::memcpy(target, source, static_cast<size_t>(available) * stride);
   } else {
     for (uint32_t i = 0; i < available; ++i)
