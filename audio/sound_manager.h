@@ -6,7 +6,7 @@
 
 class cSoundManager {
  public:
-  // 1 when the device part started.
+  // 1 when the sound device started.
   int init();
   // Every main-loop pass.
   void update();

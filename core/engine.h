@@ -14,15 +14,23 @@ class cEngine {
   cEngine() { kTimer.setTime(0); }
 
   void setBasePath(const wchar_t* executablePath, const wchar_t* folder);
+  // Starts the modules in their order; 1 when every fatal one started. A second call with the same instance
+  // does nothing and gives 0.
   int initEngine(HINSTANCE instance);
   void start();
   void stop();
+  // The frame step of the main loop; always mRunResult.
   int update();
+  // The preparation pass: listener, new windows, scene preparation, present and begin (or device reset).
   void renderScene();
+  // The render pass: the module's three hooks around scene and user interface, then the end of the scene.
   void renderFrame();
+  // The loading pump long loaders call between records; false when the program is quitting.
   bool pumpFrame();
+  // Releases every module once.
   void shutdown();
 
+  // Set by WM_QUIT or the main loop; ends the main loop and every load.
   uint8_t mQuit = 0;
   std::wstring mBasePath = L"base\\";
   std::wstring mAppFolder;

@@ -43,3 +43,8 @@ class cFile {
 // backslashes become slashes, and where the exact name is missing each component is matched without regard
 // to case. Returns the mapped path even when nothing matches, so a create can use it.
 std::string resolvePath(const std::wstring& clientPath);
+
+// Replaces the file at a POSIX path with bytes: they go to a temporary file beside it, reach the disk, and
+// only then take the old file's place, so a crash or a full disk leaves the old file whole. False (the old
+// file untouched, no temporary file left) when any step fails.
+bool replaceFile(const std::string& path, const std::string& bytes);

@@ -1,11 +1,15 @@
 // The process entry: the command line arrives as UTF-8 and is handed to the client's entry point as wide text.
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/crash_handler.h"
 #include "core/startup.h"
 #include "core/text.h"
 
 int main(int argc, char** argv) {
+  // Started by the crash report of a crashed client to show its box.
+  if (argc == 2 && std::strcmp(argv[1], cCrashHandler::kCrashBoxFlag) == 0) return cCrashHandler::showCrashBox();
   std::vector<std::wstring> args;
   args.reserve(argc);
   for (int i = 0; i < argc; ++i) args.push_back(utf8ToWide(argv[i]));

@@ -38,13 +38,14 @@ class cThisPlatform {
   // The one logging call, from any thread. A null format does nothing.
   static void log(uint32_t colour, const char* format, ...) __attribute__((format(printf, 2, 3)));
   static void vlog(uint32_t colour, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
-  // The same for a caller that must not block on the log lock (the crash report, which may run while another
-  // thread is stopped inside a log call): waits at most timeoutMs for the lock and returns false, the line
-  // not written, when it did not get it.
-  static bool tryLog(int32_t timeoutMs, uint32_t colour, const char* format, ...)
-      __attribute__((format(printf, 3, 4)));
-  static bool vtryLog(int32_t timeoutMs, uint32_t colour, const char* format, va_list args)
-      __attribute__((format(printf, 3, 0)));
+  // The crash report's way into the log, safe in a signal handler: it allocates nothing and waits for the log
+  // lock at most timeoutMs, then writes anyway, so a thread stuck inside a log call (or the crashed thread
+  // itself) cannot hold the report back. The lines go to the log file once it is open (lines still held in
+  // memory stay as they are), not to the log window. One report at a time: crashLogLine calls between
+  // beginCrashLog and endCrashLog, which is given what beginCrashLog returned (whether it got the lock).
+  static bool beginCrashLog(int32_t timeoutMs);
+  static void crashLogLine(uint32_t colour, const char* text);
+  static void endCrashLog(bool locked);
   // Until this is called, log lines are held in memory; the first call creates the file and writes them.
   // The start-up calls it once the single-instance check has passed, so a second start cannot truncate the
   // running client's log. Later calls do nothing.

@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "ui/input_manager.h"
@@ -162,8 +163,9 @@ LRESULT cThisPlatform::mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
       PostQuitMessage(0);
       break;
     case WM_SETCURSOR:
-      // The game draws its own cursor.
+      // The device draws the game's cursor.
       SetCursor(nullptr);
+      if (kGraphicsHardware.mDevice) kGraphicsHardware.mDevice->ShowCursor(TRUE);
       return 1;
     case WM_NCHITTEST:
       if (fullScreen) return HTCLIENT;

@@ -1,7 +1,9 @@
 // A call trace for the entry points of subsystems that are not built yet (the *_scaffold.cpp files). Each
 // scaffold entry reports itself here, so tests can check the order in which the engine and the start-up call
 // into those subsystems, and can make an entry report failure. Outside a test nothing records and nothing
-// fails. When a subsystem's real code replaces its scaffold, its tests observe it through its own backends.
+// fails. When a subsystem's real code replaces its scaffold, the engine's and the start-up's tests
+// (tests/core/engine_test.cpp, startup_test.cpp) drop its entries from their expected traces, or observe it
+// through the subsystem's own test backend.
 #pragma once
 
 #include <string>

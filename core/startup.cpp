@@ -2,10 +2,10 @@
 #include "core/startup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include <thread>
 
@@ -154,7 +154,8 @@ int WinMain(int argc, wchar_t** argv) {
     return 0;
   }
 
-  if (system.acquireInstanceLock(kInstanceMutex) != kInstanceLockAcquired) {
+  const cInstanceLockResult instanceLock = system.acquireInstanceLock(kInstanceMutex);
+  if (instanceLock == kInstanceAlreadyRunning) {
     MessageBoxW(nullptr,
                 L"zenthara.exe açık kalmış!\nLütfen Tamam'a bastıktan sonra Görev yöneticisinden zenthara.exe'yi "
                 L"sonlandırınız.",
@@ -163,6 +164,9 @@ int WinMain(int argc, wchar_t** argv) {
   }
   // Only now may the log file be created: a second start must not truncate the running client's log.
   cThisPlatform::openLogFile();
+  // A lock that cannot be taken at all says nothing about another client; the game goes on without it.
+  if (instanceLock == kInstanceLockFailed)
+    cThisPlatform::log(kLogWarning, "single-instance lock unavailable; a second client would not be noticed");
 
   cThisPlatform::startLog(instance, L"base");
 

@@ -59,9 +59,14 @@ class cGame {
   // Offers a main-window message to the current module; true when it handled it.
   bool onWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-  // Preference files (start-up reads both; every quit rewrites the first).
+  // Preference files. The start-up reads "base\pref.prefs" (the seven values of the settings window; missing
+  // or unreadable, the memory check decides the defaults and the file is written afresh), then
+  // "base\pref_launch.prefs" (display and texture values, never written). Every quit rewrites the first.
   void loadPrefs();
   void loadLaunchPrefs();
+  // Applies one pair of the launch file: logged, converted, clamped; a value that does not convert is logged
+  // and leaves the preference as it was.
+  void setLaunchPref(const std::string& key, const std::string& value);
   void savePrefs();
 
   std::vector<cGameModule*> mModules;

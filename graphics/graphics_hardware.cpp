@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "game/game.h"
 #include "graphics/render_state_cache.h"
+#include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/d3dx9.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
@@ -211,6 +212,8 @@ bool cGraphicsHardware::checkCapabilities() {
 }
 
 bool cGraphicsHardware::init() {
+  // What the Direct3D layer has to say about itself (GL failures, shader errors) goes to the client's log.
+  setD3D9LogHandler([](const char* line) { cThisPlatform::log(kLogNote, "%s", line); });
   mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (!mDirect3D) return false;
 
@@ -450,12 +453,13 @@ void cGraphicsHardware::saveScreenshot() {
     if (*c == ':') *c = '.';
   }
   if (!isBareFileName(name)) return;
-  // A link of that name could point anywhere.
+  // A link where the file would be written (by the name as the file layer maps it) could point anywhere.
+  const std::wstring file = toWide(name);
   std::error_code ignored;
-  if (std::filesystem::is_symlink(name, ignored)) return;
+  if (std::filesystem::is_symlink(resolvePath(file), ignored)) return;
 
   IDirect3DSurface9* backBuffer = nullptr;
   if (FAILED(mDevice->GetRenderTarget(0, &backBuffer)) || !backBuffer) return;
-  D3DXSaveSurfaceToFile(toWide(name).c_str(), fileFormat, backBuffer, nullptr, nullptr);
+  D3DXSaveSurfaceToFile(file.c_str(), fileFormat, backBuffer, nullptr, nullptr);
   backBuffer->Release();
 }

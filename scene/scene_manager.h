@@ -34,6 +34,8 @@ class cSceneManager {
   uint32_t mClearColour = 0x252525;
   cShaderSet mShaders;
   cTextureRef mStandardTextures[kStandardTextureCount];
+  // The glow ("fake HDR") pass switch; set by the launch preference "HDREnabled" and the developer bar.
+  uint8_t mHdrEnabled = 0;
 };
 
 extern cSceneManager kSceneManager;

@@ -48,7 +48,7 @@ fi
 
 status=0
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
-  echo "play.sh: starting the client in a window; close it to end"
+  echo "play.sh: starting the client; close its window (or press Ctrl+C here) to end"
   "$launcher" "${args[@]}" || status=$?
 else
   echo "play.sh: no display; running headless for ${headless_seconds} s"

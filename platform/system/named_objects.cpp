@@ -5,13 +5,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <mutex>
 
 std::string namedEventPath(const char* name) {
-  return "/" + std::string(name) + "-" + std::to_string(getuid());
+  std::string path = "/" + std::string(name) + "-" + std::to_string(getuid());
+  // Scoped like the lock file by the runtime folder, which a launcher and its client share: separate
+  // sessions, and tests that each give themselves a runtime folder, never meet each other's event.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    uint64_t hash = 0xCBF29CE484222325ull;  // FNV-1a
+    for (const char* c = runtime; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 0x100000001B3ull;
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "-%016llx", static_cast<unsigned long long>(hash));
+    path += suffix;
+  }
+  return path;
 }
 
 std::string instanceLockPath(const char* name) {

@@ -10,7 +10,7 @@
 
 #include "platform/system/system_facts.h"
 
-// "/<name>-<uid>", the semaphore's name.
+// "/<name>-<uid>", followed by a hash of $XDG_RUNTIME_DIR when it is set: the semaphore's name.
 std::string namedEventPath(const char* name);
 // "$XDG_RUNTIME_DIR/<name>.lock", or "/tmp/<name>-<uid>.lock" without a runtime folder.
 std::string instanceLockPath(const char* name);

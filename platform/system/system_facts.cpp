@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/d3d9/probe.h"
 #include "platform/system/named_objects.h"
 
 namespace {
@@ -79,8 +80,10 @@ bool linuxHasSse2() {
 #endif
 }
 
-// The Direct3D layer's start probe is wired in here when that layer lands.
+// There is no DirectX here: the client's renderer is the Direct3D layer over OpenGL, so the version it
+// needs (9.0c) is there exactly when that layer can start.
 bool linuxDirectXVersion(int& major, int& minor, char& letter) {
+  if (!d3d9LayerCanStart()) return false;
   major = 9;
   minor = 0;
   letter = 'c';

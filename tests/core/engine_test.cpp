@@ -19,6 +19,8 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
+class EngineTest : public cClientTest {};
+
 // The engine started, with a recording module current and the first frame-ready pass behind it.
 class EngineFrameTest : public cClientTest {
  protected:
@@ -34,8 +36,6 @@ class EngineFrameTest : public cClientTest {
 
 // The network drain runs first but is the real session now, which leaves no trace; the network tests cover it.
 const Trace kEveryPass = {"task", "cSoundManager::update"};
-// The device's part of the preparation pass: the previous frame shown, the next one cleared and begun.
-const Trace kPrepare = {"device.Present", "device.Clear", "device.BeginScene"};
 
 Trace concat(Trace a, const Trace& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -127,7 +127,7 @@ TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappe
   }
 }
 
-TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
+TEST_F(EngineTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   kEngine.start();
   advance(500);
   const Trace calls = traced([] { kEngine.update(); });
@@ -138,11 +138,11 @@ TEST_F(cClientTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   }
 }
 
-TEST_F(cClientTest, BeforeTheStartTheUpdateDoesNothing) {
+TEST_F(EngineTest, BeforeTheStartTheUpdateDoesNothing) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.update(), 1); }), Trace{});
 }
 
-TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
+TEST_F(EngineTest, StartAndStopTakeAndGiveBackTheInputOnce) {
   EXPECT_EQ(traced([] {
               kEngine.start();
               kEngine.start();
@@ -152,7 +152,7 @@ TEST_F(cClientTest, StartAndStopTakeAndGiveBackTheInputOnce) {
             Trace({"cInputManager::acquire", "cInputManager::unacquire"}));
 }
 
-TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
   startTracedDevice();
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
@@ -167,7 +167,7 @@ TEST_F(cClientTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScre
   EXPECT_FALSE(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }).empty());
 }
 
-TEST_F(cClientTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
+TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   cRecordingModule module;
   makeCurrent(module);
   PostQuitMessage(0);
@@ -185,20 +185,21 @@ const Trace kStartOrder = {"cSoundManager::init",      "cPhysics::init",
                            "cSceneManager::init",      "cUIManager::init",
                            "cInputManager::init",      "cUIManager::showLoadingScreen(true)",
                            "cItemManager::loadItemDefinitions", "cAnimationManager::load",
-                           "cGame::init",              "cModuleStartup::activate",
-                           "cFirewall::registerApplication"};
+                           "cGame::init",              "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
   return &instance;
 }
 
-TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
+TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
   for (const char* line : {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
                            "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
                            "tuş veri giriş modülü aktif", "animasyon yöneticisi aktif", "oyun mantığı modülü aktif",
+                           "NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı",
+                           "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu",
                            "VORAN(tm) karakter animasyon, grafik, fizik ve ağ alt sistemleri",
                            "VORAN başarı ile başlatıldı"}) {
     ASSERT_NE(logged(line), nullptr) << line;
@@ -218,11 +219,14 @@ TEST_F(cClientTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_LT(position(archive), position(font));
   EXPECT_LT(position(font), position("yazı modülü aktif"));
   EXPECT_TRUE(kTextureManager.isLoaderRunning());
+  // The firewall registration comes after the game logic, before the banner.
+  EXPECT_LT(logged("oyun mantığı modülü aktif"), logged("NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"));
+  EXPECT_LT(logged("ya da ayar sırasında hata oluştu"), logged("VORAN başarı ile başlatıldı"));
   // The same instance again is refused.
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
 }
 
-TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
+TEST_F(EngineTest, WithoutSoundTheEngineStartsSilently) {
   cScaffoldTrace::failEntry("cSoundManager::init");
   EXPECT_EQ(kEngine.initEngine(testInstance()), 1);
   EXPECT_EQ(kSoundManager.mEnabled, 0);
@@ -230,8 +234,12 @@ TEST_F(cClientTest, WithoutSoundTheEngineStartsSilently) {
   EXPECT_EQ(logged("Hata: ses modülü başlatılamadı")->colour, kLogError);
 }
 
-class EngineStartFailure : public cClientTest,
-                           public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+struct cFatalModule {
+  const char* entry;
+  const char* name;  // as the log names it
+};
+
+class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {};
 
 TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   const auto [entry, name] = GetParam();
@@ -251,14 +259,19 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
-                         ::testing::Values(std::pair{"cPhysics::init", "fizik modülü"},
-                                           std::pair{"cSceneManager::init", "sahne yönetim modülü"},
-                                           std::pair{"cUIManager::init", "kullanıcı arabirimi modülü"},
-                                           std::pair{"cInputManager::init", "tuş veri giriş modülü"},
-                                           std::pair{"cAnimationManager::load", "animasyon yöneticisi"},
-                                           std::pair{"cGame::init", "oyun mantığı modülü"}));
+                         ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
+                                           cFatalModule{"cSceneManager::init", "sahne yönetim modülü"},
+                                           cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
+                                           cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
+                                           cFatalModule{"cAnimationManager::load", "animasyon yöneticisi"},
+                                           cFatalModule{"cGame::init", "oyun mantığı modülü"}),
+                         [](const ::testing::TestParamInfo<cFatalModule>& info) {
+                           std::string name = info.param.entry;
+                           return name.substr(0, name.find(':'));
+                         });
 
-TEST_F(cClientTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
+// Only the graphics failure tells the player in a box.
+TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
   EXPECT_EQ(calls, Trace({"cSoundManager::init", "cPhysics::init"}));
@@ -274,7 +287,7 @@ TEST_F(cClientTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
 }
 
-TEST_F(cClientTest, ShutdownRunsOnceInItsOrder) {
+TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   cRecordingModule module;
   makeCurrent(module);
   startTracedDevice();

@@ -150,7 +150,13 @@ TEST_F(LogTest, ConcurrentLinesStayIntact) {
   EXPECT_EQ(count, kThreads * kLines);
 }
 
-TEST_F(LogTest, TryLogGivesUpWhenTheLockIsHeld) {
+TEST_F(LogTest, CrashLinesAreWrittenEvenWhileTheLockIsHeld) {
+  cThisPlatform::log(kLogInfo, "held");
+  const bool early = cThisPlatform::beginCrashLog(0);
+  cThisPlatform::crashLogLine(kLogNote, "before the file");  // no file yet: the held lines stay as they are
+  cThisPlatform::endCrashLog(early);
+  cThisPlatform::openLogFile();
+
   cEvent inside(true, false);
   cEvent release(true, false);
   cThisPlatform::setLogMirror([&](uint32_t, const wchar_t*) {
@@ -160,17 +166,30 @@ TEST_F(LogTest, TryLogGivesUpWhenTheLockIsHeld) {
   std::thread holder([] { cThisPlatform::log(kLogInfo, "stuck"); });
   ASSERT_TRUE(inside.wait(5000));
 
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(cThisPlatform::tryLog(50, kLogNote, "crash report"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-
+  const bool locked = cThisPlatform::beginCrashLog(50);
+  EXPECT_FALSE(locked);
+  cThisPlatform::crashLogLine(kLogNote, "  +0000ABCD <module>");
+  cThisPlatform::endCrashLog(locked);
   release.set();
   holder.join();
   cThisPlatform::setLogMirror(nullptr);
+
+  // The crash path makes the same line bytes, escaping included, without the C library's time zone code.
+  EXPECT_EQ(logFile(), "<font color=000000>11/14/23 22:13:20: held</font><br>\r\n"
+                       "<font color=000000>11/14/23 22:13:20: stuck</font><br>\r\n"
+                       "<font color=FF00FF>11/14/23 22:13:20:   +0000ABCD &lt;module&gt;</font><br>\r\n");
+}
+
+TEST_F(LogTest, CrashLinesUseTheLocalTimeOfTheLastLine) {
   cThisPlatform::openLogFile();
-  EXPECT_TRUE(cThisPlatform::tryLog(50, kLogNote, "crash report %d", 2));
-  EXPECT_EQ(logFile(), "<font color=000000>11/14/23 22:13:20: stuck</font><br>\r\n"
-                       "<font color=FF00FF>11/14/23 22:13:20: crash report 2</font><br>\r\n");
+  setenv("TZ", "TRT-3", 1);
+  cThisPlatform::log(kLogInfo, "local");
+  const bool locked = cThisPlatform::beginCrashLog(50);
+  EXPECT_TRUE(locked);
+  cThisPlatform::crashLogLine(kLogNote, "crash");
+  cThisPlatform::endCrashLog(locked);
+  EXPECT_EQ(logFile(), "<font color=000000>11/15/23 01:13:20: local</font><br>\r\n"
+                       "<font color=FF00FF>11/15/23 01:13:20: crash</font><br>\r\n");
 }
 
 TEST_F(LogTest, DateAndTimeFollowTheTimeZone) {

@@ -15,6 +15,8 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
+class WindowCreationTest : public cClientTest {};
+
 class PlatformWindowsTest : public cClientTest {
  protected:
   void SetUp() override {
@@ -116,7 +118,7 @@ TEST_F(PlatformWindowsTest, ActivationTakesTheInputOnlyInFullScreen) {
             Trace({"test.message 6", "cInputManager::acquire", "test.message 6", "cInputManager::unacquire"}));
 }
 
-TEST_F(cClientTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginInFullScreen) {
+TEST_F(WindowCreationTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginInFullScreen) {
   windowTestBackend().setScreenSize(1920, 1080);
   windowTestBackend().setFrameBorders(3, 22, 3, 3);
   kGame.mPrefs.mScreenWidth = 1280;
@@ -149,7 +151,7 @@ TEST_F(cClientTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginInFullScr
   setFullScreenPopups(false);
 }
 
-TEST_F(cClientTest, TheLoginWindowIsCentredAlsoAtANegativeOffset) {
+TEST_F(WindowCreationTest, TheLoginWindowIsCentredAlsoAtANegativeOffset) {
   windowTestBackend().setScreenSize(800, 600);
   const HWND login = kThisPlatform.createLoginWindow();
   ASSERT_NE(login, nullptr);
@@ -165,7 +167,7 @@ TEST_F(cClientTest, TheLoginWindowIsCentredAlsoAtANegativeOffset) {
   kThisPlatform.mLoginWindow = nullptr;
 }
 
-TEST_F(cClientTest, TheFullScreenPreferenceDecidesOrAsks) {
+TEST_F(WindowCreationTest, TheFullScreenPreferenceDecidesOrAsks) {
   struct Case {
     int32_t preference;
     int answer;  // the box's answer, 0 when no box is expected

@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+// Each child leads its own process group, so a launcher's client goes with it when a test gives up.
 cChildProcess::~cChildProcess() {
   if (mPid > 0 && running()) {
-    kill(mPid, SIGKILL);
+    kill(-mPid, SIGKILL);
     waitpid(mPid, nullptr, 0);
   }
 }
@@ -26,6 +29,7 @@ bool cChildProcess::start(const std::string& program, const std::vector<std::str
   mPid = fork();
   if (mPid < 0) return false;
   if (mPid == 0) {
+    setpgid(0, 0);
     if (chdir(folder.c_str()) != 0) _exit(126);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -39,6 +43,7 @@ bool cChildProcess::start(const std::string& program, const std::vector<std::str
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  setpgid(mPid, mPid);  // also here, so the group exists before either side goes on
   return true;
 }
 
@@ -60,7 +65,7 @@ int cChildProcess::wait(int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (running()) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(mPid, SIGKILL);
+      kill(-mPid, SIGKILL);
       waitpid(mPid, nullptr, 0);
       mPid = -1;
       return -1;
@@ -71,6 +76,24 @@ int cChildProcess::wait(int timeoutMs) {
 }
 
 std::string cChildProcess::standardError() const { return readFile(mErrPath); }
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses, so read after the last ')'.
+    const std::string stat = readFile(entry.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+      children.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return children;
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -19,6 +19,7 @@ class cChildProcess {
   bool start(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
              const std::vector<std::string>& env, const std::string& name);
   bool running();
+  pid_t pid() const { return mPid; }
   void signal(int signo);
   // The exit code (0-255), 128 + the signal that ended it, or -1 when it has not ended in time (it is then
   // killed).
@@ -31,6 +32,8 @@ class cChildProcess {
   std::string mErrPath;
 };
 
+// The processes whose parent is parent.
+std::vector<pid_t> childrenOf(pid_t parent);
 // The whole file, or an empty string.
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);

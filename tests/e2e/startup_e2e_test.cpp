@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/named_objects.h"
 #include "process.h"
 
 namespace {
@@ -53,10 +54,11 @@ class StartupProcessTest : public ::testing::Test {
     return port;
   }
 
-  bool startThroughLauncher(cChildProcess& launcher, const std::string& name) {
-    mPort = startServer(mServer);
+  // The client through a launcher, against the test server (started with the first launcher).
+  bool startThroughLauncher(cChildProcess& launcher, const std::string& name, const char* mode = "2") {
+    if (mPort.empty()) mPort = startServer(mServer);
     return !mPort.empty() &&
-           launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", mPort, "2"},
+           launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", mPort, mode},
                           mFolder, mEnv, name);
   }
 
@@ -145,6 +147,43 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
                       {info, "WM_CLOSE"},
                       {info, "WM_QUIT received"},
                       {trace, "Switching GameModule to NULL"}});
+  // Written at the start (there was none) and again at the quit.
+  EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
+}
+
+TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRefusesTheLogin) {
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher", "3"));
+  ASSERT_TRUE(waitForText(logPath(), "giriş sayfası açılıyor...", 20000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(launcher.running());
+  // The close request goes to the login window, which ends the login loop without a ticket.
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0);
+  const std::string err = launcher.standardError();
+  EXPECT_NE(err.find(utf8(u8"Login Hatası")), std::string::npos) << err;
+  EXPECT_NE(err.find(utf8(u8"Kullanıcı adınız sorgulanırken bir hata oluştu!")), std::string::npos) << err;
+  const std::string log = readFile(logPath());
+  EXPECT_EQ(log.find("Login is valid"), std::string::npos);
+  EXPECT_EQ(log.find("Initing engine."), std::string::npos);
+}
+
+TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  launcher.signal(SIGKILL);
+  EXPECT_EQ(launcher.wait(20000), 128 + SIGKILL);
+  EXPECT_TRUE(waitForText(logPath(), "Switching GameModule to NULL", 20000));
+  // The launcher had no chance to remove its event.
+  const char* saved = getenv("XDG_RUNTIME_DIR");
+  const std::string previous = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
+  EXPECT_TRUE(cNamedEvent::unlink("svcessw"));
+  if (saved)
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
@@ -153,9 +192,10 @@ TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRu
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
   const std::string logBefore = readFile(logPath());
 
-  // The first launcher's event is still there, so the second start passes the hand-off.
+  // The second start, through a launcher of its own, passes the hand-off and stops at the instance lock;
+  // the launcher hands its exit code on.
   cChildProcess second;
-  ASSERT_TRUE(second.start(ZENTHARA_CLIENT_PATH, {"127.0.0.1", "27001", "2"}, mFolder, mEnv, "second"));
+  ASSERT_TRUE(startThroughLauncher(second, "second"));
   EXPECT_EQ(second.wait(20000), 255);
   const std::string err = second.standardError();
   EXPECT_NE(err.find(utf8(u8"Uyarı!")), std::string::npos) << err;
@@ -165,6 +205,30 @@ TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRu
   EXPECT_EQ(readFile(logPath()), logBefore);
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0);
+}
+
+TEST_F(StartupProcessTest, AFatalSignalIsReportedAndEndsTheClientByIt) {
+  // A display name makes the report start the box process; the offscreen driver sends its box to standard
+  // error.
+  mEnv.push_back("DISPLAY=:zenthara-e2e-none");
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 20000)) << launcher.standardError();
+  const std::vector<pid_t> clients = childrenOf(launcher.pid());
+  ASSERT_EQ(clients.size(), 1u);
+  kill(clients[0], SIGSEGV);
+  EXPECT_EQ(launcher.wait(20000), 128 + SIGSEGV) << launcher.standardError();
+
+  const std::string log = readFile(logPath());
+  EXPECT_NE(log.find("  " + fs::canonical(ZENTHARA_CLIENT_PATH).string() + "</font>"), std::string::npos) << log;
+  EXPECT_NE(log.find(":   Exception Offset</font>"), std::string::npos);
+  EXPECT_EQ(readFile(mFolder + "/crash.dmp").substr(0, 8), "ZNTHDUMP");
+  const std::string err = launcher.standardError();
+  const std::string box = utf8(u8"HATA: Oyunda kritik bir hata oluştu!\nLütfen localhost Destek sayfası üzerinden "
+                               u8"Oyun Hatası olarak bildirin.");
+  const size_t first = err.find(box);
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(box, first + 1), std::string::npos) << "the box once";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "core/platform.h"
-#include "graphics_fixture.h"
+#include "resource_fixture.h"
 #include "platform/d3d9/test_control.h"
 #include "ui/ui_manager.h"
 

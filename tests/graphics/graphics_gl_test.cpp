@@ -1,280 +1,347 @@
-// Pixel tests on the OpenGL device (Mesa's software renderer, headless): a textured quad from a texture of
-// each file format, loaded by the texture manager from a pack, and a line of text in each standard font drawn
-// from the user-interface batch the glyphs were added to.
+// The graphics device on the OpenGL device (headless): screenshots read back by an independent decoder in
+// all three formats, and every shader pair of the renderer compiled, linked and drawn on the shader models
+// the client accepts.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 
-#include "graphics/vertex_buffer.h"
+#include "graphics/shader_set.h"
 #include "graphics_fixture.h"
-#include "platform/d3d9/test_control.h"
-#include "ui/ui_manager.h"
+#include "scene/scene_manager.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
-using namespace graphics_test;
+constexpr UINT kWidth = 64;
+constexpr UINT kHeight = 48;
 
-constexpr uint32_t kTargetWidth = 256, kTargetHeight = 64;
+struct cScreenVertex {
+  float x, y, z, rhw;
+  D3DCOLOR colour;
+  float u0, v0, u1, v1, u2, v2;
+};
 
-// The user interface's pre-transformed vertex, as the batch becomes on the device.
-const D3DVERTEXELEMENT9 kScreenDeclaration[] = {
-    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
-    {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
-    {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+// The renderer's 64-byte model vertex.
+struct cModelVertex {
+  float x, y, z;
+  float nx, ny, nz;
+  D3DCOLOR colour;
+  float u0, v0, u1, v1, u2, v2;
+  float tx, ty, tz;
+};
+static_assert(sizeof(cModelVertex) == 64);
+
+// Every input a model shader reads: the normal-mapped layout with the colour stream beside it.
+const D3DVERTEXELEMENT9 kModelElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 36, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 44, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    {0, 52, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 3},
+    {1, 0, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 1},
     D3DDECL_END(),
 };
 
-class GraphicsGl : public cTempDirTest {
+// The screen vertex with three coordinate sets, as the blur and screen-effect quads use.
+const D3DVERTEXELEMENT9 kScreenElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+    {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+    {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 28, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    {0, 36, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 2},
+    D3DDECL_END(),
+};
+
+class GlGraphics : public cGraphicsTest {
  protected:
   void SetUp() override {
-    mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(mDirect3D, nullptr);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kTargetWidth;
-    parameters.BackBufferHeight = kTargetHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice), D3D_OK);
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(kScreenDeclaration, &mDeclaration), D3D_OK);
-    kGraphicsHardware.mDevice = mDevice;
-    kGraphicsHardware.mDeviceLost = 0;
-    kGame.mPrefs.mTextureDetail = 0;
-    kGame.mPrefs.mLightmapDetail = 0;
-    kTimer.mFps = 60;
-    kTextureManager.forgetTextures();
-    kUIManager.flush_render();
+    cGraphicsTest::SetUp();
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    kGame.mPrefs.mScreenWidth = kWidth;
+    kGame.mPrefs.mScreenHeight = kHeight;
   }
-
   void TearDown() override {
-    kUIManager.flush_render();
-    kTextureManager.stop();
-    kTextureManager.forgetTextures();
-    kFontManager.shutdown();
-    kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
-    kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
-    kGraphicsHardware.mDevice = nullptr;
-    if (mDevice) {
-      mDevice->SetTexture(0, nullptr);
-      mDevice->SetVertexDeclaration(nullptr);
+    for (auto* declaration : {mModel, mScreen})
+      if (declaration) declaration->Release();
+    if (device()) {
+      for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, nullptr);
+      device()->SetVertexShader(nullptr);
+      device()->SetPixelShader(nullptr);
+      device()->SetVertexDeclaration(nullptr);
+      device()->SetStreamSource(0, nullptr, 0, 0);
+      device()->SetStreamSource(1, nullptr, 0, 0);
     }
-    if (mDeclaration) mDeclaration->Release();
-    if (mDevice) {
-      EXPECT_EQ(mDevice->Release(), 0u) << "objects still hold the device";
-    }
-    if (mDirect3D) mDirect3D->Release();
+    mSet.release();
+    cGraphicsTest::TearDown();
   }
 
-  void beginFrame() {
-    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    mDevice->BeginScene();
-    mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    mDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    mDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    mDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-    mDevice->SetVertexDeclaration(mDeclaration);
-  }
-
-  // Draws the user-interface batch as its flush does: triangle lists of cUIVertex, one texture at a time.
-  void drawBatch() {
-    std::vector<cUIVertex> vertices;
-    IDirect3DBaseTexture9* texture = nullptr;
-    auto drawRun = [&] {
-      if (vertices.size() < 3) return;
-      mDevice->SetTexture(0, texture);
-      ASSERT_EQ(mDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, UINT(vertices.size() / 3), vertices.data(),
-                                         sizeof(cUIVertex)),
-                D3D_OK);
-      vertices.clear();
-    };
-    uint32_t data = 0;
-    for (uint32_t i = 0; i < kUIManager.mCommandCount; ++i) {
-      const int32_t code = kUIManager.mCommandCodes[i];
-      if (code == kUICommandTexture) {
-        drawRun();
-        texture = kUIManager.batchTexture(kUIManager.mCommandData[data++]);
-        continue;
-      }
-      const uint32_t count = code == kUICommandQuad ? 6 : 3;
-      for (uint32_t v = 0; v < count; ++v, data += kUIVertexWords) {
-        cUIVertex vertex{};
-        std::memcpy(&vertex.mX, &kUIManager.mCommandData[data], 4);
-        std::memcpy(&vertex.mY, &kUIManager.mCommandData[data + 1], 4);
-        std::memcpy(&vertex.mU, &kUIManager.mCommandData[data + 2], 4);
-        std::memcpy(&vertex.mV, &kUIManager.mCommandData[data + 3], 4);
-        vertex.mColour = kUIManager.mCommandData[data + 4];
-        vertex.mRhw = 1.0f;
-        vertices.push_back(vertex);
-      }
-    }
-    drawRun();
-  }
-
-  std::vector<uint32_t> readBack() {
+  // Pixels of the back buffer, A8R8G8B8, top row first.
+  std::vector<uint32_t> backBuffer() {
     IDirect3DSurface9* target = nullptr;
-    EXPECT_EQ(mDevice->GetRenderTarget(0, &target), D3D_OK);
+    EXPECT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
     IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kTargetWidth, kTargetHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
+    EXPECT_EQ(device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
               D3D_OK);
-    EXPECT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
-    std::vector<uint32_t> pixels(kTargetWidth * kTargetHeight);
-    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(device()->GetRenderTargetData(target, copy), D3D_OK);
+    std::vector<uint32_t> pixels(kWidth * kHeight);
+    D3DLOCKED_RECT locked;
     EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (uint32_t y = 0; y < kTargetHeight; ++y)
-      std::memcpy(&pixels[y * kTargetWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kTargetWidth * 4);
+    for (UINT y = 0; y < kHeight; ++y)
+      std::memcpy(&pixels[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
     copy->UnlockRect();
     copy->Release();
     target->Release();
     return pixels;
   }
 
-  IDirect3D9* mDirect3D = nullptr;
-  IDirect3DDevice9* mDevice = nullptr;
-  IDirect3DVertexDeclaration9* mDeclaration = nullptr;
+  void screenQuad(float left, float top, float right, float bottom, D3DCOLOR colour) {
+    const float texel[2] = {1.0f / kWidth, 1.0f / kHeight};
+    const cScreenVertex corners[4] = {{left, top, 0.5f, 1.0f, colour, 0, 0, texel[0], texel[1], 0, 0},
+                                      {right, top, 0.5f, 1.0f, colour, 1, 0, texel[0], texel[1], 1, 0},
+                                      {left, bottom, 0.5f, 1.0f, colour, 0, 1, texel[0], texel[1], 0, 1},
+                                      {right, bottom, 0.5f, 1.0f, colour, 1, 1, texel[0], texel[1], 1, 1}};
+    ASSERT_EQ(device()->SetVertexDeclaration(mScreen), D3D_OK);
+    ASSERT_EQ(device()->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(cScreenVertex)), D3D_OK);
+  }
+
+  void makeDeclarations() {
+    ASSERT_EQ(device()->CreateVertexDeclaration(kModelElements, &mModel), D3D_OK);
+    ASSERT_EQ(device()->CreateVertexDeclaration(kScreenElements, &mScreen), D3D_OK);
+  }
+
+  // Lines the Direct3D layer reported about itself (GL failures, compile or link errors).
+  std::vector<std::string> layerNotes() const {
+    std::vector<std::string> notes;
+    for (const cLogLine& line : mLog)
+      if (line.colour == kLogNote) notes.push_back(line.text);
+    return notes;
+  }
+
+  IDirect3DVertexDeclaration9* mModel = nullptr;
+  IDirect3DVertexDeclaration9* mScreen = nullptr;
+  cShaderSet mSet;
 };
 
-int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+struct cDecoded {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t at(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
 
-testing::AssertionResult near(uint32_t actual, uint32_t expected, int tolerance) {
-  for (int shift : {0, 8, 16})
-    if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance) {
-      char text[64];
-      std::snprintf(text, sizeof text, "0x%08X, expected 0x%08X", actual, expected);
-      return testing::AssertionFailure() << text;
-    }
-  return testing::AssertionSuccess();
+cDecoded decode(const std::string& bytes) {
+  cDecoded decoded;
+  int channels = 0;
+  uint8_t* pixels = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          &decoded.width, &decoded.height, &channels, 3);
+  if (pixels) decoded.rgb.assign(pixels, pixels + decoded.width * decoded.height * 3);
+  stbi_image_free(pixels);
+  return decoded;
 }
 
-TEST_F(GraphicsGl, AQuadOfEachTextureFormatShowsItsQuarters) {
-  struct Case {
-    const char* name;
-    bool jpeg;
-    DdsFormat format;
-    bool grey;
+bool near(uint32_t actual, uint32_t expected, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF);
+    const int b = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - b) > tolerance) return false;
+  }
+  return true;
+}
+
+TEST_F(GlGraphics, AScreenshotHoldsTheBackBufferInEachFormat) {
+  ASSERT_TRUE(kGraphicsHardware.init());
+  makeDeclarations();
+  const uint8_t background[3] = {0x20, 0x60, 0xA0};
+  kGraphicsHardware.mBackgroundColour = background;
+  kGraphicsHardware.prepare();
+  // The top half red, so a picture saved upside down shows.
+  device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device()->SetRenderState(D3DRS_ZENABLE, FALSE);
+  device()->SetTexture(0, nullptr);
+  device()->SetVertexShader(nullptr);
+  device()->SetPixelShader(nullptr);
+  screenQuad(0, 0, kWidth, kHeight / 2, 0xFFFF0000);
+  kGraphicsHardware.endScene();
+
+  const struct {
+    int key;
+    const char* extension;
     int tolerance;
-  };
-  const Case cases[] = {
-      {"dxt1.dds", false, DdsFormat::DXT1, false, 0},        {"dxt3.dds", false, DdsFormat::DXT3, false, 0},
-      {"dxt5.dds", false, DdsFormat::DXT5, false, 0},        {"a8r8g8b8.dds", false, DdsFormat::A8R8G8B8, false, 0},
-      {"x8r8g8b8.dds", false, DdsFormat::X8R8G8B8, false, 0}, {"a8b8g8r8.dds", false, DdsFormat::A8B8G8R8, false, 0},
-      {"x8b8g8r8.dds", false, DdsFormat::X8B8G8R8, false, 0}, {"r8g8b8.dds", false, DdsFormat::R8G8B8, false, 0},
-      {"r5g6b5.dds", false, DdsFormat::R5G6B5, false, 0},    {"x1r5g5b5.dds", false, DdsFormat::X1R5G5B5, false, 0},
-      {"a1r5g5b5.dds", false, DdsFormat::A1R5G5B5, false, 0}, {"a4r4g4b4.dds", false, DdsFormat::A4R4G4B4, false, 0},
-      {"x4r4g4b4.dds", false, DdsFormat::X4R4G4B4, false, 0}, {"l8.dds", false, DdsFormat::L8, true, 0},
-      {"a8l8.dds", false, DdsFormat::A8L8, true, 0},          {"photo.jpg", true, DdsFormat::X8R8G8B8, false, 24},
-  };
-  // 16 x 16 in quarters: red, green, blue, white (or four greys), so every format holds them exactly.
-  const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-  const uint32_t greys[4] = {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF};
-  cArchiveDirectory root{"textures", {}, {}};
-  for (const Case& c : cases) {
-    const uint32_t* quarter = c.grey ? greys : colours;
-    cRgbaImage image(16, 16);
-    for (uint32_t y = 0; y < 16; ++y)
-      for (uint32_t x = 0; x < 16; ++x) {
-        const uint32_t argb = quarter[(y / 8) * 2 + x / 8];
-        uint8_t* p = image.pixel(x, y);
-        p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
-      }
-    root.addFile(c.name, c.jpeg ? imagewriters::encodeJpeg(image, 95) : imagewriters::encodeDds(image, c.format));
+  } formats[] = {{0x2A, "BMP", 0}, {0x1D, "TGA", 0}, {-1, "JPG", 12}};
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.extension);
+    for (auto& key : kInputManager.mKeys) key = 0;
+    if (format.key >= 0) kInputManager.mKeys[format.key] = 0x80;
+    kGraphicsHardware.saveScreenshot();
+    std::string file;
+    for (const auto& entry : std::filesystem::directory_iterator(mDir.path()))
+      if (entry.path().extension() == std::string(".") + format.extension) file = entry.path().filename().string();
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.rfind("EKRAN_", 0), 0u);
+    const cDecoded picture = decode(mDir.read(file));
+    ASSERT_EQ(picture.width, static_cast<int>(kWidth));
+    ASSERT_EQ(picture.height, static_cast<int>(kHeight));
+    // Away from the edge, where JPEG's blocks blur the two colours together.
+    const int half = static_cast<int>(kHeight / 2);
+    for (int y : {2, half - 4}) EXPECT_TRUE(near(picture.at(10, y), 0xFF0000, format.tolerance)) << y;
+    for (int y : {half + 4, static_cast<int>(kHeight) - 2})
+      EXPECT_TRUE(near(picture.at(50, y), 0x2060A0, format.tolerance)) << std::hex << picture.at(50, y);
   }
-  mDir.write("base/textures_4.dat", bytesOf(writeArchive(root)));
-  kTextureManager.start();
-
-  for (const Case& c : cases) {
-    const std::wstring name = L"textures\\" + std::wstring(c.name, c.name + std::strlen(c.name));
-    const cTextureRef texture = kTextureManager.getTexture(name.c_str(), 0, D3DFMT_UNKNOWN);
-    ASSERT_EQ(texture.entry()->mSourceKind, cTextureEntry::kSourcePack) << c.name;
-    texture.request(kTextureLoadNow, kKeepAliveUnchanged);
-    ASSERT_TRUE(texture.isResident()) << c.name;
-
-    beginFrame();
-    mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    // One texel to four pixels, on a 64 x 64 square at the left.
-    const cUIVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
-                               {63.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
-                               {-0.5f, 63.5f, 0, 1, 0xFFFFFFFF, 0, 1},
-                               {63.5f, 63.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
-    mDevice->SetTexture(0, texture.getTexture());
-    ASSERT_EQ(mDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(cUIVertex)), D3D_OK);
-    mDevice->EndScene();
-    const std::vector<uint32_t> pixels = readBack();
-    const uint32_t* quarter = c.grey ? greys : colours;
-    for (int q = 0; q < 4; ++q) {
-      const uint32_t x = (q % 2) * 32 + 16, y = (q / 2) * 32 + 16;
-      EXPECT_TRUE(near(pixels[y * kTargetWidth + x], quarter[q], c.tolerance)) << c.name << " quarter " << q;
-    }
-    EXPECT_TRUE(near(pixels[10 * kTargetWidth + 100], 0xFF000000, 0)) << c.name << ": outside the quad";
-  }
+  EXPECT_EQ(layerNotes(), std::vector<std::string>{});
 }
 
-TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
-  std::filesystem::create_directories(mDir.path() / "base/fonts");
-  std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans.ttf", mDir.path() / "base/fonts/verdana.ttf");
-  std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans-Bold.ttf", mDir.path() / "base/fonts/verdanab.ttf");
-  ASSERT_TRUE(kFontManager.init());
+struct cModel {
+  const char* name;
+  DWORD pixel;
+  DWORD vertex;
+};
 
-  for (const cFontPtr* font : {&kFontManager.mVerdana9, &kFontManager.mVerdana10, &kFontManager.mVerdanaBold10,
-                               &kFontManager.mVerdana12, &kFontManager.mVerdanaBold18}) {
-    ASSERT_TRUE(*font);
-    cFontObject& f = **font;
-    std::vector<cGlyph> glyphs;
-    f.measureText(L"Işık, gölge: 42€", glyphs);
-    ASSERT_GE(glyphs.size(), 15u);
-    cRect rect;
-    rect.set(4, 30, 250, 30);
-    f.drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
+class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cModel> {};
 
-    // What the quads must show: each pixel whose centre a quad covers takes the texel under it, white with
-    // the texel's alpha over black.
-    std::vector<uint16_t> atlas(256 * 256);
-    {
-      D3DLOCKED_RECT locked{};
-      ASSERT_EQ(f.mAtlas.getTexture()->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-      for (int y = 0; y < 256; ++y) std::memcpy(&atlas[y * 256], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, 512);
-      f.mAtlas.getTexture()->UnlockRect(0);
-    }
-    std::vector<int> expected(kTargetWidth * kTargetHeight, 0);
-    float x = rect.x;
-    for (const cGlyph& glyph : glyphs) {
-      const float left = x + 0.5f, top = rect.y + glyph.mTopOffset + 0.5f;
-      for (uint32_t py = 0; py < kTargetHeight; ++py)
-        for (uint32_t px = 0; px < kTargetWidth; ++px) {
-          if (px < left || px >= left + glyph.mWidth || py < top || py >= top + glyph.mHeight) continue;
-          const float u = glyph.mU + (px - left) / glyph.mWidth * glyph.mExtentU;
-          const float v = glyph.mV + (py - top) / glyph.mHeight * glyph.mExtentV;
-          const int tx = int(std::floor(u * 256)), ty = int(std::floor(v * 256));
-          const uint16_t texel = (tx >= 0 && ty >= 0 && tx < 256 && ty < 256) ? atlas[ty * 256 + tx] : 0;
-          expected[py * kTargetWidth + px] = (texel >> 12) * 17;
-        }
-      x += glyph.mWidth;
-    }
+TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
+  const std::filesystem::path target = mDir.path() / "base" / "shaders";
+  std::filesystem::create_directories(target);
+  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ZENTHARA_SOURCE_DIR) / "data" / "shaders"))
+    std::filesystem::copy_file(file.path(), target / file.path().filename());
+  const cModel model = GetParam();
+  d3d9TestControl().editCaps = [model](D3DCAPS9& caps) {
+    caps.PixelShaderVersion = model.pixel;
+    caps.VertexShaderVersion = model.vertex;
+  };
+  ASSERT_TRUE(kGraphicsHardware.init());
+  makeDeclarations();
+  mSet.load();
+  for (int i = 0; i < kVertexShaderCount; ++i) ASSERT_NE(mSet.mVertex[i], nullptr) << "vertex shader " << i << "\n" << dumpLog();
+  for (int i = 0; i < kPixelShaderCount; ++i) ASSERT_NE(mSet.mPixel[i], nullptr) << "pixel shader " << i << "\n" << dumpLog();
 
-    beginFrame();
-    drawBatch();
-    mDevice->EndScene();
-    kUIManager.flush_render();
-    const std::vector<uint32_t> pixels = readBack();
-    int lit = 0, wrong = 0;
-    for (uint32_t i = 0; i < pixels.size(); ++i) {
-      const int value = channel(pixels[i], 8);
-      lit += value > 0;
-      if (std::abs(value - expected[i]) > 1) ++wrong;
-    }
-    EXPECT_GT(lit, 60) << f.mSize;
-    EXPECT_EQ(wrong, 0) << f.mSize << " pt";
+  // A white picture on every stage, the scene's constants, and no state that could hide a pixel.
+  IDirect3DTexture9* white = nullptr;
+  ASSERT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white, nullptr), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(white->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < 4; ++y) std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch), 4, 0xFFFFFFFFu);
+  white->UnlockRect(0);
+  for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, white);
+  device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device()->SetRenderState(D3DRS_ZENABLE, FALSE);
+  device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  device()->SetRenderState(D3DRS_FOGENABLE, FALSE);
+  float vertexConstants[41][4] = {};
+  for (int row = 0; row < 4; ++row) {
+    vertexConstants[row][row] = 1.0f;      // view x projection: clip space is world space
+    vertexConstants[4 + row][row] = 1.0f;  // world
+    vertexConstants[21 + row][row] = 1.0f;
+    vertexConstants[25 + row][row] = 1.0f;
   }
+  const float sun[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+  const float camera[4] = {0.0f, 0.0f, -10.0f, 1.0f};
+  std::memcpy(vertexConstants[13], sun, sizeof sun);
+  std::memcpy(vertexConstants[14], camera, sizeof camera);
+  for (int r : {15, 16, 17, 18}) vertexConstants[r][0] = vertexConstants[r][1] = vertexConstants[r][2] = 0.5f;
+  for (int c = 0; c < 4; ++c) vertexConstants[19][c] = 1.0f;
+  const float fog[4] = {0.1f, 100.0f, 1000.0f, 1.0f};
+  std::memcpy(vertexConstants[20], fog, sizeof fog);
+  vertexConstants[8][0] = vertexConstants[8][1] = 1.0f;  // a yellow outline
+  ASSERT_EQ(device()->SetVertexShaderConstantF(0, &vertexConstants[0][0], 41), D3D_OK);
+  float pixelConstants[8][4] = {};
+  std::memcpy(pixelConstants[0], sun, sizeof sun);
+  for (int r : {1, 2, 4, 5}) pixelConstants[r][0] = pixelConstants[r][1] = pixelConstants[r][2] = 0.5f;
+  for (int c = 0; c < 4; ++c) pixelConstants[3][c] = pixelConstants[6][c] = pixelConstants[7][c] = 1.0f;
+  pixelConstants[3][0] = 0.012f;  // glow strength x 0.02
+  pixelConstants[7][0] = 0.0f;    // day
+  ASSERT_EQ(device()->SetPixelShaderConstantF(0, &pixelConstants[0][0], 8), D3D_OK);
+
+  // A quad over the whole target, facing the camera.
+  const cModelVertex corner = {0, 0, 0.5f, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 1, 0, 0};
+  cModelVertex quad[4] = {corner, corner, corner, corner};
+  const float xy[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i].x = xy[i][0];
+    quad[i].y = xy[i][1];
+    quad[i].u0 = quad[i].u1 = quad[i].u2 = (xy[i][0] + 1) / 2;
+    quad[i].v0 = quad[i].v1 = quad[i].v2 = (1 - xy[i][1]) / 2;
+  }
+  IDirect3DVertexBuffer9* vertices = nullptr;
+  IDirect3DVertexBuffer9* colours = nullptr;
+  ASSERT_EQ(device()->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+  ASSERT_EQ(device()->CreateVertexBuffer(4 * 4, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &colours, nullptr), D3D_OK);
+  void* data = nullptr;
+  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+  std::memcpy(data, quad, sizeof quad);
+  vertices->Unlock();
+  ASSERT_EQ(colours->Lock(0, 0, &data, 0), D3D_OK);
+  std::fill_n(static_cast<uint32_t*>(data), 4, 0xFFFFFFFFu);
+  colours->Unlock();
+
+  const struct {
+    const char* name;
+    int vertex;  // -1: no vertex shader (the pre-transformed screen quad)
+    int pixel;   // -1: the fixed texture stages
+  } pairs[] = {
+      {"dif_lit", kVsDifLit, kPsDifLit},
+      {"dif_lit_shd", kVsDifLitShd, kPsDifLitShd},
+      {"dif_env_lit", kVsDifEnvLit, kPsDifEnvLit},
+      {"dif_env_lit_shd", kVsDifEnvLitShd, kPsDifEnvLitShd},
+      {"fade_lit", kVsFadeLit, kPsFadeLit},
+      {"fade_lit_shd", kVsFadeLitShd, kPsFadeLitShd},
+      {"dif_norm_lit", kVsDifNormLit, kPsDifNormLit},
+      {"dif_env_norm_lit", kVsDifEnvNormLit, kPsDifEnvNormLit},
+      {"sky_dif_lit", kVsSkyDifLit, kPsSkyDifLit},
+      {"ocean", kVsOcean, kPsOcean},
+      {"glow", kVsGlow, kPsGlow},
+      {"contour", kVsContour, kPsContour},
+      {"lit", kVsLit, kPsDifLit},
+      {"dif_notlit", kVsDifNotLit, kPsDifLit},
+      {"plain_dif", kVsPlainDif, -1},
+      {"particles", kVsParticles, -1},
+      {"half_intensity", -1, kPsHalfIntensity},
+      {"pseudo_HDR_blur", -1, kPsPseudoHdrBlur},
+      {"screen effect", -1, kPsLit},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    ASSERT_EQ(device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device()->BeginScene(), D3D_OK);
+    device()->SetPixelShader(pair.pixel >= 0 ? mSet.mPixel[pair.pixel] : nullptr);
+    if (pair.vertex >= 0) {
+      device()->SetVertexShader(mSet.mVertex[pair.vertex]);
+      device()->SetVertexDeclaration(mModel);
+      device()->SetStreamSource(0, vertices, 0, sizeof(cModelVertex));
+      device()->SetStreamSource(1, colours, 0, 4);
+      EXPECT_EQ(device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    } else {
+      device()->SetVertexShader(nullptr);
+      screenQuad(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+    }
+    ASSERT_EQ(device()->EndScene(), D3D_OK);
+    const uint32_t centre = backBuffer()[(kHeight / 2) * kWidth + kWidth / 2];
+    EXPECT_NE(centre & 0x00FFFFFF, 0u) << "nothing drawn";
+  }
+  EXPECT_EQ(layerNotes(), std::vector<std::string>{});
+  for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, nullptr);
+  device()->SetStreamSource(0, nullptr, 0, 0);
+  device()->SetStreamSource(1, nullptr, 0, 0);
+  white->Release();
+  vertices->Release();
+  colours->Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, GlShaderPairs,
+                         ::testing::Values(cModel{"Model20", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0)},
+                                           cModel{"Pixel14", D3DPS_VERSION(1, 4), D3DVS_VERSION(2, 0)},
+                                           cModel{"Model11", D3DPS_VERSION(1, 1), D3DVS_VERSION(1, 1)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,7 +3,7 @@
 // failures, the handles' reference counts and the stop.
 #include <gtest/gtest.h>
 
-#include "graphics_fixture.h"
+#include "resource_fixture.h"
 #include "platform/d3d9/test_control.h"
 
 namespace {

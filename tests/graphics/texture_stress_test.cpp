@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "graphics_fixture.h"
+#include "resource_fixture.h"
 
 namespace {
 

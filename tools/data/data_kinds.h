@@ -12,3 +12,4 @@ void addSoundData(cDataSet& data);
 void addParticleData(cDataSet& data);
 void addTextureData(cDataSet& data);
 void addFontData(cDataSet& data);
+void addShaderData(cDataSet& data);

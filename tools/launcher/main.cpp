@@ -2,8 +2,9 @@
 //
 // Creates the launcher event the client requires, starts the client in the current folder with the given
 // game server host, port and login page mode, waits for it and returns its exit code (128 + the signal when a
-// signal ended it). SIGTERM, SIGINT and SIGHUP are passed on to the client, which closes in order. The event
-// is removed when the client has ended.
+// signal ended it). SIGTERM, SIGINT and SIGHUP are passed on to the client, which closes in order; so is the
+// launcher's own end. The event is removed when the client has ended.
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &signals, &previous);
 
+  const pid_t launcher = getpid();
   const pid_t child = fork();
   if (child < 0) {
     std::fprintf(stderr, "zenthara-launcher: cannot start the client: %s\n", std::strerror(errno));
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (child == 0) {
+    // In a group of its own, a signal to the launcher's group (a terminal's Ctrl+C) reaches the client once,
+    // through the launcher; a launcher that dies abruptly still closes its client in order.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != launcher) _exit(1);
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     std::vector<char*> childArgs{client.data()};
     for (auto& argument : arguments) childArgs.push_back(argument.data());

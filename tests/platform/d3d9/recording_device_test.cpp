@@ -168,6 +168,19 @@ TEST_F(RecordingDevice, ObjectsHoldTheirDeviceAndSurfacesShareTheirTexturesCount
   EXPECT_EQ(mDevice->Release(), alone);
 }
 
+TEST_F(RecordingDevice, ObjectsOutliveTheClientsReleaseOfTheDevice) {
+  makeDevice();
+  IDirect3DTexture9* atlas = texture();  // the font atlas is released after the device at shutdown
+  ASSERT_EQ(mDevice->SetTexture(0, atlas), D3D_OK);
+  EXPECT_EQ(mDevice->Release(), 1u) << "the texture still holds the device";
+  mDevice = nullptr;
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(atlas->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  std::memset(locked.pBits, 0, 16 * locked.Pitch);
+  ASSERT_EQ(atlas->UnlockRect(0), D3D_OK);
+  EXPECT_EQ(atlas->Release(), 0u);  // the device goes with it, and unbinds and deletes the texture
+}
+
 TEST_F(RecordingDevice, ABoundObjectReleasedToZeroLivesUntilUnbound) {
   makeDevice();
   IDirect3DTexture9* made = texture(D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8);

@@ -1,0 +1,149 @@
+// The preference files: "base\pref.prefs" (the settings window's seven values, read at start and rewritten
+// at every quit) and "base\pref_launch.prefs" (display and texture values that the launcher or the player
+// edits; only read).
+#include <algorithm>
+#include <boost/lexical_cast.hpp>
+#include <climits>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "core/file.h"
+#include "core/platform.h"
+#include "core/system_checks.h"
+#include "game/game.h"
+#include "scene/scene_manager.h"
+
+namespace {
+
+constexpr const wchar_t* kPrefsPath = L"base\\pref.prefs";
+constexpr const wchar_t* kLaunchPrefsPath = L"base\\pref_launch.prefs";
+
+// The keys of "base\pref.prefs" in the order the file is written.
+struct cPrefKey {
+  const char* key;
+  float cPreferences::*member;
+};
+constexpr cPrefKey kPrefKeys[] = {
+    {"MusicVolume", &cPreferences::mMusicVolume},
+    {"EffectVolume", &cPreferences::mEffectVolume},
+    {"DetailDistance", &cPreferences::mDetailDistance},
+    {"LevelDetailDistance", &cPreferences::mLevelDetailDistance},
+    {"EnvironmentParticleVisibility", &cPreferences::mEnvironmentParticleVisibility},
+    {"CharacterParticleVisibility", &cPreferences::mCharacterParticleVisibility},
+    {"DeadBodyRemovalTimeMultiplier", &cPreferences::mDeadBodyRemovalTimeMultiplier},
+};
+
+// The integer keys of "base\pref_launch.prefs" with the range each value is clamped to.
+struct cLaunchKey {
+  const char* key;
+  int32_t cPreferences::*member;
+  int32_t low;
+  int32_t high;
+};
+constexpr cLaunchKey kLaunchKeys[] = {
+    {"Fullscreen", &cPreferences::mFullscreen, INT32_MIN, INT32_MAX},
+    {"TextureFilteringMin", &cPreferences::mTextureFilteringMin, INT32_MIN, INT32_MAX},
+    {"TextureFilteringMag", &cPreferences::mTextureFilteringMag, INT32_MIN, INT32_MAX},
+    {"TextureAnisotropy", &cPreferences::mTextureAnisotropy, INT32_MIN, INT32_MAX},
+    {"TextureMipmap", &cPreferences::mTextureMipmap, INT32_MIN, INT32_MAX},
+    {"ScreenWidth", &cPreferences::mScreenWidth, 1024, INT32_MAX},
+    {"ScreenHeight", &cPreferences::mScreenHeight, 600, INT32_MAX},
+    {"TextureDetail", &cPreferences::mTextureDetail, 0, 2},
+    {"LightmapDetail", &cPreferences::mLightmapDetail, 0, 2},
+};
+
+// The keys are ASCII; the locale has no say in how they compare.
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+// The memory check (which ends the process below 300 MB) and its defaults for the last five values.
+void applyMemoryDefaults(cPreferences& prefs) {
+  const cMemoryDefaults defaults = checkMemory();
+  prefs.mDetailDistance = defaults.detailDistance;
+  prefs.mLevelDetailDistance = defaults.levelDetailDistance;
+  prefs.mEnvironmentParticleVisibility = defaults.environmentParticleVisibility;
+  prefs.mCharacterParticleVisibility = defaults.characterParticleVisibility;
+  prefs.mDeadBodyRemovalTimeMultiplier = defaults.deadBodyRemovalTimeMultiplier;
+}
+
+}  // namespace
+
+void cGame::loadPrefs() {
+  std::ifstream in(resolvePath(kPrefsPath));
+  if (!in.is_open()) {
+    applyMemoryDefaults(mPrefs);
+    savePrefs();
+    return;
+  }
+  in.imbue(std::locale::classic());
+  in.exceptions(std::ios::badbit);  // a read error (not a bad value) counts as an unreadable file
+  try {
+    std::string word;
+    while (in.good() && in >> word) {
+      // A word that is no key is skipped, so the value of an unknown key is taken for the next key.
+      for (const cPrefKey& key : kPrefKeys) {
+        if (!equalsIgnoringCase(word, key.key)) continue;
+        float value = 0.0f;
+        if (in >> value) {
+          mPrefs.*key.member = value;
+          mPrefsRead = 1;
+        }
+        break;
+      }
+    }
+  } catch (const std::ios_base::failure&) {
+    applyMemoryDefaults(mPrefs);
+    savePrefs();
+  }
+}
+
+void cGame::savePrefs() {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  bool first = true;
+  for (const cPrefKey& key : kPrefKeys) {
+    if (!first) text << '\n';
+    text << key.key << ' ' << mPrefs.*key.member;
+    first = false;
+  }
+  // Written beside the old file and renamed over it: a crash or a full disk during quit keeps the old one.
+  if (!replaceFile(resolvePath(kPrefsPath), text.str()))
+    cThisPlatform::log(kLogWarning, "pref.prefs dosyası yazılmak için açılamıyor.");
+}
+
+void cGame::loadLaunchPrefs() {
+  std::ifstream in(resolvePath(kLaunchPrefsPath));
+  if (!in.is_open()) return;
+  in.imbue(std::locale::classic());
+  // A line end after the last pair makes one more, empty pair; it is only logged.
+  while (!in.fail() && !in.eof()) {
+    std::string key;
+    std::string value;
+    in >> key >> value;
+    setLaunchPref(key, value);
+  }
+}
+
+void cGame::setLaunchPref(const std::string& key, const std::string& value) {
+  cThisPlatform::log(kLogInfo, " setting pref: %s '%s'", key.c_str(), value.c_str());
+  try {
+    if (key == "HDREnabled") {
+      kSceneManager.mHdrEnabled = boost::lexical_cast<bool>(value) ? 1 : 0;
+      return;
+    }
+    for (const cLaunchKey& launch : kLaunchKeys) {
+      if (key != launch.key) continue;
+      mPrefs.*launch.member = std::clamp(boost::lexical_cast<int32_t>(value), launch.low, launch.high);
+      return;
+    }
+  } catch (const boost::bad_lexical_cast& error) {
+    cThisPlatform::log(kLogError, "Can't cast ('%s', '%s'): %s", key.c_str(), value.c_str(), error.what());
+  }
+}

@@ -1,0 +1,23 @@
+# cmake -DSOURCE_DIR=dir -DOUTPUT=file.cpp -DFUNCTION=name -P embed_files.cmake
+# Writes a C++ source whose function returns every file of SOURCE_DIR (by name order) as
+# {name, bytes, size}, so the generator carries the hand-written assets it packs.
+file(GLOB files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+list(SORT files)
+set(text "// Written by embed_files.cmake from ${SOURCE_DIR}; do not edit.\n#include \"embedded_files.h\"\n\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(name IN LISTS files)
+  if(IS_DIRECTORY ${SOURCE_DIR}/${name})
+    continue()
+  endif()
+  file(READ ${SOURCE_DIR}/${name} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND text "const unsigned char kFile${index}[] = {${bytes}0};\n")
+  string(APPEND table "    {\"${name}\", kFile${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND text "const cEmbeddedFile kFiles[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND text "std::span<const cEmbeddedFile> ${FUNCTION}() { return kFiles; }\n")
+file(WRITE ${OUTPUT} "${text}")
