@@ -29,6 +29,16 @@ cQuaternion cQuaternion::fromYawPitch(float yaw, float pitch) {
           a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
+cVector3 cVector3::normalize() {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  if (length > 0.0f) {
+    x /= length;
+    y /= length;
+    z /= length;
+  }
+  return *this;
+}
+
 cQuaternion cQuaternion::normalize() {
   const float length = std::sqrt(x * x + y * y + z * z + w * w);
   if (length > 0.0f) {

@@ -15,6 +15,8 @@ struct cVector3 {
     y = y_;
     z = z_;
   }
+  // Divides by the length when it is above 0; returns the result.
+  cVector3 normalize();
 };
 
 // Four floats, used for colours, rectangles and quaternion storage.

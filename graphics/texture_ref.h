@@ -1,16 +1,22 @@
-// Counted handles to the texture entries of the texture manager. A handle holds one reference to an entry;
-// copies share it, and the last reference deletes the entry with its device copy.
+// Texture entries and the counted handles that share them. An entry is one texture of the texture manager
+// (one per name, variant and format): where its file lies, the file data the loader thread read, and the
+// Direct3D texture once it has been uploaded. A handle holds one reference to an entry; copies share it, and
+// the last reference deletes the entry with its device copy.
 //
-// This is the part of the texture interface that the render-state cache and the materials use. The texture
-// manager completes the entry (file data, data-ready event, entry lock, pack range, names) and defines
-// cTextureRef::request, createFromFile and createFromTexture.
+// Threads: the loader reads an entry's data under the entry's lock while holding a reference; everything
+// else about an entry (names, keep-alive, last use, the texture) belongs to the main thread. Fields the
+// loader looks at (source kind, resident flag, data, sizes) change only under the entry's lock.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/threads.h"
 #include "platform/d3d9/d3d9.h"
+
+class cTextureManager;
 
 // Modes of cTextureRef::request.
 inline constexpr int kTextureLoadNow = -1;  // read and create the texture at once, on the calling thread
@@ -18,6 +24,8 @@ inline constexpr int kTextureQueue = 0;     // any other mode: queue it for the 
 // Keep-alive values of cTextureRef::request, besides a time in milliseconds.
 inline constexpr int kKeepAliveForever = -1;
 inline constexpr int kKeepAliveUnchanged = -2;
+// Keep-alive of a new entry.
+inline constexpr int kKeepAliveDefault = 8000;
 
 class cTextureEntry {
  public:
@@ -31,15 +39,47 @@ class cTextureEntry {
   cTextureEntry(const cTextureEntry&) = delete;
   cTextureEntry& operator=(const cTextureEntry&) = delete;
 
+  // Reads the file data and its image size (loader thread, or the calling thread for kTextureLoadNow). True
+  // when the texture is resident or the data is now ready for its upload; false when there is no source,
+  // the data already waits for its upload, or the file cannot be read or is no image.
+  bool readData();
+  // Creates the Direct3D texture from the data (main thread). A failure is logged once per entry until an
+  // upload succeeds; the data is dropped either way, so the next queueing reads the file again.
+  bool uploadToGpu();
+  // Releases the Direct3D texture; the entry and its source stay, so the next binding loads it again.
+  void releaseDeviceCopy();
+
+  // The file image read by the loader; freed after the upload.
+  std::vector<uint8_t> mData;
+  // Manual reset: set by the loader when data and image size are read, reset by the upload.
+  cEvent mDataReady{true, false};
+  cCriticalSection mLock;
   int mSourceKind = kSourceNone;
+  // Pack range (also stored for a loose file that has a pack copy). The handle is valid only while the
+  // manager's packs of generation mPackGeneration are open.
+  int mPackHandle = -1;
+  uint32_t mPackGeneration = 0;
+  uint32_t mPackOffset = 0;
+  uint32_t mDataSize = 0;
   IDirect3DTexture9* mTexture = nullptr;
   std::atomic<int> mRefCount{0};
+  uint32_t mImageWidth = 0;
+  uint32_t mImageHeight = 0;
+  // "base\" + the requested name, and its lower-case form.
+  std::wstring mFullPath;
+  std::wstring mLowerFullPath;
   std::wstring mRequestedName;
+  // Part of the lookup key only.
   uint8_t mVariant = 0;
+  // Creation format; D3DFMT_UNKNOWN takes the file's format.
   D3DFORMAT mFormat = D3DFMT_UNKNOWN;
+  // Clock milliseconds of the last request.
   uint32_t mLastUse = 0;
   uint8_t mResident = 0;
-  int mKeepAlive = 8000;
+  // Milliseconds without a request before the device copy is dropped; kKeepAliveForever never drops it.
+  int mKeepAlive = kKeepAliveDefault;
+  // The upload failure of this entry has been logged (cleared by a successful upload).
+  uint8_t mUploadFailureLogged = 0;
 };
 
 class cTextureRef {
@@ -50,12 +90,21 @@ class cTextureRef {
     if (mEntry) mEntry->mRefCount.fetch_add(1);
   }
   cTextureRef(const cTextureRef& other) : cTextureRef(other.mEntry) {}
+  cTextureRef(cTextureRef&& other) noexcept : mEntry(other.mEntry) { other.mEntry = nullptr; }
   cTextureRef& operator=(const cTextureRef& other) {
     if (other.mEntry != mEntry) {
       cTextureRef copy(other);
       release();
       mEntry = copy.mEntry;
       copy.mEntry = nullptr;
+    }
+    return *this;
+  }
+  cTextureRef& operator=(cTextureRef&& other) noexcept {
+    if (&other != this) {
+      release();
+      mEntry = other.mEntry;
+      other.mEntry = nullptr;
     }
     return *this;
   }
@@ -74,15 +123,31 @@ class cTextureRef {
   bool isResident() const { return mEntry && mEntry->mResident && mEntry->mTexture; }
   // The Direct3D texture, or null when the entry has none (or there is no entry).
   IDirect3DTexture9* getTexture() const { return isResident() ? mEntry->mTexture : nullptr; }
+  // The requested name; empty for a null handle or a wrapped texture.
+  const std::wstring& getName() const;
 
   // Without an entry returns 0. An entry that is not resident is loaded at once (kTextureLoadNow) or queued
   // for the loader (any other mode). Then the keep-alive is stored unless it is kKeepAliveUnchanged, the last
   // use is stamped with the clock's time, and that time is returned.
   uint32_t request(int mode, int keepAlive) const;
 
+  // Resolves the name to a loose file under "base\" or to a pack range and attaches a new entry for it. When
+  // neither exists the handle keeps its old entry, which then has no source.
+  void createFromFile(const wchar_t* name, uint8_t variant, D3DFORMAT format);
+  // Attaches a new entry around a texture the caller made (its reference passes to the entry): no source,
+  // resident, never evicted, variant 1, no names. Such entries are not in the manager's records.
+  void createFromTexture(IDirect3DTexture9* texture, uint32_t width, uint32_t height, D3DFORMAT format);
+
   cTextureEntry* entry() const { return mEntry; }
   explicit operator bool() const { return mEntry != nullptr; }
+  bool operator==(const cTextureRef& other) const { return mEntry == other.mEntry; }
 
  private:
+  friend class cTextureManager;
+  struct cAdopt {};
+  // Takes over a reference the caller already holds.
+  cTextureRef(cTextureEntry* entry, cAdopt) : mEntry(entry) {}
+  void attach(cTextureEntry* entry);
+
   cTextureEntry* mEntry = nullptr;
 };

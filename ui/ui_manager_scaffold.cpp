@@ -13,3 +13,11 @@ void cUIManager::showLoadingScreen(bool visible) {
 }
 
 void cUIManager::advanceLoadingAnimation() { cScaffoldTrace::call("cUIManager::advanceLoadingAnimation"); }
+
+// Scaffold: the batch is not sent to the device yet; flushing only empties it.
+void cUIManager::flush_render() {
+  mCommandCount = 0;
+  mDataCount = 0;
+  mBatchTextures.clear();
+  mBatchTexture = 0;
+}

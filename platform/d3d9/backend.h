@@ -39,7 +39,7 @@ enum eDirty : uint32_t {
 };
 
 struct cStreamSource {
-  cVertexBuffer* buffer = nullptr;
+  cD3DVertexBuffer* buffer = nullptr;
   UINT offset = 0;
   UINT stride = 0;
 };
@@ -55,7 +55,7 @@ struct cDeviceState {
   D3DVIEWPORT9 viewport{};
   std::array<cTexture*, kSamplerCount> textures{};
   std::array<cStreamSource, kStreamCount> streams{};
-  cIndexBuffer* indices = nullptr;
+  cD3DIndexBuffer* indices = nullptr;
   cVertexDeclaration* declaration = nullptr;
   cVertexShader* vertexShader = nullptr;
   cPixelShader* pixelShader = nullptr;

@@ -192,10 +192,10 @@ void cDevice::rebind(T*& slot, T* next) {
 void cDevice::unbindAll() {
   for (cTexture*& texture : mState.textures) rebind(texture, static_cast<cTexture*>(nullptr));
   for (cStreamSource& stream : mState.streams) {
-    rebind(stream.buffer, static_cast<cVertexBuffer*>(nullptr));
+    rebind(stream.buffer, static_cast<cD3DVertexBuffer*>(nullptr));
     stream.offset = stream.stride = 0;
   }
-  rebind(mState.indices, static_cast<cIndexBuffer*>(nullptr));
+  rebind(mState.indices, static_cast<cD3DIndexBuffer*>(nullptr));
   rebind(mState.declaration, static_cast<cVertexDeclaration*>(nullptr));
   rebind(mState.vertexShader, static_cast<cVertexShader*>(nullptr));
   rebind(mState.pixelShader, static_cast<cPixelShader*>(nullptr));
@@ -482,7 +482,7 @@ HRESULT cDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL
   }
   if (const HRESULT fault = createFault(eD3D9Resource::kVertexBuffer); FAILED(fault)) return result(fault);
   const bool gpu = mBackend->hasGpu() && pool != D3DPOOL_SYSTEMMEM;
-  auto* made = new cVertexBuffer(this, length, usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), pool, gpu);
+  auto* made = new cD3DVertexBuffer(this, length, usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), pool, gpu);
   if (gpu && !mBackend->createBuffer(*made)) {
     made->Release();
     return result(D3DERR_OUTOFVIDEOMEMORY);
@@ -503,7 +503,7 @@ HRESULT cDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D
   }
   if (const HRESULT fault = createFault(eD3D9Resource::kIndexBuffer); FAILED(fault)) return result(fault);
   const bool gpu = mBackend->hasGpu() && pool != D3DPOOL_SYSTEMMEM;
-  auto* made = new cIndexBuffer(this, length, usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), pool, gpu);
+  auto* made = new cD3DIndexBuffer(this, length, usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), pool, gpu);
   if (gpu && !mBackend->createBuffer(*made)) {
     made->Release();
     return result(D3DERR_OUTOFVIDEOMEMORY);
@@ -921,7 +921,7 @@ HRESULT cDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, 
 HRESULT cDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) {
   const HRESULT hr = record("SetStreamSource", {stream, d3dArg(buffer), offsetInBytes, stride});
   if (FAILED(hr)) return hr;
-  auto* next = static_cast<cVertexBuffer*>(buffer);
+  auto* next = static_cast<cD3DVertexBuffer*>(buffer);
   if (stream >= kStreamCount || (next && !owns(next))) return result(D3DERR_INVALIDCALL);
   cStreamSource& slot = mState.streams[stream];
   rebind(slot.buffer, next);
@@ -934,7 +934,7 @@ HRESULT cDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UI
 HRESULT cDevice::SetIndices(IDirect3DIndexBuffer9* indices) {
   const HRESULT hr = record("SetIndices", {d3dArg(indices)});
   if (FAILED(hr)) return hr;
-  auto* next = static_cast<cIndexBuffer*>(indices);
+  auto* next = static_cast<cD3DIndexBuffer*>(indices);
   if (next && !owns(next)) return result(D3DERR_INVALIDCALL);
   rebind(mState.indices, next);
   mState.dirty |= kDirtyIndices;
@@ -1015,7 +1015,7 @@ HRESULT cDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, con
   call.vertexStride = vertexStride;
   const HRESULT drawn = draw(call);
   // Direct3D leaves stream 0 unset after a draw from memory.
-  rebind(mState.streams[0].buffer, static_cast<cVertexBuffer*>(nullptr));
+  rebind(mState.streams[0].buffer, static_cast<cD3DVertexBuffer*>(nullptr));
   mState.streams[0].offset = mState.streams[0].stride = 0;
   mState.dirty |= kDirtyStreams;
   return result(drawn);
@@ -1056,9 +1056,9 @@ HRESULT cDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInd
   call.indexData = indexData;
   const HRESULT drawn = draw(call);
   // Direct3D leaves stream 0 and the indices unset after a draw from memory.
-  rebind(mState.streams[0].buffer, static_cast<cVertexBuffer*>(nullptr));
+  rebind(mState.streams[0].buffer, static_cast<cD3DVertexBuffer*>(nullptr));
   mState.streams[0].offset = mState.streams[0].stride = 0;
-  rebind(mState.indices, static_cast<cIndexBuffer*>(nullptr));
+  rebind(mState.indices, static_cast<cD3DIndexBuffer*>(nullptr));
   mState.dirty |= kDirtyStreams | kDirtyIndices;
   return result(drawn);
 }

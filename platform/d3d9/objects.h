@@ -160,9 +160,9 @@ class cBuffer : public cDeviceObject {
   std::vector<uint8_t> mMemory;
 };
 
-class cVertexBuffer final : public IDirect3DVertexBuffer9, public cBuffer {
+class cD3DVertexBuffer final : public IDirect3DVertexBuffer9, public cBuffer {
  public:
-  cVertexBuffer(cDevice* device, UINT length, DWORD usage, D3DPOOL pool, bool gpu)
+  cD3DVertexBuffer(cDevice* device, UINT length, DWORD usage, D3DPOOL pool, bool gpu)
       : cBuffer(device, length, usage, pool, gpu) {}
   ULONG AddRef() override { return addRefObject(); }
   ULONG Release() override { return releaseObject(); }
@@ -174,9 +174,9 @@ class cVertexBuffer final : public IDirect3DVertexBuffer9, public cBuffer {
   HRESULT Unlock() override { return unlock("VertexBuffer::Unlock"); }
 };
 
-class cIndexBuffer final : public IDirect3DIndexBuffer9, public cBuffer {
+class cD3DIndexBuffer final : public IDirect3DIndexBuffer9, public cBuffer {
  public:
-  cIndexBuffer(cDevice* device, UINT length, DWORD usage, D3DPOOL pool, bool gpu)
+  cD3DIndexBuffer(cDevice* device, UINT length, DWORD usage, D3DPOOL pool, bool gpu)
       : cBuffer(device, length, usage, pool, gpu) {}
   ULONG AddRef() override { return addRefObject(); }
   ULONG Release() override { return releaseObject(); }

@@ -16,7 +16,9 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/game_module.h"
+#include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/texture_manager.h"
 #include "platform/browser/scripted_browser.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
@@ -77,6 +79,10 @@ class cClientTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A test that started the engine without its shutdown leaves no loader thread or font behind.
+    kTextureManager.stop();
+    kTextureManager.forgetTextures();
+    kFontManager.shutdown();
     kGraphicsHardware.release();
     kGraphicsHardware.mDeviceLost = 0;
     resetD3D9TestControl();

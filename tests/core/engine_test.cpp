@@ -8,6 +8,8 @@
 
 #include "audio/sound_manager.h"
 #include "client_fixture.h"
+#include "graphics/font_manager.h"
+#include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/window/window.h"
 
@@ -63,8 +65,7 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   });
   EXPECT_EQ(calls, concat(kEveryPass, {"cInputManager::update", "cEffectManager::update(0.03)",
                                        "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
-                                       "cSceneManager::update", "cTextureManager::update",
-                                       "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
+                                       "cSceneManager::update", "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
                                        "cSceneManager::prepare", "device.Present", "device.Clear",
                                        "device.BeginScene", "test.onRender(0)", "cSceneManager::render",
                                        "test.onRender(1)", "cUIManager::render", "test.onRender(2)",
@@ -178,11 +179,9 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The graphics device and the objects archive are real and leave no trace; the start-order test finds
-// them in the log instead.
+// The graphics device, the textures, the objects archive and the fonts are real and leave no trace; the
+// start-order test finds them in the log instead.
 const Trace kStartOrder = {"cSoundManager::init",      "cPhysics::init",
-                           "cTextureManager::start",
-                           "cFontManager::init",
                            "cSceneManager::init",      "cUIManager::init",
                            "cInputManager::init",      "cUIManager::showLoadingScreen(true)",
                            "cItemManager::loadItemDefinitions", "cAnimationManager::load",
@@ -206,14 +205,20 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
     ASSERT_NE(logged(line), nullptr) << line;
     EXPECT_EQ(logged(line)->colour, kLogInfo) << line;
   }
-  // The test's working folder holds no "base\objects.dat": the archive's open reports it, after the
-  // graphics and before the fonts.
+  // The test's working folder holds no packs and no fonts: the texture packs, then the objects archive, then
+  // the fonts report what is missing, after the graphics and before the fonts' module line.
   auto position = [this](const std::string& text) { return logged(text) - mLog.data(); };
+  const std::string texturePack = "Can't open texture pack file 'base\\textures_2.dat'";
+  const std::string lightmapPack = "Can't open texture pack file 'base\\lightmaps_4.dat'";
   const std::string archive = "Can't open texture pack file 'base\\objects.dat'";
-  ASSERT_NE(logged(archive), nullptr);
-  EXPECT_LT(position("fizik modülü aktif"), position("grafik modülü aktif"));
-  EXPECT_LT(position("grafik modülü aktif"), position(archive));
-  EXPECT_LT(position(archive), position("yazı modülü aktif"));
+  const std::string font = "'verdanab.ttf' içerisindeki yazı tipi yüklenemiyor";
+  for (const std::string& line : {texturePack, lightmapPack, archive, font}) ASSERT_NE(logged(line), nullptr) << line;
+  EXPECT_LT(position("grafik modülü aktif"), position(texturePack));
+  EXPECT_LT(position(texturePack), position(lightmapPack));
+  EXPECT_LT(position(lightmapPack), position(archive));
+  EXPECT_LT(position(archive), position(font));
+  EXPECT_LT(position(font), position("yazı modülü aktif"));
+  EXPECT_TRUE(kTextureManager.isLoaderRunning());
   // The firewall registration comes after the game logic, before the banner.
   EXPECT_LT(logged("oyun mantığı modülü aktif"), logged("NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"));
   EXPECT_LT(logged("ya da ayar sırasında hata oluştu"), logged("VORAN başarı ile başlatıldı"));
@@ -247,14 +252,14 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   EXPECT_EQ(logged(line)->colour, kLogError);
   EXPECT_EQ(logged("VORAN başarı ile başlatıldı"), nullptr);
   EXPECT_TRUE(windowTestBackend().boxes().empty());
-  // The entry point then shuts down what did start.
-  const Trace shutdown = traced([] { kEngine.shutdown(); });
-  EXPECT_EQ(shutdown.back(), "cFontManager::shutdown");
+  // The entry point then shuts down what did start, the fonts last.
+  kEngine.shutdown();
+  EXPECT_FALSE(kTextureManager.isLoaderRunning());
+  EXPECT_EQ(kFontManager.mLibrary, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
                          ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
-                                           cFatalModule{"cFontManager::init", "yazı modülü"},
                                            cFatalModule{"cSceneManager::init", "sahne yönetim modülü"},
                                            cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
                                            cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
@@ -278,20 +283,28 @@ TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   EXPECT_EQ(boxes[0].text, L"Ekran kartınız Direct3D 9 desteklemediği için veya sürücüsü (driver'ı) yüklü "
                            L"olmadığı için oyun başlatılamıyor.");
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
-  EXPECT_EQ(traced([] { kEngine.shutdown(); }).back(), "cFontManager::shutdown");
+  kEngine.shutdown();
+  EXPECT_EQ(kFontManager.mLibrary, nullptr);
 }
 
 TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   cRecordingModule module;
   makeCurrent(module);
   startTracedDevice();
-  boost::signals2::scoped_connection lost =
-      kGraphicsHardware.connectDeviceLost([] { cScaffoldTrace::call("device lost signal"); });
+  kTextureManager.start();
+  ASSERT_TRUE(kFontManager.init());
+  // When the device goes, the texture loader has stopped and the fonts are still there.
+  boost::signals2::scoped_connection lost = kGraphicsHardware.connectDeviceLost([] {
+    cScaffoldTrace::call(std::string("device lost signal, loader ") +
+                         (kTextureManager.isLoaderRunning() ? "running" : "stopped") +
+                         (kFontManager.mLibrary ? ", fonts open" : ", fonts closed"));
+  });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
                    "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
-                   "cTextureManager::stop", "device lost signal", "cFontManager::shutdown"}));
+                   "device lost signal, loader stopped, fonts open"}));
+  EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});

@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/texture_manager.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_ref.h"
 #include "platform/d3d9/recording_device.h"
@@ -38,6 +39,7 @@ class cGraphicsTest : public ::testing::Test {
     restoreHardware();
     kGame.mPrefs = cPreferences{};
     kGame.mCurrentModule = nullptr;
+    kTextureManager.forgetTextures();
     cScaffoldTrace::reset();
     cScaffoldTrace::startRecording();
     cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
@@ -49,6 +51,7 @@ class cGraphicsTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    kTextureManager.forgetTextures();  // the requests hold the tests' entries
     kGraphicsHardware.release();
     restoreHardware();
     kRenderStateCache.mDevice = nullptr;

@@ -161,12 +161,10 @@ TEST_F(Material, ADiffuseMapStillLoadingDrawsGreyWhileItIsQueuedAndLeavesTheOthe
   material.mLightMap = entry(eEntry::kResident);
   IDirect3DTexture9* previous = makeTexture();
   kRenderStateCache.setTexture(1, previous);
-  cScaffoldTrace::startRecording();
   material.apply(0);
-  const std::vector<std::string> trace = cScaffoldTrace::stopRecording();
   EXPECT_EQ(kRenderStateCache.mStages[0].mTexture.mValue, kSceneManager.mStandardTextures[kStandardGrey].getTexture());
   EXPECT_EQ(kRenderStateCache.mStages[1].mTexture.mValue, previous);
-  EXPECT_NE(std::find(trace.begin(), trace.end(), "cTextureManager::queueRequest(textures\\rock.dds)"), trace.end());
+  EXPECT_EQ(kTextureManager.getRequestCount(), 1u);  // the diffuse map, queued for the loader
   previous->Release();
 }
 
@@ -244,9 +242,8 @@ TEST_F(Material, RequestedTexturesKeepAMinuteAndLightMapsEightSeconds) {
   material.mFadeMap = entry(eEntry::kLoading, L"f");
   material.mLightMap = entry(eEntry::kLoading, L"l");
   material.mLightMap.entry()->mKeepAlive = 1;
-  cScaffoldTrace::startRecording();
   material.requestTextures(false, kTextureQueue);
-  EXPECT_EQ(cScaffoldTrace::stopRecording().size(), 5u);
+  EXPECT_EQ(kTextureManager.getRequestCount(), 5u);
   for (const cTextureRef* slot : {&material.mDiffuseMap, &material.mNormalMap, &material.mEnvironmentMap,
                                   &material.mStage3Map, &material.mFadeMap})
     EXPECT_EQ(slot->entry()->mKeepAlive, 60000);

@@ -250,16 +250,15 @@ TEST_F(RenderStateCache, BindingAHandleTouchesItAndBindsWhatIsOnTheDevice) {
     SCOPED_TRACE(c.name);
     cTextureRef handle = entry(c.state, L"textures\\bound.dds");
     handle.entry()->mKeepAlive = 1234;
-    cScaffoldTrace::startRecording();
+    const size_t before = kTextureManager.getRequestCount();
     mCache.bindTexture(1, handle);
-    const std::vector<std::string> queued = cScaffoldTrace::stopRecording();
+    const size_t queued = kTextureManager.getRequestCount() - before;
     IDirect3DBaseTexture9* expected = c.expectOwn ? handle.getTexture() : c.expectPlaceholder ? placeholder : nullptr;
     EXPECT_EQ(mCache.mStages[1].mTexture.mValue, expected);
     EXPECT_EQ(handle.entry()->mLastUse, 5000u);
     EXPECT_EQ(handle.entry()->mKeepAlive, 1234);
     const bool queuesIt = c.state == eEntry::kLoading || c.state == eEntry::kNoSource;
-    EXPECT_EQ(queued, queuesIt ? std::vector<std::string>{"cTextureManager::queueRequest(textures\\bound.dds)"}
-                               : std::vector<std::string>{});
+    EXPECT_EQ(queued, queuesIt ? 1u : 0u);
   }
   // Without a resident placeholder a loading texture binds nothing; a null handle binds nothing either.
   mCache.mPlaceholderTexture = entry(eEntry::kLoading, L"fx\\error.dds");

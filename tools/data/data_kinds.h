@@ -10,4 +10,6 @@ void addMusicData(cDataSet& data);
 void addHelpData(cDataSet& data);
 void addSoundData(cDataSet& data);
 void addParticleData(cDataSet& data);
+void addTextureData(cDataSet& data);
+void addFontData(cDataSet& data);
 void addShaderData(cDataSet& data);

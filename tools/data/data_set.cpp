@@ -62,7 +62,7 @@ void buildDataSet(const std::filesystem::path& workingFolder) {
   // writes the archives.
   static void (*const kinds[])(cDataSet&) = {
       addAnimationData, addItemData, addSkillData, addMusicData, addHelpData, addSoundData, addParticleData,
-      addShaderData,
+      addShaderData, addTextureData, addFontData,
   };
   cDataSet data(workingFolder);
   for (auto add : kinds) add(data);

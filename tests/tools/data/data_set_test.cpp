@@ -13,7 +13,12 @@
 #include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/xml_parser.h"
+#include "game/game.h"
 #include "game_pack_writer.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "graphics/texture_manager.h"
+#include "platform/d3d9/recording_device.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -78,6 +83,52 @@ TEST_F(SampleDataTest, PlainXmlFilesLoad) {
     ASSERT_EQ(document.mChildren.size(), 1u) << c.path;
     EXPECT_EQ(document.mChildren[0].mName, c.root);
   }
+}
+
+TEST_F(SampleDataTest, EveryTextureOfEveryDetailLevelAndTheFontsLoad) {
+  IDirect3DDevice9* device = createRecordingDevice();
+  kGraphicsHardware.mDevice = device;
+  const wchar_t* const packs[3][2] = {{L"base\\textures_4.dat", L"base\\lightmaps_4.dat"},
+                                      {L"base\\textures_2.dat", L"base\\lightmaps_2.dat"},
+                                      {L"base\\textures_1.dat", L"base\\lightmaps_1.dat"}};
+  for (int32_t detail = 0; detail < 3; ++detail) {
+    kGame.mPrefs.mTextureDetail = detail;
+    kGame.mPrefs.mLightmapDetail = detail;
+    cLogCapture log;
+    kTextureManager.start();
+    size_t members = 0;
+    for (const wchar_t* pack : packs[detail]) {
+      // The members, by the names the client asks for (the keys without "base\").
+      cPackArchive archive;
+      archive.open(pack);
+      for (const auto& [key, entry] : archive.entries()) {
+        const cTextureRef texture = kTextureManager.getTexture(key.substr(5).c_str(), 0, D3DFMT_UNKNOWN);
+        texture.request(kTextureLoadNow, kKeepAliveUnchanged);
+        EXPECT_TRUE(texture.isResident()) << toNarrow(key);
+        ++members;
+      }
+    }
+    EXPECT_GE(members, 12u);
+    for (const wchar_t* placeholder : {L"fx\\white.dds", L"fx\\grey.dds", L"fx\\black.dds", L"fx\\def_norm.dds",
+                                       L"fx\\error.dds"}) {
+      const cTextureRef texture = kTextureManager.getTexture(placeholder, 0, D3DFMT_UNKNOWN);
+      texture.request(kTextureLoadNow, kKeepAliveUnchanged);
+      EXPECT_TRUE(texture.isResident()) << toNarrow(placeholder);
+    }
+    EXPECT_EQ(log.size(), 0u);
+    kTextureManager.stop();
+    kTextureManager.forgetTextures();
+  }
+
+  ASSERT_TRUE(kFontManager.init());
+  EXPECT_TRUE(kFontManager.mVerdana9 && kFontManager.mVerdana10 && kFontManager.mVerdanaBold10 &&
+              kFontManager.mVerdana12 && kFontManager.mVerdanaBold18);
+  EXPECT_NE(kFontManager.mVerdanaBold10->mStyleKey, kFontManager.mVerdana10->mStyleKey);
+  kFontManager.shutdown();
+  kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
+  kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
+  kGraphicsHardware.mDevice = nullptr;
+  EXPECT_EQ(device->Release(), 0u);
 }
 
 // Runs zenthara-data in the working folder; returns its exit status.

@@ -1,0 +1,87 @@
+// Text: glyphs per second laid out by measureText and added to the user-interface batch by drawText, in the
+// 10 pt default font of the windows; and the start-up cost of rendering the five standard fonts.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "platform/d3d9/recording_device.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+const std::wstring kLine = L"Gölgeli ormanın kuzeyinde, ışıklı kulenin yanında 42 altın ve €5 değerinde bir şey var.";
+
+// A working folder with the DejaVu faces as the standard fonts' files, on the recording device (glyphs only
+// touch the device when the atlases are made).
+class cFontScene {
+ public:
+  cFontScene() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
+    mFolder = mkdtemp(pattern.data());
+    mPrevious = std::filesystem::current_path();
+    std::filesystem::create_directories(mFolder / "base/fonts");
+    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", mFolder / "base/fonts/verdana.ttf");
+    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf", mFolder / "base/fonts/verdanab.ttf");
+    std::filesystem::current_path(mFolder);
+    mDevice = createRecordingDevice();
+    kGraphicsHardware.mDevice = mDevice;
+  }
+  ~cFontScene() {
+    kUIManager.flush_render();
+    kFontManager.shutdown();
+    kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
+    kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
+    kGraphicsHardware.mDevice = nullptr;
+    mDevice->Release();
+    std::filesystem::current_path(mPrevious);
+    std::filesystem::remove_all(mFolder);
+  }
+
+ private:
+  std::filesystem::path mFolder;
+  std::filesystem::path mPrevious;
+  IDirect3DDevice9* mDevice = nullptr;
+};
+
+void BM_MeasureText(benchmark::State& state) {
+  cFontScene scene;
+  kFontManager.init();
+  std::vector<cGlyph> glyphs;
+  for (auto _ : state) {
+    kFontManager.mVerdana10->measureText(kLine, glyphs);
+    benchmark::DoNotOptimize(glyphs.data());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kLine.size()));
+}
+BENCHMARK(BM_MeasureText);
+
+void BM_DrawText(benchmark::State& state) {
+  cFontScene scene;
+  kFontManager.init();
+  std::vector<cGlyph> glyphs;
+  kFontManager.mVerdana10->measureText(kLine, glyphs);
+  cRect rect;
+  rect.set(10, 10, 1000, 20);
+  for (auto _ : state) {
+    kFontManager.mVerdana10->drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
+    // The frame's flush empties the batch.
+    if (kUIManager.mCommandCount > 15000) kUIManager.flush_render();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(glyphs.size()));
+}
+BENCHMARK(BM_DrawText);
+
+void BM_LoadStandardFonts(benchmark::State& state) {
+  cFontScene scene;
+  for (auto _ : state) {
+    kFontManager.init();
+    kFontManager.shutdown();
+  }
+}
+BENCHMARK(BM_LoadStandardFonts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
