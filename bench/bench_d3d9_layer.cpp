@@ -11,13 +11,18 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/test_control.h"
 #include "platform/d3d9/gl_api.h"
 #include "platform/d3d9/gl_context.h"
 #include "platform/d3d9/gl_shaders.h"
 #include "platform/d3d9/shader_assembler.h"
+#include "platform/d3d9/test_control.h"
 
 namespace {
+
+// The direct-GL side of the comparison uses the layer's own context and shader helpers.
+using d3d9_layer::cGlContext;
+using d3d9_layer::compileShader;
+using d3d9_layer::linkProgram;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;

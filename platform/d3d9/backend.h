@@ -13,6 +13,9 @@
 
 struct SDL_Window;
 
+namespace d3d9_layer {
+
+
 constexpr unsigned kStageCount = 8;    // texture stages the layer draws with
 constexpr unsigned kSamplerCount = 16;  // sampler and texture slots Direct3D accepts
 constexpr unsigned kVertexConstants = 96;
@@ -144,3 +147,5 @@ class cDeviceBackend {
 
 std::unique_ptr<cDeviceBackend> createMemoryBackend();
 std::unique_ptr<cDeviceBackend> createGlBackend();
+
+}  // namespace d3d9_layer

@@ -2,6 +2,8 @@
 
 #include "platform/d3d9/backend.h"
 
+namespace d3d9_layer {
+
 void fillLayerCaps(D3DCAPS9& caps, UINT maxTextureSize, UINT maxAnisotropy, UINT maxStreamStride) {
   caps = {};
   caps.DeviceType = D3DDEVTYPE_HAL;
@@ -28,3 +30,5 @@ void fillLayerCaps(D3DCAPS9& caps, UINT maxTextureSize, UINT maxAnisotropy, UINT
   caps.MaxVertexShaderConst = kVertexConstants;
   caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
 }
+
+}  // namespace d3d9_layer

@@ -6,6 +6,8 @@
 
 #include "platform/d3d9/layer_log.h"
 
+namespace d3d9_layer {
+
 namespace {
 
 std::vector<cDevice*>& liveDevices() {
@@ -1077,6 +1079,10 @@ int cDevice::endMarker() {
   mBackend->endMarker();
   return --mMarkerDepth;
 }
+
+}  // namespace d3d9_layer
+
+using namespace d3d9_layer;
 
 int D3DPERF_BeginEvent(D3DCOLOR colour, const wchar_t* name) {
   cDevice* device = markerDevice();

@@ -13,6 +13,8 @@
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
 
+namespace d3d9_layer {
+
 class cDevice final : public IDirect3DDevice9 {
  public:
   // Count 1; holds a reference to the Direct3D object. start() must succeed before use.
@@ -147,3 +149,5 @@ class cDevice final : public IDirect3DDevice9 {
 
 // The device that receives D3DPERF markers: the newest live device.
 cDevice* markerDevice();
+
+}  // namespace d3d9_layer

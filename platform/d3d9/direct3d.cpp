@@ -13,6 +13,8 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/window/sdl_bridge.h"
 
+namespace d3d9_layer {
+
 namespace {
 
 constexpr DWORD kUsageDepthStencil = 0x00000002;
@@ -132,6 +134,10 @@ class cDirect3D9 final : public IDirect3D9 {
 };
 
 }  // namespace
+
+}  // namespace d3d9_layer
+
+using namespace d3d9_layer;
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if ((sdkVersion & 0x7FFFFFFFu) != D3D_SDK_VERSION) return nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace d3d9_layer {
+
 namespace {
 
 constexpr cFormatInfo kFormats[] = {
@@ -40,3 +42,5 @@ UINT fullMipCount(UINT width, UINT height) {
   for (UINT extent = std::max(width, height); extent > 1; extent >>= 1) ++levels;
   return levels;
 }
+
+}  // namespace d3d9_layer

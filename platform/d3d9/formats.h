@@ -3,6 +3,8 @@
 
 #include "platform/d3d9/d3d9.h"
 
+namespace d3d9_layer {
+
 struct cFormatInfo {
   D3DFORMAT format;
   unsigned bytesPerPixel;  // 0 for block-compressed formats
@@ -27,3 +29,5 @@ inline UINT mipExtent(UINT extent, UINT level) {
 }
 // Levels of a full chain down to 1 x 1.
 UINT fullMipCount(UINT width, UINT height);
+
+}  // namespace d3d9_layer

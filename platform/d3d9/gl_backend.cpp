@@ -21,6 +21,8 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/utf8.h"
 
+namespace d3d9_layer {
+
 namespace {
 
 constexpr DWORD kLockNoOverwrite = 0x00001000;
@@ -1243,3 +1245,5 @@ void cGlBackend::endMarker() {
 }  // namespace
 
 std::unique_ptr<cDeviceBackend> createGlBackend() { return std::make_unique<cGlBackend>(); }
+
+}  // namespace d3d9_layer

@@ -10,6 +10,8 @@
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3d9/probe.h"
 
+namespace d3d9_layer {
+
 namespace {
 
 const cGlContext* gCurrent = nullptr;
@@ -157,6 +159,10 @@ const cProbeResult& probe() {
 }
 
 }  // namespace
+
+}  // namespace d3d9_layer
+
+using namespace d3d9_layer;
 
 bool d3d9LayerCanStart() { return probe().canStart; }
 std::string d3d9RendererName() { return probe().renderer; }

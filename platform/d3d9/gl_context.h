@@ -7,6 +7,9 @@
 
 struct SDL_Window;
 
+namespace d3d9_layer {
+
+
 class cGlContext {
  public:
   cGlContext() = default;
@@ -31,3 +34,5 @@ class cGlContext {
 // With a context current: GL 4.5 core and the extensions the layer needs (S3TC, anisotropic filtering).
 bool glHasLayerFeatures();
 std::string glRendererString();
+
+}  // namespace d3d9_layer

@@ -4,6 +4,8 @@
 
 #include "platform/d3d9/layer_log.h"
 
+namespace d3d9_layer {
+
 namespace {
 
 // Packed stage fields.
@@ -300,3 +302,5 @@ GLuint linkProgram(GLuint vertexShader, GLuint pixelShader, std::string& errors)
   glDeleteProgram(program);
   return 0;
 }
+
+}  // namespace d3d9_layer

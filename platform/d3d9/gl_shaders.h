@@ -9,6 +9,8 @@
 #include "platform/d3d9/backend.h"
 #include "platform/d3d9/gl_api.h"
 
+namespace d3d9_layer {
+
 // Uniform locations shared by every program.
 constexpr GLint kVertexConstantLocation = 0;  // vc[96]
 constexpr GLint kPixelConstantLocation = 96;  // pc[32]
@@ -55,3 +57,5 @@ std::string fixedPixelShaderSource(uint32_t variant, const std::array<uint32_t, 
 // Zero on failure, with the compiler's or linker's log in errors.
 GLuint compileShader(GLenum stage, const std::string& source, std::string& errors);
 GLuint linkProgram(GLuint vertexShader, GLuint pixelShader, std::string& errors);
+
+}  // namespace d3d9_layer

@@ -6,6 +6,8 @@
 #include "platform/d3d9/backend.h"
 #include "platform/d3d9/caps.h"
 
+namespace d3d9_layer {
+
 namespace {
 
 class cMemoryBackend final : public cDeviceBackend {
@@ -92,3 +94,5 @@ class cMemoryBackend final : public cDeviceBackend {
 }  // namespace
 
 std::unique_ptr<cDeviceBackend> createMemoryBackend() { return std::make_unique<cMemoryBackend>(); }
+
+}  // namespace d3d9_layer

@@ -6,6 +6,8 @@
 
 #include "platform/d3d9/device.h"
 
+namespace d3d9_layer {
+
 namespace {
 std::atomic<uint32_t> gNextId{1};
 }
@@ -295,3 +297,5 @@ std::vector<DWORD> cShaderCode::make(DWORD version, const std::string& source) {
 }
 
 cShader::~cShader() { device()->backend().destroyShader(*this); }
+
+}  // namespace d3d9_layer

@@ -11,6 +11,8 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/formats.h"
 
+namespace d3d9_layer {
+
 class cDevice;
 
 // Reference counting of the device's objects. The public count is the one AddRef and Release report; while
@@ -273,3 +275,5 @@ class cPixelShader final : public IDirect3DPixelShader9, public cShader {
   ULONG AddRef() override { return addRefObject(); }
   ULONG Release() override { return releaseObject(); }
 };
+
+}  // namespace d3d9_layer

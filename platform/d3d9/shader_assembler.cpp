@@ -12,6 +12,8 @@
 #include "platform/d3d9/gl_shaders.h"
 #include "platform/d3d9/objects.h"
 
+namespace d3d9_layer {
+
 namespace {
 
 constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002);
@@ -70,6 +72,10 @@ cGlContext* checkContext() {
 }
 
 }  // namespace
+
+}  // namespace d3d9_layer
+
+using namespace d3d9_layer;
 
 ID3DXBuffer* createD3DXBuffer(const void* data, DWORD size) { return new cD3DXBuffer(data, size); }
 

@@ -519,9 +519,9 @@ TEST_F(RecordingDevice, CursorTakesThePixelsOfAnA8R8G8B8Surface) {
 TEST_F(RecordingDevice, ShadersNeedTheirKindAndAModelTheCapsAllow) {
   d3d9TestControl().editCaps = [](D3DCAPS9& caps) { caps.PixelShaderVersion = D3DPS_VERSION(1, 4); };
   makeDevice();
-  const std::vector<DWORD> vertex = cShaderCode::make(D3DVS_VERSION(2, 0), "void main() {}");
-  const std::vector<DWORD> pixel14 = cShaderCode::make(D3DPS_VERSION(1, 4), "void main() {}");
-  const std::vector<DWORD> pixel20 = cShaderCode::make(D3DPS_VERSION(2, 0), "void main() {}");
+  const std::vector<DWORD> vertex = d3d9_layer::cShaderCode::make(D3DVS_VERSION(2, 0), "void main() {}");
+  const std::vector<DWORD> pixel14 = d3d9_layer::cShaderCode::make(D3DPS_VERSION(1, 4), "void main() {}");
+  const std::vector<DWORD> pixel20 = d3d9_layer::cShaderCode::make(D3DPS_VERSION(2, 0), "void main() {}");
   IDirect3DVertexShader9* vertexShader = nullptr;
   IDirect3DPixelShader9* pixelShader = nullptr;
   EXPECT_EQ(mDevice->CreateVertexShader(pixel14.data(), &vertexShader), D3DERR_INVALIDCALL);
