@@ -210,6 +210,7 @@ TEST_F(NetworkSession, TwelfthBadFrameEndsTheConnection) {
   EXPECT_FALSE(mManager.isBroken());
   sendBad();
   ASSERT_TRUE(waitFor([&] { return mManager.isBroken(); }));
+  EXPECT_TRUE(waitFor([&] { return mManager.mReceiverThread.hasEnded(); }));  // the break is handed over
   mManager.processReceived();
   EXPECT_EQ(boxes.texts(), std::vector<std::wstring>{L"Hata: Bağlantınız kesildi. Hata kodu : 0"});
 }
@@ -260,10 +261,11 @@ TEST(NetworkConnection, ResetEndsTheConnectionWithItsErrorCode) {
   ::setsockopt(server, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   ::close(server);
   ASSERT_TRUE(waitFor([&] { return manager.isBroken(); }));
+  // The receiver hands the break over just after it marks the connection broken.
+  EXPECT_TRUE(waitFor([&] { return manager.mReceiverThread.hasEnded(); }));
   kTimer.mFrameReady = 1;
   manager.processReceived();
   EXPECT_EQ(boxes.texts(), std::vector<std::wstring>{L"Hata: Bağlantınız kesildi. Hata kodu : 10054"});
-  EXPECT_TRUE(waitFor([&] { return manager.mReceiverThread.hasEnded(); }));
   manager.stop();
 
   // Nobody listens there any more.
