@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class cEventLoop {
@@ -35,3 +36,9 @@ class cEventLoop {
   };
   std::vector<cEntry> mEntries;
 };
+
+// A non-blocking listening socket on 127.0.0.1:port (0: any free port). While the port is taken, binding is
+// tried again for up to waitMs (onWait is told once). Returns the socket and sets boundPort, or returns -1
+// with error set.
+int listenOnLoopback(uint16_t port, int backlog, int64_t waitMs, uint16_t& boundPort, std::string& error,
+                     const std::function<void()>& onWait = {});

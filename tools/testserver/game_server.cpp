@@ -21,25 +21,8 @@ cGameServer::~cGameServer() {
 }
 
 bool cGameServer::listen(uint16_t port, std::string& error) {
-  mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (mListener < 0) {
-    error = std::string("socket: ") + std::strerror(errno);
-    return false;
-  }
-  const int on = 1;
-  setsockopt(mListener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(mListener, 4) != 0) {
-    error = std::string("bind 127.0.0.1:") + std::to_string(port) + ": " + std::strerror(errno);
-    return false;
-  }
-  socklen_t length = sizeof address;
-  getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
-  mPort = ntohs(address.sin_port);
+  mListener = listenOnLoopback(port, 4, 0, mPort, error);
+  if (mListener < 0) return false;
   mLoop.add(mListener, POLLIN, [this](short revents) { onListener(revents); });
   return true;
 }

@@ -127,35 +127,9 @@ bool cWebSite::listen(uint16_t port, int64_t waitMs, std::string& error) {
     error = "the automatic login's account must be 1 to 32 letters, digits, '.', '_' or '-'";
     return false;
   }
-  mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (mListener < 0) {
-    error = std::string("socket: ") + std::strerror(errno);
-    return false;
-  }
-  const int on = 1;
-  setsockopt(mListener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int64_t deadline = cEventLoop::nowMs() + waitMs;
-  bool announced = false;
-  while (::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    if (errno != EADDRINUSE || cEventLoop::nowMs() >= deadline) {
-      error = std::string("bind 127.0.0.1:") + std::to_string(port) + ": " + std::strerror(errno);
-      return false;
-    }
-    if (!announced) std::printf("site: port %u is taken; waiting for it\n", port);
-    announced = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  if (::listen(mListener, 16) != 0) {
-    error = std::string("listen: ") + std::strerror(errno);
-    return false;
-  }
-  socklen_t length = sizeof address;
-  getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
-  mPort = ntohs(address.sin_port);
+  mListener = listenOnLoopback(port, 16, waitMs, mPort, error,
+                               [port] { std::printf("site: port %u is taken; waiting for it\n", port); });
+  if (mListener < 0) return false;
   mLoop.add(mListener, POLLIN, [this](short) { onListener(); });
   return true;
 }
