@@ -31,6 +31,14 @@ class EngineFrameTest : public cClientTest {
     kEngine.start();
     kEngine.update();
   }
+  // The calls of one main-loop pass: update, preparation and render.
+  static Trace tracedPass() {
+    return traced([] {
+      kEngine.update();
+      kEngine.renderScene();
+      kEngine.renderFrame();
+    });
+  }
   cRecordingModule mModule;
 };
 
@@ -58,11 +66,7 @@ TEST_F(EngineFrameTest, APassThatIsNotFrameReadyRunsOnlyTheClockNetworkTasksAndS
 TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
-  const Trace calls = traced([] {
-    kEngine.update();
-    kEngine.renderScene();
-    kEngine.renderFrame();
-  });
+  const Trace calls = tracedPass();
   EXPECT_EQ(calls, concat(kEveryPass, {"cInputManager::update", "cEffectManager::update(0.03)",
                                        "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
                                        "cSceneManager::update", "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
@@ -83,11 +87,7 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
   ASSERT_EQ(kGraphicsHardware.mDeviceLost, 1);
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
-  const Trace calls = traced([] {
-    kEngine.update();
-    kEngine.renderScene();
-    kEngine.renderFrame();
-  });
+  const Trace calls = tracedPass();
   EXPECT_EQ(calls, concat(kEveryPass, {"cSoundManager::updateListener", "device.TestCooperativeLevel",
                                        "sleep(400)"}));
 }
@@ -95,11 +95,7 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
   kGame.mDebugSwitches[cGame::kSwitchF7] = 1;
   advance(30);
-  const Trace calls = traced([] {
-    kEngine.update();
-    kEngine.renderScene();
-    kEngine.renderFrame();
-  });
+  const Trace calls = tracedPass();
   for (const char* absent : {"cUIManager::update", "cUIManager::mergeNewWindows", "cUIManager::render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), absent), 0) << absent;
   for (const char* present : {"cSceneManager::update", "cSceneManager::prepare", "cSceneManager::render"})
