@@ -11,7 +11,7 @@
 #include "archive_writer.h"
 #include "data_set.h"
 #include "game_pack_writer.h"
-#include "inspect.h"
+#include "listing.h"
 #include "scrambler.h"
 
 namespace {
