@@ -18,6 +18,7 @@
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
+#include "platform/d3d9/test_control.h"
 #include "tools/imagewriters/image_writers.h"
 
 namespace {
@@ -49,14 +50,7 @@ class cStreamingScene {
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
 
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 64;
-    parameters.BackBufferHeight = 64;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(64, 64);
     mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice);
     kGraphicsHardware.mDevice = mDevice;
     kGraphicsHardware.mDeviceLost = 0;

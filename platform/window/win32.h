@@ -4,13 +4,6 @@
 
 #include "platform/win32_types.h"
 
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
-
 using ATOM = WORD;
 using HICON = HANDLE;
 using HCURSOR = HANDLE;

@@ -31,16 +31,7 @@ class GraphicsGl : public cTempDirTest {
   void SetUp() override {
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(mDirect3D, nullptr);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kTargetWidth;
-    parameters.BackBufferHeight = kTargetHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(kTargetWidth, kTargetHeight);
     ASSERT_EQ(mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice), D3D_OK);
     ASSERT_EQ(mDevice->CreateVertexDeclaration(kScreenDeclaration, &mDeclaration), D3D_OK);
     kGraphicsHardware.mDevice = mDevice;
