@@ -56,7 +56,8 @@ const uint16_t kIndices[6] = {0, 1, 2, 2, 1, 3};
 
 std::vector<uint32_t> texels(int seed) {
   std::vector<uint32_t> pixels(64 * 64);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>((i + seed) * 40503u);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xFF000000u | static_cast<uint32_t>((i + seed) * 40503u);
   return pixels;
 }
 
@@ -86,7 +87,8 @@ class cLayerScene {
     mVertices->Lock(0, 0, &data, 0);
     std::memcpy(data, vertices.data(), vertices.size() * sizeof(cVertex));
     mVertices->Unlock();
-    mDevice->CreateIndexBuffer(sizeof kIndices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &mIndices, nullptr);
+    mDevice->CreateIndexBuffer(sizeof kIndices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                               &mIndices, nullptr);
     mIndices->Lock(0, 0, &data, 0);
     std::memcpy(data, kIndices, sizeof kIndices);
     mIndices->Unlock();
@@ -236,7 +238,8 @@ class cDirectScene {
 
     const std::vector<cVertex> vertices = sceneVertices();
     glCreateBuffers(1, &mVertices);
-    glNamedBufferStorage(mVertices, static_cast<GLsizeiptr>(vertices.size() * sizeof(cVertex)), vertices.data(), 0);
+    glNamedBufferStorage(mVertices, static_cast<GLsizeiptr>(vertices.size() * sizeof(cVertex)),
+                         vertices.data(), 0);
     glCreateBuffers(1, &mIndices);
     glNamedBufferStorage(mIndices, sizeof kIndices, kIndices, 0);
     glCreateVertexArrays(1, &mVertexArray);
@@ -332,7 +335,8 @@ void BM_LayerFrame(benchmark::State& state) {
   cLayerScene scene;
   scene.frame();  // first frame: shader variants are built
   for (auto _ : state) scene.frame();
-  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMillisecond);
 
@@ -340,7 +344,8 @@ void BM_DirectGlFrame(benchmark::State& state) {
   cDirectScene scene;
   scene.frame();
   for (auto _ : state) scene.frame();
-  state.counters["draws/s"] = benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["draws/s"] =
+      benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DirectGlFrame)->Unit(benchmark::kMillisecond);
 

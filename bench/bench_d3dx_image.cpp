@@ -21,9 +21,21 @@ std::vector<uint8_t> dxt1File(uint32_t side) {
   for (uint32_t s = side; s > 1; s /= 2) ++levels;
   for (uint32_t i = 0, s = side; i < levels; ++i, s = std::max(1u, s / 2))
     bytes += std::max(1u, s / 4) * std::max(1u, s / 4) * 8;
-  const uint32_t header[31] = {124, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000, side, side, 0, 0, levels,
-                               0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
-                               32,  0x4, 0x31545844, 0, 0, 0, 0, 0, 0x401008, 0, 0};
+  const uint32_t header[31] = {124,        0x1 | 0x2 | 0x4 | 0x1000 | 0x20000,
+                               side,       side,
+                               0,          0,
+                               levels,     0,
+                               0,          0,
+                               0,          0,
+                               0,          0,
+                               0,          0,
+                               0,          0,
+                               32,         0x4,
+                               0x31545844, 0,
+                               0,          0,
+                               0,          0,
+                               0x401008,   0,
+                               0};
   for (uint32_t word : header) put32(out, word);
   uint32_t seed = 12345;
   for (uint32_t i = 0; i < bytes; ++i) out.push_back(uint8_t((seed = seed * 1103515245u + 12345u) >> 16));
@@ -38,7 +50,8 @@ std::vector<uint8_t> jpegFile(uint32_t width, uint32_t height) {
   return d3dx::encodeJpg(image, 90);
 }
 
-void makeTexture(benchmark::State& state, const std::vector<uint8_t>& file, const d3dx::cTextureRequest& request) {
+void makeTexture(benchmark::State& state, const std::vector<uint8_t>& file,
+                 const d3dx::cTextureRequest& request) {
   for (auto _ : state) {
     d3dx::cImageFile image;
     d3dx::readImage(file.data(), file.size(), &image);

@@ -13,7 +13,8 @@
 
 namespace {
 
-const std::wstring kLine = L"Gölgeli ormanın kuzeyinde, ışıklı kulenin yanında 42 altın ve €5 değerinde bir şey var.";
+const std::wstring kLine =
+    L"Gölgeli ormanın kuzeyinde, ışıklı kulenin yanında 42 altın ve €5 değerinde bir şey var.";
 
 // A working folder with the DejaVu faces as the standard fonts' files, on the recording device (glyphs only
 // touch the device when the atlases are made).
@@ -25,7 +26,8 @@ class cFontScene {
     mPrevious = std::filesystem::current_path();
     std::filesystem::create_directories(mFolder / "base/fonts");
     std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", mFolder / "base/fonts/verdana.ttf");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf", mFolder / "base/fonts/verdanab.ttf");
+    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf",
+                               mFolder / "base/fonts/verdanab.ttf");
     std::filesystem::current_path(mFolder);
     mDevice = createRecordingDevice();
     kGraphicsHardware.mDevice = mDevice;

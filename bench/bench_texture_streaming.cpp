@@ -1,7 +1,7 @@
 // Texture streaming: textures per second from a texture pack to resident on the OpenGL device, through the
 // loader thread and the one-upload-per-frame update, and loaded at once on the calling thread for comparison.
-// DXT1 with its mip chain, at a few sizes. The streamed frames are 1 ms apart rather than the game's 16 ms, so
-// the upload limit of one per frame does not hide the loader's own rate (it rests 8 ms after each read).
+// DXT1 with its mip chain, at a few sizes. The streamed frames are 1 ms apart rather than the game's 16 ms,
+// so the upload limit of one per frame does not hide the loader's own rate (it rests 8 ms after each read).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -43,7 +43,8 @@ class cStreamingScene {
         image.rgba[p * 4] = uint8_t(p * 7 + i), image.rgba[p * 4 + 1] = uint8_t(p >> 3);
         image.rgba[p * 4 + 2] = uint8_t(i * 5), image.rgba[p * 4 + 3] = 255;
       }
-      root.addFile("t" + std::to_string(i) + ".dds", imagewriters::encodeDds(image, imagewriters::DdsFormat::DXT1, 0));
+      root.addFile("t" + std::to_string(i) + ".dds",
+                   imagewriters::encodeDds(image, imagewriters::DdsFormat::DXT1, 0));
     }
     const ByteVector pack = writeArchive(root);
     std::ofstream(mFolder / "base/textures_4.dat", std::ios::binary)
@@ -58,8 +59,8 @@ class cStreamingScene {
     kTimer.mFps = 60;
     kTextureManager.start();
     for (int i = 0; i < kTextureCount; ++i)
-      mTextures.push_back(
-          kTextureManager.getTexture((L"textures\\t" + std::to_wstring(i) + L".dds").c_str(), 0, D3DFMT_UNKNOWN));
+      mTextures.push_back(kTextureManager.getTexture((L"textures\\t" + std::to_wstring(i) + L".dds").c_str(),
+                                                     0, D3DFMT_UNKNOWN));
   }
 
   ~cStreamingScene() {
@@ -112,7 +113,12 @@ void BM_StreamThroughTheLoader(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTextureCount);
   state.counters["frames/texture"] = double(frames) / double(state.iterations() * kTextureCount);
 }
-BENCHMARK(BM_StreamThroughTheLoader)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamThroughTheLoader)
+    ->Arg(64)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LoadAtOnce(benchmark::State& state) {
   cStreamingScene scene(static_cast<uint32_t>(state.range(0)));

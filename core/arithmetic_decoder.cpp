@@ -93,10 +93,10 @@ int cArithmeticDecoder::decodeSymbol() {
   return symbol;
 }
 
-// Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading bits of
-// low and high are settled bits (the one-bit rules "high below half" and "low from half on" applied in a run);
-// then, while low starts 01 and high 10, the rule that takes a quarter off each keeps the top bit and drops the
-// one below it. Neither rule can follow the second, so one pass of each is the whole loop.
+// Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading bits
+// of low and high are settled bits (the one-bit rules "high below half" and "low from half on" applied in a
+// run); then, while low starts 01 and high 10, the rule that takes a quarter off each keeps the top bit and
+// drops the one below it. Neither rule can follow the second, so one pass of each is the whole loop.
 void cArithmeticDecoder::renormalize() {
   const int settled = std::countl_zero(static_cast<uint16_t>(mLow ^ mHigh));
   if (settled > 0) {

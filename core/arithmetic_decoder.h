@@ -1,5 +1,5 @@
-// The adaptive arithmetic decoder of game pack blocks: Witten, Neal and Cleary's coder with 16-bit code values
-// and an order-0 model of 256 byte symbols plus an end symbol, rebuilt for every block.
+// The adaptive arithmetic decoder of game pack blocks: Witten, Neal and Cleary's coder with 16-bit code
+// values and an order-0 model of 256 byte symbols plus an end symbol, rebuilt for every block.
 #pragma once
 
 #include <cstdint>

@@ -127,7 +127,8 @@ int cCrashHandler::install() {
     }
   }
 
-  void* stack = mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  void* stack =
+      mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (stack != MAP_FAILED) {
     stack_t alternate{};
     alternate.ss_sp = stack;
@@ -144,14 +145,16 @@ int cCrashHandler::install() {
   action.sa_sigaction = &cCrashHandler::onFatalSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &mPreviousActions[i]);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &action, &mPreviousActions[i]);
   mInstalled = true;
   return 1;
 }
 
 void cCrashHandler::unload() {
   if (!mInstalled) return;
-  for (size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &mPreviousActions[i], nullptr);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    sigaction(kFatalSignals[i], &mPreviousActions[i], nullptr);
   if (mAltStack != nullptr) {
     stack_t previous = mPreviousAltStack;
     previous.ss_flags &= SS_DISABLE;

@@ -41,7 +41,7 @@ class cCrashHandler {
   void* mAltStack = nullptr;
   size_t mAltStackSize = 0;
   stack_t mPreviousAltStack{};
-  struct sigaction mPreviousActions[kSignalCount]{};
+  struct sigaction mPreviousActions[kSignalCount] {};
   // Module paths of the executable itself come from here (the loader knows it only by its command name).
   uintptr_t mExecutableBase = 0;
   char mExecutablePath[4096] = {};

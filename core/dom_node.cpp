@@ -74,8 +74,8 @@ struct cParserContextDeleter {
 
 void reportXmlParseError(int code, int line, int column, long filePosition, const std::string& reason) {
   char text[4096];
-  std::snprintf(text, sizeof text, "Error (%d) on line: %d (%d), File Position: %ld\n\t%s", code, line, column,
-                filePosition, reason.c_str());
+  std::snprintf(text, sizeof text, "Error (%d) on line: %d (%d), File Position: %ld\n\t%s", code, line,
+                column, filePosition, reason.c_str());
   throw std::runtime_error(text);
 }
 
@@ -85,7 +85,8 @@ _xmlDoc* cDomNode::loadDocument(const char* path) {
   if (!in) reportXmlParseError(-1, 0, 0, 0, std::string("Cannot open the file ") + path);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  if (bytes.size() > static_cast<size_t>(INT32_MAX)) reportXmlParseError(-1, 0, 0, 0, "The file is too large.");
+  if (bytes.size() > static_cast<size_t>(INT32_MAX))
+    reportXmlParseError(-1, 0, 0, 0, "The file is too large.");
 
   xmlInitParser();
   std::unique_ptr<xmlParserCtxt, cParserContextDeleter> context(xmlNewParserCtxt());
@@ -96,8 +97,8 @@ _xmlDoc* cDomNode::loadDocument(const char* path) {
   context->sax->serror = recordError;
   // No network, no entity substitution, no DTD loading.
   const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING;
-  xmlDoc* document = xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), path,
-                                       nullptr, options);
+  xmlDoc* document =
+      xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), path, nullptr, options);
   if (document != nullptr && context->wellFormed) return document;
   if (document != nullptr) xmlFreeDoc(document);
   if (!first.set) {

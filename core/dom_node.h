@@ -31,4 +31,5 @@ class cDomNode {
 };
 
 // Throws the formatted parse error.
-[[noreturn]] void reportXmlParseError(int code, int line, int column, long filePosition, const std::string& reason);
+[[noreturn]] void reportXmlParseError(int code, int line, int column, long filePosition,
+                                      const std::string& reason);

@@ -39,7 +39,7 @@ bool sameName(const std::wstring& a, const std::wstring& b) {
 }
 
 bool pathExists(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return lstat(path.c_str(), &info) == 0;
 }
 
@@ -102,7 +102,7 @@ std::string resolvePath(const std::wstring& clientPath) {
 namespace {
 
 bool isRegularFile(FILE* file) {
-  struct stat info{};
+  struct stat info {};
   return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 

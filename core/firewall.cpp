@@ -13,7 +13,8 @@ bool cFirewall::init() {
     mFirewallState = -1;
     return false;
   }
-  cThisPlatform::log(kLogNote, "NOT: uyumlu bir güvenlik duvarı yazılımı saptandı, otomatik ayarlar uygulanıyor");
+  cThisPlatform::log(kLogNote,
+                     "NOT: uyumlu bir güvenlik duvarı yazılımı saptandı, otomatik ayarlar uygulanıyor");
   if (FAILED(mManager->openLocalPolicy())) {
     cThisPlatform::log(kLogNote, "HATA: güvenlik duvarımı yazılımı ayarlara erişimi engelliyor");
   } else {
@@ -40,7 +41,8 @@ HRESULT cFirewall::addApplication(const wchar_t* imagePath, const wchar_t* name)
 
 void cFirewall::registerApplication() {
   if (!init()) {
-    cThisPlatform::log(kLogInfo, "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu");
+    cThisPlatform::log(kLogInfo,
+                       "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu");
     return;
   }
   // The executable that actually runs, wherever it was installed.

@@ -117,7 +117,8 @@ void civilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day) 
   year = static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
 }
 
-// "MM/DD/YY HH:MM:SS: " from the wall clock and the last known offset, without the C library's time zone code.
+// "MM/DD/YY HH:MM:SS: " from the wall clock and the last known offset, without the C library's time zone
+// code.
 template <size_t N>
 void addCrashTimestamp(cFixedText<N>& out) {
   const int64_t local = systemFacts().wallClock() + logState().utcOffset.load(std::memory_order_relaxed);
@@ -131,7 +132,12 @@ void addCrashTimestamp(cFixedText<N>& out) {
   unsigned month = 0;
   unsigned day = 0;
   civilFromDays(days, year, month, day);
-  out.decimal(month, 2).add('/').decimal(day, 2).add('/').decimal(static_cast<uint64_t>(year % 100), 2).add(' ');
+  out.decimal(month, 2)
+      .add('/')
+      .decimal(day, 2)
+      .add('/')
+      .decimal(static_cast<uint64_t>(year % 100), 2)
+      .add(' ');
   out.decimal(static_cast<uint64_t>(seconds / 3600), 2).add(':');
   out.decimal(static_cast<uint64_t>(seconds / 60 % 60), 2).add(':');
   out.decimal(static_cast<uint64_t>(seconds % 60), 2).add(": ");

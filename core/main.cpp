@@ -1,4 +1,5 @@
-// The process entry: the command line arrives as UTF-8 and is handed to the client's entry point as wide text.
+// The process entry: the command line arrives as UTF-8 and is handed to the client's entry point as wide
+// text.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 
 int main(int argc, char** argv) {
   // Started by the crash report of a crashed client to show its box.
-  if (argc == 2 && std::strcmp(argv[1], cCrashHandler::kCrashBoxFlag) == 0) return cCrashHandler::showCrashBox();
+  if (argc == 2 && std::strcmp(argv[1], cCrashHandler::kCrashBoxFlag) == 0)
+    return cCrashHandler::showCrashBox();
   std::vector<std::wstring> args;
   args.reserve(argc);
   for (int i = 0; i < argc; ++i) args.push_back(utf8ToWide(argv[i]));

@@ -118,8 +118,8 @@ cMatrix4 cMatrix4::multiplyAffine(const cMatrix4& source) const {
     out.m[row * 4 + 3] = 0.0f;
   }
   for (int col = 0; col < 3; ++col) {
-    out.m[12 + col] = source.m[12] * m[0 + col] + source.m[13] * m[4 + col] + source.m[14] * m[8 + col] +
-                      m[12 + col];
+    out.m[12 + col] =
+        source.m[12] * m[0 + col] + source.m[13] * m[4 + col] + source.m[14] * m[8 + col] + m[12 + col];
   }
   out.m[15] = 1.0f;
   return out;
@@ -134,6 +134,4 @@ float randomRange(float a, float b) {
   return a + static_cast<float>(crtRand()) * (1.0f / 32767.0f) * (b - a);
 }
 
-int roundToInt(float v) {
-  return static_cast<int>(v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f));
-}
+int roundToInt(float v) { return static_cast<int>(v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f)); }

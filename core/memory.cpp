@@ -38,8 +38,12 @@ void* allocateOrNull(size_t size, size_t alignment) noexcept {
 
 void* operator new(size_t size) { return allocateOrThrow(size, kHeapAlignment); }
 void* operator new[](size_t size) { return allocateOrThrow(size, kHeapAlignment); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size, kHeapAlignment); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocateOrNull(size, kHeapAlignment); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  return allocateOrNull(size, kHeapAlignment);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return allocateOrNull(size, kHeapAlignment);
+}
 void* operator new(size_t size, std::align_val_t alignment) {
   return allocateOrThrow(size, static_cast<size_t>(alignment));
 }

@@ -76,8 +76,8 @@ class cPackArchive::cReader {
 size_t readFileAt(int handle, uint64_t offset, void* buffer, size_t count) {
   size_t done = 0;
   while (done < count) {
-    const ssize_t got = pread(handle, static_cast<uint8_t*>(buffer) + done, count - done,
-                              static_cast<off_t>(offset + done));
+    const ssize_t got =
+        pread(handle, static_cast<uint8_t*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<size_t>(got);
@@ -129,8 +129,8 @@ void cPackArchive::readDirectory(const std::string& parentPrefix, cReader& reade
     if (!reader.read(record, kFileRecordSize)) return;
     std::wstring key = toWide(prefix + fieldText(record, kFileNameSize));
     lowerPackKey(key);
-    mEntries[key] = cArchiveEntry{reader.handle(), readU32(record + kFileNameSize),
-                                  readU32(record + kFileNameSize + 4)};
+    mEntries[key] =
+        cArchiveEntry{reader.handle(), readU32(record + kFileNameSize), readU32(record + kFileNameSize + 4)};
   }
   if (subdirectoryCount > 0 && depth + 1 >= kMaxDirectoryDepth) {
     cThisPlatform::log(kLogWarning, "Uyarı: arşivde '%s' altındaki klasörler çok derin, okunmadı",

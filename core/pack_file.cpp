@@ -76,7 +76,7 @@ bool cPackFile::readTable(int handle, uint64_t start, uint64_t end, int source, 
     mReadOffset = end;
     return true;
   }
-  mHeader = cPackHeader{readU32(header), readU32(header + 4), readU32(header + 8),
+  mHeader = cPackHeader{readU32(header),      readU32(header + 4),  readU32(header + 8),
                         readU32(header + 12), readU32(header + 16), readU32(header + 20)};
 
   // The count is bounded by the bytes present, so a corrupt count cannot make a huge table.

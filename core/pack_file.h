@@ -20,12 +20,12 @@ struct cPackHeader {
 inline constexpr uint32_t kPackCompressionZlib = 0xFF;
 
 struct cPackEntry {
-  uint32_t tag = 0;  // four characters in file order as a little-endian word: 'vert' is 0x74726576
-  uint32_t objectId = 0;  // the node id of 'qkey' and 'wmap' chunks
+  uint32_t tag = 0;        // four characters in file order as a little-endian word: 'vert' is 0x74726576
+  uint32_t objectId = 0;   // the node id of 'qkey' and 'wmap' chunks
   uint32_t blockSize = 0;  // stored bytes; after loading, the bytes that data holds
   uint32_t realSize = 0;   // bytes after unpacking
   uint32_t compressed = 0;
-  uint32_t param20 = 0;  // the words at offsets 20 and 28, for the chunk readers
+  uint32_t param20 = 0;   // the words at offsets 20 and 28, for the chunk readers
   uint32_t stored24 = 0;  // the word at offset 24 as stored; the loaded entry points at data instead
   uint32_t param28 = 0;
   // Valid until the next entry is loaded from any pack.

@@ -84,7 +84,8 @@ class cThisPlatform {
 
 extern cThisPlatform kThisPlatform;
 
-// DirectX version code ((major * 256 + minor) * 256 + letter index) and text; HRESULT as the provider gives it.
+// DirectX version code ((major * 256 + minor) * 256 + letter index) and text; HRESULT as the provider gives
+// it.
 HRESULT getDirectXVersion(uint32_t* code, char* text, int capacity);
 // "Windows ..." text of the running system; returns the major version.
 int getWindowsVersionText(wchar_t* text, int capacity);

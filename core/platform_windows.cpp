@@ -30,10 +30,8 @@ bool isBlockedInFullScreen(WPARAM command) {
     case SC_SIZE:
     case SC_MOVE:
     case SC_MAXIMIZE:
-    case SC_KEYMENU:
-      return true;
-    default:
-      return false;
+    case SC_KEYMENU: return true;
+    default: return false;
   }
 }
 
@@ -52,8 +50,8 @@ HWND cThisPlatform::createLoginWindow() {
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kLoginWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kLoginHeight) / 2;
   mLoginWindow = CreateWindowExW(0, kLoginWindowClass, L"Zenthara - Giriş Sayfası",
-                                 WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, left, top, kLoginWidth,
-                                 kLoginHeight, nullptr, nullptr, mInstance, nullptr);
+                                 WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, left, top,
+                                 kLoginWidth, kLoginHeight, nullptr, nullptr, mInstance, nullptr);
   // The login page's browser brings its own toolkit's window (GTK), which becomes this window's native one;
   // the window keeps its procedure and messages here. Without a display it stays the window layer's own.
   if (mLoginWindow) browserBackend().adoptWindow(mLoginWindow);
@@ -86,8 +84,8 @@ HWND cThisPlatform::createMainWindow() {
   RECT outer{left, top, left + width, top + height};
   AdjustWindowRect(&outer, kStyle, FALSE);
   mMainWindow = CreateWindowExW(0, kMainWindowClass, L"Zenthara - Ombravel", kStyle, outer.left, outer.top,
-                                outer.right - outer.left, outer.bottom - outer.top, GetDesktopWindow(), nullptr,
-                                mInstance, nullptr);
+                                outer.right - outer.left, outer.bottom - outer.top, GetDesktopWindow(),
+                                nullptr, mInstance, nullptr);
   // Mouse positions are taken relative to the client area.
   kUIManager.mClientOriginX = static_cast<float>(left - outer.left);
   kUIManager.mClientOriginY = static_cast<float>(top - outer.top);
@@ -154,9 +152,7 @@ LRESULT cThisPlatform::mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 
   const bool fullScreen = kGraphicsHardware.isFullScreen();
   switch (msg) {
-    case WM_DESTROY:
-      DestroyWindow(hwnd);
-      break;
+    case WM_DESTROY: DestroyWindow(hwnd); break;
     case WM_ACTIVATE:
       if (fullScreen && LOWORD(wParam) == WA_ACTIVE) {
         SetCursor(nullptr);
@@ -180,25 +176,20 @@ LRESULT cThisPlatform::mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     case WM_SYSCOMMAND:
       if (fullScreen && isBlockedInFullScreen(wParam)) return 0;
       break;
-    case WM_MENUCHAR:
-      return kMenuCharClose;
-    default:
-      break;
+    case WM_MENUCHAR: return kMenuCharClose;
+    default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT cThisPlatform::loginWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_DESTROY:
-      DestroyWindow(hwnd);
-      break;
+    case WM_DESTROY: DestroyWindow(hwnd); break;
     case WM_CLOSE:
       gLoginLoopRunning = 0;
       PostQuitMessage(0);
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -131,6 +131,7 @@ void sortRange(const cSortContext& ctx, char* a, size_t n) {
 void sortArray(void* base, size_t count, size_t size, SortCompare compare) {
   if (base == nullptr || count < 2 || size == 0) return;
   cSortContext ctx{size, kSwapBytes, compare};
-  if (reinterpret_cast<uintptr_t>(base) % 4 == 0 && size % 4 == 0) ctx.kind = size == 4 ? kSwapOneWord : kSwapWords;
+  if (reinterpret_cast<uintptr_t>(base) % 4 == 0 && size % 4 == 0)
+    ctx.kind = size == 4 ? kSwapOneWord : kSwapWords;
   sortRange(ctx, static_cast<char*>(base), count);
 }

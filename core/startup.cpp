@@ -137,17 +137,18 @@ int WinMain(int argc, wchar_t** argv) {
   kCrashHandler.install();
 
   if (!system.postLauncherEvent(kLauncherEvent)) {
-    MessageBoxW(nullptr, L"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.", L"UYARI",
-                MB_ICONINFORMATION);
+    MessageBoxW(nullptr, L"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.",
+                L"UYARI", MB_ICONINFORMATION);
     return 0;
   }
 
   const cInstanceLockResult instanceLock = system.acquireInstanceLock(kInstanceMutex);
   if (instanceLock == kInstanceAlreadyRunning) {
-    MessageBoxW(nullptr,
-                L"zenthara.exe açık kalmış!\nLütfen Tamam'a bastıktan sonra Görev yöneticisinden zenthara.exe'yi "
-                L"sonlandırınız.",
-                L"Uyarı!", MB_ICONWARNING);
+    MessageBoxW(
+        nullptr,
+        L"zenthara.exe açık kalmış!\nLütfen Tamam'a bastıktan sonra Görev yöneticisinden zenthara.exe'yi "
+        L"sonlandırınız.",
+        L"Uyarı!", MB_ICONWARNING);
     std::exit(-1);
   }
   // Only now may the log file be created: a second start must not truncate the running client's log.
@@ -225,7 +226,8 @@ int WinMain(int argc, wchar_t** argv) {
   cThisPlatform::log(kLogInfo, "veri sıkıştırma modülü aktif");
 
   if (gLoginValid != 1) {
-    MessageBoxW(nullptr, L"Kullanıcı adınız sorgulanırken bir hata oluştu! Lütfen daha sonra tekrar deneyiniz.",
+    MessageBoxW(nullptr,
+                L"Kullanıcı adınız sorgulanırken bir hata oluştu! Lütfen daha sonra tekrar deneyiniz.",
                 L"Login Hatası", MB_ICONWARNING);
     system.releaseInstanceLock(kInstanceMutex);
     return 0;
@@ -234,10 +236,11 @@ int WinMain(int argc, wchar_t** argv) {
   cThisPlatform::log(kLogInfo, "Login is valid");
   if (!gOfflineMode) {
     if (kNetworkManager.connectToServer() != 1) {
-      MessageBoxW(nullptr,
-                  L"Oyun sunucusu ile bağlantı kurulamadı.\n\nLütfen Internet bağlantınızı kontrol edip daha sonra "
-                  L"tekrar deneyin.\n\nÇıkmak için Tamam'ı tıklayın.",
-                  L"Hata", MB_ICONWARNING);
+      MessageBoxW(
+          nullptr,
+          L"Oyun sunucusu ile bağlantı kurulamadı.\n\nLütfen Internet bağlantınızı kontrol edip daha sonra "
+          L"tekrar deneyin.\n\nÇıkmak için Tamam'ı tıklayın.",
+          L"Hata", MB_ICONWARNING);
       return 0;
     }
     const uint8_t version[4] = {8, 0, 0, 0};

@@ -77,7 +77,7 @@ uint32_t cTimer::getRawTicks() { return static_cast<uint32_t>(systemFacts().coun
 namespace {
 
 struct cPayloadDeleter {
-  void operator()(uint8_t* payload) const { ::operator delete(payload, std::align_val_t{16}); }
+  void operator()(uint8_t* payload) const { ::operator delete (payload, std::align_val_t{16}); }
 };
 
 }  // namespace
@@ -88,10 +88,11 @@ cTaskQueue::~cTaskQueue() {
 }
 
 uint32_t cTaskQueue::addTask(TaskHandler handler, const void* source, uint32_t size) {
-  auto* payload = static_cast<uint8_t*>(::operator new(size, std::align_val_t{16}, std::nothrow));
+  auto* payload = static_cast<uint8_t*>(::operator new (size, std::align_val_t{16}, std::nothrow));
   if (payload == nullptr) {
     cThisPlatform::log(kLogError,
-                       "FATAL ERROR: CAN NOT ALLOCATE MEMORY FOR THIS TASK! task:%.8" PRIXPTR " size:%u ptr:%.8" PRIXPTR,
+                       "FATAL ERROR: CAN NOT ALLOCATE MEMORY FOR THIS TASK! task:%.8" PRIXPTR
+                       " size:%u ptr:%.8" PRIXPTR,
                        reinterpret_cast<uintptr_t>(handler), size, reinterpret_cast<uintptr_t>(source));
     return size;
   }

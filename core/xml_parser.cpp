@@ -101,7 +101,8 @@ std::unique_ptr<cXmlNode> cXmlParser::parseText(const std::string& rootName, con
                                                 uint32_t& count) {
   count = 0;
   auto root = makeRoot(rootName);
-  const std::string_view view = text == nullptr ? std::string_view() : std::string_view(text, strnlen(text, size));
+  const std::string_view view =
+      text == nullptr ? std::string_view() : std::string_view(text, strnlen(text, size));
   if (view.find("<?xml") == std::string_view::npos) {
     cThisPlatform::log(kLogWarning, "geçersiz XML dosyası!");
     return root;

@@ -105,7 +105,8 @@ std::span<const cServerCommand> serverCommands() { return kCommands; }
 
 const cServerCommand* findServerCommand(CommandId id) {
   static const cIndex index;
-  const auto it = std::lower_bound(index.mById.begin(), index.mById.end(), id,
-                                   [](const cServerCommand* entry, CommandId key) { return entry->mId < key; });
+  const auto it =
+      std::lower_bound(index.mById.begin(), index.mById.end(), id,
+                       [](const cServerCommand* entry, CommandId key) { return entry->mId < key; });
   return it != index.mById.end() && (*it)->mId == id ? *it : nullptr;
 }

@@ -1,8 +1,8 @@
 // Scaffold: the game start and the per-frame game update are not built yet. The start registers only the
 // start-up module and makes it current, so the main loop runs until the player closes the client. Of the
 // update, only the Print Screen key is handled.
-#include "core/scaffold_trace.h"
 #include "game/game.h"
+#include "core/scaffold_trace.h"
 #include "game/module_startup.h"
 #include "graphics/graphics_hardware.h"
 #include "ui/input_manager.h"

@@ -1,9 +1,10 @@
-// Scaffold: the command handlers of the game subsystem that is not built yet; each logs its command and does nothing.
+// Scaffold: the command handlers of the game subsystem that is not built yet; each logs its command and does
+// nothing.
 #include "core/platform.h"
-#include "game/world_handlers.h"
-#include "game/item_handlers.h"
 #include "game/character_handlers.h"
+#include "game/item_handlers.h"
 #include "game/skill_effect_handlers.h"
+#include "game/world_handlers.h"
 
 namespace {
 
@@ -20,8 +21,12 @@ void net_halt(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_halt"
 void net_heading(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_heading", size); }
 void net_animation(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_animation", size); }
 void net_setentityflags(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_setentityflags", size); }
-void net_setentityflagsa(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_setentityflagsa", size); }
-void net_setentityflagsb(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_setentityflagsb", size); }
+void net_setentityflagsa(const uint8_t*, uint32_t size, uint32_t) {
+  logUnhandled("net_setentityflagsa", size);
+}
+void net_setentityflagsb(const uint8_t*, uint32_t size, uint32_t) {
+  logUnhandled("net_setentityflagsb", size);
+}
 void net_entityinfo(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_entityinfo", size); }
 void net_findentity(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_findentity", size); }
 void net_gametime(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_gametime", size); }
@@ -62,7 +67,9 @@ void net_namerefused(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("ne
 void net_ability(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_ability", size); }
 void net_craftlevels(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_craftlevels", size); }
 void net_chat(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_chat", size); }
-void net_incomingmessage(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_incomingmessage", size); }
+void net_incomingmessage(const uint8_t*, uint32_t size, uint32_t) {
+  logUnhandled("net_incomingmessage", size);
+}
 void net_npcdialog(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_npcdialog", size); }
 void net_questoffer(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_questoffer", size); }
 void net_questadd(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_questadd", size); }

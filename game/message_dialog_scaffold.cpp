@@ -17,6 +17,7 @@ cWindow* cModuleStartup::showMessage(bool okOnly, MessageCallback onOk, int okAr
   mOkArg = okArg;
   mOnCancel = onCancel;
   mCancelArg = cancelArg;
-  cThisPlatform::log(kLogInfo, "message dialog (%s): %s", okOnly ? "OK" : "OK, Cancel", toNarrow(text).c_str());
+  cThisPlatform::log(kLogInfo, "message dialog (%s): %s", okOnly ? "OK" : "OK, Cancel",
+                     toNarrow(text).c_str());
   return nullptr;
 }

@@ -14,7 +14,8 @@
 #include "graphics/graphics_hardware.h"
 #include "ui/ui_manager.h"
 
-static_assert(kFontCharacterSet[kFontCharacterCount - 2] == L'~' && kFontCharacterSet[kFontCharacterCount - 1] == 0x20AC,
+static_assert(kFontCharacterSet[kFontCharacterCount - 2] == L'~' &&
+                  kFontCharacterSet[kFontCharacterCount - 1] == 0x20AC,
               "the character set holds its 110 characters");
 
 namespace {
@@ -47,7 +48,8 @@ class cAtlasWriter {
       const uint32_t sourceRow = pitch >= 0 ? y : bitmap.rows - 1 - y;
       const uint8_t* source = bitmap.buffer + static_cast<ptrdiff_t>(sourceRow) * std::abs(pitch);
       auto* target = reinterpret_cast<uint16_t*>(mBits + (row + y) * mPitch) + column;
-      for (uint32_t x = 0; x < width; ++x) target[x] = static_cast<uint16_t>(((source[x] >> 4) << 12) | 0x0FFF);
+      for (uint32_t x = 0; x < width; ++x)
+        target[x] = static_cast<uint16_t>(((source[x] >> 4) << 12) | 0x0FFF);
     }
   }
 
@@ -81,8 +83,8 @@ void cFontObject::measureText(const std::wstring& text, std::vector<cGlyph>& gly
   mHeight = height;
 }
 
-void cFontObject::drawText(const std::vector<cGlyph>& glyphs, const cRect& rect, uint32_t colour, bool rangeOnly,
-                           uint32_t first, uint32_t last) {
+void cFontObject::drawText(const std::vector<cGlyph>& glyphs, const cRect& rect, uint32_t colour,
+                           bool rangeOnly, uint32_t first, uint32_t last) {
   if (rect.x >= rect.right || rect.y >= rect.bottom || glyphs.empty()) return;
   uint32_t end = static_cast<uint32_t>(glyphs.size()) - 1;
   if (rangeOnly) {
@@ -97,8 +99,8 @@ void cFontObject::drawText(const std::vector<cGlyph>& glyphs, const cRect& rect,
   for (uint32_t i = first; i <= end; ++i) {
     const cGlyph& glyph = glyphs[i];
     if (rangeOnly && x + glyph.mWidth > room) break;
-    kUIManager.drawQuad(glyph.mU, glyph.mV, glyph.mExtentU, glyph.mExtentV, rect.x + x, rect.y + glyph.mTopOffset,
-                        glyph.mWidth, glyph.mHeight, colour);
+    kUIManager.drawQuad(glyph.mU, glyph.mV, glyph.mExtentU, glyph.mExtentV, rect.x + x,
+                        rect.y + glyph.mTopOffset, glyph.mWidth, glyph.mHeight, colour);
     x += glyph.mWidth;
   }
 }
@@ -119,8 +121,8 @@ bool cFontManager::init() {
   return true;
 }
 
-cFontPtr cFontManager::loadFont(const wchar_t* fileName, float size, cCursor& cursor, const wchar_t* characters,
-                                size_t characterCount) {
+cFontPtr cFontManager::loadFont(const wchar_t* fileName, float size, cCursor& cursor,
+                                const wchar_t* characters, size_t characterCount) {
   const std::wstring path = kEngine.mBasePath + L"fonts\\" + fileName;
   FT_Face face = nullptr;
   if (!mLibrary || FT_New_Face(mLibrary, resolvePath(path).c_str(), 0, &face) != 0) {
@@ -139,14 +141,14 @@ cFontPtr cFontManager::loadFont(const wchar_t* fileName, float size, cCursor& cu
   // The atlas, cleared.
   IDirect3DDevice9* device = kGraphicsHardware.mDevice;
   IDirect3DTexture9* texture = nullptr;
-  HRESULT result = device ? device->CreateTexture(kAtlasSize, kAtlasSize, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED,
-                                                  &texture, nullptr)
+  HRESULT result = device ? device->CreateTexture(kAtlasSize, kAtlasSize, 1, 0, D3DFMT_A4R4G4B4,
+                                                  D3DPOOL_MANAGED, &texture, nullptr)
                           : D3DERR_INVALIDCALL;
   D3DLOCKED_RECT locked{};
   if (SUCCEEDED(result)) result = texture->LockRect(0, &locked, nullptr, 0);
   if (FAILED(result)) {
-    cThisPlatform::log(kLogError, "'%s (%s, %d pixel)' yazı tipi yüklenirken bir hata oluştu (hr=%.8X)", family,
-                       style, static_cast<int>(size), static_cast<unsigned>(result));
+    cThisPlatform::log(kLogError, "'%s (%s, %d pixel)' yazı tipi yüklenirken bir hata oluştu (hr=%.8X)",
+                       family, style, static_cast<int>(size), static_cast<unsigned>(result));
     if (texture) texture->Release();
     FT_Done_Face(face);
     return {};
@@ -164,8 +166,9 @@ cFontPtr cFontManager::loadFont(const wchar_t* fileName, float size, cCursor& cu
   font->mGlyphs.assign(cFontObject::kGlyphCount, cGlyph{});
 
   auto atlasFull = [&] {
-    cThisPlatform::log(kLogAtlasFull, "FATAL ERROR: ran out of texture space while generating font '%s %s' at %f pt",
-                       family, style, static_cast<double>(size));
+    cThisPlatform::log(kLogAtlasFull,
+                       "FATAL ERROR: ran out of texture space while generating font '%s %s' at %f pt", family,
+                       style, static_cast<double>(size));
   };
   auto nextRow = [&] {
     row += rowHeight + 1;
@@ -228,7 +231,8 @@ cFontPtr cFontManager::loadFont(const wchar_t* fileName, float size, cCursor& cu
   }
 
   mFonts.push_back(font);
-  cThisPlatform::log(kLogInfo, "'%s (%s, %d pixel)' yazı tipi yüklendi", family, style, static_cast<int>(size));
+  cThisPlatform::log(kLogInfo, "'%s (%s, %d pixel)' yazı tipi yüklendi", family, style,
+                     static_cast<int>(size));
   return font;
 }
 

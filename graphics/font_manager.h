@@ -34,18 +34,14 @@ static_assert(sizeof(cGlyph) == 36);
 // The characters rendered into every standard font, in their order (the apostrophe stands twice).
 inline constexpr size_t kFontCharacterCount = 110;
 inline constexpr wchar_t kFontCharacterSet[kFontCharacterCount] = {
-    L' ', L'!', L'"', L'#', L'$', L'%', L'&', L'\'', L'(', L')', L'*', L'+',
-    L'`', 0x00B4, L'-', L'.', L',', L'/',
-    L'0', L'1', L'2', L'3', L'4', L'5', L'6', L'7', L'8', L'9',
-    L':', L';', L'<', L'=', L'>', L'?', L'@',
-    L'A', L'B', L'C', 0x00C7, L'D', L'E', L'F', L'G', 0x011E, L'H', L'I', 0x0130, L'J', L'K', L'L', L'M', L'N',
-    L'O', 0x00D6, L'P', L'Q', L'R', L'S', 0x015E, L'T', L'U', 0x00DC, L'V', L'W', L'X', L'Y', L'Z',
-    L'[', L'\\', L']', L'^', L'_',
-    L'\'',
-    L'a', L'b', L'c', 0x00E7, L'd', L'e', L'f', L'g', 0x011F, L'h', 0x0131, L'i', L'j', L'k', L'l', L'm', L'n',
-    L'o', 0x00F6, L'p', L'q', L'r', L's', 0x015F, L't', L'u', 0x00FC, L'v', L'w', L'x', L'y', L'z',
-    L'{', L'|', L'}', L'~',
-    0x20AC,
+    L' ', L'!',   L'"',   L'#', L'$',   L'%',   L'&',   L'\'',  L'(', L')', L'*',   L'+',   L'`',   0x00B4,
+    L'-', L'.',   L',',   L'/', L'0',   L'1',   L'2',   L'3',   L'4', L'5', L'6',   L'7',   L'8',   L'9',
+    L':', L';',   L'<',   L'=', L'>',   L'?',   L'@',   L'A',   L'B', L'C', 0x00C7, L'D',   L'E',   L'F',
+    L'G', 0x011E, L'H',   L'I', 0x0130, L'J',   L'K',   L'L',   L'M', L'N', L'O',   0x00D6, L'P',   L'Q',
+    L'R', L'S',   0x015E, L'T', L'U',   0x00DC, L'V',   L'W',   L'X', L'Y', L'Z',   L'[',   L'\\',  L']',
+    L'^', L'_',   L'\'',  L'a', L'b',   L'c',   0x00E7, L'd',   L'e', L'f', L'g',   0x011F, L'h',   0x0131,
+    L'i', L'j',   L'k',   L'l', L'm',   L'n',   L'o',   0x00F6, L'p', L'q', L'r',   L's',   0x015F, L't',
+    L'u', 0x00FC, L'v',   L'w', L'x',   L'y',   L'z',   L'{',   L'|', L'}', L'~',   0x20AC,
 };
 
 class cFontObject {

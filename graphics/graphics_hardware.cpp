@@ -138,7 +138,7 @@ D3DPRESENT_PARAMETERS cGraphicsHardware::fillPresentParameters(HWND window, UINT
   D3DDISPLAYMODE mode{};
   parameters.BackBufferFormat =
       mDirect3D && SUCCEEDED(mDirect3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)) ? mode.Format
-                                                                                         : D3DFMT_X8R8G8B8;
+                                                                                          : D3DFMT_X8R8G8B8;
   parameters.BackBufferCount = 1;
   parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
   parameters.MultiSampleQuality = 0;
@@ -155,23 +155,27 @@ D3DPRESENT_PARAMETERS cGraphicsHardware::fillPresentParameters(HWND window, UINT
 
 void cGraphicsHardware::logCapabilities() {
   const D3DCAPS9& caps = mCaps;
-  cThisPlatform::log(kLogInfo, "bilgi: donanımsal rtpatch desteği %s", presence(caps.DevCaps & D3DDEVCAPS_RTPATCHES));
-  cThisPlatform::log(kLogInfo, "bilgi: donanımsal npatch desteği %s", presence(caps.DevCaps & D3DDEVCAPS_NPATCHES));
+  cThisPlatform::log(kLogInfo, "bilgi: donanımsal rtpatch desteği %s",
+                     presence(caps.DevCaps & D3DDEVCAPS_RTPATCHES));
+  cThisPlatform::log(kLogInfo, "bilgi: donanımsal npatch desteği %s",
+                     presence(caps.DevCaps & D3DDEVCAPS_NPATCHES));
   cThisPlatform::log(kLogInfo, "bilgi: donanımsal quinticrtpatch desteği %s",
                      presence(caps.DevCaps & D3DDEVCAPS_QUINTICRTPATCHES));
-  cThisPlatform::log(kLogInfo, "bilgi: %s destekleniyor",
-                     (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) ? "sadece kare şeklinde dokular"
-                                                                      : "her orantıda doku");
+  cThisPlatform::log(
+      kLogInfo, "bilgi: %s destekleniyor",
+      (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) ? "sadece kare şeklinde dokular" : "her orantıda doku");
   cThisPlatform::log(kLogInfo, "bilgi: en geniş doku: %d", static_cast<int>(caps.MaxTextureWidth));
   cThisPlatform::log(kLogInfo, "bilgi: en yüksek doku: %d", static_cast<int>(caps.MaxTextureHeight));
   cThisPlatform::log(kLogInfo, "bilgi: aakernel düzeltmesi için gerekli pixel öteleme miktarı: %d",
                      static_cast<int>(caps.ExtentsAdjust));
-  cThisPlatform::log(kLogInfo, "bilgi: çizilebilecek üçgen sınırı: %d", static_cast<int>(caps.MaxPrimitiveCount));
+  cThisPlatform::log(kLogInfo, "bilgi: çizilebilecek üçgen sınırı: %d",
+                     static_cast<int>(caps.MaxPrimitiveCount));
   cThisPlatform::log(kLogInfo, "bilgi: index sınırı: %d", static_cast<int>(caps.MaxVertexIndex));
   cThisPlatform::log(kLogInfo, "bilgi: aynı anda aktif stream sayısı: %d", static_cast<int>(caps.MaxStreams));
   cThisPlatform::log(kLogInfo, "bilgi: en geniş vertex stride: %d", static_cast<int>(caps.MaxStreamStride));
   cThisPlatform::log(kLogInfo, "bilgi: gamma düzeltme desteği %s", presence(mFullScreenGamma));
-  cThisPlatform::log(kLogInfo, "bilgi: kalibratör ile gamma düzeltme desteği %s", presence(mCanCalibrateGamma));
+  cThisPlatform::log(kLogInfo, "bilgi: kalibratör ile gamma düzeltme desteği %s",
+                     presence(mCanCalibrateGamma));
 }
 
 bool cGraphicsHardware::checkCapabilities() {
@@ -237,7 +241,8 @@ bool cGraphicsHardware::init() {
     cThisPlatform::log(kLogInfo, "Grafik birimi %d: %s", static_cast<int>(i), identifier.Description);
   }
 
-  const HRESULT created = mDirect3D->CreateDevice(adapter, deviceType, window, kBehaviourFlags, &parameters, &mDevice);
+  const HRESULT created =
+      mDirect3D->CreateDevice(adapter, deviceType, window, kBehaviourFlags, &parameters, &mDevice);
   if (FAILED(created)) {
     mDevice = nullptr;
     cThisPlatform::log(kLogError, "Hata: Bir DirectX sorunu yazılımın başlamasını engelledi (%.8X)",
@@ -264,8 +269,8 @@ bool cGraphicsHardware::init() {
   }
 
   D3DXMATRIX projection;
-  D3DXMatrixOrthoRH(&projection, static_cast<float>(screenWidth()), static_cast<float>(screenHeight()), -1000000.0f,
-                    1000000.0f);
+  D3DXMatrixOrthoRH(&projection, static_cast<float>(screenWidth()), static_cast<float>(screenHeight()),
+                    -1000000.0f, 1000000.0f);
   D3DXMATRIX view;
   D3DXMatrixIdentity(&view);
   mDevice->SetTransform(D3DTS_PROJECTION, &projection);
@@ -282,11 +287,12 @@ bool cGraphicsHardware::init() {
 }
 
 void cGraphicsHardware::createGlowTargets() {
-  const char* const kWarning = "Uyarı: parlama efekti düşük video belleği ya da donanımsal destek sorunu yüzünden "
-                               "kapalı (%d)";
+  const char* const kWarning =
+      "Uyarı: parlama efekti düşük video belleği ya da donanımsal destek sorunu yüzünden "
+      "kapalı (%d)";
   if (!mDirect3D || !mDevice) return;
-  if (FAILED(mDirect3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
-                                          D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8))) {
+  if (FAILED(mDirect3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
+                                          D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8))) {
     cThisPlatform::log(kLogWarning, kWarning, 4);
     mGlowAvailable = 0;
     return;
@@ -301,8 +307,9 @@ void cGraphicsHardware::createGlowTargets() {
                  {mGlowTargetB, kGlowTargetSize, kGlowTargetSize}};
   int number = 1;
   for (const auto& glow : targets) {
-    if (!glow.target && FAILED(mDevice->CreateTexture(glow.width, glow.height, 1, D3DUSAGE_RENDERTARGET,
-                                                      D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &glow.target, nullptr))) {
+    if (!glow.target &&
+        FAILED(mDevice->CreateTexture(glow.width, glow.height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                      D3DPOOL_DEFAULT, &glow.target, nullptr))) {
       glow.target = nullptr;
       cThisPlatform::log(kLogWarning, kWarning, number);
       mGlowAvailable = 0;
@@ -331,7 +338,8 @@ void cGraphicsHardware::prepare() {
     } else if (presented == D3DERR_INVALIDCALL) {
       cThisPlatform::log(kLogError, "cGraphicsHardware::prepare(): device->Present() : D3DERR_INVALIDCALL");
     } else if (FAILED(presented)) {
-      cThisPlatform::log(kLogError, "cGraphicsHardware::prepare(): device->Present() : Unknown Fail code: 0x%X",
+      cThisPlatform::log(kLogError,
+                         "cGraphicsHardware::prepare(): device->Present() : Unknown Fail code: 0x%X",
                          static_cast<uint32_t>(presented));
     }
     // Even a lost frame is cleared and begun; the device ignores both while lost.
@@ -346,7 +354,8 @@ void cGraphicsHardware::prepare() {
   // A device that answers OK works again; it takes the reset path too, since a reset that failed earlier may
   // have left the default-pool resources released.
   if (level == D3DERR_DEVICENOTRESET || level == D3D_OK) {
-    if (level == D3DERR_DEVICENOTRESET) cThisPlatform::log(kLogError, "!!! Direct3D device must be RESET !!!");
+    if (level == D3DERR_DEVICENOTRESET)
+      cThisPlatform::log(kLogError, "!!! Direct3D device must be RESET !!!");
     mDeviceLostSignal();
     cThisPlatform::log(kLogError, " All POOL_DEFAULT resources released.");
     if (reset())
@@ -361,8 +370,8 @@ void cGraphicsHardware::prepare() {
 
 bool cGraphicsHardware::reset() {
   // The screen size and mode may have changed.
-  D3DPRESENT_PARAMETERS parameters =
-      fillPresentParameters(kThisPlatform.mMainWindow, screenWidth(), screenHeight(), mFullScreen != 0, false);
+  D3DPRESENT_PARAMETERS parameters = fillPresentParameters(kThisPlatform.mMainWindow, screenWidth(),
+                                                           screenHeight(), mFullScreen != 0, false);
   if (!mDevice) return false;
   if (FAILED(mDevice->Reset(&parameters))) return false;
 

@@ -69,13 +69,16 @@ void fillTriangles(cIndexBuffer& list, cModelVertex* vertices, uint32_t vertexCo
     out[2] = static_cast<uint16_t>(corner[0]);
   }
   if (bad > 0)
-    cThisPlatform::log(kLogWarning, "INDEXBUFFER: %u of %u '%s' triangles name a vertex outside the %u vertices; "
-                       "they are left out", bad, count, layout.kind, vertexCount);
+    cThisPlatform::log(kLogWarning,
+                       "INDEXBUFFER: %u of %u '%s' triangles name a vertex outside the %u vertices; "
+                       "they are left out",
+                       bad, count, layout.kind, vertexCount);
 }
 
 }  // namespace
 
-bool cIndexBuffer::prepare(cVertexBuffer* vertices, uint32_t count, cModelVertex*& model, uint32_t& vertexCount) {
+bool cIndexBuffer::prepare(cVertexBuffer* vertices, uint32_t count, cModelVertex*& model,
+                           uint32_t& vertexCount) {
   const size_t needed = static_cast<size_t>(count) * 3;
   if (mIndices.size() < needed) mIndices.assign(needed, 0);
   mCount = static_cast<uint32_t>(needed);
@@ -168,7 +171,8 @@ cMeshBatch& cMeshBatchList::addBatch(uint32_t firstTriangle, uint32_t triangleCo
 void cMeshBatchList::computeVertexRanges(const uint16_t* indices, uint32_t indexCount) {
   for (cMeshBatch& batch : mBatches) {
     const uint64_t begin = static_cast<uint64_t>(batch.mFirstTriangle) * 3;
-    const uint64_t end = std::min<uint64_t>((begin + static_cast<uint64_t>(batch.mTriangleCount) * 3), indexCount);
+    const uint64_t end =
+        std::min<uint64_t>((begin + static_cast<uint64_t>(batch.mTriangleCount) * 3), indexCount);
     if (!indices || begin >= end) {
       batch.mLowestVertex = 0;
       batch.mVertexCount = 0;

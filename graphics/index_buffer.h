@@ -61,8 +61,8 @@ struct cMeshBatch {
 class cMeshBatchList {
  public:
   // Appends a batch with a copy of the material; the reference holds until the next batch is added.
-  cMeshBatch& addBatch(uint32_t firstTriangle, uint32_t triangleCount, uint32_t lowestVertex, uint32_t vertexCount,
-                       const cMaterial& material);
+  cMeshBatch& addBatch(uint32_t firstTriangle, uint32_t triangleCount, uint32_t lowestVertex,
+                       uint32_t vertexCount, const cMaterial& material);
   // Sets every batch's lowest vertex and vertex count from the indices of its triangles (a batch whose
   // triangles lie past the indices gets what lies inside, or 0 and 0).
   void computeVertexRanges(const uint16_t* indices, uint32_t indexCount);

@@ -30,7 +30,8 @@ void cRenderStateCache::setRenderState(cCachedState<DWORD>& entry, D3DRENDERSTAT
   if (entry.set(value) && mDevice) mDevice->SetRenderState(state, value);
 }
 
-void cRenderStateCache::setRenderState(cCachedState<uint8_t>& entry, D3DRENDERSTATETYPE state, uint8_t value) {
+void cRenderStateCache::setRenderState(cCachedState<uint8_t>& entry, D3DRENDERSTATETYPE state,
+                                       uint8_t value) {
   if (entry.set(value) && mDevice) mDevice->SetRenderState(state, value);
 }
 
@@ -46,7 +47,8 @@ void cRenderStateCache::setVertexDeclaration(IDirect3DVertexDeclaration9* declar
   if (mVertexDeclaration.set(declaration) && mDevice) mDevice->SetVertexDeclaration(declaration);
 }
 
-void cRenderStateCache::setBlend(uint8_t enable, DWORD sourceBlend, DWORD destinationBlend, DWORD blendOperation) {
+void cRenderStateCache::setBlend(uint8_t enable, DWORD sourceBlend, DWORD destinationBlend,
+                                 DWORD blendOperation) {
   setRenderState(mAlphaBlendEnable, D3DRS_ALPHABLENDENABLE, enable);
   setRenderState(mSrcBlend, D3DRS_SRCBLEND, sourceBlend);
   setRenderState(mDestBlend, D3DRS_DESTBLEND, destinationBlend);
@@ -65,7 +67,9 @@ void cRenderStateCache::setCullMode(bool twoSided, bool clockwise) {
 
 void cRenderStateCache::setShadeMode(DWORD mode) { setRenderState(mShadeMode, D3DRS_SHADEMODE, mode); }
 void cRenderStateCache::setZEnable(uint8_t enable) { setRenderState(mZEnable, D3DRS_ZENABLE, enable); }
-void cRenderStateCache::setZWriteEnable(uint8_t enable) { setRenderState(mZWriteEnable, D3DRS_ZWRITEENABLE, enable); }
+void cRenderStateCache::setZWriteEnable(uint8_t enable) {
+  setRenderState(mZWriteEnable, D3DRS_ZWRITEENABLE, enable);
+}
 void cRenderStateCache::setZFunc(DWORD function) { setRenderState(mZFunc, D3DRS_ZFUNC, function); }
 void cRenderStateCache::setFogEnable(uint8_t enable) { setRenderState(mFogEnable, D3DRS_FOGENABLE, enable); }
 
@@ -73,14 +77,18 @@ void cRenderStateCache::setFilters(int stage, DWORD magFilter, DWORD minFilter, 
   if (!validStage(stage)) return;
   cStage& entry = mStages[stage];
   const DWORD sampler = static_cast<DWORD>(stage);
-  if (entry.mMagFilter.set(magFilter) && mDevice) mDevice->SetSamplerState(sampler, D3DSAMP_MAGFILTER, magFilter);
-  if (entry.mMinFilter.set(minFilter) && mDevice) mDevice->SetSamplerState(sampler, D3DSAMP_MINFILTER, minFilter);
-  if (entry.mMipFilter.set(mipFilter) && mDevice) mDevice->SetSamplerState(sampler, D3DSAMP_MIPFILTER, mipFilter);
+  if (entry.mMagFilter.set(magFilter) && mDevice)
+    mDevice->SetSamplerState(sampler, D3DSAMP_MAGFILTER, magFilter);
+  if (entry.mMinFilter.set(minFilter) && mDevice)
+    mDevice->SetSamplerState(sampler, D3DSAMP_MINFILTER, minFilter);
+  if (entry.mMipFilter.set(mipFilter) && mDevice)
+    mDevice->SetSamplerState(sampler, D3DSAMP_MIPFILTER, mipFilter);
 }
 
 void cRenderStateCache::setTexture(int stage, IDirect3DBaseTexture9* texture) {
   if (!validStage(stage)) return;
-  if (mStages[stage].mTexture.set(texture) && mDevice) mDevice->SetTexture(static_cast<DWORD>(stage), texture);
+  if (mStages[stage].mTexture.set(texture) && mDevice)
+    mDevice->SetTexture(static_cast<DWORD>(stage), texture);
 }
 
 void cRenderStateCache::bindTexture(int stage, const cTextureRef& texture) {
@@ -90,7 +98,8 @@ void cRenderStateCache::bindTexture(int stage, const cTextureRef& texture) {
   setTexture(stage, bound);
 }
 
-void cRenderStateCache::setStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride, int stream, UINT offset) {
+void cRenderStateCache::setStreamSource(IDirect3DVertexBuffer9* buffer, UINT stride, int stream,
+                                        UINT offset) {
   if (stream < 0 || stream >= kStreamCount) return;
   if (stream == 0 && !buffer) return;
   cStreamSource& entry = mStreams[stream];
@@ -226,7 +235,8 @@ void cRenderStateCache::reapply() {
   for (auto* entry : {&mAlphaBlendEnable, &mAlphaTestEnable, &mZWriteEnable, &mZEnable, &mFogEnable})
     entry->mForce = 1;
   mFogForce = 1;
-  for (auto* entry : {&mZFunc, &mAlphaFunc, &mAlphaRef, &mShadeMode, &mCullMode, &mSrcBlend, &mDestBlend, &mBlendOp})
+  for (auto* entry :
+       {&mZFunc, &mAlphaFunc, &mAlphaRef, &mShadeMode, &mCullMode, &mSrcBlend, &mDestBlend, &mBlendOp})
     entry->mForce = 1;
   if (mDevice) setDefaults(mDevice);
 }

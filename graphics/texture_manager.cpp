@@ -20,7 +20,7 @@ const std::wstring kEmptyName;
 bool readWholeFile(const std::wstring& clientPath, std::vector<uint8_t>& data) {
   const int handle = ::open(resolvePath(clientPath).c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) return false;
-  struct stat info{};
+  struct stat info {};
   bool ok = fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX;
   if (ok) {
     posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -40,7 +40,8 @@ std::wstring packKeyOf(const wchar_t* name) {
   return toWide(narrow);
 }
 
-const wchar_t* const kTexturePacks[] = {L"base\\textures_4.dat", L"base\\textures_2.dat", L"base\\textures_1.dat"};
+const wchar_t* const kTexturePacks[] = {L"base\\textures_4.dat", L"base\\textures_2.dat",
+                                        L"base\\textures_1.dat"};
 const wchar_t* const kLightmapPacks[] = {L"base\\lightmaps_4.dat", L"base\\lightmaps_2.dat",
                                          L"base\\lightmaps_1.dat"};
 
@@ -70,7 +71,8 @@ bool cTextureEntry::readData() {
   if (!read) return false;
 
   D3DXIMAGE_INFO info{};
-  if (FAILED(D3DXGetImageInfoFromFileInMemory(mData.data(), static_cast<UINT>(mData.size()), &info))) return false;
+  if (FAILED(D3DXGetImageInfoFromFileInMemory(mData.data(), static_cast<UINT>(mData.size()), &info)))
+    return false;
   mImageWidth = info.Width;
   mImageHeight = info.Height;
   mDataReady.set();
@@ -85,10 +87,10 @@ bool cTextureEntry::uploadToGpu() {
   HRESULT result = -1;
   IDirect3DTexture9* texture = nullptr;
   if (!mData.empty()) {
-    result = D3DXCreateTextureFromFileInMemoryEx(kGraphicsHardware.mDevice, mData.data(),
-                                                 static_cast<UINT>(mData.size()), D3DX_DEFAULT, D3DX_DEFAULT,
-                                                 D3DX_FROM_FILE, 0, mFormat, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                 D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture);
+    result = D3DXCreateTextureFromFileInMemoryEx(
+        kGraphicsHardware.mDevice, mData.data(), static_cast<UINT>(mData.size()), D3DX_DEFAULT, D3DX_DEFAULT,
+        D3DX_FROM_FILE, 0, mFormat, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
+        &texture);
     mData.clear();
     mData.shrink_to_fit();
   }
@@ -102,8 +104,8 @@ bool cTextureEntry::uploadToGpu() {
     return true;
   }
   if (!mUploadFailureLogged) {
-    cThisPlatform::log(kLogWarning, "TEXTURE.CACHE(): Cannot load '%s' to GPU %ld", toNarrow(mFullPath).c_str(),
-                       static_cast<long>(result));
+    cThisPlatform::log(kLogWarning, "TEXTURE.CACHE(): Cannot load '%s' to GPU %ld",
+                       toNarrow(mFullPath).c_str(), static_cast<long>(result));
     mUploadFailureLogged = 1;
   }
   return false;
@@ -223,7 +225,8 @@ void cTextureManager::stop() {
   mPacks.clear();
   mPackGeneration += 1;
   for (const cTextureRecord& record : mRecords) {
-    if (record.mEntry.hasSource() && record.mEntry.entry()->mResident) record.mEntry.entry()->releaseDeviceCopy();
+    if (record.mEntry.hasSource() && record.mEntry.entry()->mResident)
+      record.mEntry.entry()->releaseDeviceCopy();
   }
 }
 
@@ -285,7 +288,8 @@ void cTextureManager::update() {
     cScopedLock lock(mLock);
     for (const cTextureRef& request : mRequests) {
       cTextureEntry* entry = request.entry();
-      if (entry->mSourceKind != cTextureEntry::kSourceNone && entry->mDataReady.isSet() && entry->uploadToGpu())
+      if (entry->mSourceKind != cTextureEntry::kSourceNone && entry->mDataReady.isSet() &&
+          entry->uploadToGpu())
         break;
     }
     // The bindings queue again every frame what they still need.
@@ -298,7 +302,8 @@ void cTextureManager::update() {
 void cTextureManager::sweep() {
   if (mSweepCursor >= mRecords.size()) mSweepCursor = 0;
   const uint32_t now = kTimer.mNow;
-  for (uint32_t visited = 0; visited < kSweepRecords && mSweepCursor < mRecords.size(); ++visited, ++mSweepCursor) {
+  for (uint32_t visited = 0; visited < kSweepRecords && mSweepCursor < mRecords.size();
+       ++visited, ++mSweepCursor) {
     cTextureEntry* entry = mRecords[mSweepCursor].mEntry.entry();
     if (!entry || !entry->mTexture || entry->mKeepAlive == kKeepAliveForever) continue;
     if (static_cast<int64_t>(now - entry->mLastUse) > entry->mKeepAlive) entry->releaseDeviceCopy();

@@ -52,7 +52,8 @@ class cTextureManager {
   // Finds or creates the entry of (name, variant, format); does not load it. An empty name gives a null
   // handle; a name that resolves to nothing gives a null handle and adds a record each time.
   cTextureRef getTexture(const wchar_t* name, uint8_t variant, D3DFORMAT format);
-  // Adds the entry to the loader's request list (with a reference), unless it has no name or the list is full.
+  // Adds the entry to the loader's request list (with a reference), unless it has no name or the list is
+  // full.
   void queueRequest(cTextureEntry* entry);
   // Releases the device copy of the handle's entry when it has a source and is resident; the entry stays.
   void unloadTexture(const cTextureRef& texture);

@@ -38,7 +38,12 @@ cVertexRecord decodeVert(const uint8_t* r) {
   return {scaledPosition(r + 12), vectorAt(r + 24), vectorAt(r + 36), u16(r), u16(r + 4), r[8], true};
 }
 cVertexRecord decodePack(const uint8_t* r) {
-  return {scaledPosition(r + 16), unpackVector(u32(r + 8)), unpackVector(u32(r + 12)), u16(r), u16(r + 4), r[28],
+  return {scaledPosition(r + 16),
+          unpackVector(u32(r + 8)),
+          unpackVector(u32(r + 12)),
+          u16(r),
+          u16(r + 4),
+          r[28],
           true};
 }
 cVertexRecord decodeMver(const uint8_t* r) {
@@ -79,8 +84,10 @@ void readRecords(cVertexBuffer& buffer, std::vector<Vertex>& array, const uint8_
     store(array[i], record);
   }
   if (badSources > 0)
-    cThisPlatform::log(kLogWarning, "VERTEXBUFFER: %u of %u '%s' records share a vertex outside the block; "
-                       "they keep their own", badSources, count, kind);
+    cThisPlatform::log(kLogWarning,
+                       "VERTEXBUFFER: %u of %u '%s' records share a vertex outside the block; "
+                       "they keep their own",
+                       badSources, count, kind);
 }
 
 template <typename Vertex>
@@ -94,7 +101,8 @@ void allocateArray(cVertexBuffer& buffer, std::vector<Vertex>& array, uint32_t c
 
 // Appends the other buffer's vertices (a byte copy through its getVertices) and maps.
 template <typename Vertex>
-void appendArray(cVertexBuffer& buffer, std::vector<Vertex>& array, cVertexBuffer& other, uint32_t baseIndex) {
+void appendArray(cVertexBuffer& buffer, std::vector<Vertex>& array, cVertexBuffer& other,
+                 uint32_t baseIndex) {
   const uint32_t own = buffer.mCount;
   const uint32_t added = other.getCount();
   const uint32_t total = own + added;
@@ -188,7 +196,9 @@ uint16_t* cVertexBuffer::getPositionSourceMap() {
   return mPositionSources.empty() ? nullptr : mPositionSources.data();
 }
 
-uint16_t* cVertexBuffer::getNormalSourceMap() { return mNormalSources.empty() ? nullptr : mNormalSources.data(); }
+uint16_t* cVertexBuffer::getNormalSourceMap() {
+  return mNormalSources.empty() ? nullptr : mNormalSources.data();
+}
 
 void cVertexBuffer::release() {
   std::vector<cModelVertex>().swap(mVertices);
@@ -205,7 +215,8 @@ cVector3 cVertexBuffer::getPosition(uint32_t index) {
   if (mStride == kPositionStride) {
     const size_t bytes = mVertices.size() * sizeof(cModelVertex);
     if ((static_cast<size_t>(index) + 1) * kPositionStride > bytes) return kZero;
-    return vectorAt(reinterpret_cast<const uint8_t*>(mVertices.data()) + static_cast<size_t>(index) * kPositionStride);
+    return vectorAt(reinterpret_cast<const uint8_t*>(mVertices.data()) +
+                    static_cast<size_t>(index) * kPositionStride);
   }
   return kZero;
 }

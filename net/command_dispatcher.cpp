@@ -43,9 +43,7 @@ const wchar_t* const kKickText = L"Bu sürüm, sunucu tarafından reddedildi. G�
 
 }  // namespace
 
-std::string commandName(CommandId id) {
-  return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
-}
+std::string commandName(CommandId id) { return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)}; }
 
 std::wstring refusalReason(uint32_t index) {
   constexpr uint32_t count = sizeof kRefusalReasons / sizeof kRefusalReasons[0];
@@ -101,7 +99,8 @@ void cNetworkManager::dispatchCommands(cNetMessage& message) {
   uint64_t i = 0;
   while (i < length) {
     if (length - i < 4) {
-      cThisPlatform::log(kLogWarning, "%u stray bytes after the last command of a message", unsigned(length - i));
+      cThisPlatform::log(kLogWarning, "%u stray bytes after the last command of a message",
+                         unsigned(length - i));
       break;
     }
     const CommandId id = readU32(data + i);
@@ -109,8 +108,9 @@ void cNetworkManager::dispatchCommands(cNetMessage& message) {
     const uint64_t available = length - i - 4;
     const auto key = int32_t(id);
     if (kGraphicsHardware.mDebugTrace)
-      cThisPlatform::log(kLogNetTrace, "command message received: %s (%d) freq:%d ttlsz:%d", commandName(id).c_str(),
-                         int(length), gCommandFrequency[key], gCommandTotalSize[key]);
+      cThisPlatform::log(kLogNetTrace, "command message received: %s (%d) freq:%d ttlsz:%d",
+                         commandName(id).c_str(), int(length), gCommandFrequency[key],
+                         gCommandTotalSize[key]);
     uint64_t size = 0;
     if (const cServerCommand* command = findServerCommand(id)) {
       // A body never runs past its message: the walk of this message ends there.
@@ -128,8 +128,8 @@ void cNetworkManager::dispatchCommands(cNetMessage& message) {
         kTaskQueue.addTask(command->mHandler, body, uint32_t(size));
       }
     } else {
-      cThisPlatform::log(kLogError, "UNKNOWN NETWORK COMMAND: %s (%d)   LAST WAS : %s", commandName(id).c_str(),
-                         int(length), commandName(gLastCommandId).c_str());
+      cThisPlatform::log(kLogError, "UNKNOWN NETWORK COMMAND: %s (%d)   LAST WAS : %s",
+                         commandName(id).c_str(), int(length), commandName(gLastCommandId).c_str());
     }
     gLastCommandId = id;
     gCommandFrequency[key] += 1;

@@ -121,7 +121,8 @@ int cNetworkManager::connectToServer() {
                           || resolved == EAI_NODATA
 #endif
         ;
-    cThisPlatform::log(kLogError, notFound ? "Hata: ağ hatası (1): ana sunucu bulunamıyor" : "There is an error!");
+    cThisPlatform::log(kLogError,
+                       notFound ? "Hata: ağ hatası (1): ana sunucu bulunamıyor" : "There is an error!");
     if (found != nullptr) freeaddrinfo(found);
     return 0;
   }
@@ -160,11 +161,13 @@ int cNetworkManager::connectToServer() {
 
   const linger noLinger{0, 0};
   if (setsockopt(socket, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger) != 0)
-    cThisPlatform::log(kLogError,
-                       "Hata: ağ hatası (2a): bağlantı seçenekleri ayarlanamıyor, sistem açılışa devam edecek...");
+    cThisPlatform::log(
+        kLogError,
+        "Hata: ağ hatası (2a): bağlantı seçenekleri ayarlanamıyor, sistem açılışa devam edecek...");
   if (setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0)
-    cThisPlatform::log(kLogError,
-                       "Hata: ağ hatası (2a): KeepAlive seçenekleri ayarlanamıyor, sistem açılışa devam edecek...");
+    cThisPlatform::log(
+        kLogError,
+        "Hata: ağ hatası (2a): KeepAlive seçenekleri ayarlanamıyor, sistem açılışa devam edecek...");
   else
     std::fputs("Set SO_KEEPALIVE: ON\n", stdout);
 

@@ -14,7 +14,8 @@ inline constexpr size_t kCipherBlockSize = 16;
 // non-zero error code (the pass phrase is empty or not ASCII, or the digest failed).
 uint32_t deriveSessionKey(const char* passPhrase, uint8_t key[kSessionKeySize]);
 
-// The padded length: the next whole block, or one more whole block when the plain text already fills its last.
+// The padded length: the next whole block, or one more whole block when the plain text already fills its
+// last.
 constexpr size_t cipherTextLength(size_t plainLength) {
   return (plainLength / kCipherBlockSize + 1) * kCipherBlockSize;
 }

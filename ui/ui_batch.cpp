@@ -45,8 +45,8 @@ void cUIManager::setTexture(const cTextureRef& texture) {
   mCommandData[mDataCount++] = mBatchTexture;
 }
 
-void cUIManager::drawQuad(float u, float v, float textureWidth, float textureHeight, float x, float y, float w,
-                          float h, uint32_t colour) {
+void cUIManager::drawQuad(float u, float v, float textureWidth, float textureHeight, float x, float y,
+                          float w, float h, uint32_t colour) {
   if ((colour >> 24) == 0) return;
   reserveCommand(kUIQuadWords);
   mCommandCodes[mCommandCount++] = kUICommandQuad;

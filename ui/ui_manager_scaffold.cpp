@@ -9,7 +9,8 @@ void cUIManager::mergeNewWindows() { cScaffoldTrace::call("cUIManager::mergeNewW
 void cUIManager::render() { cScaffoldTrace::call("cUIManager::render"); }
 
 void cUIManager::showLoadingScreen(bool visible) {
-  cScaffoldTrace::call(visible ? "cUIManager::showLoadingScreen(true)" : "cUIManager::showLoadingScreen(false)");
+  cScaffoldTrace::call(visible ? "cUIManager::showLoadingScreen(true)"
+                               : "cUIManager::showLoadingScreen(false)");
 }
 
 void cUIManager::advanceLoadingAnimation() { cScaffoldTrace::call("cUIManager::advanceLoadingAnimation"); }

@@ -41,7 +41,7 @@ class cScriptedBrowser final : public cBrowserBackend {
 
   // Records.
   const std::vector<std::wstring>& navigations() const { return mNavigations; }  // the host's navigate calls
-  const std::vector<std::wstring>& loads() const { return mLoads; }              // pages that finished loading
+  const std::vector<std::wstring>& loads() const { return mLoads; }  // pages that finished loading
   int popupsRefused() const { return mPopupsRefused; }
   int popupsOpened() const { return mPopupsOpened; }
   const std::vector<HWND>& adoptedWindows() const { return mAdopted; }

@@ -22,9 +22,8 @@ constexpr const char* kBodyTextScript = "document.body ? document.body.innerText
 constexpr const char* kScriptWorld = "zenthara-host";
 
 std::string utf8(const std::wstring& text) {
-  gchar* converted =
-      g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.data()), static_cast<glong>(text.size()), nullptr,
-                     nullptr, nullptr);
+  gchar* converted = g_ucs4_to_utf8(reinterpret_cast<const gunichar*>(text.data()),
+                                    static_cast<glong>(text.size()), nullptr, nullptr, nullptr);
   std::string result = converted ? converted : "";
   g_free(converted);
   return result;
@@ -57,7 +56,8 @@ class cGtkWindow final : public cWindowPresenter {
     mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     g_object_ref_sink(mWindow);
     gtk_window_set_title(GTK_WINDOW(mWindow), utf8(title).c_str());
-    gtk_window_set_default_size(GTK_WINDOW(mWindow), std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+    gtk_window_set_default_size(GTK_WINDOW(mWindow), std::max<LONG>(client.right, 1),
+                                std::max<LONG>(client.bottom, 1));
     gtk_window_move(GTK_WINDOW(mWindow), outer.left, outer.top);
     g_signal_connect(mWindow, "delete-event", G_CALLBACK(onDelete), this);
   }
@@ -69,8 +69,14 @@ class cGtkWindow final : public cWindowPresenter {
     switch (command) {
       case SW_HIDE: gtk_widget_hide(mWindow); break;
       case SW_MINIMIZE:
-      case SW_SHOWMINIMIZED: gtk_widget_show(mWindow); gtk_window_iconify(window); break;
-      case SW_SHOWMAXIMIZED: gtk_widget_show(mWindow); gtk_window_maximize(window); break;
+      case SW_SHOWMINIMIZED:
+        gtk_widget_show(mWindow);
+        gtk_window_iconify(window);
+        break;
+      case SW_SHOWMAXIMIZED:
+        gtk_widget_show(mWindow);
+        gtk_window_maximize(window);
+        break;
       case SW_SHOWNOACTIVATE:
       case SW_SHOWNA: gtk_widget_show(mWindow); break;
       default: gtk_window_present(window); break;
@@ -147,15 +153,17 @@ class cWebKitBrowser final : public cWebBrowser {
     if (!mViewGone) webkit_web_view_load_uri(mView, utf8(address).c_str());
   }
 
-  std::wstring locationUrl() override { return mViewGone ? std::wstring() : wide(webkit_web_view_get_uri(mView)); }
+  std::wstring locationUrl() override {
+    return mViewGone ? std::wstring() : wide(webkit_web_view_get_uri(mView));
+  }
 
   uint64_t document() override { return mDocument; }
 
   void requestBodyText(uint64_t document) override {
     if (mViewGone || document != mDocument) return;
     auto* request = new cScriptRequest{this, document};
-    webkit_web_view_evaluate_javascript(mView, kBodyTextScript, -1, kScriptWorld, nullptr, mCancel, onBodyText,
-                                        request);
+    webkit_web_view_evaluate_javascript(mView, kBodyTextScript, -1, kScriptWorld, nullptr, mCancel,
+                                        onBodyText, request);
   }
 
   cInPlaceActiveObject* inPlaceActiveObject() override { return mViewGone ? nullptr : &mKeys; }
@@ -180,12 +188,15 @@ class cWebKitBrowser final : public cWebBrowser {
     browser->mEvents.onNewWindow(&cancel);
     if (!cancel) {
       WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-      if (const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr) webkit_web_view_load_uri(view, uri);
+      if (const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr)
+        webkit_web_view_load_uri(view, uri);
     }
     return nullptr;
   }
 
-  static void onViewDestroyed(GtkWidget*, gpointer self) { static_cast<cWebKitBrowser*>(self)->mViewGone = true; }
+  static void onViewDestroyed(GtkWidget*, gpointer self) {
+    static_cast<cWebKitBrowser*>(self)->mViewGone = true;
+  }
 
   static void onBodyText(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<cScriptRequest> request(static_cast<cScriptRequest*>(data));
@@ -199,7 +210,8 @@ class cWebKitBrowser final : public cWebBrowser {
     char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
     g_object_unref(value);
     cWebKitBrowser* browser = request->browser;
-    if (text && request->document == browser->mDocument) browser->mEvents.onBodyText(request->document, wide(text));
+    if (text && request->document == browser->mDocument)
+      browser->mEvents.onBodyText(request->document, wide(text));
     g_free(text);
   }
 

@@ -15,8 +15,7 @@ struct SDL_Window;
 
 namespace d3d9_layer {
 
-
-constexpr unsigned kStageCount = 8;    // texture stages the layer draws with
+constexpr unsigned kStageCount = 8;     // texture stages the layer draws with
 constexpr unsigned kSamplerCount = 16;  // sampler and texture slots Direct3D accepts
 constexpr unsigned kVertexConstants = 96;
 constexpr unsigned kPixelConstants = 32;
@@ -73,7 +72,7 @@ struct cDeviceState {
   std::array<uint32_t, kPixelConstants> pixelConstantSerials{};
   uint32_t dirty = kDirtyAll;
   uint16_t dirtyStages = 0xFFFF;  // stages whose texture or sampler state changed (with kDirtyTextures)
-  bool depthBuffer = false;  // the device has its automatic depth buffer
+  bool depthBuffer = false;       // the device has its automatic depth buffer
 };
 
 struct cDrawCall {

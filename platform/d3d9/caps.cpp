@@ -14,8 +14,8 @@ void fillLayerCaps(D3DCAPS9& caps, UINT maxTextureSize, UINT maxAnisotropy, UINT
   caps.TextureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
   caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
                            D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MIPFPOINT |
-                           D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR |
-                           D3DPTFILTERCAPS_MAGFANISOTROPIC;
+                           D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
+                           D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MAGFANISOTROPIC;
   caps.MaxTextureWidth = maxTextureSize;
   caps.MaxTextureHeight = maxTextureSize;
   caps.MaxAnisotropy = maxAnisotropy;

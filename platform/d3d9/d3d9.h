@@ -143,8 +143,8 @@ enum D3DRENDERSTATETYPE : DWORD {
   D3DRS_SPECULARENABLE = 29,
   D3DRS_FOGCOLOR = 34,
   D3DRS_FOGTABLEMODE = 35,
-  D3DRS_FOGSTART = 36,  // float bits
-  D3DRS_FOGEND = 37,  // float bits
+  D3DRS_FOGSTART = 36,    // float bits
+  D3DRS_FOGEND = 37,      // float bits
   D3DRS_FOGDENSITY = 38,  // float bits
   D3DRS_CLIPPING = 136,
   D3DRS_LIGHTING = 137,

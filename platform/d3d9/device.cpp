@@ -32,32 +32,25 @@ uint32_t dirtyFor(DWORD state) {
   switch (state) {
     case D3DRS_ZENABLE:
     case D3DRS_ZWRITEENABLE:
-    case D3DRS_ZFUNC:
-      return kDirtyDepth;
+    case D3DRS_ZFUNC: return kDirtyDepth;
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND:
     case D3DRS_ALPHABLENDENABLE:
-    case D3DRS_BLENDOP:
-      return kDirtyBlend;
+    case D3DRS_BLENDOP: return kDirtyBlend;
     case D3DRS_CULLMODE:
-    case D3DRS_DEPTHBIAS:
-      return kDirtyRaster;
+    case D3DRS_DEPTHBIAS: return kDirtyRaster;
     case D3DRS_SHADEMODE:
     case D3DRS_ALPHATESTENABLE:
     case D3DRS_FOGENABLE:
     case D3DRS_FOGTABLEMODE:
-    case D3DRS_FOGVERTEXMODE:
-      return kDirtyProgram;
+    case D3DRS_FOGVERTEXMODE: return kDirtyProgram;
     case D3DRS_ALPHAREF:
-    case D3DRS_ALPHAFUNC:
-      return kDirtyAlpha;
+    case D3DRS_ALPHAFUNC: return kDirtyAlpha;
     case D3DRS_FOGCOLOR:
     case D3DRS_FOGSTART:
     case D3DRS_FOGEND:
-    case D3DRS_FOGDENSITY:
-      return kDirtyFog;
-    default:
-      return 0;
+    case D3DRS_FOGDENSITY: return kDirtyFog;
+    default: return 0;
   }
 }
 
@@ -65,27 +58,19 @@ uint32_t dirtyFor(DWORD state) {
 // draw.
 UINT verticesFor(D3DPRIMITIVETYPE type, UINT primitiveCount) {
   switch (type) {
-    case D3DPT_LINELIST:
-      return primitiveCount * 2;
-    case D3DPT_TRIANGLELIST:
-      return primitiveCount * 3;
-    case D3DPT_TRIANGLESTRIP:
-      return primitiveCount + 2;
-    default:
-      return 0;
+    case D3DPT_LINELIST: return primitiveCount * 2;
+    case D3DPT_TRIANGLELIST: return primitiveCount * 3;
+    case D3DPT_TRIANGLESTRIP: return primitiveCount + 2;
+    default: return 0;
   }
 }
 
 UINT attributeSize(BYTE type) {
   switch (type) {
-    case D3DDECLTYPE_FLOAT2:
-      return 8;
-    case D3DDECLTYPE_FLOAT3:
-      return 12;
-    case D3DDECLTYPE_FLOAT4:
-      return 16;
-    default:
-      return 4;
+    case D3DDECLTYPE_FLOAT2: return 8;
+    case D3DDECLTYPE_FLOAT3: return 12;
+    case D3DDECLTYPE_FLOAT4: return 16;
+    default: return 4;
   }
 }
 
@@ -119,8 +104,8 @@ cDevice::~cDevice() {
   mDirect3D->Release();
 }
 
-HRESULT cDevice::start(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window,
-                       const std::function<void(D3DCAPS9&)>& editCaps) {
+HRESULT cDevice::start(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETERS& parameters,
+                       SDL_Window* window, const std::function<void(D3DCAPS9&)>& editCaps) {
   if (!validBackBufferFormat(parameters.BackBufferFormat) || parameters.BackBufferWidth == 0 ||
       parameters.BackBufferHeight == 0) {
     return D3DERR_INVALIDCALL;
@@ -144,11 +129,10 @@ HRESULT cDevice::start(UINT adapter, D3DDEVTYPE type, const D3DPRESENT_PARAMETER
 }
 
 cTexture* cDevice::makeBackBuffer(const D3DPRESENT_PARAMETERS& parameters) {
-  const D3DFORMAT format =
-      parameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-  auto* texture = new cTexture(this, parameters.BackBufferWidth, parameters.BackBufferHeight, 1,
-                               D3DUSAGE_RENDERTARGET, *findFormat(format), D3DPOOL_DEFAULT, mBackend->hasGpu(),
-                               false, true);
+  const D3DFORMAT format = parameters.BackBufferFormat == D3DFMT_A8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  auto* texture =
+      new cTexture(this, parameters.BackBufferWidth, parameters.BackBufferHeight, 1, D3DUSAGE_RENDERTARGET,
+                   *findFormat(format), D3DPOOL_DEFAULT, mBackend->hasGpu(), false, true);
   if (texture->gpu() && !mBackend->createTexture(*texture)) {
     delete static_cast<cDeviceObject*>(texture);
     return nullptr;
@@ -330,8 +314,9 @@ HRESULT cDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
     return result(D3DERR_DEVICELOST);
   }
   // Direct3D refuses the reset while default-pool objects or references to the back buffer exist.
-  if (mDefaultPoolObjects > 0 || mBackBuffer->count() > 0 || !validBackBufferFormat(parameters->BackBufferFormat) ||
-      parameters->BackBufferWidth == 0 || parameters->BackBufferHeight == 0) {
+  if (mDefaultPoolObjects > 0 || mBackBuffer->count() > 0 ||
+      !validBackBufferFormat(parameters->BackBufferFormat) || parameters->BackBufferWidth == 0 ||
+      parameters->BackBufferHeight == 0) {
     mLost = true;
     return result(D3DERR_INVALIDCALL);
   }
@@ -354,8 +339,8 @@ HRESULT cDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 HRESULT cDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                          const RGNDATA* dirtyRegion) {
-  const HRESULT hr = record("Present", {d3dArg(sourceRect), d3dArg(destRect), d3dArg(destWindowOverride),
-                                        d3dArg(dirtyRegion)});
+  const HRESULT hr = record(
+      "Present", {d3dArg(sourceRect), d3dArg(destRect), d3dArg(destWindowOverride), d3dArg(dirtyRegion)});
   if (FAILED(hr)) return hr;
   if (mLost) return result(D3DERR_DEVICELOST);
   if (!mFaults.presentResults.empty()) {
@@ -370,7 +355,7 @@ HRESULT cDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND dest
 }
 
 void cDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) {
-  record("SetGammaRamp", {swapChain, flags},  {},
+  record("SetGammaRamp", {swapChain, flags}, {},
          ramp ? std::span(reinterpret_cast<const uint8_t*>(ramp), sizeof *ramp) : std::span<const uint8_t>());
   if (!ramp || swapChain != 0) return;
   mGammaRamp = *ramp;
@@ -439,8 +424,8 @@ BOOL cDevice::ShowCursor(BOOL show) {
 
 // Creation.
 
-HRESULT cDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                               IDirect3DTexture9** texture, HANDLE* sharedHandle) {
+HRESULT cDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                               D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* sharedHandle) {
   const HRESULT hr = record("CreateTexture", {width, height, levels, usage, format, pool});
   if (FAILED(hr)) return hr;
   if (!texture || sharedHandle) return result(D3DERR_INVALIDCALL);
@@ -500,7 +485,8 @@ HRESULT cDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D
   if (!buffer || sharedHandle) return result(D3DERR_INVALIDCALL);
   *buffer = nullptr;
   const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
-  if (length == 0 || format != D3DFMT_INDEX16 || pool >= D3DPOOL_SCRATCH || (dynamic && pool == D3DPOOL_MANAGED)) {
+  if (length == 0 || format != D3DFMT_INDEX16 || pool >= D3DPOOL_SCRATCH ||
+      (dynamic && pool == D3DPOOL_MANAGED)) {
     return result(D3DERR_INVALIDCALL);
   }
   if (const HRESULT fault = createFault(eD3D9Resource::kIndexBuffer); FAILED(fault)) return result(fault);
@@ -521,7 +507,8 @@ HRESULT cDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT 
   if (!surface || sharedHandle) return result(D3DERR_INVALIDCALL);
   *surface = nullptr;
   const cFormatInfo* info = findFormat(format);
-  if (!info || info->depth || width == 0 || height == 0 || pool == D3DPOOL_MANAGED || pool > D3DPOOL_SCRATCH) {
+  if (!info || info->depth || width == 0 || height == 0 || pool == D3DPOOL_MANAGED ||
+      pool > D3DPOOL_SCRATCH) {
     return result(D3DERR_INVALIDCALL);
   }
   if (const HRESULT fault = createFault(eD3D9Resource::kSurface); FAILED(fault)) return result(fault);
@@ -558,7 +545,8 @@ HRESULT cDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader
   if (!shader) return result(D3DERR_INVALIDCALL);
   *shader = nullptr;
   cShaderCode code;
-  if (!code.read(function) || code.pixel() || (code.version & 0xFFFF) > (mCaps.VertexShaderVersion & 0xFFFF)) {
+  if (!code.read(function) || code.pixel() ||
+      (code.version & 0xFFFF) > (mCaps.VertexShaderVersion & 0xFFFF)) {
     return result(D3DERR_INVALIDCALL);
   }
   if (const HRESULT fault = createFault(eD3D9Resource::kVertexShader); FAILED(fault)) return result(fault);
@@ -579,7 +567,8 @@ HRESULT cDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9*
   if (!shader) return result(D3DERR_INVALIDCALL);
   *shader = nullptr;
   cShaderCode code;
-  if (!code.read(function) || !code.pixel() || (code.version & 0xFFFF) > (mCaps.PixelShaderVersion & 0xFFFF)) {
+  if (!code.read(function) || !code.pixel() ||
+      (code.version & 0xFFFF) > (mCaps.PixelShaderVersion & 0xFFFF)) {
     return result(D3DERR_INVALIDCALL);
   }
   if (const HRESULT fault = createFault(eD3D9Resource::kPixelShader); FAILED(fault)) return result(fault);
@@ -624,12 +613,14 @@ HRESULT cDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DS
   if (FAILED(hr)) return hr;
   auto* source = static_cast<cSurface*>(renderTarget);
   auto* dest = static_cast<cSurface*>(destSurface);
-  if (!source || !dest || !owns(source->texture()) || !owns(dest->texture())) return result(D3DERR_INVALIDCALL);
+  if (!source || !dest || !owns(source->texture()) || !owns(dest->texture()))
+    return result(D3DERR_INVALIDCALL);
   cTexture& from = *source->texture();
   cTexture& to = *dest->texture();
   if (!from.renderTarget() || to.pool() != D3DPOOL_SYSTEMMEM || to.gpu() ||
       from.width(source->level()) != to.width(dest->level()) ||
-      from.height(source->level()) != to.height(dest->level()) || from.format().format != to.format().format) {
+      from.height(source->level()) != to.height(dest->level()) ||
+      from.format().format != to.format().format) {
     return result(D3DERR_INVALIDCALL);
   }
   if (mLost) return result(D3DERR_DEVICELOST);
@@ -644,8 +635,8 @@ HRESULT cDevice::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DS
 
 HRESULT cDevice::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
                              const RECT* destRect, D3DTEXTUREFILTERTYPE filter) {
-  const HRESULT hr = record("StretchRect", {d3dArg(source), d3dArg(sourceRect), d3dArg(dest), d3dArg(destRect),
-                                            filter});
+  const HRESULT hr =
+      record("StretchRect", {d3dArg(source), d3dArg(sourceRect), d3dArg(dest), d3dArg(destRect), filter});
   if (FAILED(hr)) return hr;
   auto* from = static_cast<cSurface*>(source);
   auto* to = static_cast<cSurface*>(dest);
@@ -693,7 +684,8 @@ HRESULT cDevice::EndScene() {
   return result(D3D_OK);
 }
 
-HRESULT cDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+HRESULT cDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                       DWORD stencil) {
   const float depth[] = {z};
   const HRESULT hr = record("Clear", {count, d3dArg(rects), flags, color, stencil}, depth);
   if (FAILED(hr)) return hr;
@@ -710,7 +702,8 @@ HRESULT cDevice::SetViewport(const D3DVIEWPORT9* viewport) {
   const float values[] = {viewport ? static_cast<float>(viewport->X) : 0.0f,
                           viewport ? static_cast<float>(viewport->Y) : 0.0f,
                           viewport ? static_cast<float>(viewport->Width) : 0.0f,
-                          viewport ? static_cast<float>(viewport->Height) : 0.0f, viewport ? viewport->MinZ : 0.0f,
+                          viewport ? static_cast<float>(viewport->Height) : 0.0f,
+                          viewport ? viewport->MinZ : 0.0f,
                           viewport ? viewport->MaxZ : 0.0f};
   const HRESULT hr = record("SetViewport", {d3dArg(viewport)}, values);
   if (FAILED(hr)) return hr;
@@ -738,22 +731,15 @@ HRESULT cDevice::GetViewport(D3DVIEWPORT9* viewport) {
 }
 
 HRESULT cDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-  const HRESULT hr = record("SetTransform", {state}, matrix ? std::span<const float>(&matrix->m[0][0], 16)
-                                                           : std::span<const float>());
+  const HRESULT hr = record("SetTransform", {state},
+                            matrix ? std::span<const float>(&matrix->m[0][0], 16) : std::span<const float>());
   if (FAILED(hr)) return hr;
   if (!matrix) return result(D3DERR_INVALIDCALL);
   switch (state) {
-    case D3DTS_WORLD:
-      mState.world = *matrix;
-      break;
-    case D3DTS_VIEW:
-      mState.view = *matrix;
-      break;
-    case D3DTS_PROJECTION:
-      mState.projection = *matrix;
-      break;
-    default:
-      return result(D3DERR_INVALIDCALL);
+    case D3DTS_WORLD: mState.world = *matrix; break;
+    case D3DTS_VIEW: mState.view = *matrix; break;
+    case D3DTS_PROJECTION: mState.projection = *matrix; break;
+    default: return result(D3DERR_INVALIDCALL);
   }
   mState.dirty |= kDirtyTransforms;
   return result(D3D_OK);
@@ -764,17 +750,10 @@ HRESULT cDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   if (FAILED(hr)) return hr;
   if (!matrix) return result(D3DERR_INVALIDCALL);
   switch (state) {
-    case D3DTS_WORLD:
-      *matrix = mState.world;
-      break;
-    case D3DTS_VIEW:
-      *matrix = mState.view;
-      break;
-    case D3DTS_PROJECTION:
-      *matrix = mState.projection;
-      break;
-    default:
-      return result(D3DERR_INVALIDCALL);
+    case D3DTS_WORLD: *matrix = mState.world; break;
+    case D3DTS_VIEW: *matrix = mState.view; break;
+    case D3DTS_PROJECTION: *matrix = mState.projection; break;
+    default: return result(D3DERR_INVALIDCALL);
   }
   return result(D3D_OK);
 }
@@ -800,8 +779,8 @@ HRESULT cDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   const HRESULT hr = record("SetTexture", {stage, d3dArg(texture)});
   if (FAILED(hr)) return hr;
   auto* next = static_cast<cTexture*>(texture);
-  if (stage >= kSamplerCount || (next && (!owns(next) || next->pool() == D3DPOOL_SCRATCH ||
-                                          next->pool() == D3DPOOL_SYSTEMMEM))) {
+  if (stage >= kSamplerCount ||
+      (next && (!owns(next) || next->pool() == D3DPOOL_SCRATCH || next->pool() == D3DPOOL_SYSTEMMEM))) {
     return result(D3DERR_INVALIDCALL);
   }
   cTexture*& slot = mState.textures[stage];
@@ -824,7 +803,8 @@ HRESULT cDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 HRESULT cDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   const HRESULT hr = record("SetTextureStageState", {stage, type, value});
   if (FAILED(hr)) return hr;
-  if (stage >= kStageCount || type == 0 || type >= mState.stageStates[0].size()) return result(D3DERR_INVALIDCALL);
+  if (stage >= kStageCount || type == 0 || type >= mState.stageStates[0].size())
+    return result(D3DERR_INVALIDCALL);
   mState.stageStates[stage][type] = value;
   mState.dirty |= kDirtyProgram;
   return result(D3D_OK);
@@ -895,7 +875,8 @@ HRESULT cDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
 }
 
 HRESULT cDevice::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
-  const size_t floats = data && startRegister + uint64_t{vector4fCount} <= kVertexConstants ? vector4fCount * 4 : 0;
+  const size_t floats =
+      data && startRegister + uint64_t{vector4fCount} <= kVertexConstants ? vector4fCount * 4 : 0;
   const HRESULT hr = record("SetVertexShaderConstantF", {startRegister, vector4fCount},
                             std::span<const float>(data, floats));
   if (FAILED(hr)) return hr;
@@ -908,9 +889,10 @@ HRESULT cDevice::SetVertexShaderConstantF(UINT startRegister, const float* data,
 }
 
 HRESULT cDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
-  const size_t floats = data && startRegister + uint64_t{vector4fCount} <= kPixelConstants ? vector4fCount * 4 : 0;
-  const HRESULT hr = record("SetPixelShaderConstantF", {startRegister, vector4fCount},
-                            std::span<const float>(data, floats));
+  const size_t floats =
+      data && startRegister + uint64_t{vector4fCount} <= kPixelConstants ? vector4fCount * 4 : 0;
+  const HRESULT hr =
+      record("SetPixelShaderConstantF", {startRegister, vector4fCount}, std::span<const float>(data, floats));
   if (FAILED(hr)) return hr;
   if (!data || startRegister + uint64_t{vector4fCount} > kPixelConstants) return result(D3DERR_INVALIDCALL);
   std::memcpy(mState.pixelConstants[startRegister], data, vector4fCount * 4 * sizeof(float));
@@ -920,7 +902,8 @@ HRESULT cDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, 
   return result(D3D_OK);
 }
 
-HRESULT cDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) {
+HRESULT cDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
+                                 UINT stride) {
   const HRESULT hr = record("SetStreamSource", {stream, d3dArg(buffer), offsetInBytes, stride});
   if (FAILED(hr)) return hr;
   auto* next = static_cast<cD3DVertexBuffer*>(buffer);
@@ -984,8 +967,9 @@ HRESULT cDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pri
 
 HRESULT cDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
                                       UINT numVertices, UINT startIndex, UINT primitiveCount) {
-  const HRESULT hr = record("DrawIndexedPrimitive", {type, static_cast<uint64_t>(baseVertexIndex), minVertexIndex,
-                                                     numVertices, startIndex, primitiveCount});
+  const HRESULT hr =
+      record("DrawIndexedPrimitive", {type, static_cast<uint64_t>(baseVertexIndex), minVertexIndex,
+                                      numVertices, startIndex, primitiveCount});
   if (FAILED(hr)) return hr;
   if (primitiveCount > mCaps.MaxPrimitiveCount) return result(D3DERR_INVALIDCALL);
   const UINT indices = verticesFor(type, primitiveCount);
@@ -1036,9 +1020,10 @@ HRESULT cDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInd
     read.assign(vertexBytes, vertexBytes + vertexCount * vertexStride);
     read.insert(read.end(), indexBytes, indexBytes + size_t{indices} * 2);
   }
-  const HRESULT hr = record("DrawIndexedPrimitiveUP", {type, minVertexIndex, numVertices, primitiveCount,
-                                                       d3dArg(indexData), indexFormat, d3dArg(vertexData),
-                                                       vertexStride}, {}, read);
+  const HRESULT hr = record("DrawIndexedPrimitiveUP",
+                            {type, minVertexIndex, numVertices, primitiveCount, d3dArg(indexData),
+                             indexFormat, d3dArg(vertexData), vertexStride},
+                            {}, read);
   if (FAILED(hr)) return hr;
   if (!readable || indexFormat != D3DFMT_INDEX16 || vertexStride == 0 || indices == 0 || numVertices == 0) {
     return result(D3DERR_INVALIDCALL);

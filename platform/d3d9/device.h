@@ -78,7 +78,8 @@ class cDevice final : public IDirect3DDevice9 {
   HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
   HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
-  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
+                          UINT stride) override;
   HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
 
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;

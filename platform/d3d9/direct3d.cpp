@@ -62,7 +62,8 @@ class cDirect3D9 final : public IDirect3D9 {
     if (FAILED(d3d9TestControl().displayModeResult)) return d3d9TestControl().displayModeResult;
     *mode = {1024, 768, 60, D3DFMT_X8R8G8B8};
     SDL_DisplayMode desktop;
-    if (mBackend == eD3D9Backend::kGl && SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    if (mBackend == eD3D9Backend::kGl && SDL_WasInit(SDL_INIT_VIDEO) &&
+        SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
       mode->Width = static_cast<UINT>(desktop.w);
       mode->Height = static_cast<UINT>(desktop.h);
       mode->RefreshRate = static_cast<UINT>(desktop.refresh_rate);
@@ -120,9 +121,9 @@ class cDirect3D9 final : public IDirect3D9 {
       return hr;
     }
     // The recording device's log opens with its own creation.
-    made->record("IDirect3D9::CreateDevice", {adapter, deviceType, d3dArg(focusWindow), behaviorFlags,
-                                              parameters->BackBufferWidth, parameters->BackBufferHeight,
-                                              static_cast<uint64_t>(parameters->Windowed)});
+    made->record("IDirect3D9::CreateDevice",
+                 {adapter, deviceType, d3dArg(focusWindow), behaviorFlags, parameters->BackBufferWidth,
+                  parameters->BackBufferHeight, static_cast<uint64_t>(parameters->Windowed)});
     *device = made;
     return D3D_OK;
   }
@@ -200,14 +201,16 @@ IDirect3DDevice9* createRecordingDevice(UINT width, UINT height) {
   IDirect3D9* direct3d = new cDirect3D9(eD3D9Backend::kRecording);
   D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(width, height);
   IDirect3DDevice9* device = nullptr;
-  direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device);
+  direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                         &device);
   direct3d->Release();  // the device holds it
   return device;
 }
 
 // The call log.
 
-std::vector<const cD3DCall*> cD3DCallLog::find(std::string_view name, std::initializer_list<uint64_t> args) const {
+std::vector<const cD3DCall*> cD3DCallLog::find(std::string_view name,
+                                               std::initializer_list<uint64_t> args) const {
   std::vector<const cD3DCall*> found;
   for (const cD3DCall& call : mCalls) {
     if (call.name != name || call.args.size() < args.size()) continue;

@@ -1,8 +1,9 @@
 // The OpenGL 4.5 backend. Direct3D's conventions hold by construction: clip control makes clip z run from
 // 0 to w, and the vertex stage turns clip-space y over so that Direct3D's top lands on framebuffer row 0.
 // Every render target, texture and read-back keeps Direct3D's top-down row order, and only the blit to a
-// window flips. With GL's own origin kept, GL's rule for pixels on an edge is Direct3D's top-left rule. Device state is applied at draw
-// time, group by group, through a record of what GL already holds, so unchanged state costs no GL call.
+// window flips. With GL's own origin kept, GL's rule for pixels on an edge is Direct3D's top-left rule.
+// Device state is applied at draw time, group by group, through a record of what GL already holds, so
+// unchanged state costs no GL call.
 #include <SDL.h>
 
 #include <algorithm>
@@ -45,9 +46,21 @@ const cGlFormat kGlFormats[] = {
     {D3DFMT_A8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {D3DFMT_X8B8G8R8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
     {D3DFMT_R5G6B5, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
-    {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
-    {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
-    {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_X1R5G5B5,
+     GL_RGB5_A1,
+     GL_BGRA,
+     GL_UNSIGNED_SHORT_1_5_5_5_REV,
+     {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
+    {D3DFMT_A1R5G5B5,
+     GL_RGB5_A1,
+     GL_BGRA,
+     GL_UNSIGNED_SHORT_1_5_5_5_REV,
+     {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
+    {D3DFMT_A4R4G4B4,
+     GL_RGBA4,
+     GL_BGRA,
+     GL_UNSIGNED_SHORT_4_4_4_4_REV,
+     {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}},
     {D3DFMT_X4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}},
     {D3DFMT_L8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_RED, GL_RED, GL_RED, GL_ONE}},
     {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED}},
@@ -68,43 +81,41 @@ const cGlFormat* glFormat(D3DFORMAT format) {
 }
 
 GLenum glCompare(DWORD func) {
-  static constexpr GLenum kFuncs[] = {GL_ALWAYS, GL_NEVER,   GL_LESS,   GL_EQUAL, GL_LEQUAL,
+  static constexpr GLenum kFuncs[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                       GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
   return func < 9 ? kFuncs[func] : GL_ALWAYS;
 }
 
 GLenum glBlendFactor(DWORD blend) {
-  static constexpr GLenum kFactors[] = {GL_ONE,           GL_ZERO,      GL_ONE,
-                                        GL_SRC_COLOR,     GL_ONE_MINUS_SRC_COLOR,
-                                        GL_SRC_ALPHA,     GL_ONE_MINUS_SRC_ALPHA,
-                                        GL_DST_ALPHA,     GL_ONE_MINUS_DST_ALPHA,
-                                        GL_DST_COLOR,     GL_ONE_MINUS_DST_COLOR};
+  static constexpr GLenum kFactors[] = {GL_ONE,
+                                        GL_ZERO,
+                                        GL_ONE,
+                                        GL_SRC_COLOR,
+                                        GL_ONE_MINUS_SRC_COLOR,
+                                        GL_SRC_ALPHA,
+                                        GL_ONE_MINUS_SRC_ALPHA,
+                                        GL_DST_ALPHA,
+                                        GL_ONE_MINUS_DST_ALPHA,
+                                        GL_DST_COLOR,
+                                        GL_ONE_MINUS_DST_COLOR};
   return blend < 11 ? kFactors[blend] : GL_ONE;
 }
 
 GLenum glBlendOp(DWORD op) {
   switch (op) {
-    case D3DBLENDOP_SUBTRACT:
-      return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT:
-      return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN:
-      return GL_MIN;
-    case D3DBLENDOP_MAX:
-      return GL_MAX;
-    default:
-      return GL_FUNC_ADD;
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
   }
 }
 
 GLenum glPrimitive(D3DPRIMITIVETYPE type) {
   switch (type) {
-    case D3DPT_LINELIST:
-      return GL_LINES;
-    case D3DPT_TRIANGLESTRIP:
-      return GL_TRIANGLE_STRIP;
-    default:
-      return GL_TRIANGLES;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    default: return GL_TRIANGLES;
   }
 }
 
@@ -112,14 +123,12 @@ GLint glAddress(DWORD address) {
   switch (address) {
     case 2:  // MIRROR
       return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP:
-      return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
     case 4:  // BORDER
       return GL_CLAMP_TO_BORDER;
     case 5:  // MIRRORONCE
       return GL_MIRROR_CLAMP_TO_EDGE;
-    default:
-      return GL_REPEAT;
+    default: return GL_REPEAT;
   }
 }
 
@@ -150,7 +159,7 @@ struct cProgramKeyHash {
 };
 
 struct cProgram {
-  GLuint name = 0;  // 0: does not link; not drawn
+  GLuint name = 0;              // 0: does not link; not drawn
   uint32_t constantSerial = 0;  // the newest constants this program holds
   uint32_t stateSerial = 0;
   GLint vertexConstants = 0;  // active sizes of vc, pc and zState
@@ -390,7 +399,8 @@ bool cGlBackend::start(const D3DPRESENT_PARAMETERS& parameters, SDL_Window* wind
   glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &mMaxMarkerDepth);
   glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex, as Direct3D's
-  glFrontFace(GL_CCW);  // with y turned over, clockwise on screen is counter-clockwise to GL: Direct3D's front
+  glFrontFace(
+      GL_CCW);  // with y turned over, clockwise on screen is counter-clockwise to GL: Direct3D's front
   glDisable(GL_DITHER);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -419,11 +429,10 @@ bool cGlBackend::makeDepthBuffer(const D3DPRESENT_PARAMETERS& parameters) {
   mDepthBuffer = 0;
   if (!parameters.EnableAutoDepthStencil) return true;
   glCreateRenderbuffers(1, &mDepthBuffer);
-  glNamedRenderbufferStorage(mDepthBuffer,
-                             parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? GL_DEPTH24_STENCIL8
-                                                                               : GL_DEPTH_COMPONENT24,
-                             static_cast<GLsizei>(parameters.BackBufferWidth),
-                             static_cast<GLsizei>(parameters.BackBufferHeight));
+  glNamedRenderbufferStorage(
+      mDepthBuffer,
+      parameters.AutoDepthStencilFormat == D3DFMT_D24S8 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24,
+      static_cast<GLsizei>(parameters.BackBufferWidth), static_cast<GLsizei>(parameters.BackBufferHeight));
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -458,8 +467,9 @@ bool cGlBackend::createTexture(cTexture& texture) {
   const bool opaqueTarget = texture.renderTarget() && texture.format().format == D3DFMT_X8R8G8B8;
   GLuint name = 0;
   glCreateTextures(GL_TEXTURE_2D, 1, &name);
-  glTextureStorage2D(name, static_cast<GLsizei>(texture.levelCount()), opaqueTarget ? GL_RGB8 : format->internalFormat,
-                     static_cast<GLsizei>(texture.width()), static_cast<GLsizei>(texture.height()));
+  glTextureStorage2D(name, static_cast<GLsizei>(texture.levelCount()),
+                     opaqueTarget ? GL_RGB8 : format->internalFormat, static_cast<GLsizei>(texture.width()),
+                     static_cast<GLsizei>(texture.height()));
   if (!opaqueTarget && std::memcmp(format->swizzle, kNoSwizzle, sizeof kNoSwizzle) != 0) {
     glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle);
   }
@@ -489,17 +499,18 @@ void cGlBackend::uploadTextureLevel(cTexture& texture, UINT level, const uint8_t
   const GLint levelIndex = static_cast<GLint>(level);
   if (format->format_ == 0) {
     // Block formats go up whole; their rows are rows of blocks.
-    glCompressedTextureSubImage2D(texture.mGlName, levelIndex, 0, 0, static_cast<GLsizei>(texture.width(level)),
+    glCompressedTextureSubImage2D(texture.mGlName, levelIndex, 0, 0,
+                                  static_cast<GLsizei>(texture.width(level)),
                                   static_cast<GLsizei>(texture.height(level)), format->internalFormat,
                                   static_cast<GLsizei>(texture.levelSize(level)), data);
     return;
   }
   const UINT bytes = texture.format().bytesPerPixel;
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(texture.pitch(level) / bytes));
-  glTextureSubImage2D(texture.mGlName, levelIndex, rect.left, rect.top, rect.right - rect.left,
-                      rect.bottom - rect.top, format->format_, format->type,
-                      data + static_cast<size_t>(rect.top) * texture.pitch(level) +
-                          static_cast<size_t>(rect.left) * bytes);
+  glTextureSubImage2D(
+      texture.mGlName, levelIndex, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+      format->format_, format->type,
+      data + static_cast<size_t>(rect.top) * texture.pitch(level) + static_cast<size_t>(rect.left) * bytes);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
@@ -602,8 +613,9 @@ GLuint cGlBackend::clientShader(cShader& shader, GLenum stage, uint32_t variant)
   }
   std::string errors;
   const std::string& body = shader.code().source;
-  const GLuint name = compileShader(stage, stage == GL_FRAGMENT_SHADER ? clientPixelShaderSource(body, variant)
-                                                                      : clientVertexShaderSource(body, variant),
+  const GLuint name = compileShader(stage,
+                                    stage == GL_FRAGMENT_SHADER ? clientPixelShaderSource(body, variant)
+                                                                : clientVertexShaderSource(body, variant),
                                     errors);
   if (!name) d3d9Log("shader variant %u does not compile: %s", variant, errors.c_str());
   shader.mGlVariants.emplace_back(variant, name);
@@ -631,24 +643,18 @@ cProgram* cGlBackend::program(const cDeviceState& state) {
   eFogKind fog = kFogNone;
   if (rs[D3DRS_FOGENABLE]) {
     switch (rs[D3DRS_FOGTABLEMODE]) {
-      case D3DFOG_EXP:
-        fog = kFogTableExp;
-        break;
-      case D3DFOG_EXP2:
-        fog = kFogTableExp2;
-        break;
-      case D3DFOG_LINEAR:
-        fog = kFogTableLinear;
-        break;
-      default:
-        fog = kFogVertex;
+      case D3DFOG_EXP: fog = kFogTableExp; break;
+      case D3DFOG_EXP2: fog = kFogTableExp2; break;
+      case D3DFOG_LINEAR: fog = kFogTableLinear; break;
+      default: fog = kFogVertex;
     }
   }
   variant |= static_cast<uint32_t>(fog) << kVariantFogShift;
   if (!state.vertexShader) {
     const bool pretransformed = state.declaration && state.declaration->pretransformed();
     if (pretransformed) variant |= kVariantPretransformed;
-    if (!pretransformed && fog == kFogVertex) variant |= (rs[D3DRS_FOGVERTEXMODE] & 3) << kVariantVertexFogShift;
+    if (!pretransformed && fog == kFogVertex)
+      variant |= (rs[D3DRS_FOGVERTEXMODE] & 3) << kVariantVertexFogShift;
   }
   if (!state.pixelShader) {
     for (unsigned stage = 0; stage < kStageCount; ++stage) {
@@ -660,13 +666,13 @@ cProgram* cGlBackend::program(const cDeviceState& state) {
   auto found = mPrograms.find(key);
   if (found != mPrograms.end()) return &found->second;
 
-  const GLuint vertex = state.vertexShader
-                            ? clientShader(*state.vertexShader, GL_VERTEX_SHADER, variant & kClientVertexBits)
-                            : fixedShader(GL_VERTEX_SHADER, fixedVertexShaderSource(variant & kFixedVertexBits));
-  const GLuint pixel = state.pixelShader
-                           ? clientShader(*state.pixelShader, GL_FRAGMENT_SHADER, variant & kClientPixelBits)
-                           : fixedShader(GL_FRAGMENT_SHADER,
-                                         fixedPixelShaderSource(variant & kClientPixelBits, key.stages));
+  const GLuint vertex =
+      state.vertexShader ? clientShader(*state.vertexShader, GL_VERTEX_SHADER, variant & kClientVertexBits)
+                         : fixedShader(GL_VERTEX_SHADER, fixedVertexShaderSource(variant & kFixedVertexBits));
+  const GLuint pixel =
+      state.pixelShader
+          ? clientShader(*state.pixelShader, GL_FRAGMENT_SHADER, variant & kClientPixelBits)
+          : fixedShader(GL_FRAGMENT_SHADER, fixedPixelShaderSource(variant & kClientPixelBits, key.stages));
   cProgram made;
   if (vertex && pixel) {
     std::string errors;
@@ -686,7 +692,7 @@ void cGlBackend::syncUniforms(cProgram& program, const cDeviceState& state) {
   if (program.constantSerial != state.constantSerial) {
     // Upload the registers that changed since this program last saw them, as one span per array.
     auto upload = [seen = program.constantSerial](GLint location, GLint active, const uint32_t* serials,
-                                                  const float (*values)[4]) {
+                                                  const float(*values)[4]) {
       GLint first = -1, last = -1;
       for (GLint i = 0; i < active; ++i) {
         if (serials[i] > seen) {
@@ -698,7 +704,8 @@ void cGlBackend::syncUniforms(cProgram& program, const cDeviceState& state) {
     };
     upload(kVertexConstantLocation, program.vertexConstants, state.vertexConstantSerials.data(),
            state.vertexConstants);
-    upload(kPixelConstantLocation, program.pixelConstants, state.pixelConstantSerials.data(), state.pixelConstants);
+    upload(kPixelConstantLocation, program.pixelConstants, state.pixelConstantSerials.data(),
+           state.pixelConstants);
     program.constantSerial = state.constantSerial;
   }
   if (program.stateSerial != mStateSerial) {
@@ -739,7 +746,8 @@ void cGlBackend::updateStateUniforms(const cDeviceState& state, uint32_t dirty) 
       D3DMATRIX m{};
       for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-          m.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+          m.m[r][c] =
+              a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
         }
       }
       return m;
@@ -819,10 +827,12 @@ GLuint cGlBackend::sampler(const std::array<DWORD, 14>& states) {
   const DWORD mip = states[D3DSAMP_MIPFILTER];
   const bool anisotropic = mag == D3DTEXF_ANISOTROPIC || min == D3DTEXF_ANISOTROPIC;
   const DWORD anisotropy =
-      anisotropic ? std::clamp<DWORD>(states[D3DSAMP_MAXANISOTROPY], 1, static_cast<DWORD>(mMaxAnisotropy)) : 1;
+      anisotropic ? std::clamp<DWORD>(states[D3DSAMP_MAXANISOTROPY], 1, static_cast<DWORD>(mMaxAnisotropy))
+                  : 1;
   const uint32_t key = (states[D3DSAMP_ADDRESSU] & 7) | (states[D3DSAMP_ADDRESSV] & 7) << 3 |
                        (states[D3DSAMP_ADDRESSW] & 7) << 6 | (std::min<DWORD>(mag, 7)) << 9 |
-                       (std::min<DWORD>(min, 7)) << 12 | (std::min<DWORD>(mip, 7)) << 15 | (anisotropy & 31) << 18;
+                       (std::min<DWORD>(min, 7)) << 12 | (std::min<DWORD>(mip, 7)) << 15 |
+                       (anisotropy & 31) << 18;
   auto found = mSamplers.find(key);
   if (found != mSamplers.end()) return found->second;
   // NONE and POINT sample the nearest texel; every other filter is linear.
@@ -874,11 +884,13 @@ void cGlBackend::applyVertexInput(const cDeviceState& state, const cDrawCall& ca
     if (!(streamsPresent & (1u << attribute.stream))) continue;
     enabled[attribute.location] = true;
     cGlRecord::cAttribute& recorded = mGl.attributes[attribute.location];
-    const GLint size = attribute.type == D3DDECLTYPE_D3DCOLOR ? GL_BGRA : static_cast<GLint>(attribute.type) + 1;
+    const GLint size =
+        attribute.type == D3DDECLTYPE_D3DCOLOR ? GL_BGRA : static_cast<GLint>(attribute.type) + 1;
     const GLenum type = attribute.type == D3DDECLTYPE_D3DCOLOR ? GL_UNSIGNED_BYTE : GL_FLOAT;
     if (recorded.size != size || recorded.type != type || recorded.offset != attribute.offset) {
       glVertexArrayAttribFormat(mVertexArray, attribute.location, size, type,
-                                attribute.type == D3DDECLTYPE_D3DCOLOR ? GL_TRUE : GL_FALSE, attribute.offset);
+                                attribute.type == D3DDECLTYPE_D3DCOLOR ? GL_TRUE : GL_FALSE,
+                                attribute.offset);
       recorded.size = size;
       recorded.type = type;
       recorded.offset = attribute.offset;
@@ -958,8 +970,8 @@ void cGlBackend::bindFramebuffer(GLuint name) {
 }
 
 void cGlBackend::applyViewport(const D3DVIEWPORT9& view) {
-  const GLint box[4] = {static_cast<GLint>(view.X), static_cast<GLint>(view.Y), static_cast<GLint>(view.Width),
-                        static_cast<GLint>(view.Height)};
+  const GLint box[4] = {static_cast<GLint>(view.X), static_cast<GLint>(view.Y),
+                        static_cast<GLint>(view.Width), static_cast<GLint>(view.Height)};
   if (!std::equal(std::begin(box), std::end(box), mGl.viewport)) {
     glViewport(box[0], box[1], box[2], box[3]);
     std::copy(std::begin(box), std::end(box), mGl.viewport);
@@ -983,9 +995,9 @@ void cGlBackend::clear(cDeviceState& state, DWORD count, const D3DRECT* rects, D
   mContext.makeCurrent();
   if (!state.renderTarget) return;
   bindFramebuffer(framebuffer(*state.renderTarget, state.renderTargetLevel, state.depthBuffer));
-  const float rgba[4] = {static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
-                         static_cast<float>((colour >> 8) & 0xFF) / 255.0f, static_cast<float>(colour & 0xFF) / 255.0f,
-                         static_cast<float>(colour >> 24) / 255.0f};
+  const float rgba[4] = {
+      static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+      static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>(colour >> 24) / 255.0f};
   // Clearing ignores the depth write state, as Direct3D's does.
   if (flags & D3DCLEAR_ZBUFFER && mGl.depthMask != 1) {
     glDepthMask(GL_TRUE);
@@ -1024,7 +1036,8 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
     bindFramebuffer(framebuffer(*state.renderTarget, state.renderTargetLevel, state.depthBuffer));
   }
   if (dirty & kDirtyViewport) applyViewport(state.viewport);
-  if (dirty & (kDirtyViewport | kDirtyFog | kDirtyAlpha | kDirtyTransforms)) updateStateUniforms(state, dirty);
+  if (dirty & (kDirtyViewport | kDirtyFog | kDirtyAlpha | kDirtyTransforms))
+    updateStateUniforms(state, dirty);
   if ((dirty & kDirtyProgram) || !mProgram) mProgram = program(state);
   if (!mProgram->name) {
     state.dirty = dirty;  // nothing drawn: the next draw applies the state again
@@ -1060,7 +1073,8 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
     glVertexArrayElementBuffer(mVertexArray, elements);
     mGl.elementBuffer = elements;
   }
-  const auto* offset = reinterpret_cast<const void*>(call.indexData ? ringIndices : GLintptr{call.startIndex} * 2);
+  const auto* offset =
+      reinterpret_cast<const void*>(call.indexData ? ringIndices : GLintptr{call.startIndex} * 2);
   if (call.numVertices > 0) {
     glDrawRangeElementsBaseVertex(mode, call.minIndex, call.minIndex + call.numVertices - 1, count,
                                   GL_UNSIGNED_SHORT, offset, call.baseVertex);
@@ -1069,12 +1083,12 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
   }
 }
 
-void cGlBackend::stretchRect(cTexture& source, UINT sourceLevel, const RECT& from, cTexture& dest, UINT destLevel,
-                             const RECT& to, D3DTEXTUREFILTERTYPE filter) {
+void cGlBackend::stretchRect(cTexture& source, UINT sourceLevel, const RECT& from, cTexture& dest,
+                             UINT destLevel, const RECT& to, D3DTEXTUREFILTERTYPE filter) {
   mContext.makeCurrent();
   setScissor(false);
-  glBlitNamedFramebuffer(framebuffer(source, sourceLevel, false), framebuffer(dest, destLevel, false), from.left,
-                         from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+  glBlitNamedFramebuffer(framebuffer(source, sourceLevel, false), framebuffer(dest, destLevel, false),
+                         from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                          GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
 }
 
@@ -1105,7 +1119,8 @@ void cGlBackend::gammaPass(const D3DGAMMARAMP& ramp, GLuint target, int width, i
         "  vec2 uv = gl_FragCoord.xy / target.xy;\n"
         "  if (target.z > 0.5) uv.y = 1.0 - uv.y;\n"
         "  ivec3 index = ivec3(floor(texture(picture, uv).rgb * 255.0 + 0.5));\n"
-        "  colour = vec4(texelFetch(ramp, ivec2(index.r, 0), 0).r, texelFetch(ramp, ivec2(index.g, 0), 0).g,\n"
+        "  colour = vec4(texelFetch(ramp, ivec2(index.r, 0), 0).r, texelFetch(ramp, ivec2(index.g, 0), "
+        "0).g,\n"
         "                texelFetch(ramp, ivec2(index.b, 0), 0).b, 1.0);\n"
         "}\n";
     std::string errors;
@@ -1202,11 +1217,11 @@ void cGlBackend::shownPicture(std::vector<uint32_t>& pixels) {
 void cGlBackend::setCursor(const cCursorImage& image) {
   if (!mContext.window()) return;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint32_t*>(image.pixels.data()), static_cast<int>(image.width), static_cast<int>(image.height), 32,
-      static_cast<int>(image.width * 4), SDL_PIXELFORMAT_ARGB8888);
+      const_cast<uint32_t*>(image.pixels.data()), static_cast<int>(image.width),
+      static_cast<int>(image.height), 32, static_cast<int>(image.width * 4), SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return;
-  SDL_Cursor* cursor = SDL_CreateColorCursor(surface, static_cast<int>(image.hotSpotX),
-                                             static_cast<int>(image.hotSpotY));
+  SDL_Cursor* cursor =
+      SDL_CreateColorCursor(surface, static_cast<int>(image.hotSpotX), static_cast<int>(image.hotSpotY));
   SDL_FreeSurface(surface);
   if (!cursor) return;
   SDL_SetCursor(cursor);

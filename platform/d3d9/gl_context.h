@@ -9,7 +9,6 @@ struct SDL_Window;
 
 namespace d3d9_layer {
 
-
 class cGlContext {
  public:
   cGlContext() = default;

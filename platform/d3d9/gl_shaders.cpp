@@ -14,14 +14,10 @@ enum eStageArg : uint32_t { kArgDiffuse, kArgCurrent, kArgTexture };
 
 uint32_t packOp(DWORD op) {
   switch (op) {
-    case D3DTOP_DISABLE:
-      return kOpDisable;
-    case D3DTOP_SELECTARG1:
-      return kOpSelectArg1;
-    case D3DTOP_SELECTARG2:
-      return kOpSelectArg2;
-    case D3DTOP_MODULATE:
-      return kOpModulate;
+    case D3DTOP_DISABLE: return kOpDisable;
+    case D3DTOP_SELECTARG1: return kOpSelectArg1;
+    case D3DTOP_SELECTARG2: return kOpSelectArg2;
+    case D3DTOP_MODULATE: return kOpModulate;
     default: {
       static bool logged = false;
       if (!logged) d3d9Log("texture-stage operation %u is drawn as MODULATE", op);
@@ -33,23 +29,17 @@ uint32_t packOp(DWORD op) {
 
 uint32_t packArg(DWORD arg) {
   switch (arg & 0xF) {
-    case D3DTA_DIFFUSE:
-      return kArgDiffuse;
-    case D3DTA_TEXTURE:
-      return kArgTexture;
-    default:
-      return kArgCurrent;
+    case D3DTA_DIFFUSE: return kArgDiffuse;
+    case D3DTA_TEXTURE: return kArgTexture;
+    default: return kArgCurrent;
   }
 }
 
 const char* argText(uint32_t arg) {
   switch (arg) {
-    case kArgDiffuse:
-      return "v0";
-    case kArgTexture:
-      return "texel";
-    default:
-      return "current";
+    case kArgDiffuse: return "v0";
+    case kArgTexture: return "texel";
+    default: return "current";
   }
 }
 
@@ -57,12 +47,9 @@ std::string opText(uint32_t op, uint32_t arg1, uint32_t arg2, const char* swizzl
   const std::string a = std::string(argText(arg1)) + swizzle;
   const std::string b = std::string(argText(arg2)) + swizzle;
   switch (op) {
-    case kOpSelectArg1:
-      return a;
-    case kOpSelectArg2:
-      return b;
-    default:
-      return a + " * " + b;
+    case kOpSelectArg1: return a;
+    case kOpSelectArg2: return b;
+    default: return a + " * " + b;
   }
 }
 
@@ -83,7 +70,8 @@ std::string vertexPrelude(uint32_t variant) {
   }
   text += std::string("layout(location = 0) ") + flat + "out vec4 oD0;\n";
   text += std::string("layout(location = 1) ") + flat + "out vec4 oD1;\n";
-  for (unsigned i = 0; i < 8; ++i) text += "layout(location = " + number(2 + i) + ") out vec4 oT" + number(i) + ";\n";
+  for (unsigned i = 0; i < 8; ++i)
+    text += "layout(location = " + number(2 + i) + ") out vec4 oT" + number(i) + ";\n";
   text +=
       "layout(location = 10) out float oFog;\n"
       "vec4 oPos;\n"
@@ -116,7 +104,8 @@ std::string pixelPrelude(uint32_t variant) {
   }
   text += std::string("layout(location = 0) ") + flat + "in vec4 v0;\n";
   text += std::string("layout(location = 1) ") + flat + "in vec4 v1;\n";
-  for (unsigned i = 0; i < 8; ++i) text += "layout(location = " + number(2 + i) + ") in vec4 t" + number(i) + ";\n";
+  for (unsigned i = 0; i < 8; ++i)
+    text += "layout(location = " + number(2 + i) + ") in vec4 t" + number(i) + ";\n";
   text +=
       "layout(location = 10) in float zFog;\n"
       "layout(location = 0) out vec4 zColour;\n"
@@ -134,7 +123,8 @@ std::string pixelEpilogue(uint32_t variant) {
         "  float alpha = floor(colour.a * 255.0 + 0.5);\n"
         "  float reference = zState[3].x;\n"
         "  int func = int(zState[3].y);\n"
-        "  bool pass = func == 8 || (func == 2 && alpha < reference) || (func == 3 && alpha == reference) ||\n"
+        "  bool pass = func == 8 || (func == 2 && alpha < reference) || (func == 3 && alpha == reference) "
+        "||\n"
         "              (func == 4 && alpha <= reference) || (func == 5 && alpha > reference) ||\n"
         "              (func == 6 && alpha != reference) || (func == 7 && alpha >= reference);\n"
         "  if (!pass) discard;\n";
@@ -146,11 +136,13 @@ std::string pixelEpilogue(uint32_t variant) {
     } else {
       text += "  float depth = zState[1].w > 0.5 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z;\n";
       if (fog == kFogTableExp) text += "  float fog = exp(-depth * zState[1].z);\n";
-      if (fog == kFogTableExp2) text += "  float fog = exp(-(depth * zState[1].z) * (depth * zState[1].z));\n";
+      if (fog == kFogTableExp2)
+        text += "  float fog = exp(-(depth * zState[1].z) * (depth * zState[1].z));\n";
       if (fog == kFogTableLinear) {
         text +=
             "  float range = zState[1].y - zState[1].x;\n"
-            "  float fog = range != 0.0 ? (zState[1].y - depth) / range : (depth < zState[1].y ? 1.0 : 0.0);\n";
+            "  float fog = range != 0.0 ? (zState[1].y - depth) / range : (depth < zState[1].y ? 1.0 : "
+            "0.0);\n";
       }
     }
     text += "  colour.rgb = mix(zState[2].rgb, colour.rgb, clamp(fog, 0.0, 1.0));\n";
@@ -259,8 +251,9 @@ std::string fixedPixelShaderSource(uint32_t variant, const std::array<uint32_t, 
     text += (key >> 17) & 1 ? "  texel = texture(s" + number(stage) + ", t" + number(coordinates) + ".xy);\n"
                             : std::string("  texel = vec4(1.0);\n");
     text += "  {\n    vec3 rgb = " + opText(colourOp, (key >> 3) & 3, (key >> 5) & 3, ".rgb") + ";\n";
-    text += alphaOp == kOpDisable ? std::string("    float a = current.a;\n")
-                                  : "    float a = " + opText(alphaOp, (key >> 10) & 3, (key >> 12) & 3, ".a") + ";\n";
+    text += alphaOp == kOpDisable
+                ? std::string("    float a = current.a;\n")
+                : "    float a = " + opText(alphaOp, (key >> 10) & 3, (key >> 12) & 3, ".a") + ";\n";
     text += "    current = clamp(vec4(rgb, a), 0.0, 1.0);\n  }\n";
   }
   text += "  oC0 = current;\n  zFinish();\n}\n";

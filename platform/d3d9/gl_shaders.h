@@ -19,12 +19,12 @@ constexpr unsigned kStateSlots = 9;
 
 // zState slots.
 enum eStateSlot : unsigned {
-  kStateViewport = 0,    // x, y, width, height of the viewport
-  kStateFog = 1,         // start, end, density, 1 when table fog reads w rather than z
-  kStateFogColour = 2,   // r, g, b, 1
-  kStateAlpha = 3,       // reference (0..255), function (D3DCMPFUNC)
-  kStateTransform = 4,   // 4..7: columns of world x view x projection (fixed function)
-  kStateEyeDepth = 8,    // column 3 of world x view: eye depth for vertex fog (fixed function)
+  kStateViewport = 0,   // x, y, width, height of the viewport
+  kStateFog = 1,        // start, end, density, 1 when table fog reads w rather than z
+  kStateFogColour = 2,  // r, g, b, 1
+  kStateAlpha = 3,      // reference (0..255), function (D3DCMPFUNC)
+  kStateTransform = 4,  // 4..7: columns of world x view x projection (fixed function)
+  kStateEyeDepth = 8,   // column 3 of world x view: eye depth for vertex fog (fixed function)
 };
 
 enum eFogKind : uint32_t { kFogNone, kFogTableExp, kFogTableExp2, kFogTableLinear, kFogVertex };
@@ -43,7 +43,9 @@ constexpr uint32_t kClientVertexBits = kVariantFlat;
 constexpr uint32_t kClientPixelBits = kVariantFlat | kVariantAlphaTest | kVariantFogMask;
 constexpr uint32_t kFixedVertexBits = kVariantFlat | kVariantPretransformed | kVariantVertexFogMask;
 
-inline eFogKind fogKind(uint32_t variant) { return static_cast<eFogKind>((variant & kVariantFogMask) >> kVariantFogShift); }
+inline eFogKind fogKind(uint32_t variant) {
+  return static_cast<eFogKind>((variant & kVariantFogMask) >> kVariantFogShift);
+}
 
 // One texture stage of the fixed-function pixel path, packed; 0 for a stage that is off.
 uint32_t fixedStageKey(const std::array<DWORD, 33>& states, bool textured);

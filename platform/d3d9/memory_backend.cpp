@@ -51,7 +51,8 @@ class cMemoryBackend final : public cDeviceBackend {
       const LONG right = std::min(rect.x2, whole.x2);
       const LONG bottom = std::min(rect.y2, whole.y2);
       for (LONG y = top; y < bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(target->memory(level) + static_cast<size_t>(y) * target->pitch(level));
+        auto* row = reinterpret_cast<uint32_t*>(target->memory(level) +
+                                                static_cast<size_t>(y) * target->pitch(level));
         std::fill(row + std::max<LONG>(left, 0), row + std::max(right, left), pixel);
       }
     }

@@ -15,7 +15,11 @@ std::atomic<uint32_t> gNextId{1};
 // Objects.
 
 cDeviceObject::cDeviceObject(cDevice* device, bool defaultPool, bool implicit)
-    : mDevice(device), mCount(implicit ? 0 : 1), mId(gNextId++), mDefaultPool(defaultPool), mImplicit(implicit) {
+    : mDevice(device),
+      mCount(implicit ? 0 : 1),
+      mId(gNextId++),
+      mDefaultPool(defaultPool),
+      mImplicit(implicit) {
   if (!implicit) mDevice->objectAcquired(*this);
 }
 
@@ -78,8 +82,8 @@ HRESULT cSurface::UnlockRect() {
 
 // Textures.
 
-cTexture::cTexture(cDevice* device, UINT width, UINT height, UINT levels, DWORD usage, const cFormatInfo& format,
-                   D3DPOOL pool, bool gpu, bool lockable, bool implicit)
+cTexture::cTexture(cDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
+                   const cFormatInfo& format, D3DPOOL pool, bool gpu, bool lockable, bool implicit)
     : cDeviceObject(device, pool == D3DPOOL_DEFAULT, implicit),
       mWidth(width),
       mHeight(height),
@@ -186,7 +190,8 @@ HRESULT cTexture::unlockLevel(UINT level) {
   if (!(state.lockFlags & D3DLOCK_READONLY)) {
     // A level never written before goes up whole, so the GPU copy matches the zeroed lock copy.
     const RECT whole{0, 0, static_cast<LONG>(width(level)), static_cast<LONG>(height(level))};
-    device()->backend().uploadTextureLevel(*this, level, state.memory.data(), state.written ? state.lockRect : whole);
+    device()->backend().uploadTextureLevel(*this, level, state.memory.data(),
+                                           state.written ? state.lockRect : whole);
     state.written = true;
   }
   std::vector<uint8_t>().swap(state.memory);

@@ -1,8 +1,8 @@
 // The recording device: the same Direct3D interfaces as the GL device, with resources in memory and no
 // drawing, logging every call of the device and its objects with its arguments (all but AddRef and
-// Release, whose counts the objects report themselves). Unit tests of the renderer run on it. It keeps Direct3D's
-// rules (reference counts, states, Get calls, locks, lost-device faults); Clear fills its render targets, so
-// read-back and screenshots see the clear colour.
+// Release, whose counts the objects report themselves). Unit tests of the renderer run on it. It keeps
+// Direct3D's rules (reference counts, states, Get calls, locks, lost-device faults); Clear fills its render
+// targets, so read-back and screenshots see the clear colour.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 // One call on the device or on one of its objects.
 struct cD3DCall {
-  std::string name;            // "SetRenderState"; objects' calls are "Texture::LockRect", "VertexBuffer::Lock"
+  std::string name;  // "SetRenderState"; objects' calls are "Texture::LockRect", "VertexBuffer::Lock"
   std::vector<uint64_t> args;  // arguments in order: integers, enum values, pointers, float bits; an
                                // object's call starts with the object
   std::vector<float> floats;   // float blocks: shader constants, matrices, viewports, clear depth
@@ -50,8 +50,8 @@ class cD3DCallLog {
   // Decides the result of each call before it runs; a failure result stops the call. Null: every call runs.
   std::function<HRESULT(const cD3DCall&)> resultHook;
 
-  HRESULT add(cD3DCall call);           // the hook's answer, stored with the call
-  void setLastResult(HRESULT result);   // the final result of the newest call
+  HRESULT add(cD3DCall call);          // the hook's answer, stored with the call
+  void setLastResult(HRESULT result);  // the final result of the newest call
 
  private:
   std::vector<cD3DCall> mCalls;

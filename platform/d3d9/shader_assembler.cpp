@@ -51,7 +51,8 @@ DWORD versionToken(const std::string& line) {
   while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
   const std::string word = line.substr(start, 6);
   if (word.size() < 6 || (word[0] != 'v' && word[0] != 'p') || word[1] != 's' ||
-      (word[2] != '_' && word[2] != '.') || word[4] != word[2] || !std::isdigit(static_cast<unsigned char>(word[3])) ||
+      (word[2] != '_' && word[2] != '.') || word[4] != word[2] ||
+      !std::isdigit(static_cast<unsigned char>(word[3])) ||
       !std::isdigit(static_cast<unsigned char>(word[5]))) {
     return 0;
   }
@@ -79,8 +80,9 @@ using namespace d3d9_layer;
 
 ID3DXBuffer* createD3DXBuffer(const void* data, DWORD size) { return new cD3DXBuffer(data, size); }
 
-HRESULT D3DXAssembleShaderFromFileW(const wchar_t* sourceFile, const D3DXMACRO* defines, ID3DXInclude* include,
-                                    DWORD, ID3DXBuffer** shader, ID3DXBuffer** errorMessages) {
+HRESULT D3DXAssembleShaderFromFileW(const wchar_t* sourceFile, const D3DXMACRO* defines,
+                                    ID3DXInclude* include, DWORD, ID3DXBuffer** shader,
+                                    ID3DXBuffer** errorMessages) {
   if (shader) *shader = nullptr;
   if (errorMessages) *errorMessages = nullptr;
   if (!sourceFile || !shader) return D3DERR_INVALIDCALL;
@@ -98,7 +100,8 @@ HRESULT D3DXAssembleShaderFromFileW(const wchar_t* sourceFile, const D3DXMACRO* 
   }
   std::string source;
   for (const D3DXMACRO* define = defines; define && define->Name; ++define) {
-    source += std::string("#define ") + define->Name + " " + (define->Definition ? define->Definition : "") + "\n";
+    source +=
+        std::string("#define ") + define->Name + " " + (define->Definition ? define->Definition : "") + "\n";
   }
   source += "#line 2\n";
   source += text.substr(std::min(lineEnd + 1, text.size()));
@@ -107,9 +110,9 @@ HRESULT D3DXAssembleShaderFromFileW(const wchar_t* sourceFile, const D3DXMACRO* 
     context->makeCurrent();
     const bool pixel = (version >> 16) == 0xFFFF;
     std::string errors;
-    const GLuint compiled =
-        compileShader(pixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER,
-                      pixel ? clientPixelShaderSource(source, 0) : clientVertexShaderSource(source, 0), errors);
+    const GLuint compiled = compileShader(
+        pixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER,
+        pixel ? clientPixelShaderSource(source, 0) : clientVertexShaderSource(source, 0), errors);
     if (!compiled) return fail(D3DERR_INVALIDCALL, path + ": " + errors, errorMessages);
     glDeleteShader(compiled);
   }

@@ -71,8 +71,9 @@ struct ID3DXInclude;  // include handlers are not supported; pass null
 // its kind line and compiles it, and returns the code for CreateVertexShader/CreatePixelShader. On failure
 // returns an error and, when asked for, the error text (with the file's line numbers). The code is
 // Direct3D's version token followed by the prepared source.
-HRESULT D3DXAssembleShaderFromFileW(const wchar_t* sourceFile, const D3DXMACRO* defines, ID3DXInclude* include,
-                                    DWORD flags, ID3DXBuffer** shader, ID3DXBuffer** errorMessages);
+HRESULT D3DXAssembleShaderFromFileW(const wchar_t* sourceFile, const D3DXMACRO* defines,
+                                    ID3DXInclude* include, DWORD flags, ID3DXBuffer** shader,
+                                    ID3DXBuffer** errorMessages);
 
 inline HRESULT D3DXAssembleShaderFromFile(const wchar_t* sourceFile, const D3DXMACRO* defines,
                                           ID3DXInclude* include, DWORD flags, ID3DXBuffer** shader,

@@ -15,8 +15,15 @@ enum class eD3D9Backend {
   kRecording,  // the recording device of recording_device.h: no GL, every call logged
 };
 
-enum class eD3D9Resource { kTexture, kVertexBuffer, kIndexBuffer, kSurface, kDeclaration, kVertexShader,
-                           kPixelShader };
+enum class eD3D9Resource {
+  kTexture,
+  kVertexBuffer,
+  kIndexBuffer,
+  kSurface,
+  kDeclaration,
+  kVertexShader,
+  kPixelShader
+};
 
 // The ordinal-th creation (1-based, counted per kind on each device) fails with the result.
 struct cCreateFailure {

@@ -5,7 +5,8 @@
 #include <cmath>
 
 D3DXMATRIX::D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-                       float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
+                       float m31, float m32, float m33, float m34, float m41, float m42, float m43,
+                       float m44) {
   _11 = m11, _12 = m12, _13 = m13, _14 = m14;
   _21 = m21, _22 = m22, _23 = m23, _24 = m24;
   _31 = m31, _32 = m32, _33 = m33, _34 = m34;
@@ -41,7 +42,8 @@ D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) {
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m) {
   const float x = v->x, y = v->y, z = v->z;
   const float w = x * m->_14 + y * m->_24 + z * m->_34 + m->_44;
-  *out = D3DXVECTOR3(x * m->_11 + y * m->_21 + z * m->_31 + m->_41, x * m->_12 + y * m->_22 + z * m->_32 + m->_42,
+  *out = D3DXVECTOR3(x * m->_11 + y * m->_21 + z * m->_31 + m->_41,
+                     x * m->_12 + y * m->_22 + z * m->_32 + m->_42,
                      x * m->_13 + y * m->_23 + z * m->_33 + m->_43) /
          w;
   return out;
@@ -150,7 +152,8 @@ D3DXPLANE* D3DXPlaneFromPointNormal(D3DXPLANE* out, const D3DXVECTOR3* point, co
 
 D3DXPLANE* D3DXPlaneNormalize(D3DXPLANE* out, const D3DXPLANE* p) {
   const float length = std::sqrt(p->a * p->a + p->b * p->b + p->c * p->c);
-  *out = length == 0.0f ? D3DXPLANE(0, 0, 0, 0) : D3DXPLANE(p->a / length, p->b / length, p->c / length, p->d / length);
+  *out = length == 0.0f ? D3DXPLANE(0, 0, 0, 0)
+                        : D3DXPLANE(p->a / length, p->b / length, p->c / length, p->d / length);
   return out;
 }
 
@@ -158,7 +161,8 @@ BOOL D3DXBoxBoundProbe(const D3DXVECTOR3* boxMin, const D3DXVECTOR3* boxMax, con
                        const D3DXVECTOR3* direction) {
   // Slabs: the ray's parameter range inside each pair of faces must overlap at or after the origin.
   const float lo[3] = {boxMin->x, boxMin->y, boxMin->z}, hi[3] = {boxMax->x, boxMax->y, boxMax->z};
-  const float p[3] = {position->x, position->y, position->z}, d[3] = {direction->x, direction->y, direction->z};
+  const float p[3] = {position->x, position->y, position->z},
+              d[3] = {direction->x, direction->y, direction->z};
   float tNear = -FLT_MAX, tFar = FLT_MAX;
   for (int axis = 0; axis < 3; ++axis) {
     if (d[axis] == 0.0f) {

@@ -1,7 +1,7 @@
 // The math types and functions of D3DX 9 the client uses, with Direct3D's conventions: row vectors multiplied
-// on the left (v' = v × M), so a transform applied first stands first in a product, and the translation lives in
-// the fourth row. Right-handed view and projection matrices map view depth to 0..1. Like D3DX, every function
-// returns its output pointer and accepts an output that aliases an input.
+// on the left (v' = v × M), so a transform applied first stands first in a product, and the translation lives
+// in the fourth row. Right-handed view and projection matrices map view depth to 0..1. Like D3DX, every
+// function returns its output pointer and accepts an output that aliases an input.
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
@@ -36,14 +36,16 @@ struct D3DXVECTOR4 {
 
   D3DXVECTOR4() = default;
   constexpr D3DXVECTOR4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
-  constexpr bool operator==(const D3DXVECTOR4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
+  constexpr bool operator==(const D3DXVECTOR4& v) const {
+    return x == v.x && y == v.y && z == v.z && w == v.w;
+  }
 };
 
 struct D3DXMATRIX : D3DMATRIX {
   D3DXMATRIX() = default;
   constexpr D3DXMATRIX(const D3DMATRIX& m) : D3DMATRIX(m) {}
-  D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
-             float m32, float m33, float m34, float m41, float m42, float m43, float m44);
+  D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
+             float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44);
 
   float& operator()(UINT row, UINT column) { return m[row][column]; }
   float operator()(UINT row, UINT column) const { return m[row][column]; }
@@ -61,15 +63,17 @@ struct D3DXPLANE {
   constexpr bool operator==(const D3DXPLANE& p) const { return a == p.a && b == p.b && c == p.c && d == p.d; }
 };
 
-inline float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+inline float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
+  return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 float D3DXVec3Length(const D3DXVECTOR3* v);
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 // A zero vector stays zero.
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v);
 // (v, 1) × M, divided by its w.
 D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
-// v through world × view × projection (a null matrix is the identity) onto the viewport: x and y in pixels from
-// its top-left, z scaled into MinZ..MaxZ.
+// v through world × view × projection (a null matrix is the identity) onto the viewport: x and y in pixels
+// from its top-left, z scaled into MinZ..MaxZ.
 D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
                              const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world);
 

@@ -19,7 +19,8 @@ HRESULT readFile(const wchar_t* file, std::vector<uint8_t>& bytes) {
 }
 
 // Every level into the texture, row by row at the texture's pitch.
-HRESULT fillTexture(IDirect3DTexture9* texture, const std::vector<d3dx::cImageLevel>& levels, D3DFORMAT format) {
+HRESULT fillTexture(IDirect3DTexture9* texture, const std::vector<d3dx::cImageLevel>& levels,
+                    D3DFORMAT format) {
   for (UINT i = 0; i < levels.size(); ++i) {
     const d3dx::cImageLevel& level = levels[i];
     D3DLOCKED_RECT locked{};
@@ -40,8 +41,9 @@ HRESULT fillTexture(IDirect3DTexture9* texture, const std::vector<d3dx::cImageLe
 
 // A format the device refuses is left out and the layout chosen again, ending at A8R8G8B8; a failure that is
 // not about the format (memory, an injected fault) is returned as it is.
-HRESULT createTexture(IDirect3DDevice9* device, const d3dx::cImageFile& image, const d3dx::cTextureRequest& request,
-                      DWORD usage, D3DPOOL pool, IDirect3DTexture9** result) {
+HRESULT createTexture(IDirect3DDevice9* device, const d3dx::cImageFile& image,
+                      const d3dx::cTextureRequest& request, DWORD usage, D3DPOOL pool,
+                      IDirect3DTexture9** result) {
   std::vector<D3DFORMAT> refused;
   auto supported = [&refused](D3DFORMAT format) {
     return std::find(refused.begin(), refused.end(), format) == refused.end();
@@ -51,8 +53,8 @@ HRESULT createTexture(IDirect3DDevice9* device, const d3dx::cImageFile& image, c
     const d3dx::cTextureLayout layout = d3dx::chooseLayout(image, request, supported);
     if (!supported(layout.format)) break;
     IDirect3DTexture9* texture = nullptr;
-    hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage, layout.format, pool, &texture,
-                               nullptr);
+    hr = device->CreateTexture(layout.width, layout.height, layout.levels, usage, layout.format, pool,
+                               &texture, nullptr);
     if (hr == D3DERR_OUTOFVIDEOMEMORY || hr == E_OUTOFMEMORY) return hr;
     if (FAILED(hr)) {
       refused.push_back(layout.format);
@@ -86,8 +88,8 @@ d3dx::cArgbImage crop(const d3dx::cArgbImage& image, const RECT& r) {
 HRESULT readSurface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc, d3dx::cArgbImage& pixels) {
   D3DLOCKED_RECT locked{};
   if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-    pixels = d3dx::decodeLevel(desc.Format, static_cast<const uint8_t*>(locked.pBits), locked.Pitch, desc.Width,
-                               desc.Height);
+    pixels = d3dx::decodeLevel(desc.Format, static_cast<const uint8_t*>(locked.pBits), locked.Pitch,
+                               desc.Width, desc.Height);
     surface->UnlockRect();
     return D3D_OK;
   }
@@ -95,12 +97,13 @@ HRESULT readSurface(IDirect3DSurface9* surface, const D3DSURFACE_DESC& desc, d3d
   HRESULT hr = surface->GetDevice(&device);
   if (FAILED(hr)) return hr;
   IDirect3DSurface9* copy = nullptr;
-  hr = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+  hr = device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
+                                           nullptr);
   if (SUCCEEDED(hr)) hr = device->GetRenderTargetData(surface, copy);
   if (SUCCEEDED(hr)) hr = copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
   if (SUCCEEDED(hr)) {
-    pixels = d3dx::decodeLevel(desc.Format, static_cast<const uint8_t*>(locked.pBits), locked.Pitch, desc.Width,
-                               desc.Height);
+    pixels = d3dx::decodeLevel(desc.Format, static_cast<const uint8_t*>(locked.pBits), locked.Pitch,
+                               desc.Width, desc.Height);
     copy->UnlockRect();
   }
   if (copy) copy->Release();
@@ -123,7 +126,8 @@ HRESULT D3DXGetImageInfoFromFileW(const wchar_t* file, D3DXIMAGE_INFO* info) {
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                            D3DXIMAGE_INFO* info, PALETTEENTRY*, IDirect3DTexture9** texture) {
+                                            D3DXIMAGE_INFO* info, PALETTEENTRY*,
+                                            IDirect3DTexture9** texture) {
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
   if (!device || !data) return D3DERR_INVALIDCALL;
@@ -133,7 +137,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   if (info) *info = image.info;
   if (image.info.ResourceType == D3DRTYPE_CUBETEXTURE) {
     static std::once_flag noted;
-    std::call_once(noted, [] { d3d9Log("D3DX: cube-map files are read as 2D textures of their first face"); });
+    std::call_once(noted,
+                   [] { d3d9Log("D3DX: cube-map files are read as 2D textures of their first face"); });
   }
   d3dx::cTextureRequest request;
   request.width = width;
@@ -149,31 +154,33 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,
                                           IDirect3DTexture9** texture) {
   return D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                             D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
-                                             nullptr, texture);
+                                             D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                             nullptr, nullptr, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileExW(IDirect3DDevice9* device, const wchar_t* file, UINT width, UINT height,
-                                    UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                    DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
-                                    PALETTEENTRY* palette, IDirect3DTexture9** texture) {
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                     DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
+                                     PALETTEENTRY* palette, IDirect3DTexture9** texture) {
   if (texture) *texture = nullptr;
   std::vector<uint8_t> bytes;
   const HRESULT hr = readFile(file, bytes);
   if (FAILED(hr)) return hr;
-  return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), width, height, mipLevels,
-                                             usage, format, pool, filter, mipFilter, colorKey, info, palette,
-                                             texture);
+  return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), width, height,
+                                             mipLevels, usage, format, pool, filter, mipFilter, colorKey,
+                                             info, palette, texture);
 }
 
-HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file, IDirect3DTexture9** texture) {
-  return D3DXCreateTextureFromFileExW(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                     D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
+HRESULT D3DXCreateTextureFromFileW(IDirect3DDevice9* device, const wchar_t* file,
+                                   IDirect3DTexture9** texture) {
+  return D3DXCreateTextureFromFileExW(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
+                                      D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                      nullptr, texture);
 }
 
 HRESULT D3DXLoadSurfaceFromFileW(IDirect3DSurface9* surface, const PALETTEENTRY*, const RECT* destRect,
-                                const wchar_t* file, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
-                                D3DXIMAGE_INFO* info) {
+                                 const wchar_t* file, const RECT* sourceRect, DWORD filter, D3DCOLOR colorKey,
+                                 D3DXIMAGE_INFO* info) {
   if (!surface) return D3DERR_INVALIDCALL;
   std::vector<uint8_t> bytes;
   HRESULT hr = readFile(file, bytes);
@@ -194,9 +201,8 @@ HRESULT D3DXLoadSurfaceFromFileW(IDirect3DSurface9* surface, const PALETTEENTRY*
   if (!validRect(source, top.width, top.height) || !validRect(dest, desc.Width, desc.Height))
     return D3DERR_INVALIDCALL;
 
-  d3dx::cArgbImage pixels = crop(d3dx::decodeLevel(image.info.Format, top.bytes.data(), top.pitch, top.width,
-                                                   top.height),
-                                 source);
+  d3dx::cArgbImage pixels =
+      crop(d3dx::decodeLevel(image.info.Format, top.bytes.data(), top.pitch, top.width, top.height), source);
   if (colorKey != 0)
     for (auto& pixel : pixels.pixels)
       if (pixel == colorKey) pixel = 0;
@@ -211,7 +217,7 @@ HRESULT D3DXLoadSurfaceFromFileW(IDirect3DSurface9* surface, const PALETTEENTRY*
 }
 
 HRESULT D3DXSaveSurfaceToFileW(const wchar_t* file, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* surface,
-                              const PALETTEENTRY*, const RECT* sourceRect) {
+                               const PALETTEENTRY*, const RECT* sourceRect) {
   if (!file || !surface) return D3DERR_INVALIDCALL;
   if (format != D3DXIFF_BMP && format != D3DXIFF_TGA && format != D3DXIFF_JPG) return D3DERR_INVALIDCALL;
   D3DSURFACE_DESC desc{};

@@ -1,5 +1,5 @@
-// Image files and pixel formats behind the D3DX texture and surface functions, free of any device: reading DDS
-// and JPEG files into levels of their own pixel format, converting between pixel formats and 32-bit ARGB,
+// Image files and pixel formats behind the D3DX texture and surface functions, free of any device: reading
+// DDS and JPEG files into levels of their own pixel format, converting between pixel formats and 32-bit ARGB,
 // resampling, laying out a texture by D3DX's defaulting rules, and writing BMP, TGA and JPG files.
 // Every reader takes outside bytes: it stays inside them and answers D3DXERR_INVALIDDATA for a bad file.
 #pragma once
@@ -18,8 +18,8 @@ namespace d3dx {
 // allocate gigabytes.
 inline constexpr uint32_t kMaxImageSide = 8192;
 
-// One mip level in its pixel format: rows of pixels, or rows of 4 x 4 blocks for the DXT formats, top to bottom,
-// `pitch` bytes apart.
+// One mip level in its pixel format: rows of pixels, or rows of 4 x 4 blocks for the DXT formats, top to
+// bottom, `pitch` bytes apart.
 struct cImageLevel {
   uint32_t width = 0;
   uint32_t height = 0;
@@ -40,9 +40,10 @@ HRESULT readImage(const void* data, size_t size, cImageFile* image);
 bool isKnownFormat(D3DFORMAT format);
 bool isBlockFormat(D3DFORMAT format);
 bool formatHasAlpha(D3DFORMAT format);
-uint32_t rowBytes(D3DFORMAT format, uint32_t width);  // bytes of one row (of blocks)
+uint32_t rowBytes(D3DFORMAT format, uint32_t width);   // bytes of one row (of blocks)
 uint32_t rowCount(D3DFORMAT format, uint32_t height);  // rows (of blocks)
-// A level of the given size in the format, filled with transparent black (zero, except DXT1's transparent block).
+// A level of the given size in the format, filled with transparent black (zero, except DXT1's transparent
+// block).
 cImageLevel blankLevel(D3DFORMAT format, uint32_t width, uint32_t height);
 
 // 32-bit ARGB (0xAARRGGBB) pixels, rows top to bottom, no padding.
@@ -59,15 +60,16 @@ struct cArgbImage {
 
 // Any known format to ARGB. Formats without alpha read as opaque; DXT2 and DXT4 are un-premultiplied; the
 // signed V8U8 reads biased by 128 into red and green, with blue 255.
-cArgbImage decodeLevel(D3DFORMAT format, const uint8_t* bytes, uint32_t pitch, uint32_t width, uint32_t height);
+cArgbImage decodeLevel(D3DFORMAT format, const uint8_t* bytes, uint32_t pitch, uint32_t width,
+                       uint32_t height);
 // ARGB to an uncompressed known format; false for the block formats.
 bool encodeLevel(D3DFORMAT format, const cArgbImage& image, uint8_t* bytes, uint32_t pitch);
 
 // Filter kinds of D3DX (the low byte of a D3DX_FILTER value).
 enum class cFilter { None, Point, Linear, Triangle, Box };
 cFilter filterKind(DWORD filter, bool forMips);  // D3DX_DEFAULT: triangle for images, box for mip levels
-// A copy of `source` at the given size: with cFilter::None it sits at the top-left, cut where it is larger and
-// padded with transparent black where it is smaller; the other kinds scale it (edges clamped).
+// A copy of `source` at the given size: with cFilter::None it sits at the top-left, cut where it is larger
+// and padded with transparent black where it is smaller; the other kinds scale it (edges clamped).
 cArgbImage resample(const cArgbImage& source, uint32_t width, uint32_t height, cFilter filter);
 
 // A texture as D3DX makes it from a file.
@@ -79,9 +81,9 @@ struct cTextureLayout {
 };
 
 struct cTextureRequest {
-  UINT width = D3DX_DEFAULT;  // 0 or D3DX_DEFAULT: the file's size rounded up to powers of two;
-  UINT height = D3DX_DEFAULT;  // D3DX_DEFAULT_NONPOW2: the file's size
-  UINT mipLevels = D3DX_DEFAULT;  // 0 or D3DX_DEFAULT: the whole chain; D3DX_FROM_FILE: the file's levels
+  UINT width = D3DX_DEFAULT;          // 0 or D3DX_DEFAULT: the file's size rounded up to powers of two;
+  UINT height = D3DX_DEFAULT;         // D3DX_DEFAULT_NONPOW2: the file's size
+  UINT mipLevels = D3DX_DEFAULT;      // 0 or D3DX_DEFAULT: the whole chain; D3DX_FROM_FILE: the file's levels
   D3DFORMAT format = D3DFMT_UNKNOWN;  // D3DFMT_UNKNOWN: the file's format
   DWORD filter = D3DX_DEFAULT;
   DWORD mipFilter = D3DX_DEFAULT;

@@ -121,7 +121,8 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
   uint8_t chunk[65536];
   size_t count;
-  while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
+  while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + count);
   const bool ok = !std::ferror(file);
   std::fclose(file);
   return ok;

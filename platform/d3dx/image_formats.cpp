@@ -35,7 +35,9 @@ const cFormatTraits* traits(D3DFORMAT format) {
 uint32_t read16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 uint32_t read32(const uint8_t* p) { return read16(p) | read16(p + 2) << 16; }
 
-constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
 constexpr uint32_t expand5(uint32_t v) { return v << 3 | v >> 2; }
 constexpr uint32_t expand6(uint32_t v) { return v << 2 | v >> 4; }
 // 8 bits to n bits, rounded.
@@ -78,11 +80,13 @@ void encodePixel(D3DFORMAT format, uint32_t c, uint8_t* p) {
   switch (format) {
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
-      p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r), p[3] = uint8_t(format == D3DFMT_X8R8G8B8 ? 255 : a);
+      p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r),
+      p[3] = uint8_t(format == D3DFMT_X8R8G8B8 ? 255 : a);
       break;
     case D3DFMT_A8B8G8R8:
     case D3DFMT_X8B8G8R8:
-      p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b), p[3] = uint8_t(format == D3DFMT_X8B8G8R8 ? 255 : a);
+      p[0] = uint8_t(r), p[1] = uint8_t(g), p[2] = uint8_t(b),
+      p[3] = uint8_t(format == D3DFMT_X8B8G8R8 ? 255 : a);
       break;
     case D3DFMT_R8G8B8: p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r); break;
     case D3DFMT_R5G6B5: put16(reduce(r, 5) << 11 | reduce(g, 6) << 5 | reduce(b, 5)); break;
@@ -197,7 +201,8 @@ cAxisTaps axisTaps(uint32_t sourceSize, uint32_t size, cFilter filter) {
       const double radius = filter == cFilter::Linear ? 1.0 : std::max(1.0, scale);
       first = std::max(0, int(std::floor(centre - radius)));
       const int last = std::min(int(sourceSize) - 1, int(std::ceil(centre + radius)));
-      for (int s = first; s <= last; ++s) w.push_back(std::max(0.0, 1.0 - std::fabs(s + 0.5 - centre) / radius));
+      for (int s = first; s <= last; ++s)
+        w.push_back(std::max(0.0, 1.0 - std::fabs(s + 0.5 - centre) / radius));
       while (!w.empty() && w.back() == 0.0) w.pop_back();
       while (!w.empty() && w.front() == 0.0) w.erase(w.begin()), ++first;
     }
@@ -250,7 +255,8 @@ cImageLevel blankLevel(D3DFORMAT format, uint32_t width, uint32_t height) {
   return level;
 }
 
-cArgbImage decodeLevel(D3DFORMAT format, const uint8_t* bytes, uint32_t pitch, uint32_t width, uint32_t height) {
+cArgbImage decodeLevel(D3DFORMAT format, const uint8_t* bytes, uint32_t pitch, uint32_t width,
+                       uint32_t height) {
   cArgbImage image(width, height);
   const auto* t = traits(format);
   if (!t) return image;
@@ -306,7 +312,8 @@ cArgbImage resample(const cArgbImage& source, uint32_t width, uint32_t height, c
     return out;
   }
   // Separable, in floats (b, g, r, a per pixel): across each source row, then down each column.
-  const cAxisTaps columns = axisTaps(source.width, width, filter), rows = axisTaps(source.height, height, filter);
+  const cAxisTaps columns = axisTaps(source.width, width, filter),
+                  rows = axisTaps(source.height, height, filter);
   // Every element is written before it is read, so the buffers are left uninitialised.
   std::unique_ptr<float[]> unpacked(new float[source.pixels.size() * 4]);
   for (size_t i = 0; i < source.pixels.size(); ++i) {

@@ -15,7 +15,8 @@ uint32_t nextPowerOfTwo(uint32_t v) {
 
 uint32_t chainLength(uint32_t width, uint32_t height) {
   uint32_t levels = 1;
-  while (width > 1 || height > 1) width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
+  while (width > 1 || height > 1)
+    width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
   return levels;
 }
 
@@ -111,7 +112,8 @@ std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequ
         levels.push_back(std::move(level));
         continue;
       }
-      cArgbImage pixels = decodeLevel(fileFormat, source.bytes.data(), source.pitch, source.width, source.height);
+      cArgbImage pixels =
+          decodeLevel(fileFormat, source.bytes.data(), source.pitch, source.width, source.height);
       applyColourKey(pixels, request.colorKey);
       levels.push_back(encodeArgb(layout.format, resample(pixels, w, h, filter)));
       continue;
@@ -121,7 +123,8 @@ std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequ
       continue;
     }
     const cImageLevel& above = levels.back();
-    const cArgbImage pixels = decodeLevel(layout.format, above.bytes.data(), above.pitch, above.width, above.height);
+    const cArgbImage pixels =
+        decodeLevel(layout.format, above.bytes.data(), above.pitch, above.width, above.height);
     levels.push_back(encodeArgb(layout.format, resample(pixels, w, h, mipFilter)));
   }
   return levels;

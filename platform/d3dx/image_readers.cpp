@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/d3dx/image_codec.h"
 
@@ -18,7 +18,8 @@ uint32_t read32(const uint8_t* p) {
 
 uint32_t chainLength(uint32_t width, uint32_t height) {
   uint32_t levels = 1;
-  while (width > 1 || height > 1) width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
+  while (width > 1 || height > 1)
+    width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
   return levels;
 }
 
@@ -39,8 +40,11 @@ struct cDdsPixelFormat {
 D3DFORMAT ddsFormat(const cDdsPixelFormat& pf) {
   if (pf.flags & kDdpfFourCC) {
     switch (pf.fourCC) {
-      case D3DFMT_DXT1: case D3DFMT_DXT2: case D3DFMT_DXT3: case D3DFMT_DXT4: case D3DFMT_DXT5:
-        return D3DFORMAT(pf.fourCC);
+      case D3DFMT_DXT1:
+      case D3DFMT_DXT2:
+      case D3DFMT_DXT3:
+      case D3DFMT_DXT4:
+      case D3DFMT_DXT5: return D3DFORMAT(pf.fourCC);
       default:
         // Some writers store an uncompressed format's Direct3D number as the four-character code.
         return isKnownFormat(D3DFORMAT(pf.fourCC)) ? D3DFORMAT(pf.fourCC) : D3DFMT_UNKNOWN;
@@ -52,11 +56,16 @@ D3DFORMAT ddsFormat(const cDdsPixelFormat& pf) {
     D3DFORMAT format;
   };
   static constexpr cMaskRule kRgb[] = {
-      {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, D3DFMT_A8R8G8B8}, {32, 0xFF0000, 0xFF00, 0xFF, 0, D3DFMT_X8R8G8B8},
-      {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, D3DFMT_A8B8G8R8}, {32, 0xFF, 0xFF00, 0xFF0000, 0, D3DFMT_X8B8G8R8},
-      {24, 0xFF0000, 0xFF00, 0xFF, 0, D3DFMT_R8G8B8},            {16, 0xF800, 0x7E0, 0x1F, 0, D3DFMT_R5G6B5},
-      {16, 0x7C00, 0x3E0, 0x1F, 0x8000, D3DFMT_A1R5G5B5},        {16, 0x7C00, 0x3E0, 0x1F, 0, D3DFMT_X1R5G5B5},
-      {16, 0xF00, 0xF0, 0xF, 0xF000, D3DFMT_A4R4G4B4},           {16, 0xF00, 0xF0, 0xF, 0, D3DFMT_X4R4G4B4},
+      {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, D3DFMT_A8R8G8B8},
+      {32, 0xFF0000, 0xFF00, 0xFF, 0, D3DFMT_X8R8G8B8},
+      {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, D3DFMT_A8B8G8R8},
+      {32, 0xFF, 0xFF00, 0xFF0000, 0, D3DFMT_X8B8G8R8},
+      {24, 0xFF0000, 0xFF00, 0xFF, 0, D3DFMT_R8G8B8},
+      {16, 0xF800, 0x7E0, 0x1F, 0, D3DFMT_R5G6B5},
+      {16, 0x7C00, 0x3E0, 0x1F, 0x8000, D3DFMT_A1R5G5B5},
+      {16, 0x7C00, 0x3E0, 0x1F, 0, D3DFMT_X1R5G5B5},
+      {16, 0xF00, 0xF0, 0xF, 0xF000, D3DFMT_A4R4G4B4},
+      {16, 0xF00, 0xF0, 0xF, 0, D3DFMT_X4R4G4B4},
   };
   if (pf.flags & kDdpfRgb) {
     const uint32_t a = alpha ? pf.a : 0;
@@ -70,20 +79,23 @@ D3DFORMAT ddsFormat(const cDdsPixelFormat& pf) {
     if (pf.bits == 16 && pf.r == 0xFF && alpha && pf.a == 0xFF00) return D3DFMT_A8L8;
     return D3DFMT_UNKNOWN;
   }
-  if (pf.flags & kDdpfBumpDuDv) return pf.bits == 16 && pf.r == 0xFF && pf.g == 0xFF00 ? D3DFMT_V8U8 : D3DFMT_UNKNOWN;
+  if (pf.flags & kDdpfBumpDuDv)
+    return pf.bits == 16 && pf.r == 0xFF && pf.g == 0xFF00 ? D3DFMT_V8U8 : D3DFMT_UNKNOWN;
   if (pf.flags & kDdpfAlpha) return pf.bits == 8 && pf.a == 0xFF ? D3DFMT_A8 : D3DFMT_UNKNOWN;
   return D3DFMT_UNKNOWN;
 }
 
 HRESULT readDds(const uint8_t* data, size_t size, D3DXIMAGE_INFO* info, std::vector<cImageLevel>* levels) {
-  if (size < kDdsHeaderBytes || read32(data + 4) != 124 || read32(data + 76) != 32) return D3DXERR_INVALIDDATA;
+  if (size < kDdsHeaderBytes || read32(data + 4) != 124 || read32(data + 76) != 32)
+    return D3DXERR_INVALIDDATA;
   const uint32_t flags = read32(data + 8);
   const uint32_t height = read32(data + 12), width = read32(data + 16);
   const uint32_t mipCount = read32(data + 28);
-  const cDdsPixelFormat pf{read32(data + 80), read32(data + 84), read32(data + 88), read32(data + 92),
+  const cDdsPixelFormat pf{read32(data + 80), read32(data + 84),  read32(data + 88), read32(data + 92),
                            read32(data + 96), read32(data + 100), read32(data + 104)};
   const uint32_t caps2 = read32(data + 112);
-  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return D3DXERR_INVALIDDATA;
+  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
+    return D3DXERR_INVALIDDATA;
   if (caps2 & kCaps2Volume) return D3DXERR_INVALIDDATA;  // no volume textures here
   const bool cube = caps2 & kCaps2CubeMap;
   if (cube && width != height) return D3DXERR_INVALIDDATA;
@@ -136,12 +148,14 @@ void jpegFail(j_common_ptr info) { longjmp(readerOf(info)->jump, 1); }
 void jpegMessage(j_common_ptr info, int level) {
   if (level >= 0) return;
   switch (info->err->msg_code) {
-    case JWRN_HIT_MARKER: case JWRN_EXTRANEOUS_DATA: case JWRN_HUFF_BAD_CODE: case JWRN_MUST_RESYNC:
-    case JWRN_NOT_SEQUENTIAL: case JWRN_JPEG_EOF: case JWRN_BOGUS_PROGRESSION:
-      jpegFail(info);
-      break;
-    default:
-      break;
+    case JWRN_HIT_MARKER:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_JPEG_EOF:
+    case JWRN_BOGUS_PROGRESSION: jpegFail(info); break;
+    default: break;
   }
 }
 void jpegInitSource(j_decompress_ptr) {}
@@ -230,7 +244,9 @@ HRESULT read(const void* data, size_t size, D3DXIMAGE_INFO* info, std::vector<cI
 
 }  // namespace
 
-HRESULT readImageInfo(const void* data, size_t size, D3DXIMAGE_INFO* info) { return read(data, size, info, nullptr); }
+HRESULT readImageInfo(const void* data, size_t size, D3DXIMAGE_INFO* info) {
+  return read(data, size, info, nullptr);
+}
 
 HRESULT readImage(const void* data, size_t size, cImageFile* image) {
   if (!image) return D3DERR_INVALIDCALL;

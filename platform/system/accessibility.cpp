@@ -11,8 +11,8 @@ cAccessibilityRecords freshRecords() {
   cAccessibilityRecords records;
   records.stickyKeys = {sizeof(STICKYKEYS), SKF_AVAILABLE | SKF_HOTKEYACTIVE | SKF_CONFIRMHOTKEY};
   records.toggleKeys = {sizeof(TOGGLEKEYS), TKF_AVAILABLE | TKF_HOTKEYACTIVE | TKF_CONFIRMHOTKEY};
-  records.filterKeys = {sizeof(FILTERKEYS), FKF_AVAILABLE | FKF_HOTKEYACTIVE | FKF_CONFIRMHOTKEY,
-                        1000, 500, 500, 0};
+  records.filterKeys = {
+      sizeof(FILTERKEYS), FKF_AVAILABLE | FKF_HOTKEYACTIVE | FKF_CONFIRMHOTKEY, 1000, 500, 500, 0};
   return records;
 }
 
@@ -56,7 +56,6 @@ BOOL SystemParametersInfoW(UINT action, UINT size, void* record, UINT /*winIni*/
     case SPI_SETFILTERKEYS:
       return transfer(&held.filterKeys, record, size, sizeof(FILTERKEYS), action == SPI_SETFILTERKEYS,
                       held.filterKeysWrites);
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -17,7 +17,7 @@
 namespace {
 
 uint64_t linuxPhysicalMemory() {
-  struct sysinfo info{};
+  struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;
   return static_cast<uint64_t>(info.totalram) * info.mem_unit;
 }

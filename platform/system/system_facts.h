@@ -23,8 +23,8 @@ struct cSystemFacts {
   // The hardware address of the first adapter that has one; false when there is none.
   std::function<bool(uint8_t mac[6])> firstAdapterMac;
   std::function<cOsVersion()> osVersion;
-  std::function<int64_t()> counter;           // monotonic ticks
-  std::function<int64_t()> counterFrequency;  // ticks per second
+  std::function<int64_t()> counter;             // monotonic ticks
+  std::function<int64_t()> counterFrequency;    // ticks per second
   std::function<std::string()> executablePath;  // UTF-8
   std::function<bool()> hasSse2;
   std::function<int64_t()> wallClock;  // seconds since 1970-01-01 UTC

@@ -26,9 +26,9 @@ struct cWindowRecord {
   bool visible = false;
   bool destroying = false;
   bool fullScreen = false;
-  uint32_t nativeId = 0;           // the window id SDL's events carry
-  SDL_Window* sdlWindow = nullptr;  // null in the test backend
-  size_t testIndex = 0;             // the test backend's record of this window
+  uint32_t nativeId = 0;                  // the window id SDL's events carry
+  SDL_Window* sdlWindow = nullptr;        // null in the test backend
+  size_t testIndex = 0;                   // the test backend's record of this window
   cWindowPresenter* presenter = nullptr;  // another layer's native window in place of the backend's
 };
 
@@ -58,7 +58,8 @@ class cWindowBackend {
 
 namespace window_layer {
 
-// One message waiting in the queue, with the modifier keys held when it was made (TranslateMessage needs them).
+// One message waiting in the queue, with the modifier keys held when it was made (TranslateMessage needs
+// them).
 struct cQueuedMessage {
   MSG msg;
   uint16_t keyMod = 0;
@@ -105,10 +106,10 @@ class cWindowLayer {
   int mQuitCode = 0;
   HWND mActive = nullptr;
   bool mFullScreenPopups = false;
-  uint16_t mKeyMod = 0;         // modifiers as of the last key event translated
+  uint16_t mKeyMod = 0;           // modifiers as of the last key event translated
   uint16_t mRetrievedKeyMod = 0;  // modifiers of the last key message taken from the queue
-  uint32_t mButtons = 0;         // SDL button mask as of the last mouse event translated
-  POINT mCursor;                 // screen position as of the last mouse event or warp
+  uint32_t mButtons = 0;          // SDL button mask as of the last mouse event translated
+  POINT mCursor;                  // screen position as of the last mouse event or warp
   int mShowCursorCount = 0;
   bool mCursorPicture = true;
   HCURSOR mCursorHandle = nullptr;

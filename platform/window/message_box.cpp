@@ -11,16 +11,19 @@ namespace {
 
 int buttonCount(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: case MB_YESNO: case MB_RETRYCANCEL: return 2;
-    case MB_ABORTRETRYIGNORE: case MB_YESNOCANCEL: return 3;
+    case MB_OKCANCEL:
+    case MB_YESNO:
+    case MB_RETRYCANCEL: return 2;
+    case MB_ABORTRETRYIGNORE:
+    case MB_YESNOCANCEL: return 3;
     default: return 1;
   }
 }
 
 int buttonAnswer(UINT type, int index) {
   static constexpr int kAnswers[][3] = {
-      {IDOK, 0, 0},           {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},      {IDRETRY, IDCANCEL, 0},
+      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+      {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0},
   };
   const UINT kind = type & MB_TYPEMASK;
   return kind < 6 ? kAnswers[kind][index] : IDOK;
@@ -36,7 +39,9 @@ int defaultBoxAnswer(UINT type) {
 
 int escapeBoxAnswer(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: case MB_YESNOCANCEL: case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
     case MB_YESNO: return IDNO;
     case MB_ABORTRETRYIGNORE: return IDABORT;
     default: return IDOK;
@@ -54,12 +59,8 @@ void writeBoxToStderr(const std::wstring& text, const std::wstring& caption) {
 bool showSdlBox(SDL_Window* owner, const std::wstring& text, const std::wstring& caption, UINT type,
                 int* answer) {
   static const wchar_t* const kLabels[][3] = {
-      {L"Tamam", nullptr, nullptr},
-      {L"Tamam", L"İptal", nullptr},
-      {L"Durdur", L"Yeniden Dene", L"Yoksay"},
-      {L"Evet", L"Hayır", L"İptal"},
-      {L"Evet", L"Hayır", nullptr},
-      {L"Yeniden Dene", L"İptal", nullptr},
+      {L"Tamam", nullptr, nullptr},  {L"Tamam", L"İptal", nullptr}, {L"Durdur", L"Yeniden Dene", L"Yoksay"},
+      {L"Evet", L"Hayır", L"İptal"}, {L"Evet", L"Hayır", nullptr},  {L"Yeniden Dene", L"İptal", nullptr},
   };
   UINT kind = type & MB_TYPEMASK;
   if (kind >= 6) kind = MB_OK;

@@ -131,8 +131,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       // Win32 destroys the window here; we leave that to the program's own shutdown (see window.h).
       return 0;
-    case WM_NCHITTEST:
-      return HTCLIENT;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (HIWORD(static_cast<uintptr_t>(lParam)) & KF_ALTDOWN)) {
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -142,9 +141,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       SDL_Window* sdlWindow = nullptr;
       if (cWindowRecord* record = windowLayer().live(window)) sdlWindow = record->sdlWindow;
       switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-          SendMessageW(window, WM_CLOSE, 0, 0);
-          break;
+        case SC_CLOSE: SendMessageW(window, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE:
           if (sdlWindow) SDL_MinimizeWindow(sdlWindow);
           break;
@@ -156,10 +153,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     }
-    case WM_MENUCHAR:
-      return 0;
-    default:
-      return 0;
+    case WM_MENUCHAR: return 0;
+    default: return 0;
   }
 }
 

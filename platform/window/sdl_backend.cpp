@@ -2,10 +2,10 @@
 // headless runs.
 #include <SDL.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/window/layer.h"
 #include "platform/window/sdl_bridge.h"
@@ -43,7 +43,8 @@ class cSdlWindowBackend final : public cWindowBackend {
     const std::string title = window_layer::utf8FromWide(window.title);
     // The Direct3D layer puts an OpenGL context on the window; a driver without OpenGL (dummy) still gets a
     // window for its messages.
-    SDL_Window* sdl = SDL_CreateWindow(title.c_str(), origin.x, origin.y, width, height, flags | SDL_WINDOW_OPENGL);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title.c_str(), origin.x, origin.y, width, height, flags | SDL_WINDOW_OPENGL);
     if (!sdl && window.fullScreen) {
       // No display mode of that size: take the desktop as it is.
       flags = (flags & ~SDL_WINDOW_FULLSCREEN) | SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -56,13 +57,15 @@ class cSdlWindowBackend final : public cWindowBackend {
     }
     window.sdlWindow = sdl;
     window.nativeId = SDL_GetWindowID(sdl);
-    // Where SDL put it (full screen, or a position the display refused); the mouse arithmetic needs the truth.
+    // Where SDL put it (full screen, or a position the display refused); the mouse arithmetic needs the
+    // truth.
     int x = 0;
     int y = 0;
     SDL_GetWindowPosition(sdl, &x, &y);
     const LONG dx = x - origin.x;
     const LONG dy = y - origin.y;
-    window.rect = {window.rect.left + dx, window.rect.top + dy, window.rect.right + dx, window.rect.bottom + dy};
+    window.rect = {window.rect.left + dx, window.rect.top + dy, window.rect.right + dx,
+                   window.rect.bottom + dy};
     return true;
   }
 
@@ -77,19 +80,32 @@ class cSdlWindowBackend final : public cWindowBackend {
     switch (command) {
       case SW_HIDE: SDL_HideWindow(sdl); break;
       case SW_MINIMIZE:
-      case SW_SHOWMINIMIZED: SDL_ShowWindow(sdl); SDL_MinimizeWindow(sdl); break;
-      case SW_SHOWMAXIMIZED: SDL_ShowWindow(sdl); SDL_MaximizeWindow(sdl); break;
-      case SW_RESTORE: SDL_RestoreWindow(sdl); SDL_RaiseWindow(sdl); break;
+      case SW_SHOWMINIMIZED:
+        SDL_ShowWindow(sdl);
+        SDL_MinimizeWindow(sdl);
+        break;
+      case SW_SHOWMAXIMIZED:
+        SDL_ShowWindow(sdl);
+        SDL_MaximizeWindow(sdl);
+        break;
+      case SW_RESTORE:
+        SDL_RestoreWindow(sdl);
+        SDL_RaiseWindow(sdl);
+        break;
       case SW_SHOWNOACTIVATE:
       case SW_SHOWNA: SDL_ShowWindow(sdl); break;
-      default: SDL_ShowWindow(sdl); SDL_RaiseWindow(sdl); break;
+      default:
+        SDL_ShowWindow(sdl);
+        SDL_RaiseWindow(sdl);
+        break;
     }
   }
 
   void updateWindow(cWindowRecord&) override {}  // the Direct3D layer draws the whole client area
 
   void setTitle(cWindowRecord& window) override {
-    if (window.sdlWindow) SDL_SetWindowTitle(window.sdlWindow, window_layer::utf8FromWide(window.title).c_str());
+    if (window.sdlWindow)
+      SDL_SetWindowTitle(window.sdlWindow, window_layer::utf8FromWide(window.title).c_str());
   }
 
   bool screenSize(int* width, int* height) override {
@@ -133,8 +149,10 @@ class cSdlWindowBackend final : public cWindowBackend {
 
   void warpCursor(cWindowRecord* window, POINT client, POINT screen) override {
     if (!gVideoReady) return;
-    if (window && window->sdlWindow) SDL_WarpMouseInWindow(window->sdlWindow, client.x, client.y);
-    else SDL_WarpMouseGlobal(screen.x, screen.y);
+    if (window && window->sdlWindow)
+      SDL_WarpMouseInWindow(window->sdlWindow, client.x, client.y);
+    else
+      SDL_WarpMouseGlobal(screen.x, screen.y);
   }
 
   int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override {

@@ -1,4 +1,5 @@
-// For the other layers (Direct3D, input): the SDL window behind a window handle, or null for none or headless.
+// For the other layers (Direct3D, input): the SDL window behind a window handle, or null for none or
+// headless.
 #pragma once
 
 #include "platform/win32_types.h"

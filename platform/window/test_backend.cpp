@@ -209,7 +209,9 @@ bool cWindowTestBackend::pollEvent(SDL_Event* event) {
   return true;
 }
 
-void cWindowTestBackend::clipCursor(cWindowRecord&, const RECT* clientRect) { mCursorClipped = clientRect != nullptr; }
+void cWindowTestBackend::clipCursor(cWindowRecord&, const RECT* clientRect) {
+  mCursorClipped = clientRect != nullptr;
+}
 
 int cWindowTestBackend::messageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
                                    UINT type) {

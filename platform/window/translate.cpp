@@ -66,15 +66,11 @@ void cWindowLayer::translate(const SDL_Event& event) {
       cWindowRecord* window = byNativeId(event.window.windowID);
       if (!window) return;
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          post(window, WM_CLOSE, 0, 0);
-          break;
+        case SDL_WINDOWEVENT_CLOSE: post(window, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           if (!window->parent) activate(window, false);
           break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          deactivate(window, false);
-          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: deactivate(window, false); break;
         case SDL_WINDOWEVENT_MOVED: {
           // SDL reports where the client area went; the outer rectangle follows it.
           const POINT origin = clientOrigin(*window);
@@ -91,8 +87,7 @@ void cWindowLayer::translate(const SDL_Event& event) {
           window->rect.bottom = window->rect.top + borders.top + event.window.data2 + borders.bottom;
           break;
         }
-        default:
-          break;
+        default: break;
       }
       return;
     }
@@ -113,8 +108,10 @@ void cWindowLayer::translate(const SDL_Event& event) {
       WORD flags = key.scan;
       if (key.extended) flags |= KF_EXTENDED;
       if (alt) flags |= KF_ALTDOWN;
-      if (!down) flags |= KF_REPEAT | KF_UP;
-      else if (event.key.repeat) flags |= KF_REPEAT;
+      if (!down)
+        flags |= KF_REPEAT | KF_UP;
+      else if (event.key.repeat)
+        flags |= KF_REPEAT;
       const auto lParam = static_cast<LPARAM>((static_cast<uint32_t>(flags) << 16) | 1u);
       const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
       post(window, message, key.vk, lParam, keysym.mod);

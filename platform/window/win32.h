@@ -46,10 +46,11 @@ constexpr UINT WM_USER = 0x0400;  // the program's own messages start here
 
 // Key message flags, in the high word of lParam (the low word is the repeat count, the low byte of the high
 // word the scan code).
-constexpr WORD KF_EXTENDED = 0x0100;  // right-hand Ctrl/Alt, arrows and the block above them, numpad Enter, ...
-constexpr WORD KF_ALTDOWN = 0x2000;   // Alt held
-constexpr WORD KF_REPEAT = 0x4000;    // the key was already down
-constexpr WORD KF_UP = 0x8000;        // released
+constexpr WORD KF_EXTENDED =
+    0x0100;  // right-hand Ctrl/Alt, arrows and the block above them, numpad Enter, ...
+constexpr WORD KF_ALTDOWN = 0x2000;  // Alt held
+constexpr WORD KF_REPEAT = 0x4000;   // the key was already down
+constexpr WORD KF_UP = 0x8000;       // released
 
 // WM_ACTIVATE low word.
 constexpr WORD WA_INACTIVE = 0;

@@ -20,8 +20,10 @@ cWindowBackend& cWindowLayer::backend() { return mBackend ? *mBackend : sdlBacke
 void cWindowLayer::setBackend(cWindowBackend* newBackend) {
   cWindowBackend& old = backend();
   for (auto& window : mWindows) {
-    if (window->presenter) window->presenter->destroy();
-    else old.destroyWindow(*window);
+    if (window->presenter)
+      window->presenter->destroy();
+    else
+      old.destroyWindow(*window);
   }
   {
     std::lock_guard lock(mLock);
@@ -92,8 +94,10 @@ void cWindowLayer::activate(HWND window, bool send) {
   mActive = window;
   auto notify = [&](HWND target, WORD state, HWND other) {
     const auto lParam = reinterpret_cast<LPARAM>(other);
-    if (send) SendMessageW(target, WM_ACTIVATE, state, lParam);
-    else post(target, WM_ACTIVATE, state, lParam);
+    if (send)
+      SendMessageW(target, WM_ACTIVATE, state, lParam);
+    else
+      post(target, WM_ACTIVATE, state, lParam);
   };
   if (live(old)) notify(old, WA_INACTIVE, window);
   if (window) notify(window, WA_ACTIVE, old);
@@ -102,8 +106,10 @@ void cWindowLayer::activate(HWND window, bool send) {
 void cWindowLayer::deactivate(HWND window, bool send) {
   if (!window || window != mActive) return;
   mActive = nullptr;
-  if (send) SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, 0);
-  else post(window, WM_ACTIVATE, WA_INACTIVE, 0);
+  if (send)
+    SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, 0);
+  else
+    post(window, WM_ACTIVATE, WA_INACTIVE, 0);
 }
 
 DWORD tickCount() {
@@ -249,8 +255,10 @@ BOOL DestroyWindow(HWND window) {
       }
     }
   }
-  if (record->presenter) record->presenter->destroy();
-  else layer.backend().destroyWindow(*record);
+  if (record->presenter)
+    record->presenter->destroy();
+  else
+    layer.backend().destroyWindow(*record);
   window_layer::forgetCloseTarget(window);
   {
     std::lock_guard lock(layer.mLock);
@@ -260,9 +268,7 @@ BOOL DestroyWindow(HWND window) {
   return TRUE;
 }
 
-BOOL IsWindow(HWND window) {
-  return isDesktop(window) || windowLayer().live(window) != nullptr;
-}
+BOOL IsWindow(HWND window) { return isDesktop(window) || windowLayer().live(window) != nullptr; }
 
 BOOL ShowWindow(HWND window, int command) {
   auto& layer = windowLayer();
@@ -270,8 +276,10 @@ BOOL ShowWindow(HWND window, int command) {
   if (!record) return FALSE;
   const BOOL wasVisible = record->visible ? TRUE : FALSE;
   record->visible = command != SW_HIDE;
-  if (record->presenter) record->presenter->show(command);
-  else layer.backend().showWindow(*record, command);
+  if (record->presenter)
+    record->presenter->show(command);
+  else
+    layer.backend().showWindow(*record, command);
   if (command == SW_HIDE) {
     layer.deactivate(window, true);
   } else if (!record->parent && !record->destroying &&
@@ -293,8 +301,10 @@ BOOL SetWindowTextW(HWND window, const wchar_t* text) {
   cWindowRecord* record = windowLayer().live(window);
   if (!record) return FALSE;
   record->title = text ? text : L"";
-  if (record->presenter) record->presenter->setTitle(record->title);
-  else windowLayer().backend().setTitle(*record);
+  if (record->presenter)
+    record->presenter->setTitle(record->title);
+  else
+    windowLayer().backend().setTitle(*record);
   return TRUE;
 }
 
@@ -365,9 +375,7 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
   return TRUE;
 }
 
-HBRUSH GetSysColorBrush(int index) {
-  return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(index + 1));
-}
+HBRUSH GetSysColorBrush(int index) { return reinterpret_cast<HBRUSH>(static_cast<intptr_t>(index + 1)); }
 
 HCURSOR SetCursor(HCURSOR cursor) {
   auto& layer = windowLayer();
@@ -395,7 +403,8 @@ BOOL ClipCursor(const RECT* rect) {
   cWindowRecord* window = topLevelAt({middle(rect->left, rect->right), middle(rect->top, rect->bottom)});
   if (!window) return FALSE;
   const POINT origin = layer.clientOrigin(*window);
-  const RECT client{rect->left - origin.x, rect->top - origin.y, rect->right - origin.x, rect->bottom - origin.y};
+  const RECT client{rect->left - origin.x, rect->top - origin.y, rect->right - origin.x,
+                    rect->bottom - origin.y};
   layer.backend().clipCursor(*window, &client);
   return TRUE;
 }

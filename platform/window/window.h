@@ -68,14 +68,14 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// SIGTERM and SIGINT become WM_CLOSE for this window (the window the player is looking at), posted by the next
-// PeekMessageW. A request waits while there is no window to take it (the target was destroyed); a second
+// SIGTERM and SIGINT become WM_CLOSE for this window (the window the player is looking at), posted by the
+// next PeekMessageW. A request waits while there is no window to take it (the target was destroyed); a second
 // signal while one is still waiting ends the process, so a client that no longer pumps messages can still be
 // stopped. Null gives both signals their previous handling back.
 void setCloseRequestTarget(HWND window);
 // A window whose native window another layer supplies (the login page's GTK window). The window keeps its
-// record, procedure and queue here like any other; the presenter shows, titles and destroys the native window,
-// and the other layer posts the window's messages (WM_CLOSE when the user closes it).
+// record, procedure and queue here like any other; the presenter shows, titles and destroys the native
+// window, and the other layer posts the window's messages (WM_CLOSE when the user closes it).
 class cWindowPresenter {
  public:
   virtual ~cWindowPresenter() = default;

@@ -1,6 +1,7 @@
 // A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
 // the scripted window and browser backends, the recording Direct3D device, a clock driven by the test
-// (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call trace recording.
+// (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call trace
+// recording.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ class cClientTest : public ::testing::Test {
     sTicks = 1000000;
     systemFacts().counter = [] { return sTicks; };
     systemFacts().counterFrequency = [] { return int64_t{1000}; };
-    kEngine = cEngine{};  // its constructor restarts the clock at 0; the start-up's init then reads the counter
+    kEngine =
+        cEngine{};  // its constructor restarts the clock at 0; the start-up's init then reads the counter
     kTimer.init();
     kGame.mModules.clear();
     kGame.mCurrentModule = nullptr;
@@ -124,7 +126,8 @@ class cClientTest : public ::testing::Test {
   // The log line that ends with text, or null.
   const cLoggedLine* logged(const std::string& text) const {
     for (const auto& line : mLog)
-      if (line.text.size() >= text.size() && line.text.compare(line.text.size() - text.size(), text.size(), text) == 0)
+      if (line.text.size() >= text.size() &&
+          line.text.compare(line.text.size() - text.size(), text.size(), text) == 0)
         return &line;
     return nullptr;
   }

@@ -1,9 +1,9 @@
 // The crash handler. Crashes happen in child processes, each in its own working folder with the log file
 // open; the parent reads the log, "crash.dmp" and the child's standard error, and waits for the child a
 // bounded time, so a report that deadlocks fails the test instead of hanging it.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,9 +199,9 @@ TEST_F(CrashHandlerTest, CrashesAreReportedAndEndTheProcessByTheirSignal) {
 
     // The report also goes to standard error, and without a display so does the box.
     EXPECT_NE(run.standardError.find("  Exception Offset\n"), std::string::npos);
-    EXPECT_NE(run.standardError.find(
-                  reinterpret_cast<const char*>(u8"HATA: Oyunda kritik bir hata oluştu!\nLütfen localhost Destek "
-                                                u8"sayfası üzerinden Oyun Hatası olarak bildirin.\n")),
+    EXPECT_NE(run.standardError.find(reinterpret_cast<const char*>(
+                  u8"HATA: Oyunda kritik bir hata oluştu!\nLütfen localhost Destek "
+                  u8"sayfası üzerinden Oyun Hatası olarak bildirin.\n")),
               std::string::npos);
   }
 }

@@ -93,8 +93,8 @@ TEST_F(DomNodeTest, ErrorsThrowWithLineAndPosition) {
   int line = 0;
   int column = 0;
   long position = 0;
-  ASSERT_EQ(std::sscanf(error.c_str(), "Error (%d) on line: %d (%d), File Position: %ld", &code, &line, &column,
-                        &position),
+  ASSERT_EQ(std::sscanf(error.c_str(), "Error (%d) on line: %d (%d), File Position: %ld", &code, &line,
+                        &column, &position),
             4)
       << error;
   // The first error, where the closing tag does not match: line 4, inside the file.
@@ -106,7 +106,8 @@ TEST_F(DomNodeTest, ErrorsThrowWithLineAndPosition) {
   ASSERT_NE(reason, std::string::npos) << error;
   EXPECT_GT(error.size(), reason + 2) << "no reason text";
 
-  EXPECT_NE(loadError("base\\missing.xml").find("Error (-1) on line: 0 (0), File Position: 0"), std::string::npos);
+  EXPECT_NE(loadError("base\\missing.xml").find("Error (-1) on line: 0 (0), File Position: 0"),
+            std::string::npos);
   mDir.write("base/empty.xml", "");
   EXPECT_FALSE(loadError("base\\empty.xml").empty());
 }

@@ -42,7 +42,8 @@ class EngineFrameTest : public cClientTest {
   cRecordingModule mModule;
 };
 
-// The network drain runs first but is the real session now, which leaves no trace; the network tests cover it.
+// The network drain runs first but is the real session now, which leaves no trace; the network tests cover
+// it.
 const Trace kEveryPass = {"task", "cSoundManager::update"};
 
 Trace concat(Trace a, const Trace& b) {
@@ -67,13 +68,13 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  EXPECT_EQ(calls, concat(kEveryPass, {"cInputManager::update", "cEffectManager::update(0.03)",
-                                       "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
-                                       "cSceneManager::update", "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
-                                       "cSceneManager::prepare", "device.Present", "device.Clear",
-                                       "device.BeginScene", "test.onRender(0)", "cSceneManager::render",
-                                       "test.onRender(1)", "cUIManager::render", "test.onRender(2)",
-                                       "device.EndScene"}));
+  EXPECT_EQ(calls, concat(kEveryPass,
+                          {"cInputManager::update", "cEffectManager::update(0.03)",
+                           "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
+                           "cSceneManager::update", "cSoundManager::updateListener",
+                           "cUIManager::mergeNewWindows", "cSceneManager::prepare", "device.Present",
+                           "device.Clear", "device.BeginScene", "test.onRender(0)", "cSceneManager::render",
+                           "test.onRender(1)", "cUIManager::render", "test.onRender(2)", "device.EndScene"}));
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
@@ -88,8 +89,8 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  EXPECT_EQ(calls, concat(kEveryPass, {"cSoundManager::updateListener", "device.TestCooperativeLevel",
-                                       "sleep(400)"}));
+  EXPECT_EQ(calls, concat(kEveryPass,
+                          {"cSoundManager::updateListener", "device.TestCooperativeLevel", "sleep(400)"}));
 }
 
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
@@ -105,8 +106,8 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
 TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappedAt80Ms) {
   // F9 makes every pass frame-ready, so any gap can be tried.
   kGame.mDebugSwitches[cGame::kSwitchF9] = 1;
-  const std::pair<uint32_t, const char*> cases[] = {
-      {200, "0.08"}, {81, "0.08"}, {80, "0.08"}, {21, "0.021"}, {20, nullptr}, {15, nullptr}};
+  const std::pair<uint32_t, const char*> cases[] = {{200, "0.08"}, {81, "0.08"},  {80, "0.08"},
+                                                    {21, "0.021"}, {20, nullptr}, {15, nullptr}};
   for (const auto& [gap, step] : cases) {
     advance(1000);
     kEngine.update();  // a step, so the gap is counted from here
@@ -153,10 +154,10 @@ TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScree
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
-  EXPECT_EQ(first, concat(kEveryPass, {"cInputManager::update", "cUIManager::update",
-                                       "cSoundManager::updateListener", "cUIManager::advanceLoadingAnimation",
-                                       "device.Present", "device.Clear", "device.BeginScene",
-                                       "cUIManager::render", "device.EndScene"}));
+  EXPECT_EQ(first, concat(kEveryPass,
+                          {"cInputManager::update", "cUIManager::update", "cSoundManager::updateListener",
+                           "cUIManager::advanceLoadingAnimation", "device.Present", "device.Clear",
+                           "device.BeginScene", "cUIManager::render", "device.EndScene"}));
   advance(99);
   EXPECT_EQ(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }), Trace{});
   advance(1);
@@ -177,11 +178,16 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 
 // The graphics device, the textures, the objects archive and the fonts are real and leave no trace; the
 // start-order test finds them in the log instead.
-const Trace kStartOrder = {"cSoundManager::init",      "cPhysics::init",
-                           "cSceneManager::init",      "cUIManager::init",
-                           "cInputManager::init",      "cUIManager::showLoadingScreen(true)",
-                           "cItemManager::loadItemDefinitions", "cAnimationManager::load",
-                           "cGame::init",              "cModuleStartup::activate"};
+const Trace kStartOrder = {"cSoundManager::init",
+                           "cPhysics::init",
+                           "cSceneManager::init",
+                           "cUIManager::init",
+                           "cInputManager::init",
+                           "cUIManager::showLoadingScreen(true)",
+                           "cItemManager::loadItemDefinitions",
+                           "cAnimationManager::load",
+                           "cGame::init",
+                           "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -191,13 +197,13 @@ HINSTANCE testInstance() {
 TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
-  for (const char* line : {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
-                           "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
-                           "tuş veri giriş modülü aktif", "animasyon yöneticisi aktif", "oyun mantığı modülü aktif",
-                           "NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı",
-                           "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu",
-                           "VORAN(tm) karakter animasyon, grafik, fizik ve ağ alt sistemleri",
-                           "VORAN başarı ile başlatıldı"}) {
+  for (const char* line :
+       {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
+        "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
+        "tuş veri giriş modülü aktif", "animasyon yöneticisi aktif", "oyun mantığı modülü aktif",
+        "NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı",
+        "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu",
+        "VORAN(tm) karakter animasyon, grafik, fizik ve ağ alt sistemleri", "VORAN başarı ile başlatıldı"}) {
     ASSERT_NE(logged(line), nullptr) << line;
     EXPECT_EQ(logged(line)->colour, kLogInfo) << line;
   }
@@ -208,7 +214,8 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   const std::string lightmapPack = "Can't open texture pack file 'base\\lightmaps_4.dat'";
   const std::string archive = "Can't open texture pack file 'base\\objects.dat'";
   const std::string font = "'verdanab.ttf' içerisindeki yazı tipi yüklenemiyor";
-  for (const std::string& line : {texturePack, lightmapPack, archive, font}) ASSERT_NE(logged(line), nullptr) << line;
+  for (const std::string& line : {texturePack, lightmapPack, archive, font})
+    ASSERT_NE(logged(line), nullptr) << line;
   EXPECT_LT(position("grafik modülü aktif"), position(texturePack));
   EXPECT_LT(position(texturePack), position(lightmapPack));
   EXPECT_LT(position(lightmapPack), position(archive));
@@ -216,7 +223,8 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_LT(position(font), position("yazı modülü aktif"));
   EXPECT_TRUE(kTextureManager.isLoaderRunning());
   // The firewall registration comes after the game logic, before the banner.
-  EXPECT_LT(logged("oyun mantığı modülü aktif"), logged("NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"));
+  EXPECT_LT(logged("oyun mantığı modülü aktif"),
+            logged("NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"));
   EXPECT_LT(logged("ya da ayar sırasında hata oluştu"), logged("VORAN başarı ile başlatıldı"));
   // The same instance again is refused.
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); }), Trace{});
@@ -276,8 +284,9 @@ TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   const auto& boxes = windowTestBackend().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"Kritik Hata");
-  EXPECT_EQ(boxes[0].text, L"Ekran kartınız Direct3D 9 desteklemediği için veya sürücüsü (driver'ı) yüklü "
-                           L"olmadığı için oyun başlatılamıyor.");
+  EXPECT_EQ(boxes[0].text,
+            L"Ekran kartınız Direct3D 9 desteklemediği için veya sürücüsü (driver'ı) yüklü "
+            L"olmadığı için oyun başlatılamıyor.");
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONERROR);
   kEngine.shutdown();
   EXPECT_EQ(kFontManager.mLibrary, nullptr);

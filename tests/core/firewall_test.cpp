@@ -83,7 +83,8 @@ class FirewallTest : public ::testing::Test {
 };
 
 const cLine kNotDetected{kLogInfo, "NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"};
-const cLine kDetected{kLogNote, "NOT: uyumlu bir güvenlik duvarı yazılımı saptandı, otomatik ayarlar uygulanıyor"};
+const cLine kDetected{kLogNote,
+                      "NOT: uyumlu bir güvenlik duvarı yazılımı saptandı, otomatik ayarlar uygulanıyor"};
 const cLine kGaveUp{kLogInfo, "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu"};
 
 }  // namespace
@@ -114,7 +115,9 @@ TEST_F(FirewallTest, RegistrationBranches) {
        -1},
       {"profile refused",
        [](cScriptedFirewall& f) { f.profileResult = kAccessDenied; },
-       {kDetected, {kLogNote, "HATA: güvenlik duvarımı yazılımı ayarlara erişimi engelliyor (0x80070005)"}, kGaveUp},
+       {kDetected,
+        {kLogNote, "HATA: güvenlik duvarımı yazılımı ayarlara erişimi engelliyor (0x80070005)"},
+        kGaveUp},
        false,
        -1},
       {"already authorised",

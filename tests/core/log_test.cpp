@@ -83,8 +83,9 @@ TEST_F(LogTest, LinesAreHeldUntilTheFileIsOpened) {
   EXPECT_EQ(logFile(), "the running client's log\n");
 
   cThisPlatform::openLogFile();
-  const std::string held = "<font color=000000>11/14/23 22:13:20: first</font><br>\r\n"
-                           "<font color=FF0000>11/14/23 22:13:20: second</font><br>\r\n";
+  const std::string held =
+      "<font color=000000>11/14/23 22:13:20: first</font><br>\r\n"
+      "<font color=FF0000>11/14/23 22:13:20: second</font><br>\r\n";
   EXPECT_EQ(logFile(), held);
   cThisPlatform::log(kLogInfo, "third");
   cThisPlatform::openLogFile();  // only the first call creates the file
@@ -108,15 +109,17 @@ TEST_F(LogTest, NoFileWithoutOpeningAndNoFolderDropsLinesFromTheFile) {
 TEST_F(LogTest, FileCopyEscapesMarkupAndTheMirrorGetsRawText) {
   cThisPlatform::openLogFile();
   std::vector<std::pair<uint32_t, std::wstring>> mirrored;
-  cThisPlatform::setLogMirror([&](uint32_t colour, const wchar_t* line) { mirrored.emplace_back(colour, line); });
+  cThisPlatform::setLogMirror(
+      [&](uint32_t colour, const wchar_t* line) { mirrored.emplace_back(colour, line); });
   cThisPlatform::log(kLogWarning, "ENTERAOI: entity %d(%s) already exists", 7, "<b>Tom & Jerry</b>");
   cThisPlatform::log(kLogInfo, "%s", "100% ş");
   cThisPlatform::log(kLogInfo, nullptr);  // does nothing
 
-  EXPECT_EQ(logFile(),
-            "<font color=000090>11/14/23 22:13:20: ENTERAOI: entity 7(&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;) already "
-            "exists</font><br>\r\n"
-            "<font color=000000>11/14/23 22:13:20: 100% \xFE</font><br>\r\n");
+  EXPECT_EQ(
+      logFile(),
+      "<font color=000090>11/14/23 22:13:20: ENTERAOI: entity 7(&lt;b&gt;Tom &amp; Jerry&lt;/b&gt;) already "
+      "exists</font><br>\r\n"
+      "<font color=000000>11/14/23 22:13:20: 100% \xFE</font><br>\r\n");
   ASSERT_EQ(mirrored.size(), 2u);
   EXPECT_EQ(mirrored[0].first, kLogWarning);
   EXPECT_EQ(mirrored[0].second, L"11/14/23 22:13:20: ENTERAOI: entity 7(<b>Tom & Jerry</b>) already exists");
@@ -175,9 +178,10 @@ TEST_F(LogTest, CrashLinesAreWrittenEvenWhileTheLockIsHeld) {
   cThisPlatform::setLogMirror(nullptr);
 
   // The crash path makes the same line bytes, escaping included, without the C library's time zone code.
-  EXPECT_EQ(logFile(), "<font color=000000>11/14/23 22:13:20: held</font><br>\r\n"
-                       "<font color=000000>11/14/23 22:13:20: stuck</font><br>\r\n"
-                       "<font color=FF00FF>11/14/23 22:13:20:   +0000ABCD &lt;module&gt;</font><br>\r\n");
+  EXPECT_EQ(logFile(),
+            "<font color=000000>11/14/23 22:13:20: held</font><br>\r\n"
+            "<font color=000000>11/14/23 22:13:20: stuck</font><br>\r\n"
+            "<font color=FF00FF>11/14/23 22:13:20:   +0000ABCD &lt;module&gt;</font><br>\r\n");
 }
 
 TEST_F(LogTest, CrashLinesUseTheLocalTimeOfTheLastLine) {
@@ -188,8 +192,9 @@ TEST_F(LogTest, CrashLinesUseTheLocalTimeOfTheLastLine) {
   EXPECT_TRUE(locked);
   cThisPlatform::crashLogLine(kLogNote, "crash");
   cThisPlatform::endCrashLog(locked);
-  EXPECT_EQ(logFile(), "<font color=000000>11/15/23 01:13:20: local</font><br>\r\n"
-                       "<font color=FF00FF>11/15/23 01:13:20: crash</font><br>\r\n");
+  EXPECT_EQ(logFile(),
+            "<font color=000000>11/15/23 01:13:20: local</font><br>\r\n"
+            "<font color=FF00FF>11/15/23 01:13:20: crash</font><br>\r\n");
 }
 
 TEST_F(LogTest, DateAndTimeFollowTheTimeZone) {

@@ -35,7 +35,8 @@ TEST(Quaternion, NormalizeAndHamiltonProduct) {
 
   // Yaw then pitch, composed with the Hamilton product of the two axis-angle quaternions.
   const float yaw = 0.7f, pitch = 0.4f;
-  const float cy = std::cos(yaw / 2), sy = std::sin(yaw / 2), cp = std::cos(pitch / 2), sp = std::sin(pitch / 2);
+  const float cy = std::cos(yaw / 2), sy = std::sin(yaw / 2), cp = std::cos(pitch / 2),
+              sp = std::sin(pitch / 2);
   // a = (0, 0, sy, cy), b = (sp, 0, 0, cp)
   expectQuaternion(cQuaternion::fromYawPitch(yaw, pitch), cy * sp, sy * sp, sy * cp, cy * cp);
 }
@@ -157,7 +158,8 @@ TEST(Helpers, RectVectorsAndRounding) {
   struct Case {
     float value;
     int rounded;
-  } cases[] = {{2.5f, 3}, {-2.5f, -3}, {-0.5f, -1}, {0.5f, 1}, {0.49f, 0}, {-0.49f, 0}, {1.6f, 2}, {-1.6f, -2}};
+  } cases[] = {{2.5f, 3},  {-2.5f, -3}, {-0.5f, -1}, {0.5f, 1},
+               {0.49f, 0}, {-0.49f, 0}, {1.6f, 2},   {-1.6f, -2}};
   for (const Case& c : cases) EXPECT_EQ(roundToInt(c.value), c.rounded) << c.value;
 }
 

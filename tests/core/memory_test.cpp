@@ -46,6 +46,6 @@ TEST(GlobalAllocation, FailureThrowsOrGivesNull) {
 #endif
   const size_t huge = std::numeric_limits<size_t>::max() / 2;
   EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);
-  EXPECT_EQ(::operator new(huge, std::align_val_t{64}, std::nothrow), nullptr);
+  EXPECT_EQ(::operator new (huge, std::align_val_t{64}, std::nothrow), nullptr);
   EXPECT_THROW(static_cast<void>(::operator new(huge)), std::bad_alloc);
 }

@@ -85,7 +85,7 @@ TEST_F(PackArchiveTest, NamesFillingTheirWholeFieldAreBounded) {
   cArchiveDirectory root{"d", {}, {}};
   root.addFile("f", bytesOf("payload"));
   ByteVector bytes = writeArchive(root);
-  std::fill(bytes.begin() + 6, bytes.begin() + 6 + 64, 'D');              // directory name, no NUL
+  std::fill(bytes.begin() + 6, bytes.begin() + 6 + 64, 'D');             // directory name, no NUL
   std::fill(bytes.begin() + 6 + 68, bytes.begin() + 6 + 68 + 128, 'F');  // file name, no NUL
   index(bytes);
   const std::wstring key = L"base\\" + std::wstring(64, L'd') + L"\\" + std::wstring(128, L'f');

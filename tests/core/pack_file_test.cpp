@@ -19,7 +19,9 @@
 namespace {
 
 ByteVector bytesOf(const std::string& s) { return ByteVector(s.begin(), s.end()); }
-std::string text(const uint8_t* data, uint32_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+std::string text(const uint8_t* data, uint32_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 cPackEntrySource entry(const char* tag, const std::string& data, uint32_t objectId = 0) {
   cPackEntrySource source;
@@ -34,7 +36,8 @@ std::vector<std::string> readAll(cPackFile& pack) {
   std::vector<std::string> out;
   cPackEntry loaded;
   uint32_t size = 0;
-  while (pack.loadNextEntry(loaded, size)) out.push_back(loaded.failed ? "<failed>" : text(loaded.data, size));
+  while (pack.loadNextEntry(loaded, size))
+    out.push_back(loaded.failed ? "<failed>" : text(loaded.data, size));
   return out;
 }
 
@@ -61,9 +64,10 @@ class PackFileTest : public cTempDirTest {
 };
 
 TEST_F(PackFileTest, EntriesComeOutUnpackedInTableOrder) {
-  for (PackCompression compression : {PackCompression::kStored, PackCompression::kZlib, PackCompression::kArithmetic}) {
-    std::vector<cPackEntrySource> entries = {entry("item", "model record", 7), entry("vert", std::string(3000, 'v')),
-                                             entry("tris", "")};
+  for (PackCompression compression :
+       {PackCompression::kStored, PackCompression::kZlib, PackCompression::kArithmetic}) {
+    std::vector<cPackEntrySource> entries = {entry("item", "model record", 7),
+                                             entry("vert", std::string(3000, 'v')), entry("tris", "")};
     entries[1].param1 = 0x11111111;
     entries[1].param2 = 0x22222222;
     writeLoose("base/objects/maps/zone.adf", writeGamePack(entries, compression));
@@ -96,7 +100,8 @@ TEST_F(PackFileTest, EntriesComeOutUnpackedInTableOrder) {
 TEST_F(PackFileTest, ALooseFileWinsOverTheArchiveCopy) {
   cArchiveDirectory root{"objects", {}, {}};
   root.addFile("maps\\both.adf", writeGamePack({entry("vert", "from the archive")}, PackCompression::kZlib));
-  root.addFile("maps\\Archived.adf", writeGamePack({entry("vert", "archive only")}, PackCompression::kArithmetic));
+  root.addFile("maps\\Archived.adf",
+               writeGamePack({entry("vert", "archive only")}, PackCompression::kArithmetic));
   writeObjectsArchive(root);
   writeLoose("base/objects/maps/both.adf", writeGamePack({entry("vert", "loose")}, PackCompression::kZlib));
 
@@ -165,7 +170,8 @@ TEST_F(PackFileTest, BlocksAreLimitedByTheSharedBuffers) {
 }
 
 TEST_F(PackFileTest, AZlibFailureMarksTheEntryAndTheLoadGoesOn) {
-  ByteVector bytes = writeGamePack({entry("mate", std::string(500, 'm')), entry("vert", "next")}, PackCompression::kZlib);
+  ByteVector bytes =
+      writeGamePack({entry("mate", std::string(500, 'm')), entry("vert", "next")}, PackCompression::kZlib);
   const size_t firstBlock = 24 + 2 * 32;
   bytes[firstBlock + 5] ^= 0xFF;  // inside the deflate stream
   writeLoose("base/bad.adf", bytes);
@@ -195,16 +201,16 @@ TEST_F(PackFileTest, AZlibBlockShorterThanItsRealSizeGivesItsOwnLength) {
 }
 
 TEST_F(PackFileTest, TruncatedFilesEndTheEntryLoopWithAWarning) {
-  const ByteVector whole =
-      writeGamePack({entry("item", "first"), entry("vert", "second"), entry("tris", "third")}, PackCompression::kStored);
+  const ByteVector whole = writeGamePack(
+      {entry("item", "first"), entry("vert", "second"), entry("tris", "third")}, PackCompression::kStored);
   struct Case {
     size_t size;
     std::vector<std::string> entries;
   };
   const Case cases[] = {
-      {10, {}},                                     // header cut
-      {24 + 32 + 16, {}},                           // table cut: one entry fits, its block does not
-      {whole.size() - 1, {"first", "second"}},      // last block cut
+      {10, {}},                                 // header cut
+      {24 + 32 + 16, {}},                       // table cut: one entry fits, its block does not
+      {whole.size() - 1, {"first", "second"}},  // last block cut
       {whole.size(), {"first", "second", "third"}},
   };
   for (const Case& c : cases) {
@@ -226,8 +232,10 @@ TEST_F(PackFileTest, TruncatedFilesEndTheEntryLoopWithAWarning) {
 }
 
 TEST_F(PackFileTest, EntryDataIsValidUntilTheNextLoadFromAnyPack) {
-  writeLoose("base/a.adf", writeGamePack({entry("vert", "AAAA"), entry("vert", "aaaa")}, PackCompression::kZlib));
-  writeLoose("base/b.adf", writeGamePack({entry("vert", "BBBB"), entry("vert", "bbbb")}, PackCompression::kZlib));
+  writeLoose("base/a.adf",
+             writeGamePack({entry("vert", "AAAA"), entry("vert", "aaaa")}, PackCompression::kZlib));
+  writeLoose("base/b.adf",
+             writeGamePack({entry("vert", "BBBB"), entry("vert", "bbbb")}, PackCompression::kZlib));
   cPackFile a;
   cPackFile b;
   ASSERT_TRUE(a.open(L"a.adf"));
@@ -253,8 +261,8 @@ TEST_F(PackFileTest, APackReadDuringAnotherLoadDoesNotMoveItsPosition) {
   root.addFile("maps\\zone.adf",
                writeGamePack({entry("item", "zone 1"), entry("vert", "zone 2"), entry("tris", "zone 3")},
                              PackCompression::kArithmetic));
-  root.addFile("items\\sword.adf",
-               writeGamePack({entry("item", "sword 1"), entry("vert", "sword 2")}, PackCompression::kArithmetic));
+  root.addFile("items\\sword.adf", writeGamePack({entry("item", "sword 1"), entry("vert", "sword 2")},
+                                                 PackCompression::kArithmetic));
   writeObjectsArchive(root);
 
   cPackFile zone;

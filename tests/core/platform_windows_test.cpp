@@ -61,8 +61,8 @@ TEST_F(PlatformWindowsTest, ACloseRequestEndsThePumpAndSwitchesToNoModule) {
 }
 
 TEST_F(PlatformWindowsTest, ASignalSlotSeesEveryMessageBeforeTheGameModule) {
-  boost::signals2::scoped_connection slot = kThisPlatform.mWindowMessageSignal.connect(
-      [](const cThisPlatform::window_message& message) {
+  boost::signals2::scoped_connection slot =
+      kThisPlatform.mWindowMessageSignal.connect([](const cThisPlatform::window_message& message) {
         cScaffoldTrace::call("slot " + std::to_string(message.msg));
       });
   PostMessageW(mMain, WM_CHAR, L'a', 0);
@@ -90,7 +90,8 @@ TEST_F(PlatformWindowsTest, FullScreenBlocksHitTestsAndWindowCommandsThatAWindow
     kGraphicsHardware.setFullScreen(true);
     EXPECT_EQ(cThisPlatform::mainWindowProc(mMain, c.msg, c.wParam, 0), blocked) << c.msg << " " << c.wParam;
     kGraphicsHardware.setFullScreen(false);
-    EXPECT_EQ(cThisPlatform::mainWindowProc(mMain, c.msg, c.wParam, 0), DefWindowProcW(mMain, c.msg, c.wParam, 0))
+    EXPECT_EQ(cThisPlatform::mainWindowProc(mMain, c.msg, c.wParam, 0),
+              DefWindowProcW(mMain, c.msg, c.wParam, 0))
         << c.msg << " " << c.wParam;
   }
   // A command that is not blocked goes its usual way in full screen too.
@@ -112,11 +113,12 @@ TEST_F(PlatformWindowsTest, ActivationTakesTheInputOnlyInFullScreen) {
             }),
             Trace({"test.message 6", "test.message 6"}));
   kGraphicsHardware.setFullScreen(true);
-  EXPECT_EQ(traced([&] {
-              cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_ACTIVE, 0);
-              cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_INACTIVE, 0);
-            }),
-            Trace({"test.message 6", "cInputManager::acquire", "test.message 6", "cInputManager::unacquire"}));
+  EXPECT_EQ(
+      traced([&] {
+        cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_ACTIVE, 0);
+        cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_INACTIVE, 0);
+      }),
+      Trace({"test.message 6", "cInputManager::acquire", "test.message 6", "cInputManager::unacquire"}));
 }
 
 TEST_F(WindowCreationTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginInFullScreen) {
@@ -211,7 +213,8 @@ class LoginPumpTest : public cClientTest {
     windowClass.lpfnWndProc = recordingProc;
     windowClass.lpszClassName = L"recording";
     RegisterClassW(&windowClass);
-    mPage = CreateWindowExW(0, L"recording", L"page", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    mPage = CreateWindowExW(0, L"recording", L"page", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                            nullptr);
     kThisPlatform.mLoginWindow = mPage;
     createBrowserHost();
     ASSERT_NE(kWebBrowser, nullptr);

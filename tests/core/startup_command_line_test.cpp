@@ -43,12 +43,23 @@ TEST(CommandLine, OnlyNoneOrExactlyThreeArgumentsCount) {
 
 TEST(CommandLine, NumbersAreReadLikeWtoi) {
   const std::pair<const wchar_t*, int32_t> cases[] = {
-      {L"27001", 27001},  {L"  \t42", 42},     {L"+7", 7},           {L"-12", -12},
-      {L"12abc", 12},     {L"abc", 0},         {L"", 0},             {L"-", 0},
-      {L"1 2", 1},        {L"--3", 0},         {L"0x10", 0},         {L"2147483647", 2147483647},
-      {L"99999999999", 2147483647},            {L"-99999999999", -2147483647 - 1},
+      {L"27001", 27001},
+      {L"  \t42", 42},
+      {L"+7", 7},
+      {L"-12", -12},
+      {L"12abc", 12},
+      {L"abc", 0},
+      {L"", 0},
+      {L"-", 0},
+      {L"1 2", 1},
+      {L"--3", 0},
+      {L"0x10", 0},
+      {L"2147483647", 2147483647},
+      {L"99999999999", 2147483647},
+      {L"-99999999999", -2147483647 - 1},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(parseCommandLineNumber(text), value) << "'" << text << "'";
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(parseCommandLineNumber(text), value) << "'" << text << "'";
 }
 
 TEST(CommandLine, AHostThatDoesNotFitIsRefusedNotCut) {

@@ -39,7 +39,8 @@ class cLoopbackListener {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(mSocket, 8) == 0 &&
+    if (::bind(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(mSocket, 8) == 0 &&
         ::getsockname(mSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
       mPort = ntohs(address.sin_port);
   }
@@ -59,7 +60,9 @@ class cLoopbackListener {
     std::vector<Bytes> commands;
     for (ssize_t got; peer >= 0 && (got = ::recv(peer, scanner.freeSpace(), scanner.freeBytes(), 0)) > 0;) {
       scanner.commit(static_cast<size_t>(got));
-      scanner.scan([&](const uint8_t* bytes, uint32_t length, uint32_t) { commands.emplace_back(bytes, bytes + length); });
+      scanner.scan([&](const uint8_t* bytes, uint32_t length, uint32_t) {
+        commands.emplace_back(bytes, bytes + length);
+      });
     }
     if (peer >= 0) ::close(peer);
     return commands;
@@ -84,7 +87,9 @@ class StartupTest : public cClientTest {
       cScaffoldTrace::call(std::string("acquire ") + name);
       return mLock;
     };
-    facts.releaseInstanceLock = [](const char* name) { cScaffoldTrace::call(std::string("release ") + name); };
+    facts.releaseInstanceLock = [](const char* name) {
+      cScaffoldTrace::call(std::string("release ") + name);
+    };
     // Log lines join the trace, so they can be ordered against the calls into the subsystems.
     cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
       mLog.push_back({colour, toNarrow(line)});
@@ -231,8 +236,9 @@ TEST_F(StartupTest, AFailedConnectionShowsItsBoxAndGoesNoFurther) {
   const auto& boxes = windowTestBackend().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"Hata");
-  EXPECT_EQ(boxes[0].text, L"Oyun sunucusu ile bağlantı kurulamadı.\n\nLütfen Internet bağlantınızı kontrol edip "
-                           L"daha sonra tekrar deneyin.\n\nÇıkmak için Tamam'ı tıklayın.");
+  EXPECT_EQ(boxes[0].text,
+            L"Oyun sunucusu ile bağlantı kurulamadı.\n\nLütfen Internet bağlantınızı kontrol edip "
+            L"daha sonra tekrar deneyin.\n\nÇıkmak için Tamam'ı tıklayın.");
 }
 
 TEST_F(StartupTest, TheServerAddressAndModeComeFromTheCommandLine) {

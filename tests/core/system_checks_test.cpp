@@ -93,8 +93,8 @@ TEST_F(SystemChecksTest, StartLogLinesInOrder) {
   EXPECT_EQ(kThisPlatform.mInstance, &instance);
   EXPECT_EQ(kThisPlatform.gOldWindows, 0);
 
-  const std::wstring support = L"Lütfen " + toWide(settings::kSupportHost) +
-                               L" Destek sayfası üzerinden Oyun Hatası olarak bildirin.";
+  const std::wstring support =
+      L"Lütfen " + toWide(settings::kSupportHost) + L" Destek sayfası üzerinden Oyun Hatası olarak bildirin.";
   const cLine expected[] = {
       {kLogInfo, L"VORAN kayıt dosyası"},
       {kLogInfo, support},
@@ -118,9 +118,11 @@ TEST_F(SystemChecksTest, OldWindowsAndMissingSse2OnlyWarn) {
   ASSERT_EQ(mLines.size(), 7u);
   EXPECT_EQ(mLines[3].colour, kLogWarning);
   EXPECT_EQ(mLines[3].text, L"SSE2: kullanılamıyor; işlemci SSE2 destekli değil (?]");
-  EXPECT_EQ(mLines[5].text, L"Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows 98 ");
+  EXPECT_EQ(mLines[5].text,
+            L"Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows 98 ");
   EXPECT_EQ(mLines[6].colour, kLogWarning);
-  EXPECT_EQ(mLines[6].text, L"Sistem, VORAN için gerekli donanım ve/veya yazılımlardan en az birini içermiyor");
+  EXPECT_EQ(mLines[6].text,
+            L"Sistem, VORAN için gerekli donanım ve/veya yazılımlardan en az birini içermiyor");
 }
 
 TEST_F(SystemChecksTest, DirectXVersionCodeAndText) {
@@ -205,8 +207,8 @@ TEST(MemoryDefaults, TiersByPhysicalMemory) {
   struct Case {
     uint32_t mb;
     cMemoryDefaults defaults;
-  } cases[] = {{300, {0.5f, 0.25f, 0.25f, 0.5f, 0.1f}},  {599, {0.5f, 0.25f, 0.25f, 0.5f, 0.1f}},
-               {600, {1.0f, 0.5f, 1.0f, 1.0f, 0.5f}},    {1699, {1.0f, 0.5f, 1.0f, 1.0f, 0.5f}},
+  } cases[] = {{300, {0.5f, 0.25f, 0.25f, 0.5f, 0.1f}}, {599, {0.5f, 0.25f, 0.25f, 0.5f, 0.1f}},
+               {600, {1.0f, 0.5f, 1.0f, 1.0f, 0.5f}},   {1699, {1.0f, 0.5f, 1.0f, 1.0f, 0.5f}},
                {1700, {1.0f, 1.0f, 1.0f, 1.0f, 0.95f}}, {65536, {1.0f, 1.0f, 1.0f, 1.0f, 0.95f}}};
   for (const Case& c : cases) {
     const cMemoryDefaults d = memoryDefaultsFor(c.mb);
@@ -229,8 +231,9 @@ TEST(MemoryDefaults, CheckReadsThePhysicalMemory) {
 TEST(MemoryDefaultsDeathTest, BelowThreeHundredMegabytesEndsWithCodeZero) {
   cSystemFactsOverride restore;
   systemFacts().physicalMemoryBytes = [] { return kMinimumMemoryBytes - 1; };
-  EXPECT_EXIT(checkMemory(), testing::ExitedWithCode(0),
-              utf8(u8"Hata!.*Zenthara Ombravel oyununu çalıştırabilmeniz için en az 512 MB hafızanız olmalıdır\\."));
+  EXPECT_EXIT(
+      checkMemory(), testing::ExitedWithCode(0),
+      utf8(u8"Hata!.*Zenthara Ombravel oyununu çalıştırabilmeniz için en az 512 MB hafızanız olmalıdır\\."));
 }
 
 TEST_F(SystemChecksTest, ConstructorHoldsMemoryTokenAndMacText) {

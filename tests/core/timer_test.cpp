@@ -145,7 +145,7 @@ class TaskQueueTest : public ::testing::Test {
 TEST_F(TaskQueueTest, CopiesAlignedPayloadsAndRunsInOrder) {
   uint8_t source[5] = {1, 2, 3, 4, 5};
   EXPECT_EQ(mQueue.addTask(recordTask, source + 1, 3), 3u);  // a source that is not aligned
-  source[1] = 99;  // the queue holds its own copy
+  source[1] = 99;                                            // the queue holds its own copy
   EXPECT_EQ(mQueue.addTask(recordTask, nullptr, 0), 0u);
   kTimer.mNow = 777;
   gTaskRunTime = 0;

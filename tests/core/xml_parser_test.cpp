@@ -132,7 +132,8 @@ TEST(XmlParser, SplitListReportsTerminatedItems) {
     longItems.push_back("item" + std::to_string(i));
   }
   const Case cases[] = {
-      {"a;b;c;", {"a", "b", "c"}}, {"x;y", {"x"}}, {"a;;b;", {"a", "b"}}, {"", {}}, {";", {}}, {longList, longItems},
+      {"a;b;c;", {"a", "b", "c"}}, {"x;y", {"x"}}, {"a;;b;", {"a", "b"}}, {"", {}}, {";", {}},
+      {longList, longItems},
   };
   for (const Case& c : cases) {
     struct Seen {
@@ -171,7 +172,8 @@ class XmlParserFileTest : public cTempDirTest {
 };
 
 TEST_F(XmlParserFileTest, ReadsScrambledDataFiles) {
-  const std::string plain = "<?xml version=\"1.0\"?>\r\n<cliplist frommodel=\"m\"><clip name=\"walk\"></clip></cliplist>";
+  const std::string plain =
+      "<?xml version=\"1.0\"?>\r\n<cliplist frommodel=\"m\"><clip name=\"walk\"></clip></cliplist>";
   writeData(plain, true);
   EXPECT_EQ(mDir.read("base/data/test.dat").find("<?xml"), std::string::npos);
 

@@ -23,7 +23,8 @@ cChildProcess::~cChildProcess() {
 }
 
 bool cChildProcess::start(const std::string& program, const std::vector<std::string>& args,
-                          const std::string& folder, const std::vector<std::string>& env, const std::string& name) {
+                          const std::string& folder, const std::vector<std::string>& env,
+                          const std::string& name) {
   mErrPath = folder + "/" + name + ".err";
   const std::string outPath = folder + "/" + name + ".out";
   mPid = fork();
@@ -83,7 +84,8 @@ std::vector<pid_t> childrenOf(pid_t parent) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    // "pid (command) state ppid ...": the command may hold spaces and parentheses, so read after the last ')'.
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses, so read after the last
+    // ')'.
     const std::string stat = readFile(entry.path().string() + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;

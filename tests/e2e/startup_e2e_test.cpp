@@ -75,9 +75,12 @@ class StartupProcessTest : public ::testing::Test {
   // so a site of another run is waited for.
   std::string startServer(cChildProcess& server) {
     const std::string portFile = mFolder + "/server.port";
-    std::vector<std::string> args = {"--scenario", ZENTHARA_SCENARIO_DIR "/startup.txt", "--port", "0",
-                                     "--port-file", portFile, "--site", "--site-wait", "60000",
-                                     "--site-autologin", "e2e", "--verbose"};
+    std::vector<std::string> args = {"--scenario",  ZENTHARA_SCENARIO_DIR "/startup.txt",
+                                     "--port",      "0",
+                                     "--port-file", portFile,
+                                     "--site",      "--site-wait",
+                                     "60000",       "--site-autologin",
+                                     "e2e",         "--verbose"};
     if (mSiteDetour) args.push_back("--site-detour");
     if (!server.start(ZENTHARA_TESTSERVER_PATH, args, mFolder, mEnv, "server")) return "";
     for (int i = 0; i < 7000 && !fileExists(portFile) && server.running(); ++i)
@@ -91,8 +94,8 @@ class StartupProcessTest : public ::testing::Test {
   bool startThroughLauncher(cChildProcess& launcher, const std::string& name, const char* mode = "2") {
     if (mPort.empty()) mPort = startServer(mServer);
     return !mPort.empty() &&
-           launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", mPort, mode},
-                          mFolder, mEnv, name);
+           launcher.start(ZENTHARA_LAUNCHER_PATH,
+                          {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", mPort, mode}, mFolder, mEnv, name);
   }
 
   std::string mFolder;
@@ -111,7 +114,8 @@ struct cLogLine {
 
 // "<font color=RRGGBB>MM/DD/YY HH:MM:SS: text</font><br>\r\n" per line.
 std::vector<cLogLine> parseLog(const std::string& html) {
-  static const std::regex line(R"(<font color=([0-9A-F]{6})>\d\d/\d\d/\d\d \d\d:\d\d:\d\d: (.*?)</font><br>\r\n)");
+  static const std::regex line(
+      R"(<font color=([0-9A-F]{6})>\d\d/\d\d/\d\d \d\d:\d\d:\d\d: (.*?)</font><br>\r\n)");
   std::vector<cLogLine> lines;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), line); it != std::sregex_iterator(); ++it)
     lines.push_back({(*it)[1].str(), (*it)[2].str()});
@@ -210,7 +214,8 @@ TEST_F(StartupProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndThe
   EXPECT_NE(site.find("site: ticket issued for e2e"), std::string::npos) << site;
   EXPECT_LT(form, site.find("received 'pved', 4 bytes: 08 00 00 00")) << site;
   // The ticket is a secret: not in the log, nor on the client's outputs.
-  for (const std::string& output : {readFile(logPath()), launcher.standardError(), readFile(mFolder + "/launcher.out")}) {
+  for (const std::string& output :
+       {readFile(logPath()), launcher.standardError(), readFile(mFolder + "/launcher.out")}) {
     EXPECT_EQ(output.find("user=e2e"), std::string::npos);
     EXPECT_EQ(output.find("ticket="), std::string::npos);
   }
@@ -241,13 +246,15 @@ TEST_F(StartupProcessTest, TheAccountTransferPageTakesNoTicketAndClosingItsWindo
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher", "0"));
   // The transfer page submits its form too, and the answer holds "user=", but not in this mode.
-  ASSERT_TRUE(waitForText(mFolder + "/server.out", "site: POST /login.aspx 200", 60000)) << launcher.standardError();
+  ASSERT_TRUE(waitForText(mFolder + "/server.out", "site: POST /login.aspx 200", 60000))
+      << launcher.standardError();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(launcher.running());
   EXPECT_FALSE(processesOf("WebKit", mRuntime).empty());  // the page's browser is up
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0);
-  EXPECT_NE(launcher.standardError().find(utf8(u8"Login Hatası")), std::string::npos) << launcher.standardError();
+  EXPECT_NE(launcher.standardError().find(utf8(u8"Login Hatası")), std::string::npos)
+      << launcher.standardError();
   EXPECT_EQ(readFile(logPath()).find("Login is valid"), std::string::npos);
 }
 
@@ -335,12 +342,14 @@ TEST_F(StartupProcessTest, AFatalSignalIsReportedAndEndsTheClientByIt) {
   EXPECT_EQ(launcher.wait(20000), 128 + SIGSEGV) << launcher.standardError();
 
   const std::string log = readFile(logPath());
-  EXPECT_NE(log.find("  " + fs::canonical(ZENTHARA_CLIENT_PATH).string() + "</font>"), std::string::npos) << log;
+  EXPECT_NE(log.find("  " + fs::canonical(ZENTHARA_CLIENT_PATH).string() + "</font>"), std::string::npos)
+      << log;
   EXPECT_NE(log.find(":   Exception Offset</font>"), std::string::npos);
   EXPECT_EQ(readFile(mFolder + "/crash.dmp").substr(0, 8), "ZNTHDUMP");
   const std::string err = launcher.standardError();
-  const std::string box = utf8(u8"HATA: Oyunda kritik bir hata oluştu!\nLütfen localhost Destek sayfası üzerinden "
-                               u8"Oyun Hatası olarak bildirin.");
+  const std::string box = utf8(
+      u8"HATA: Oyunda kritik bir hata oluştu!\nLütfen localhost Destek sayfası üzerinden "
+      u8"Oyun Hatası olarak bildirin.");
   const size_t first = err.find(box);
   EXPECT_NE(first, std::string::npos) << err;
   EXPECT_EQ(err.find(box, first + 1), std::string::npos) << "the box once";

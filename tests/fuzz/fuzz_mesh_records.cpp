@@ -25,16 +25,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: vertices = std::make_unique<cUIVertexBuffer>(); break;
   }
   switch (choice % 3) {
-    case 0: vertices->readVertChunk(vertexBlock, static_cast<uint32_t>(vertexBytes / meshrecord::kVertSize)); break;
-    case 1: vertices->readPackChunk(vertexBlock, static_cast<uint32_t>(vertexBytes / meshrecord::kPackSize)); break;
-    default: vertices->readMverChunk(vertexBlock, static_cast<uint32_t>(vertexBytes / meshrecord::kMverSize)); break;
+    case 0:
+      vertices->readVertChunk(vertexBlock, static_cast<uint32_t>(vertexBytes / meshrecord::kVertSize));
+      break;
+    case 1:
+      vertices->readPackChunk(vertexBlock, static_cast<uint32_t>(vertexBytes / meshrecord::kPackSize));
+      break;
+    default:
+      vertices->readMverChunk(vertexBlock, static_cast<uint32_t>(vertexBytes / meshrecord::kMverSize));
+      break;
   }
 
   cIndexBuffer triangles;
   if (choice & 0x10)
-    triangles.fillFromPtri(vertices.get(), triangleBlock, static_cast<uint32_t>(triangleBytes / meshrecord::kPtriSize));
+    triangles.fillFromPtri(vertices.get(), triangleBlock,
+                           static_cast<uint32_t>(triangleBytes / meshrecord::kPtriSize));
   else
-    triangles.fillFromTris(vertices.get(), triangleBlock, static_cast<uint32_t>(triangleBytes / meshrecord::kTrisSize));
+    triangles.fillFromTris(vertices.get(), triangleBlock,
+                           static_cast<uint32_t>(triangleBytes / meshrecord::kTrisSize));
   triangles.computeTangents(*vertices);
 
   cMeshBatchList batches;

@@ -28,11 +28,11 @@ std::string describe(const cPreferences& p) {
   std::ostringstream out;
   out << "music " << p.mMusicVolume << " effect " << p.mEffectVolume << " detail " << p.mDetailDistance
       << " level " << p.mLevelDetailDistance << " envParticles " << p.mEnvironmentParticleVisibility
-      << " charParticles " << p.mCharacterParticleVisibility << " deadBody " << p.mDeadBodyRemovalTimeMultiplier
-      << " width " << p.mScreenWidth << " height " << p.mScreenHeight << " filterMin " << p.mTextureFilteringMin
-      << " filterMag " << p.mTextureFilteringMag << " mipmap " << p.mTextureMipmap << " anisotropy "
-      << p.mTextureAnisotropy << " fullscreen " << p.mFullscreen << " textureDetail " << p.mTextureDetail
-      << " lightmapDetail " << p.mLightmapDetail;
+      << " charParticles " << p.mCharacterParticleVisibility << " deadBody "
+      << p.mDeadBodyRemovalTimeMultiplier << " width " << p.mScreenWidth << " height " << p.mScreenHeight
+      << " filterMin " << p.mTextureFilteringMin << " filterMag " << p.mTextureFilteringMag << " mipmap "
+      << p.mTextureMipmap << " anisotropy " << p.mTextureAnisotropy << " fullscreen " << p.mFullscreen
+      << " textureDetail " << p.mTextureDetail << " lightmapDetail " << p.mLightmapDetail;
   return out.str();
 }
 
@@ -119,16 +119,23 @@ TEST_F(PreferencesTest, MissingFileGetsTheDefaultsOfThePhysicalMemoryAndIsWritte
     const char* file;
   };
   const Case cases[] = {
-      {300, "MusicVolume 1\nEffectVolume 1\nDetailDistance 0.5\nLevelDetailDistance 0.25\n"
-            "EnvironmentParticleVisibility 0.25\nCharacterParticleVisibility 0.5\nDeadBodyRemovalTimeMultiplier 0.1"},
-      {599, "MusicVolume 1\nEffectVolume 1\nDetailDistance 0.5\nLevelDetailDistance 0.25\n"
-            "EnvironmentParticleVisibility 0.25\nCharacterParticleVisibility 0.5\nDeadBodyRemovalTimeMultiplier 0.1"},
-      {600, "MusicVolume 1\nEffectVolume 1\nDetailDistance 1\nLevelDetailDistance 0.5\n"
-            "EnvironmentParticleVisibility 1\nCharacterParticleVisibility 1\nDeadBodyRemovalTimeMultiplier 0.5"},
-      {1699, "MusicVolume 1\nEffectVolume 1\nDetailDistance 1\nLevelDetailDistance 0.5\n"
-             "EnvironmentParticleVisibility 1\nCharacterParticleVisibility 1\nDeadBodyRemovalTimeMultiplier 0.5"},
-      {1700, "MusicVolume 1\nEffectVolume 1\nDetailDistance 1\nLevelDetailDistance 1\n"
-             "EnvironmentParticleVisibility 1\nCharacterParticleVisibility 1\nDeadBodyRemovalTimeMultiplier 0.95"},
+      {300,
+       "MusicVolume 1\nEffectVolume 1\nDetailDistance 0.5\nLevelDetailDistance 0.25\n"
+       "EnvironmentParticleVisibility 0.25\nCharacterParticleVisibility 0.5\nDeadBodyRemovalTimeMultiplier "
+       "0.1"},
+      {599,
+       "MusicVolume 1\nEffectVolume 1\nDetailDistance 0.5\nLevelDetailDistance 0.25\n"
+       "EnvironmentParticleVisibility 0.25\nCharacterParticleVisibility 0.5\nDeadBodyRemovalTimeMultiplier "
+       "0.1"},
+      {600,
+       "MusicVolume 1\nEffectVolume 1\nDetailDistance 1\nLevelDetailDistance 0.5\n"
+       "EnvironmentParticleVisibility 1\nCharacterParticleVisibility 1\nDeadBodyRemovalTimeMultiplier 0.5"},
+      {1699,
+       "MusicVolume 1\nEffectVolume 1\nDetailDistance 1\nLevelDetailDistance 0.5\n"
+       "EnvironmentParticleVisibility 1\nCharacterParticleVisibility 1\nDeadBodyRemovalTimeMultiplier 0.5"},
+      {1700,
+       "MusicVolume 1\nEffectVolume 1\nDetailDistance 1\nLevelDetailDistance 1\n"
+       "EnvironmentParticleVisibility 1\nCharacterParticleVisibility 1\nDeadBodyRemovalTimeMultiplier 0.95"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.memoryMB);
@@ -209,7 +216,9 @@ TEST_F(PreferencesTest, AFailedRewriteKeepsTheOldFile) {
   static rlimit savedLimit;
   const Case cases[] = {
       {"the temporary file cannot be created",
-       [](const cTempWorkingDir& dir) { std::filesystem::create_directory(dir.path() / "base/pref.prefs.tmp"); },
+       [](const cTempWorkingDir& dir) {
+         std::filesystem::create_directory(dir.path() / "base/pref.prefs.tmp");
+       },
        [] {}},
       // The disk fills up after the first bytes: the size limit makes writes fail as a full disk does.
       {"the disk is full",
@@ -312,7 +321,8 @@ TEST_F(PreferencesTest, LaunchFileKeysAreCaseSensitiveAndATrailingLineEndGivesAn
   expected.mScreenHeight = 1024;
   expected.mTextureDetail = 2;
   EXPECT_EQ(describe(kGame.mPrefs), describe(expected));
-  EXPECT_EQ(mDir.read(kLaunchPrefs), "screenwidth 1280\nScreenHeight 1024\nTextureDetail 7\n");  // never written
+  EXPECT_EQ(mDir.read(kLaunchPrefs),
+            "screenwidth 1280\nScreenHeight 1024\nTextureDetail 7\n");  // never written
 
   mLog.clear();
   mDir.write(kLaunchPrefs, "Fullscreen 0");  // no line end: no empty pair

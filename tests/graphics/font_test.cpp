@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "core/platform.h"
-#include "resource_fixture.h"
 #include "platform/d3d9/test_control.h"
+#include "resource_fixture.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -31,7 +31,8 @@ class FontTest : public GraphicsTest {
     GraphicsTest::SetUp();
     std::filesystem::create_directories(mDir.path() / "base/fonts");
     std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans.ttf", mDir.path() / "base/fonts/verdana.ttf");
-    std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans-Bold.ttf", mDir.path() / "base/fonts/verdanab.ttf");
+    std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans-Bold.ttf",
+                               mDir.path() / "base/fonts/verdanab.ttf");
     ASSERT_EQ(FT_Init_FreeType(&mLibrary), 0);
     ASSERT_EQ(FT_New_Face(mLibrary, ZENTHARA_FONT_DIR "/DejaVuSans.ttf", 0, &mFace), 0);
     kUIManager.flush_render();
@@ -66,15 +67,20 @@ class FontTest : public GraphicsTest {
     return font.mGlyphs[font.glyphIndex(character)];
   }
   // Where the glyph's texels start in the atlas.
-  static uint32_t columnOf(const cGlyph& glyph) { return static_cast<uint32_t>(std::lround(glyph.mU * 256 + 0.25f)); }
-  static uint32_t rowOf(const cGlyph& glyph) { return static_cast<uint32_t>(std::lround(glyph.mV * 256 + 0.25f)); }
+  static uint32_t columnOf(const cGlyph& glyph) {
+    return static_cast<uint32_t>(std::lround(glyph.mU * 256 + 0.25f));
+  }
+  static uint32_t rowOf(const cGlyph& glyph) {
+    return static_cast<uint32_t>(std::lround(glyph.mV * 256 + 0.25f));
+  }
 
   static std::vector<uint16_t> atlasTexels(const cFontObject& font) {
     std::vector<uint16_t> texels(256 * 256);
     IDirect3DTexture9* atlas = font.mAtlas.getTexture();
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(atlas->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (int y = 0; y < 256; ++y) std::memcpy(&texels[y * 256], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, 512);
+    for (int y = 0; y < 256; ++y)
+      std::memcpy(&texels[y * 256], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, 512);
     atlas->UnlockRect(0);
     return texels;
   }
@@ -92,9 +98,10 @@ TEST_F(FontTest, TheFiveStandardFontsLoadWithTheirKeysAndLines) {
     float size;
     const char* style;
   };
-  for (const Case& c : {Case{&kFontManager.mVerdana9, 9, "Book"}, Case{&kFontManager.mVerdana10, 10, "Book"},
-                        Case{&kFontManager.mVerdanaBold10, 10, "Bold"}, Case{&kFontManager.mVerdana12, 12, "Book"},
-                        Case{&kFontManager.mVerdanaBold18, 18, "Bold"}}) {
+  for (const Case& c :
+       {Case{&kFontManager.mVerdana9, 9, "Book"}, Case{&kFontManager.mVerdana10, 10, "Book"},
+        Case{&kFontManager.mVerdanaBold10, 10, "Bold"}, Case{&kFontManager.mVerdana12, 12, "Book"},
+        Case{&kFontManager.mVerdanaBold18, 18, "Bold"}}) {
     ASSERT_TRUE(*c.font) << c.size;
     const cFontObject& font = **c.font;
     EXPECT_EQ(font.mSize, c.size);
@@ -102,8 +109,8 @@ TEST_F(FontTest, TheFiveStandardFontsLoadWithTheirKeysAndLines) {
     EXPECT_EQ(font.mStyleKey, cThisPlatform::stringCrc(c.style));
     EXPECT_FALSE(font.mAtlas.hasSource());
     EXPECT_EQ(font.mAtlas.entry()->mKeepAlive, kKeepAliveForever);
-    const std::string line =
-        std::string("'DejaVu Sans (") + c.style + ", " + std::to_string(int(c.size)) + " pixel)' yazı tipi yüklendi";
+    const std::string line = std::string("'DejaVu Sans (") + c.style + ", " + std::to_string(int(c.size)) +
+                             " pixel)' yazı tipi yüklendi";
     EXPECT_TRUE(log.contains(kLogInfo, line)) << line;
   }
   EXPECT_EQ(kFontManager.mFonts.size(), 5u);
@@ -150,7 +157,8 @@ TEST_F(FontTest, GlyphRecordsAndAtlasTexelsFollowTheRenderedBitmap) {
     for (uint32_t y = 0; y < expected.rows; ++y)
       for (uint32_t x = 0; x < expected.width; ++x) {
         const uint8_t g = expected.coverage[y * expected.width + x];
-        ASSERT_EQ(texels[(row + y) * 256 + column + x], ((g >> 4) << 12) | 0x0FFF) << char(character) << x << "," << y;
+        ASSERT_EQ(texels[(row + y) * 256 + column + x], ((g >> 4) << 12) | 0x0FFF)
+            << char(character) << x << "," << y;
       }
   }
   // A corner no glyph reaches stays clear.
@@ -187,8 +195,10 @@ TEST_F(FontTest, AFullAtlasLogsTheFatalLineAndNoGlyphCrossesItsEdges) {
   const std::wstring set(kFontCharacterSet, kFontCharacterCount);
   const cFontPtr font = load(40, set);
   ASSERT_TRUE(font);
-  EXPECT_TRUE(log.contains(kLogNote, "FATAL ERROR: ran out of texture space while generating font 'DejaVu Sans Book' at "
-                                     "40.000000 pt"));
+  EXPECT_TRUE(
+      log.contains(kLogNote,
+                   "FATAL ERROR: ran out of texture space while generating font 'DejaVu Sans Book' at "
+                   "40.000000 pt"));
   bool restartedAtTheTop = false;
   for (wchar_t character : set) {
     const cGlyph& glyph = glyphOf(*font, character);
@@ -209,7 +219,8 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   std::vector<cGlyph> glyphs;
   font.measureText(L"Ay\x4E00ş", glyphs);
   ASSERT_EQ(glyphs.size(), 3u);
-  const float widths[3] = {glyphOf(font, L'A').mWidth, glyphOf(font, L'y').mWidth, glyphOf(font, L'ş').mWidth};
+  const float widths[3] = {glyphOf(font, L'A').mWidth, glyphOf(font, L'y').mWidth,
+                           glyphOf(font, L'ş').mWidth};
   EXPECT_FLOAT_EQ(font.getTextWidth(), widths[0] + widths[1] + widths[2]);
   EXPECT_FLOAT_EQ(font.getTextHeight(), std::max({glyphs[0].mHeight, glyphs[1].mHeight, glyphs[2].mHeight}));
 
@@ -268,7 +279,8 @@ TEST_F(FontTest, AFontThatCannotLoadIsAnEmptyPointerWithItsRedLine) {
 
   d3d9DeviceFaults(mDevice)->createFailures.push_back({eD3D9Resource::kTexture, 1});
   EXPECT_FALSE(kFontManager.loadFont(L"verdana.ttf", 10, cursor, L"A", 1));
-  EXPECT_TRUE(log.contains(kLogError, "'DejaVu Sans (Book, 10 pixel)' yazı tipi yüklenirken bir hata oluştu (hr=8876017C)"));
+  EXPECT_TRUE(log.contains(
+      kLogError, "'DejaVu Sans (Book, 10 pixel)' yazı tipi yüklenirken bir hata oluştu (hr=8876017C)"));
   EXPECT_TRUE(kFontManager.mFonts.empty());
 }
 

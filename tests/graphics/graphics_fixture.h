@@ -1,6 +1,7 @@
-// A fixture for the graphics tests: the recording Direct3D backend, the scripted window backend, the global graphics device back at its
-// constructed state before and after each test, the log lines and the scaffolds' trace captured, the working
-// folder a fresh temporary one, and helpers to make texture entries in a given state.
+// A fixture for the graphics tests: the recording Direct3D backend, the scripted window backend, the global
+// graphics device back at its constructed state before and after each test, the log lines and the scaffolds'
+// trace captured, the working folder a fresh temporary one, and helpers to make texture entries in a given
+// state.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include "core/text.h"
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
-#include "graphics/texture_manager.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/texture_manager.h"
 #include "graphics/texture_ref.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
@@ -99,7 +100,8 @@ class cGraphicsTest : public ::testing::Test {
   // A texture on the device, owned by the caller.
   static IDirect3DTexture9* makeTexture() {
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     return texture;
   }
 
@@ -109,7 +111,8 @@ class cGraphicsTest : public ::testing::Test {
   cTextureRef entry(eEntry state, const std::wstring& name = L"textures\\test.dds") {
     auto* made = new cTextureEntry;
     made->mRequestedName = name;
-    if (state == eEntry::kLoading || state == eEntry::kResident) made->mSourceKind = cTextureEntry::kSourceFile;
+    if (state == eEntry::kLoading || state == eEntry::kResident)
+      made->mSourceKind = cTextureEntry::kSourceFile;
     if (state == eEntry::kResident || state == eEntry::kWrapped) {
       made->mTexture = makeTexture();
       made->mResident = 1;

@@ -82,7 +82,8 @@ class GlGraphics : public cGraphicsTest {
     IDirect3DSurface9* target = nullptr;
     EXPECT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
     IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+    EXPECT_EQ(device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                    &copy, nullptr),
               D3D_OK);
     EXPECT_EQ(device()->GetRenderTargetData(target, copy), D3D_OK);
     std::vector<uint32_t> pixels(kWidth * kHeight);
@@ -136,8 +137,9 @@ struct cDecoded {
 cDecoded decode(const std::string& bytes) {
   cDecoded decoded;
   int channels = 0;
-  uint8_t* pixels = stbi_load_from_memory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
-                                          &decoded.width, &decoded.height, &channels, 3);
+  uint8_t* pixels =
+      stbi_load_from_memory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                            &decoded.width, &decoded.height, &channels, 3);
   if (pixels) decoded.rgb.assign(pixels, pixels + decoded.width * decoded.height * 3);
   stbi_image_free(pixels);
   return decoded;
@@ -179,7 +181,8 @@ TEST_F(GlGraphics, AScreenshotHoldsTheBackBufferInEachFormat) {
     kGraphicsHardware.saveScreenshot();
     std::string file;
     for (const auto& entry : std::filesystem::directory_iterator(mDir.path()))
-      if (entry.path().extension() == std::string(".") + format.extension) file = entry.path().filename().string();
+      if (entry.path().extension() == std::string(".") + format.extension)
+        file = entry.path().filename().string();
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file.rfind("EKRAN_", 0), 0u);
     const cDecoded picture = decode(mDir.read(file));
@@ -205,7 +208,8 @@ class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cM
 TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
   const std::filesystem::path target = mDir.path() / "base" / "shaders";
   std::filesystem::create_directories(target);
-  for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ZENTHARA_SOURCE_DIR) / "data" / "shaders"))
+  for (const auto& file :
+       std::filesystem::directory_iterator(std::filesystem::path(ZENTHARA_SOURCE_DIR) / "data" / "shaders"))
     std::filesystem::copy_file(file.path(), target / file.path().filename());
   const cModel model = GetParam();
   d3d9TestControl().editCaps = [model](D3DCAPS9& caps) {
@@ -215,15 +219,19 @@ TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
   ASSERT_TRUE(kGraphicsHardware.init());
   makeDeclarations();
   mSet.load();
-  for (int i = 0; i < kVertexShaderCount; ++i) ASSERT_NE(mSet.mVertex[i], nullptr) << "vertex shader " << i << "\n" << dumpLog();
-  for (int i = 0; i < kPixelShaderCount; ++i) ASSERT_NE(mSet.mPixel[i], nullptr) << "pixel shader " << i << "\n" << dumpLog();
+  for (int i = 0; i < kVertexShaderCount; ++i)
+    ASSERT_NE(mSet.mVertex[i], nullptr) << "vertex shader " << i << "\n" << dumpLog();
+  for (int i = 0; i < kPixelShaderCount; ++i)
+    ASSERT_NE(mSet.mPixel[i], nullptr) << "pixel shader " << i << "\n" << dumpLog();
 
   // A white picture on every stage, the scene's constants, and no state that could hide a pixel.
   IDirect3DTexture9* white = nullptr;
   ASSERT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white, nullptr), D3D_OK);
   D3DLOCKED_RECT locked;
   ASSERT_EQ(white->LockRect(0, &locked, nullptr, 0), D3D_OK);
-  for (int y = 0; y < 4; ++y) std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch), 4, 0xFFFFFFFFu);
+  for (int y = 0; y < 4; ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch), 4,
+                0xFFFFFFFFu);
   white->UnlockRect(0);
   for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, white);
   device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -267,8 +275,11 @@ TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
   }
   IDirect3DVertexBuffer9* vertices = nullptr;
   IDirect3DVertexBuffer9* colours = nullptr;
-  ASSERT_EQ(device()->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
-  ASSERT_EQ(device()->CreateVertexBuffer(4 * 4, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &colours, nullptr), D3D_OK);
+  ASSERT_EQ(
+      device()->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
+      D3D_OK);
+  ASSERT_EQ(device()->CreateVertexBuffer(4 * 4, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &colours, nullptr),
+            D3D_OK);
   void* data = nullptr;
   ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
   std::memcpy(data, quad, sizeof quad);

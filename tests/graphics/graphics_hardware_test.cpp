@@ -49,11 +49,23 @@ TEST_P(CapabilityTable, RefusesDevicesBelowShaderModel11OrTwoTextures) {
 INSTANTIATE_TEST_SUITE_P(
     Devices, CapabilityTable,
     ::testing::Values(
-        cCapsCase{"Vertex10", D3DVS_VERSION(1, 0), D3DPS_VERSION(2, 0), 8, false,
+        cCapsCase{"Vertex10",
+                  D3DVS_VERSION(1, 0),
+                  D3DPS_VERSION(2, 0),
+                  8,
+                  false,
                   {"Hata: ekran kartınız vertex shader 1.1 ya da üzerini desteklemiyor"}},
-        cCapsCase{"Pixel10", D3DVS_VERSION(2, 0), D3DPS_VERSION(1, 0), 8, false,
+        cCapsCase{"Pixel10",
+                  D3DVS_VERSION(2, 0),
+                  D3DPS_VERSION(1, 0),
+                  8,
+                  false,
                   {"Hata: ekran kartınız pixel shader 1.1 ya da üzerini desteklemiyor"}},
-        cCapsCase{"OneTexture", D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), 1, false,
+        cCapsCase{"OneTexture",
+                  D3DVS_VERSION(2, 0),
+                  D3DPS_VERSION(2, 0),
+                  1,
+                  false,
                   {"Hata: aynı anda erişilebilir doku adedi çok düşük (1)",
                    "(grafik modülü doğru çalışmak için en az iki (2) doku kaplama ünitesi gerektiriyor)"}},
         cCapsCase{"Model11TwoTextures", D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 1), 2, true, {}}),
@@ -126,7 +138,8 @@ TEST_F(GraphicsHardware, AFailedCreationIsLoggedWithItsCode) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   EXPECT_FALSE(kGraphicsHardware.init());
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
-  EXPECT_TRUE(logged("Hata: Bir DirectX sorunu yazılımın başlamasını engelledi (8876086A)", kLogError)) << dumpLog();
+  EXPECT_TRUE(logged("Hata: Bir DirectX sorunu yazılımın başlamasını engelledi (8876086A)", kLogError))
+      << dumpLog();
 }
 
 TEST_F(GraphicsHardware, PresentParametersFollowTheDisplayModeAndTheFullScreenChoice) {
@@ -156,7 +169,8 @@ TEST_F(GraphicsHardware, InitClearsAndPresentsTwiceAndSetsTheScreenProjection) {
   kGame.mPrefs.mScreenWidth = 800;
   kGame.mPrefs.mScreenHeight = 600;
   ASSERT_TRUE(kGraphicsHardware.init());
-  const auto clears = calls().find("Clear", {0, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kSceneManager.mClearColour});
+  const auto clears =
+      calls().find("Clear", {0, 0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kSceneManager.mClearColour});
   EXPECT_EQ(clears.size(), 2u);
   EXPECT_EQ(calls().count("Present"), 2u);
   const auto projection = calls().find("SetTransform", {D3DTS_PROJECTION});
@@ -211,8 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
     Results, PresentFailures,
     ::testing::Values(
         cPresentFailure{D3DERR_DEVICELOST, " Device is LOST."},
-        cPresentFailure{D3DERR_INVALIDCALL, "cGraphicsHardware::prepare(): device->Present() : D3DERR_INVALIDCALL"},
-        cPresentFailure{E_FAIL, "cGraphicsHardware::prepare(): device->Present() : Unknown Fail code: 0x80004005"}));
+        cPresentFailure{D3DERR_INVALIDCALL,
+                        "cGraphicsHardware::prepare(): device->Present() : D3DERR_INVALIDCALL"},
+        cPresentFailure{E_FAIL,
+                        "cGraphicsHardware::prepare(): device->Present() : Unknown Fail code: 0x80004005"}));
 
 class cQuietModule : public cGameModule {
  public:
@@ -244,7 +260,8 @@ TEST_F(GraphicsHardware, AnInternalDriverErrorTellsThePlayerAndEndsTheGame) {
 struct cDefaultPoolOwner {
   void create() {
     ++created;
-    ASSERT_EQ(device()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+    ASSERT_EQ(device()->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
   }
   void release() {
     ++released;
@@ -328,8 +345,10 @@ TEST_F(GraphicsHardware, TheResetSendsThePointCursorAgainThroughAnotherOne) {
   startDevice();
   IDirect3DSurface9* point = nullptr;
   IDirect3DSurface9* attack = nullptr;
-  ASSERT_EQ(device()->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &point, nullptr), D3D_OK);
-  ASSERT_EQ(device()->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &attack, nullptr), D3D_OK);
+  ASSERT_EQ(device()->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &point, nullptr),
+            D3D_OK);
+  ASSERT_EQ(device()->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &attack, nullptr),
+            D3D_OK);
   kUIManager.mCursorPoint = point;
   kUIManager.mCursorAttack = attack;
   kUIManager.setCursor(point);
@@ -430,8 +449,9 @@ TEST_F(GraphicsHardware, AGlowTargetThatCannotBeMadeTurnsGlowOffAndTheOthersAreS
   // The glow targets are the device's first textures.
   d3d9TestControl().deviceFaults.createFailures = {{eD3D9Resource::kTexture, 2}};
   ASSERT_TRUE(kGraphicsHardware.init());
-  EXPECT_TRUE(logged("Uyarı: parlama efekti düşük video belleği ya da donanımsal destek sorunu yüzünden kapalı (2)",
-                     kLogWarning))
+  EXPECT_TRUE(
+      logged("Uyarı: parlama efekti düşük video belleği ya da donanımsal destek sorunu yüzünden kapalı (2)",
+             kLogWarning))
       << dumpLog();
   EXPECT_EQ(kGraphicsHardware.mGlowAvailable, 0);
   EXPECT_NE(kGraphicsHardware.mGlowSceneTarget, nullptr);
@@ -444,8 +464,9 @@ TEST_F(GraphicsHardware, WithoutRenderTargetTexturesGlowIsOffAndNothingIsMade) {
     return (usage & D3DUSAGE_RENDERTARGET) == 0;
   };
   ASSERT_TRUE(kGraphicsHardware.init());
-  EXPECT_TRUE(logged("Uyarı: parlama efekti düşük video belleği ya da donanımsal destek sorunu yüzünden kapalı (4)",
-                     kLogWarning));
+  EXPECT_TRUE(
+      logged("Uyarı: parlama efekti düşük video belleği ya da donanımsal destek sorunu yüzünden kapalı (4)",
+             kLogWarning));
   EXPECT_EQ(kGraphicsHardware.mGlowAvailable, 0);
   EXPECT_EQ(kGraphicsHardware.mGlowSceneTarget, nullptr);
   EXPECT_EQ(calls().count("CreateTexture"), 0u);
@@ -461,7 +482,8 @@ WORD rampValue(int i, float brightness, float contrast, float gamma) {
 D3DGAMMARAMP lastRamp(const cD3DCallLog& log) {
   D3DGAMMARAMP ramp{};
   const auto set = log.find("SetGammaRamp");
-  if (!set.empty() && set.back()->data.size() == sizeof ramp) std::memcpy(&ramp, set.back()->data.data(), sizeof ramp);
+  if (!set.empty() && set.back()->data.size() == sizeof ramp)
+    std::memcpy(&ramp, set.back()->data.data(), sizeof ramp);
   return ramp;
 }
 

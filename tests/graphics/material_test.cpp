@@ -18,8 +18,10 @@ class Material : public cGraphicsTest {
  protected:
   void SetUp() override {
     cGraphicsTest::SetUp();
-    for (int i = 0; i < kVertexShaderCount; ++i) kSceneManager.mShaders.mVertex[i] = fakeShader<IDirect3DVertexShader9>(i, 0x100);
-    for (int i = 0; i < kPixelShaderCount; ++i) kSceneManager.mShaders.mPixel[i] = fakeShader<IDirect3DPixelShader9>(i, 0x200);
+    for (int i = 0; i < kVertexShaderCount; ++i)
+      kSceneManager.mShaders.mVertex[i] = fakeShader<IDirect3DVertexShader9>(i, 0x100);
+    for (int i = 0; i < kPixelShaderCount; ++i)
+      kSceneManager.mShaders.mPixel[i] = fakeShader<IDirect3DPixelShader9>(i, 0x200);
   }
   void TearDown() override {
     for (auto& shader : kSceneManager.mShaders.mVertex) shader = nullptr;
@@ -78,7 +80,18 @@ TEST_F(Material, ThePairFollowsTheSlotsThatHaveASource) {
 }
 
 // What a stage is expected to hold after apply.
-enum class eBound { kPrevious, kDiffuse, kLight, kNormal, kEnvironment, kFade, kStage3, kGrey, kBlack, kDefaultNormal };
+enum class eBound {
+  kPrevious,
+  kDiffuse,
+  kLight,
+  kNormal,
+  kEnvironment,
+  kFade,
+  kStage3,
+  kGrey,
+  kBlack,
+  kDefaultNormal
+};
 
 struct cBinding {
   const char* name;
@@ -120,12 +133,14 @@ TEST_P(MaterialBinding, EachStageGetsItsSlotOrTheStandardTextureOfItsKind) {
       case eBound::kStage3: return material.mStage3Map.getTexture();
       case eBound::kGrey: return kSceneManager.mStandardTextures[kStandardGrey].getTexture();
       case eBound::kBlack: return kSceneManager.mStandardTextures[kStandardBlack].getTexture();
-      case eBound::kDefaultNormal: return kSceneManager.mStandardTextures[kStandardDefaultNormal].getTexture();
+      case eBound::kDefaultNormal:
+        return kSceneManager.mStandardTextures[kStandardDefaultNormal].getTexture();
     }
     return nullptr;
   };
   for (int stage = 0; stage < 4; ++stage) {
-    EXPECT_EQ(kRenderStateCache.mStages[stage].mTexture.mValue, texture(c.stages[stage])) << "stage " << stage;
+    EXPECT_EQ(kRenderStateCache.mStages[stage].mTexture.mValue, texture(c.stages[stage]))
+        << "stage " << stage;
     IDirect3DBaseTexture9* onDevice = nullptr;
     device()->GetTexture(static_cast<DWORD>(stage), &onDevice);
     EXPECT_EQ(onDevice, texture(c.stages[stage])) << "stage " << stage;
@@ -141,16 +156,86 @@ INSTANTIATE_TEST_SUITE_P(
     Slots, MaterialBinding,
     ::testing::Values(
         // The normal map of a light-mapped material is not bound: stage 2 keeps the previous batch's texture.
-        cBinding{"NormalAndLight", false, false, true, true, false, true, {B::kDiffuse, B::kLight, B::kPrevious, B::kPrevious}},
-        cBinding{"EnvironmentAndLight", true, false, true, true, false, true, {B::kDiffuse, B::kEnvironment, B::kLight, B::kPrevious}},
-        cBinding{"EnvironmentAndNormal", true, false, false, true, false, true, {B::kDiffuse, B::kEnvironment, B::kNormal, B::kPrevious}},
-        cBinding{"EnvironmentLoading", true, false, false, false, false, false, {B::kDiffuse, B::kBlack, B::kPrevious, B::kPrevious}},
-        cBinding{"FadeAndLight", false, true, true, false, false, true, {B::kDiffuse, B::kFade, B::kLight, B::kPrevious}},
-        cBinding{"FadeAndLightLoading", false, true, true, true, false, false, {B::kDiffuse, B::kGrey, B::kGrey, B::kPrevious}},
-        cBinding{"LightLoading", false, false, true, false, false, false, {B::kDiffuse, B::kGrey, B::kPrevious, B::kPrevious}},
-        cBinding{"NormalOnly", false, false, false, true, false, true, {B::kDiffuse, B::kPrevious, B::kNormal, B::kPrevious}},
-        cBinding{"NormalLoading", false, false, false, true, false, false, {B::kDiffuse, B::kPrevious, B::kDefaultNormal, B::kPrevious}},
-        cBinding{"Stage3", false, false, false, false, true, true, {B::kDiffuse, B::kPrevious, B::kPrevious, B::kStage3}}),
+        cBinding{"NormalAndLight",
+                 false,
+                 false,
+                 true,
+                 true,
+                 false,
+                 true,
+                 {B::kDiffuse, B::kLight, B::kPrevious, B::kPrevious}},
+        cBinding{"EnvironmentAndLight",
+                 true,
+                 false,
+                 true,
+                 true,
+                 false,
+                 true,
+                 {B::kDiffuse, B::kEnvironment, B::kLight, B::kPrevious}},
+        cBinding{"EnvironmentAndNormal",
+                 true,
+                 false,
+                 false,
+                 true,
+                 false,
+                 true,
+                 {B::kDiffuse, B::kEnvironment, B::kNormal, B::kPrevious}},
+        cBinding{"EnvironmentLoading",
+                 true,
+                 false,
+                 false,
+                 false,
+                 false,
+                 false,
+                 {B::kDiffuse, B::kBlack, B::kPrevious, B::kPrevious}},
+        cBinding{"FadeAndLight",
+                 false,
+                 true,
+                 true,
+                 false,
+                 false,
+                 true,
+                 {B::kDiffuse, B::kFade, B::kLight, B::kPrevious}},
+        cBinding{"FadeAndLightLoading",
+                 false,
+                 true,
+                 true,
+                 true,
+                 false,
+                 false,
+                 {B::kDiffuse, B::kGrey, B::kGrey, B::kPrevious}},
+        cBinding{"LightLoading",
+                 false,
+                 false,
+                 true,
+                 false,
+                 false,
+                 false,
+                 {B::kDiffuse, B::kGrey, B::kPrevious, B::kPrevious}},
+        cBinding{"NormalOnly",
+                 false,
+                 false,
+                 false,
+                 true,
+                 false,
+                 true,
+                 {B::kDiffuse, B::kPrevious, B::kNormal, B::kPrevious}},
+        cBinding{"NormalLoading",
+                 false,
+                 false,
+                 false,
+                 true,
+                 false,
+                 false,
+                 {B::kDiffuse, B::kPrevious, B::kDefaultNormal, B::kPrevious}},
+        cBinding{"Stage3",
+                 false,
+                 false,
+                 false,
+                 false,
+                 true,
+                 true,
+                 {B::kDiffuse, B::kPrevious, B::kPrevious, B::kStage3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Material, ADiffuseMapStillLoadingDrawsGreyWhileItIsQueuedAndLeavesTheOtherStages) {
@@ -162,7 +247,8 @@ TEST_F(Material, ADiffuseMapStillLoadingDrawsGreyWhileItIsQueuedAndLeavesTheOthe
   IDirect3DTexture9* previous = makeTexture();
   kRenderStateCache.setTexture(1, previous);
   material.apply(0);
-  EXPECT_EQ(kRenderStateCache.mStages[0].mTexture.mValue, kSceneManager.mStandardTextures[kStandardGrey].getTexture());
+  EXPECT_EQ(kRenderStateCache.mStages[0].mTexture.mValue,
+            kSceneManager.mStandardTextures[kStandardGrey].getTexture());
   EXPECT_EQ(kRenderStateCache.mStages[1].mTexture.mValue, previous);
   EXPECT_EQ(kTextureManager.getRequestCount(), 1u);  // the diffuse map, queued for the loader
   previous->Release();

@@ -70,7 +70,10 @@ TEST_F(RenderStateCache, CullModeFromTheTwoFlags) {
   const struct {
     bool twoSided, clockwise;
     DWORD mode;
-  } cases[] = {{true, false, D3DCULL_NONE}, {true, true, D3DCULL_NONE}, {false, true, D3DCULL_CW}, {false, false, D3DCULL_CCW}};
+  } cases[] = {{true, false, D3DCULL_NONE},
+               {true, true, D3DCULL_NONE},
+               {false, true, D3DCULL_CW},
+               {false, false, D3DCULL_CCW}};
   for (const auto& c : cases) {
     mCache.setCullMode(c.twoSided, c.clockwise);
     EXPECT_EQ(mCache.mCullMode.mValue, c.mode);
@@ -82,9 +85,12 @@ TEST_F(RenderStateCache, CullModeFromTheTwoFlags) {
 
 TEST_F(RenderStateCache, AForcedFogRecordIsWrittenInFullEvenWhenUnchanged) {
   const auto fogWrites = [&] {
-    return std::vector<size_t>{renderStates(D3DRS_FOGCOLOR), renderStates(D3DRS_FOGVERTEXMODE),
-                               renderStates(D3DRS_FOGTABLEMODE), renderStates(D3DRS_FOGSTART),
-                               renderStates(D3DRS_FOGEND), renderStates(D3DRS_FOGDENSITY),
+    return std::vector<size_t>{renderStates(D3DRS_FOGCOLOR),
+                               renderStates(D3DRS_FOGVERTEXMODE),
+                               renderStates(D3DRS_FOGTABLEMODE),
+                               renderStates(D3DRS_FOGSTART),
+                               renderStates(D3DRS_FOGEND),
+                               renderStates(D3DRS_FOGDENSITY),
                                calls().count("SetVertexShaderConstantF", {20, 1})};
   };
   const std::vector<size_t> once(7, 1);
@@ -191,8 +197,9 @@ TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   // The scene applied its filters to each sampler in turn.
   const auto& trace = cScaffoldTrace::calls();
   EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
-            std::vector<std::string>({"cSceneManager::applyTextureFilters(0)", "cSceneManager::applyTextureFilters(1)",
-                                      "cSceneManager::applyTextureFilters(2)", "cSceneManager::applyTextureFilters(3)"}));
+            std::vector<std::string>(
+                {"cSceneManager::applyTextureFilters(0)", "cSceneManager::applyTextureFilters(1)",
+                 "cSceneManager::applyTextureFilters(2)", "cSceneManager::applyTextureFilters(3)"}));
   // The same texture is bound again by the next set.
   calls().clear();
   mCache.setTexture(2, texture);
@@ -206,8 +213,9 @@ TEST_F(RenderStateCache, AnisotropyAboveTheDeviceMaximumIsClampedWithTwoLines) {
   mCache.reapply();
   EXPECT_EQ(calls().count("SetSamplerState", {0, D3DSAMP_MAXANISOTROPY, 8}), 1u);
   EXPECT_EQ(calls().count("SetSamplerState", {3, D3DSAMP_MAXANISOTROPY, 8}), 1u);
-  EXPECT_TRUE(logged("Graphics hardware doesn't support 16 level of anisotropic texture filtering on 0th texture sampler.",
-                     kLogWarning))
+  EXPECT_TRUE(logged(
+      "Graphics hardware doesn't support 16 level of anisotropic texture filtering on 0th texture sampler.",
+      kLogWarning))
       << dumpLog();
   EXPECT_TRUE(logged("Trying to set 8 level of texture anisotropy instead.", kLogWarning));
   EXPECT_EQ(lineIndex("can't set 7 anisotropy on 0th sampler."), -1);
@@ -217,17 +225,20 @@ TEST_F(RenderStateCache, AnisotropyThatKeepsFailingStepsDownToZeroWithOneWarning
   kGame.mPrefs.mTextureAnisotropy = 16;
   kGraphicsHardware.mMaxAnisotropy = 8;
   calls().resultHook = [](const cD3DCall& call) {
-    const bool anisotropy = call.name == "SetSamplerState" && call.args.size() > 1 && call.args[1] == D3DSAMP_MAXANISOTROPY;
+    const bool anisotropy =
+        call.name == "SetSamplerState" && call.args.size() > 1 && call.args[1] == D3DSAMP_MAXANISOTROPY;
     return anisotropy ? D3DERR_INVALIDCALL : D3D_OK;
   };
   mCache.reapply();
   calls().resultHook = nullptr;
   std::vector<uint64_t> tried;
-  for (const cD3DCall* call : calls().find("SetSamplerState", {1, D3DSAMP_MAXANISOTROPY})) tried.push_back(call->args[2]);
+  for (const cD3DCall* call : calls().find("SetSamplerState", {1, D3DSAMP_MAXANISOTROPY}))
+    tried.push_back(call->args[2]);
   EXPECT_EQ(tried, std::vector<uint64_t>({8, 7, 6, 5, 4, 3, 2, 1, 0}));
   std::vector<std::string> steps;
   for (const cLogLine& line : mLog)
-    if (line.text.rfind("can't set", 0) == 0 && line.text.find("on 1th") != std::string::npos) steps.push_back(line.text);
+    if (line.text.rfind("can't set", 0) == 0 && line.text.find("on 1th") != std::string::npos)
+      steps.push_back(line.text);
   ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps.front(), "can't set 7 anisotropy on 1th sampler.");
   EXPECT_EQ(steps.back(), "can't set 0 anisotropy on 1th sampler.");
@@ -253,7 +264,9 @@ TEST_F(RenderStateCache, BindingAHandleTouchesItAndBindsWhatIsOnTheDevice) {
     const size_t before = kTextureManager.getRequestCount();
     mCache.bindTexture(1, handle);
     const size_t queued = kTextureManager.getRequestCount() - before;
-    IDirect3DBaseTexture9* expected = c.expectOwn ? handle.getTexture() : c.expectPlaceholder ? placeholder : nullptr;
+    IDirect3DBaseTexture9* expected = c.expectOwn           ? handle.getTexture()
+                                      : c.expectPlaceholder ? placeholder
+                                                            : nullptr;
     EXPECT_EQ(mCache.mStages[1].mTexture.mValue, expected);
     EXPECT_EQ(handle.entry()->mLastUse, 5000u);
     EXPECT_EQ(handle.entry()->mKeepAlive, 1234);

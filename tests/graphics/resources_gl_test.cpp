@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "graphics/vertex_buffer.h"
-#include "resource_fixture.h"
 #include "platform/d3d9/test_control.h"
+#include "resource_fixture.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -115,15 +115,16 @@ class GraphicsGl : public cTempDirTest {
     IDirect3DSurface9* target = nullptr;
     EXPECT_EQ(mDevice->GetRenderTarget(0, &target), D3D_OK);
     IDirect3DSurface9* copy = nullptr;
-    EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kTargetWidth, kTargetHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                   &copy, nullptr),
+    EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(kTargetWidth, kTargetHeight, D3DFMT_X8R8G8B8,
+                                                   D3DPOOL_SYSTEMMEM, &copy, nullptr),
               D3D_OK);
     EXPECT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
     std::vector<uint32_t> pixels(kTargetWidth * kTargetHeight);
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     for (uint32_t y = 0; y < kTargetHeight; ++y)
-      std::memcpy(&pixels[y * kTargetWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kTargetWidth * 4);
+      std::memcpy(&pixels[y * kTargetWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                  kTargetWidth * 4);
     copy->UnlockRect();
     copy->Release();
     target->Release();
@@ -156,14 +157,22 @@ TEST_F(GraphicsGl, AQuadOfEachTextureFormatShowsItsQuarters) {
     int tolerance;
   };
   const Case cases[] = {
-      {"dxt1.dds", false, DdsFormat::DXT1, false, 0},        {"dxt3.dds", false, DdsFormat::DXT3, false, 0},
-      {"dxt5.dds", false, DdsFormat::DXT5, false, 0},        {"a8r8g8b8.dds", false, DdsFormat::A8R8G8B8, false, 0},
-      {"x8r8g8b8.dds", false, DdsFormat::X8R8G8B8, false, 0}, {"a8b8g8r8.dds", false, DdsFormat::A8B8G8R8, false, 0},
-      {"x8b8g8r8.dds", false, DdsFormat::X8B8G8R8, false, 0}, {"r8g8b8.dds", false, DdsFormat::R8G8B8, false, 0},
-      {"r5g6b5.dds", false, DdsFormat::R5G6B5, false, 0},    {"x1r5g5b5.dds", false, DdsFormat::X1R5G5B5, false, 0},
-      {"a1r5g5b5.dds", false, DdsFormat::A1R5G5B5, false, 0}, {"a4r4g4b4.dds", false, DdsFormat::A4R4G4B4, false, 0},
-      {"x4r4g4b4.dds", false, DdsFormat::X4R4G4B4, false, 0}, {"l8.dds", false, DdsFormat::L8, true, 0},
-      {"a8l8.dds", false, DdsFormat::A8L8, true, 0},          {"photo.jpg", true, DdsFormat::X8R8G8B8, false, 24},
+      {"dxt1.dds", false, DdsFormat::DXT1, false, 0},
+      {"dxt3.dds", false, DdsFormat::DXT3, false, 0},
+      {"dxt5.dds", false, DdsFormat::DXT5, false, 0},
+      {"a8r8g8b8.dds", false, DdsFormat::A8R8G8B8, false, 0},
+      {"x8r8g8b8.dds", false, DdsFormat::X8R8G8B8, false, 0},
+      {"a8b8g8r8.dds", false, DdsFormat::A8B8G8R8, false, 0},
+      {"x8b8g8r8.dds", false, DdsFormat::X8B8G8R8, false, 0},
+      {"r8g8b8.dds", false, DdsFormat::R8G8B8, false, 0},
+      {"r5g6b5.dds", false, DdsFormat::R5G6B5, false, 0},
+      {"x1r5g5b5.dds", false, DdsFormat::X1R5G5B5, false, 0},
+      {"a1r5g5b5.dds", false, DdsFormat::A1R5G5B5, false, 0},
+      {"a4r4g4b4.dds", false, DdsFormat::A4R4G4B4, false, 0},
+      {"x4r4g4b4.dds", false, DdsFormat::X4R4G4B4, false, 0},
+      {"l8.dds", false, DdsFormat::L8, true, 0},
+      {"a8l8.dds", false, DdsFormat::A8L8, true, 0},
+      {"photo.jpg", true, DdsFormat::X8R8G8B8, false, 24},
   };
   // 16 x 16 in quarters: red, green, blue, white (or four greys), so every format holds them exactly.
   const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
@@ -178,7 +187,8 @@ TEST_F(GraphicsGl, AQuadOfEachTextureFormatShowsItsQuarters) {
         uint8_t* p = image.pixel(x, y);
         p[0] = uint8_t(argb >> 16), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb), p[3] = 255;
       }
-    root.addFile(c.name, c.jpeg ? imagewriters::encodeJpeg(image, 95) : imagewriters::encodeDds(image, c.format));
+    root.addFile(c.name,
+                 c.jpeg ? imagewriters::encodeJpeg(image, 95) : imagewriters::encodeDds(image, c.format));
   }
   mDir.write("base/textures_4.dat", bytesOf(writeArchive(root)));
   kTextureManager.start();
@@ -213,11 +223,13 @@ TEST_F(GraphicsGl, AQuadOfEachTextureFormatShowsItsQuarters) {
 TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
   std::filesystem::create_directories(mDir.path() / "base/fonts");
   std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans.ttf", mDir.path() / "base/fonts/verdana.ttf");
-  std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans-Bold.ttf", mDir.path() / "base/fonts/verdanab.ttf");
+  std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans-Bold.ttf",
+                             mDir.path() / "base/fonts/verdanab.ttf");
   ASSERT_TRUE(kFontManager.init());
 
-  for (const cFontPtr* font : {&kFontManager.mVerdana9, &kFontManager.mVerdana10, &kFontManager.mVerdanaBold10,
-                               &kFontManager.mVerdana12, &kFontManager.mVerdanaBold18}) {
+  for (const cFontPtr* font :
+       {&kFontManager.mVerdana9, &kFontManager.mVerdana10, &kFontManager.mVerdanaBold10,
+        &kFontManager.mVerdana12, &kFontManager.mVerdanaBold18}) {
     ASSERT_TRUE(*font);
     cFontObject& f = **font;
     std::vector<cGlyph> glyphs;
@@ -233,7 +245,8 @@ TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
     {
       D3DLOCKED_RECT locked{};
       ASSERT_EQ(f.mAtlas.getTexture()->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-      for (int y = 0; y < 256; ++y) std::memcpy(&atlas[y * 256], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, 512);
+      for (int y = 0; y < 256; ++y)
+        std::memcpy(&atlas[y * 256], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, 512);
       f.mAtlas.getTexture()->UnlockRect(0);
     }
     std::vector<int> expected(kTargetWidth * kTargetHeight, 0);

@@ -11,15 +11,37 @@
 namespace {
 
 // Every file of the set, in load order, for a device of shader model 2.0.
-const std::vector<std::string> kLoadOrder = {
-    "v_contour.vsh",         "v_plain_dif.vsh",        "v_lit.vsh",           "v_dif_lit.vsh",
-    "v_dif_notlit.vsh",      "v_dif_lit_shd.vsh",      "v_sky_dif_lit.vsh",   "v_dif_env_lit.vsh",
-    "v_dif_env_lit_shd.vsh", "v_particles.vsh",        "v_glow.vsh",          "v_ocean.vsh",
-    "t_ocean.psh",           "t_dif_env_norm_lit.psh", "v_dif_env_norm_lit.vsh", "v_fade_lit.vsh",
-    "v_fade_lit_shd.vsh",    "t_contour.psh",          "t_lit.psh",           "t_dif_lit.psh",
-    "t_dif_lit_shd.psh",     "t_sky_dif_lit.psh",      "t_dif_env_lit.psh",   "t_dif_env_lit_shd.psh",
-    "v_dif_norm_lit.vsh",    "t_dif_norm_lit.psh",     "t_fade_lit.psh",      "t_fade_lit_shd.psh",
-    "t_glow.psh",            "t_pseudo_HDR_blur.psh",  "t_half_intensity.psh"};
+const std::vector<std::string> kLoadOrder = {"v_contour.vsh",
+                                             "v_plain_dif.vsh",
+                                             "v_lit.vsh",
+                                             "v_dif_lit.vsh",
+                                             "v_dif_notlit.vsh",
+                                             "v_dif_lit_shd.vsh",
+                                             "v_sky_dif_lit.vsh",
+                                             "v_dif_env_lit.vsh",
+                                             "v_dif_env_lit_shd.vsh",
+                                             "v_particles.vsh",
+                                             "v_glow.vsh",
+                                             "v_ocean.vsh",
+                                             "t_ocean.psh",
+                                             "t_dif_env_norm_lit.psh",
+                                             "v_dif_env_norm_lit.vsh",
+                                             "v_fade_lit.vsh",
+                                             "v_fade_lit_shd.vsh",
+                                             "t_contour.psh",
+                                             "t_lit.psh",
+                                             "t_dif_lit.psh",
+                                             "t_dif_lit_shd.psh",
+                                             "t_sky_dif_lit.psh",
+                                             "t_dif_env_lit.psh",
+                                             "t_dif_env_lit_shd.psh",
+                                             "v_dif_norm_lit.vsh",
+                                             "t_dif_norm_lit.psh",
+                                             "t_fade_lit.psh",
+                                             "t_fade_lit_shd.psh",
+                                             "t_glow.psh",
+                                             "t_pseudo_HDR_blur.psh",
+                                             "t_half_intensity.psh"};
 
 struct cModelCase {
   const char* name;
@@ -30,9 +52,11 @@ struct cModelCase {
 };
 
 const std::set<std::string> kOcean = {"v_ocean.vsh", "t_ocean.psh"};
-const std::set<std::string> kAllThree = {"v_ocean.vsh",         "t_ocean.psh",        "t_dif_env_norm_lit.psh",
-                                         "v_dif_env_norm_lit.vsh", "v_dif_norm_lit.vsh", "t_dif_norm_lit.psh"};
-const std::vector<std::string> kThreeWarnings = {"shaders: ocean :1.1!", "dif_env_norm_lit:1.1!", "dif_norm_lit:1.1!"};
+const std::set<std::string> kAllThree = {
+    "v_ocean.vsh",        "t_ocean.psh",       "t_dif_env_norm_lit.psh", "v_dif_env_norm_lit.vsh",
+    "v_dif_norm_lit.vsh", "t_dif_norm_lit.psh"};
+const std::vector<std::string> kThreeWarnings = {"shaders: ocean :1.1!", "dif_env_norm_lit:1.1!",
+                                                 "dif_norm_lit:1.1!"};
 
 const cModelCase kModels[] = {
     {"Pixel20Vertex20", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0), {}, {}},
@@ -63,7 +87,8 @@ class cShaderTest : public cGraphicsTest {
   void copyShaderFiles() {
     const std::filesystem::path target = mDir.path() / "base" / "shaders";
     std::filesystem::create_directories(target);
-    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(ZENTHARA_SOURCE_DIR) / "data" / "shaders"))
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(ZENTHARA_SOURCE_DIR) / "data" / "shaders"))
       std::filesystem::copy_file(file.path(), target / file.path().filename());
   }
   cShaderSet mSet;
@@ -88,7 +113,8 @@ TEST_P(ShaderSet, LoadsInOrderWithTheVariantsAndWarningsOfTheShaderModel) {
     if (line.colour == kLogWarning) warnings.push_back(line.text);
   }
   std::vector<std::string> expected;
-  for (const std::string& file : kLoadOrder) expected.push_back(model.variants.count(file) ? variantOf(file) : file);
+  for (const std::string& file : kLoadOrder)
+    expected.push_back(model.variants.count(file) ? variantOf(file) : file);
   EXPECT_EQ(tried, expected);
   EXPECT_EQ(warnings, model.warnings);
 }

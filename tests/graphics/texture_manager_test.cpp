@@ -3,8 +3,8 @@
 // failures, the handles' reference counts and the stop.
 #include <gtest/gtest.h>
 
-#include "resource_fixture.h"
 #include "platform/d3d9/test_control.h"
+#include "resource_fixture.h"
 
 namespace {
 
@@ -86,9 +86,11 @@ TEST_F(TextureManagerTest, ThePacksFollowTheDetailPreferencesAndAMissingPackIsLo
     kGame.mPrefs.mLightmapDetail = c.detail;
     cLogCapture log;
     kTextureManager.start();
-    EXPECT_TRUE(log.contains(kLogError, std::string("Can't open texture pack file 'base\\") + c.texturePack + ".dat'"))
+    EXPECT_TRUE(log.contains(kLogError,
+                             std::string("Can't open texture pack file 'base\\") + c.texturePack + ".dat'"))
         << c.detail;
-    EXPECT_TRUE(log.contains(kLogError, std::string("Can't open texture pack file 'base\\") + c.lightmapPack + ".dat'"))
+    EXPECT_TRUE(log.contains(kLogError,
+                             std::string("Can't open texture pack file 'base\\") + c.lightmapPack + ".dat'"))
         << c.detail;
     EXPECT_EQ(log.size(), 2u);
     kTextureManager.stop();
@@ -247,7 +249,8 @@ TEST_F(TextureManagerTest, AnEvictedTextureStaysUsableWhileTheDeviceHasItBound) 
 }
 
 TEST_F(TextureManagerTest, TheSweepLooksAtAHundredRecordsAFrame) {
-  for (int i = 0; i < 150; ++i) writeLoose("textures\\t" + std::to_string(i) + ".dds", ddsOf(9, 9, 9, DdsFormat::A8R8G8B8, 1));
+  for (int i = 0; i < 150; ++i)
+    writeLoose("textures\\t" + std::to_string(i) + ".dds", ddsOf(9, 9, 9, DdsFormat::A8R8G8B8, 1));
   std::vector<cTextureRef> textures;
   for (int i = 0; i < 150; ++i) {
     textures.push_back(kTextureManager.getTexture((L"textures\\t" + std::to_wstring(i) + L".dds").c_str(), 0,
@@ -267,7 +270,8 @@ TEST_F(TextureManagerTest, AFailedUploadIsLoggedOnceAndRetriedFromAFreshRead) {
   writeLoose("textures\\wall.dds", ddsOf(255, 0, 0));
   kTextureManager.start();
   cDeviceFaults& faults = *d3d9DeviceFaults(mDevice);
-  for (unsigned ordinal = 1; ordinal <= 3; ++ordinal) faults.createFailures.push_back({eD3D9Resource::kTexture, ordinal});
+  for (unsigned ordinal = 1; ordinal <= 3; ++ordinal)
+    faults.createFailures.push_back({eD3D9Resource::kTexture, ordinal});
   const cTextureRef wall = kTextureManager.getTexture(L"textures\\wall.dds", 0, D3DFMT_UNKNOWN);
 
   cLogCapture log;
@@ -281,7 +285,8 @@ TEST_F(TextureManagerTest, AFailedUploadIsLoggedOnceAndRetriedFromAFreshRead) {
     EXPECT_FALSE(wall.entry()->mDataReady.isSet());
   }
   EXPECT_EQ(log.size(), 1u);
-  EXPECT_TRUE(log.contains(kLogWarning, "TEXTURE.CACHE(): Cannot load 'base\\textures\\wall.dds' to GPU -2005532292"));
+  EXPECT_TRUE(log.contains(kLogWarning,
+                           "TEXTURE.CACHE(): Cannot load 'base\\textures\\wall.dds' to GPU -2005532292"));
   ASSERT_TRUE(loadThroughLoader(wall));
   EXPECT_EQ(texel(wall.getTexture(), 0, 0), kRed);
 }
@@ -309,7 +314,8 @@ TEST_F(TextureManagerTest, AFileThatIsNoImageStaysUnresidentWithoutALogLine) {
   bad.request(kTextureLoadNow, kKeepAliveUnchanged);
   bad.request(kTextureLoadNow, kKeepAliveUnchanged);
   EXPECT_EQ(log.size(), 1u);
-  EXPECT_TRUE(log.contains(kLogWarning, "TEXTURE.CACHE(): Cannot load 'base\\textures\\bad.dds' to GPU -2005529767"));
+  EXPECT_TRUE(
+      log.contains(kLogWarning, "TEXTURE.CACHE(): Cannot load 'base\\textures\\bad.dds' to GPU -2005529767"));
 }
 
 TEST_F(TextureManagerTest, HandlesCountReferencesAndTheLastOneFreesTheEntryAndItsTexture) {

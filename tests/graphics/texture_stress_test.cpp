@@ -20,19 +20,22 @@ std::wstring nameOf(int i) { return L"textures\\t" + std::to_wstring(i) + L".dds
 TEST_F(TextureStress, LoaderAndMainThreadShareThePackWithoutLosingATexture) {
   cArchiveDirectory root{"textures", {}, {}};
   for (int i = 0; i < kTextures; ++i)
-    root.addFile("t" + std::to_string(i) + ".dds", ddsOf(uint8_t(i), uint8_t(i >> 8), 7, DdsFormat::A8R8G8B8, 4));
+    root.addFile("t" + std::to_string(i) + ".dds",
+                 ddsOf(uint8_t(i), uint8_t(i >> 8), 7, DdsFormat::A8R8G8B8, 4));
   writePack("textures_4.dat", root);
   kTextureManager.start();
 
   std::vector<cTextureRef> textures;
-  for (int i = 0; i < kTextures; ++i) textures.push_back(kTextureManager.getTexture(nameOf(i).c_str(), 0, D3DFMT_UNKNOWN));
+  for (int i = 0; i < kTextures; ++i)
+    textures.push_back(kTextureManager.getTexture(nameOf(i).c_str(), 0, D3DFMT_UNKNOWN));
 
   std::mt19937 random(20240611);
   auto pick = [&] { return std::uniform_int_distribution<int>(0, kTextures - 1)(random); };
   for (int frame = 0; frame < 4000; ++frame) {
     kTimer.mNow += std::uniform_int_distribution<uint32_t>(1, 40)(random);
     kTextureManager.update();
-    for (int n = 0; n < 40; ++n) textures[pick()].request(kTextureQueue, std::uniform_int_distribution<int>(50, 3000)(random));
+    for (int n = 0; n < 40; ++n)
+      textures[pick()].request(kTextureQueue, std::uniform_int_distribution<int>(50, 3000)(random));
     if (frame % 7 == 0) kTextureManager.unloadTexture(textures[pick()]);
     if (frame % 11 == 0) textures[pick()].request(kTextureLoadNow, kKeepAliveUnchanged);
     if (frame % 13 == 0) {
@@ -52,7 +55,8 @@ TEST_F(TextureStress, LoaderAndMainThreadShareThePackWithoutLosingATexture) {
   for (int i = 0; i < kTextures; ++i) {
     textures[i].request(kTextureQueue, kKeepAliveForever);
     ASSERT_TRUE(loadThroughLoader(textures[i])) << i;
-    EXPECT_EQ(texel(textures[i].getTexture(), 1, 1), 0xFF000007u | uint32_t(i & 255) << 16 | uint32_t((i >> 8) & 255) << 8);
+    EXPECT_EQ(texel(textures[i].getTexture(), 1, 1),
+              0xFF000007u | uint32_t(i & 255) << 16 | uint32_t((i >> 8) & 255) << 8);
   }
   EXPECT_EQ(kTextureManager.getResidentTextureCount(), uint32_t(kTextures));
 

@@ -107,7 +107,8 @@ TEST(PackedVector, ElevenElevenTenBitsMapToMinusTwoToTwo) {
 const cModelVertex& modelVertex(cVertexBuffer& buffer, uint32_t i) { return buffer.modelVertices()[i]; }
 
 TEST(VertexReaders, PositionsAreScaledNormalsNormalisedAndTangentsKeptOnlyForNormalMapping) {
-  const ByteVector records = vertRecords({{0, 0, 0, {10, 20, 30}, {0, 3, 4}, {5, 6, 7}}, {1, 1, 0, {}, {0, 0, 0}, {}}});
+  const ByteVector records =
+      vertRecords({{0, 0, 0, {10, 20, 30}, {0, 3, 4}, {5, 6, 7}}, {1, 1, 0, {}, {0, 0, 0}, {}}});
   cVertexBuffer plain;
   cNormalMappedVertexBuffer mapped;
   for (cVertexBuffer* buffer : {static_cast<cVertexBuffer*>(&plain), static_cast<cVertexBuffer*>(&mapped)}) {
@@ -155,8 +156,8 @@ TEST(VertexReaders, FlagsChooseTheSourcesWithEachClassPositionTest) {
     uint16_t basePosition, derivedPosition, normal;
   };
   // first source 1, second source 2
-  const Case cases[] = {{0x00, 1, 1, 1}, {0x02, 2, 1, 2}, {0x04, 2, 2, 1}, {0x08, 2, 2, 1}, {0x0E, 2, 2, 2},
-                        {0x01, 1, 1, 1}};
+  const Case cases[] = {{0x00, 1, 1, 1}, {0x02, 2, 1, 2}, {0x04, 2, 2, 1},
+                        {0x08, 2, 2, 1}, {0x0E, 2, 2, 2}, {0x01, 1, 1, 1}};
   for (const Case& c : cases) {
     const ByteVector vert = vertRecords({{}, {}, {1, 2, c.flags}});
     const ByteVector pack = packRecords({{}, {}, {1, 2, 0, 0, {}, c.flags}});
@@ -171,8 +172,9 @@ TEST(VertexReaders, FlagsChooseTheSourcesWithEachClassPositionTest) {
     EXPECT_EQ(plainPack.getPositionSourceMap()[2], c.basePosition) << int(c.flags);
     EXPECT_EQ(mapped.getPositionSourceMap()[2], c.derivedPosition) << int(c.flags);
     EXPECT_EQ(ui.getPositionSourceMap()[2], c.derivedPosition) << int(c.flags);
-    for (cVertexBuffer* buffer : {static_cast<cVertexBuffer*>(&plain), static_cast<cVertexBuffer*>(&plainPack),
-                                  static_cast<cVertexBuffer*>(&mapped), static_cast<cVertexBuffer*>(&ui)})
+    for (cVertexBuffer* buffer :
+         {static_cast<cVertexBuffer*>(&plain), static_cast<cVertexBuffer*>(&plainPack),
+          static_cast<cVertexBuffer*>(&mapped), static_cast<cVertexBuffer*>(&ui)})
       EXPECT_EQ(buffer->getNormalSourceMap()[2], c.normal) << int(c.flags);
   }
 }
@@ -284,8 +286,9 @@ TEST(VertexRelease, FreesEverythingAndTheDirect3DBuffer) {
   IDirect3DDevice9* device = createRecordingDevice();
   std::unique_ptr<cVertexBuffer> buffer = std::make_unique<cNormalMappedVertexBuffer>();
   buffer->allocate(100);
-  ASSERT_EQ(device->CreateVertexBuffer(100 * 64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer->mBuffer, nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      device->CreateVertexBuffer(100 * 64, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer->mBuffer, nullptr),
+      D3D_OK);
   IDirect3DVertexBuffer9* d3dBuffer = buffer->mBuffer;
   d3dBuffer->AddRef();
   buffer->release();

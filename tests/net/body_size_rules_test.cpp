@@ -14,16 +14,25 @@ using Bytes = std::vector<uint8_t>;
 
 struct cBody {
   Bytes mBytes;
-  cBody& u8(uint8_t v) { mBytes.push_back(v); return *this; }
+  cBody& u8(uint8_t v) {
+    mBytes.push_back(v);
+    return *this;
+  }
   cBody& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
   cBody& u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
   cBody& text(const char* s, bool nul = false) {
     mBytes.insert(mBytes.end(), s, s + std::strlen(s) + (nul ? 1 : 0));
     return *this;
   }
-  cBody& zeros(size_t n) { mBytes.resize(mBytes.size() + n, 0); return *this; }
+  cBody& zeros(size_t n) {
+    mBytes.resize(mBytes.size() + n, 0);
+    return *this;
+  }
   // Pads with zeros up to offset.
-  cBody& at(size_t offset) { if (mBytes.size() < offset) mBytes.resize(offset, 0); return *this; }
+  cBody& at(size_t offset) {
+    if (mBytes.size() < offset) mBytes.resize(offset, 0);
+    return *this;
+  }
 };
 
 struct cRuleCase {
@@ -35,12 +44,18 @@ struct cRuleCase {
 
 std::vector<cRuleCase> ruleCases() {
   std::vector<cRuleCase> cases;
-  const struct { const char* name; BodySizeRule rule; uint32_t size; } kFixed[] = {
-      {"bodySize4", bodySize4, 4},       {"bodySize8", bodySize8, 8},       {"bodySize12", bodySize12, 12},
-      {"bodySize16", bodySize16, 16},    {"bodySize20", bodySize20, 20},    {"bodySize28", bodySize28, 28},
-      {"bodySize30", bodySize30, 30},    {"bodySize32", bodySize32, 32},    {"bodySize40", bodySize40, 40},
-      {"bodySize48", bodySize48, 48},    {"bodySize64", bodySize64, 64},    {"bodySize72", bodySize72, 72},
-      {"bodySize124", bodySize124, 124}, {"bodySize328", bodySize328, 328}, {"bodySize552", bodySize552, 552}};
+  const struct {
+    const char* name;
+    BodySizeRule rule;
+    uint32_t size;
+  } kFixed[] = {{"bodySize4", bodySize4, 4},       {"bodySize8", bodySize8, 8},
+                {"bodySize12", bodySize12, 12},    {"bodySize16", bodySize16, 16},
+                {"bodySize20", bodySize20, 20},    {"bodySize28", bodySize28, 28},
+                {"bodySize30", bodySize30, 30},    {"bodySize32", bodySize32, 32},
+                {"bodySize40", bodySize40, 40},    {"bodySize48", bodySize48, 48},
+                {"bodySize64", bodySize64, 64},    {"bodySize72", bodySize72, 72},
+                {"bodySize124", bodySize124, 124}, {"bodySize328", bodySize328, 328},
+                {"bodySize552", bodySize552, 552}};
   for (const auto& f : kFixed) cases.push_back({f.name, f.rule, Bytes(f.size, 0xEE), f.size});
 
   // Two characters named "Ali" with 2 and 0 item records.
@@ -57,11 +72,14 @@ std::vector<cRuleCase> ruleCases() {
   cases.push_back({"bodySizeCharacterOk", bodySizeCharacterOk, cBody().u32(2).zeros(16).mBytes, 20});
 
   cases.push_back({"bodySizeWear empty", bodySizeWear, cBody().u32(5).u32(0).u32(0xFFFFFFFF).mBytes, 12});
-  cases.push_back({"bodySizeWear one", bodySizeWear, cBody().u32(5).u32(0).u32(3).zeros(32).u32(0xFFFFFFFF).mBytes, 48});
+  cases.push_back(
+      {"bodySizeWear one", bodySizeWear, cBody().u32(5).u32(0).u32(3).zeros(32).u32(0xFFFFFFFF).mBytes, 48});
 
   // Only the low 16 bits of the u32 at 8 count.
-  cases.push_back({"bodySizeChat", bodySizeChat, cBody().u32(1).u32(0).u16(5).u16(1).text("hello").mBytes, 17});
-  cases.push_back({"bodySizeIncomingMessage", bodySizeIncomingMessage, cBody().u32(9).u32(0).u32(3).text("hi", true).mBytes, 15});
+  cases.push_back(
+      {"bodySizeChat", bodySizeChat, cBody().u32(1).u32(0).u16(5).u16(1).text("hello").mBytes, 17});
+  cases.push_back({"bodySizeIncomingMessage", bodySizeIncomingMessage,
+                   cBody().u32(9).u32(0).u32(3).text("hi", true).mBytes, 15});
   cases.push_back({"bodySizeRecipes", bodySizeRecipes, cBody().u32(0).u32(2).zeros(32).mBytes, 40});
 
   cBody aoi0;
@@ -82,7 +100,8 @@ std::vector<cRuleCase> ruleCases() {
   cBody invite;
   invite.u32(4).u8(200).u8(1).u8(2).u8(3).zeros(197);
   cases.push_back({"bodySizeInvite", bodySizeInvite, invite.mBytes, 205});
-  cases.push_back({"bodySizeTradeState", bodySizeTradeState, cBody().u32(1).u32(0).u32(1).zeros(40).mBytes, 52});
+  cases.push_back(
+      {"bodySizeTradeState", bodySizeTradeState, cBody().u32(1).u32(0).u32(1).zeros(40).mBytes, 52});
   return cases;
 }
 

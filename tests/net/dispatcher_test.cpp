@@ -106,8 +106,8 @@ TEST_F(Dispatcher, TraceShowsTheCountsBeforeTheCurrentCommandAndStatisticsGrow) 
   const int32_t statBefore = gStatFrequency[key];
   kGraphicsHardware.mDebugTrace = 1;
   dispatch(cCommands().id("cmiq").u32(1).id("cmiq").u32(2).bytes());
-  EXPECT_TRUE(mLog.has(L"command message received: cmiq (16) freq:" + std::to_wstring(before) +
-                       L" ttlsz:" + std::to_wstring(bytesBefore)));
+  EXPECT_TRUE(mLog.has(L"command message received: cmiq (16) freq:" + std::to_wstring(before) + L" ttlsz:" +
+                       std::to_wstring(bytesBefore)));
   EXPECT_TRUE(mLog.has(L"command message received: cmiq (16) freq:" + std::to_wstring(before + 1) +
                        L" ttlsz:" + std::to_wstring(bytesBefore + 4)));
   EXPECT_EQ(gCommandFrequency[key], before + 2);
@@ -120,10 +120,15 @@ TEST_F(Dispatcher, TraceShowsTheCountsBeforeTheCurrentCommandAndStatisticsGrow) 
 
 // Each of these would read past its message; the walk ends there, the commands before it stay posted.
 TEST_F(Dispatcher, BodyRunningPastItsMessageEndsTheWalk) {
-  const struct { const char* name; Bytes tail; } kCases[] = {
+  const struct {
+    const char* name;
+    Bytes tail;
+  } kCases[] = {
       {"enter-area count past the end", cCommands().id("ewri").zeros(42).u32(0xFFFFFFF0).zeros(12).bytes()},
-      {"character list without its end", cCommands().id("imgf").u32(0).u32(1).text("Ali", true).zeros(12).u32(3).zeros(20).bytes()},
-      {"contact count that wraps in 32 bits", cCommands().id("cgcl").u32(0).u32(0x05555556).zeros(32).bytes()},
+      {"character list without its end",
+       cCommands().id("imgf").u32(0).u32(1).text("Ali", true).zeros(12).u32(3).zeros(20).bytes()},
+      {"contact count that wraps in 32 bits",
+       cCommands().id("cgcl").u32(0).u32(0x05555556).zeros(32).bytes()},
       {"world entry of 100 bytes", cCommands().id("epch").zeros(100).bytes()},
       {"refusal without its index", cCommands().id("rfjs").u16(4).bytes()},
   };
@@ -166,13 +171,15 @@ TEST_F(Dispatcher, KickShowsItsReasonInABoxAndQuitsAtOnce) {
   dispatch(cCommands().id("kack").id("ping").bytes());
   EXPECT_TRUE(mLog.has(L"Closing because of DI_SCMD_KICK."));
   ASSERT_EQ(boxes.texts().size(), 1u);
-  EXPECT_EQ(boxes.texts()[0], L"Hata: Bu sürüm, sunucu tarafından reddedildi. Güncelleştirilmesi gerekebilir.");
+  EXPECT_EQ(boxes.texts()[0],
+            L"Hata: Bu sürüm, sunucu tarafından reddedildi. Güncelleştirilmesi gerekebilir.");
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(tasks().size(), 1u);  // the walk goes on after the empty body
 }
 
 TEST_F(Dispatcher, WorldEntryRunsAtOnceAndSwitchesToTheGameLoopBeforeEarlierTasksRun) {
-  Bytes commands = cCommands().id("ping").id("epch").zeros(461).id("usqh").u32(9).id("wdlv").zeros(20).bytes();
+  Bytes commands =
+      cCommands().id("ping").id("epch").zeros(461).id("usqh").u32(9).id("wdlv").zeros(20).bytes();
   dispatch(commands);
   EXPECT_EQ(kGame.mCurrentModule, mGameLoop.get());
   EXPECT_TRUE(mLog.has(L"net_enterworld"));

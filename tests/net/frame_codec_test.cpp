@@ -21,7 +21,8 @@ Bytes hex(const std::string& text) {
   std::string digits;
   for (char c : text)
     if (c != ' ') digits += c;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < digits.size(); i += 2)
+    out.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
   return out;
 }
 
@@ -105,13 +106,18 @@ TEST_F(FrameCodec, VersionCommandFrameIsTheKnownThirtyEightBytes) {
   const Bytes frame = frameOf(hex("64657670 08000000"));
   EXPECT_EQ(frame.size(), 38u);
   EXPECT_EQ(hexOf(frame),
-            "ff7d41" "6aebf92a52f78effe0f056e372319fbf" "a31bbb12c85d03835d041d6f15a3e14a" "417dff");
+            "ff7d41"
+            "6aebf92a52f78effe0f056e372319fbf"
+            "a31bbb12c85d03835d041d6f15a3e14a"
+            "417dff");
   // The same frame again: every frame starts from the zero IV.
   EXPECT_EQ(frameOf(hex("64657670 08000000")), frame);
 }
 
 TEST_F(FrameCodec, CipherTextLengthAddsAWholePadBlockAtBlockMultiples) {
-  const struct { size_t plain, cipher; } kCases[] = {{8, 16}, {15, 16}, {16, 32}, {17, 32}, {31, 32}, {32, 48}};
+  const struct {
+    size_t plain, cipher;
+  } kCases[] = {{8, 16}, {15, 16}, {16, 32}, {17, 32}, {31, 32}, {32, 48}};
   for (const auto& c : kCases) {
     EXPECT_EQ(cipherTextLength(c.plain), c.cipher) << c.plain;
     const Bytes plain(c.plain, 0x5A);
@@ -125,7 +131,8 @@ TEST_F(FrameCodec, CipherTextLengthAddsAWholePadBlockAtBlockMultiples) {
 // The openssl tool is an implementation of its own: it must agree on the key and the cipher texts.
 TEST_F(FrameCodec, OpensslCommandLineToolGivesTheSameKeyAndCipherTexts) {
   const std::string dir = ::testing::TempDir();
-  const std::string passFile = dir + "/pass.utf16", plainFile = dir + "/plain.bin", outFile = dir + "/out.bin";
+  const std::string passFile = dir + "/pass.utf16", plainFile = dir + "/plain.bin",
+                    outFile = dir + "/out.bin";
   {
     std::ofstream out(passFile, std::ios::binary);
     for (const char* p = kPassPhrase; *p; ++p) out << *p << '\0';
@@ -149,7 +156,8 @@ TEST_F(FrameCodec, OpensslCommandLineToolGivesTheSameKeyAndCipherTexts) {
       plainOf(24, kCheckWord, hex("63646663 01000000 00000000 08000000 786e6f7661616161")),
   };
   for (const Bytes& plain : plains) {
-    std::ofstream(plainFile, std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), plain.size());
+    std::ofstream(plainFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(plain.data()), plain.size());
     run("openssl enc -aes-128-cbc -K " + std::string(kKeyHex) + " -iv 00000000000000000000000000000000 -in " +
         plainFile + " -out " + outFile);
     std::ifstream in(outFile, std::ios::binary);
@@ -162,8 +170,7 @@ TEST_F(FrameCodec, OpensslCommandLineToolGivesTheSameKeyAndCipherTexts) {
 }
 
 TEST_F(FrameCodec, ServerFrameWithTwoCommandsDecodesToItsCommandBytes) {
-  const Bytes frame =
-      hex("ff7d41 291e250bb89093711831f5e225e9036f 339eb27aa6861a3ccffab96f9a7f321a 417dff");
+  const Bytes frame = hex("ff7d41 291e250bb89093711831f5e225e9036f 339eb27aa6861a3ccffab96f9a7f321a 417dff");
   cFrameScanner scanner(mKey, kCheckWord);
   EXPECT_EQ(feed(scanner, frame), cFrameScanner::Result::kWaiting);
   ASSERT_EQ(mReceived.size(), 1u);
@@ -175,9 +182,14 @@ TEST_F(FrameCodec, ServerFrameWithTwoCommandsDecodesToItsCommandBytes) {
 // Cipher texts holding 41 7D FF: on a block boundary (the first candidate decrypts, but its padding is wrong)
 // and off it (the candidate is no whole number of blocks). Both are accepted at the real tail.
 TEST_F(FrameCodec, FrameWhoseCipherTextHoldsTheTailMarkerIsAcceptedAtTheRealTail) {
-  const struct { const char* text; const char* cipher; } kCases[] = {
-      {"786e6f7661616161", "25cc54b24195f9f61a252226d04c5ef90f7bbed0efffd1e06feabd4d0261dda7417dff1db7548e7e0797ce9a033b3f4d"},
-      {"6d74737663616161", "25cc54b24195f9f61a252226d04c5ef9d0be916fd398cca4fc776afb899f590d6f417dff64dc80ab7087a9a37eee7e57"},
+  const struct {
+    const char* text;
+    const char* cipher;
+  } kCases[] = {
+      {"786e6f7661616161",
+       "25cc54b24195f9f61a252226d04c5ef90f7bbed0efffd1e06feabd4d0261dda7417dff1db7548e7e0797ce9a033b3f4d"},
+      {"6d74737663616161",
+       "25cc54b24195f9f61a252226d04c5ef9d0be916fd398cca4fc776afb899f590d6f417dff64dc80ab7087a9a37eee7e57"},
   };
   for (const auto& c : kCases) {
     mReceived.clear();

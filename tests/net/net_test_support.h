@@ -17,14 +17,20 @@
 class cCommands {
  public:
   cCommands& id(const char (&code)[5]) { return u32(commandCode(code)); }
-  cCommands& u8(uint8_t v) { mBytes.push_back(v); return *this; }
+  cCommands& u8(uint8_t v) {
+    mBytes.push_back(v);
+    return *this;
+  }
   cCommands& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
   cCommands& u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
   cCommands& text(const char* s, bool nul = false) {
     mBytes.insert(mBytes.end(), s, s + std::strlen(s) + (nul ? 1 : 0));
     return *this;
   }
-  cCommands& zeros(size_t n) { mBytes.resize(mBytes.size() + n, 0); return *this; }
+  cCommands& zeros(size_t n) {
+    mBytes.resize(mBytes.size() + n, 0);
+    return *this;
+  }
   std::vector<uint8_t> bytes(const std::vector<uint8_t>& tail = {}) const {
     std::vector<uint8_t> out = mBytes;
     out.insert(out.end(), tail.begin(), tail.end());

@@ -73,7 +73,8 @@ class cPeer {
     while (mSent.size() < count && std::chrono::steady_clock::now() < deadline) {
       pollfd wait{mSocket, POLLIN, 0};
       if (::poll(&wait, 1, 20) <= 0) continue;
-      const ssize_t got = ::recv(mSocket, mScanner->freeSpace(), std::min<size_t>(mScanner->freeBytes(), 65536), 0);
+      const ssize_t got =
+          ::recv(mSocket, mScanner->freeSpace(), std::min<size_t>(mScanner->freeBytes(), 65536), 0);
       if (got <= 0) break;
       mScanner->commit(size_t(got));
       mScanner->scan([this](const uint8_t* commands, uint32_t length, uint32_t) {

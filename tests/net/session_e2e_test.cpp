@@ -113,7 +113,11 @@ TEST(SessionEndToEnd, ClientTalksToTheTestServerAndTakesTheDisconnectPath) {
   ASSERT_EQ(kNetworkManager.connectToServer(), 1);
   const uint8_t version[4] = {8, 0, 0, 0};
   sendGameCommand(version, 4, DI_CCMD_VERSION);
-  const char login[] = "e2e-ticket\0" "ZNTH0TEST01\0" "00-11-22-33-44-55\0" "2";
+  const char login[] =
+      "e2e-ticket\0"
+      "ZNTH0TEST01\0"
+      "00-11-22-33-44-55\0"
+      "2";
   sendGameCommand(login, sizeof login, DI_CCMD_LOGIN);
 
   ASSERT_TRUE(pumpUntil([] { return tasksHold(&net_namerefused); })) << server.output();

@@ -7,4 +7,6 @@
 // Encodes data with the end symbol and two zero bytes of padding, so a decoder's 16-bit look-ahead stays
 // inside the block.
 ByteVector arithmeticEncode(const uint8_t* data, size_t size);
-inline ByteVector arithmeticEncode(const ByteVector& data) { return arithmeticEncode(data.data(), data.size()); }
+inline ByteVector arithmeticEncode(const ByteVector& data) {
+  return arithmeticEncode(data.data(), data.size());
+}

@@ -95,7 +95,8 @@ int listArchive(const std::filesystem::path& file, std::ostream& out) {
   return 0;
 }
 
-int unpackGamePack(const std::filesystem::path& file, const std::filesystem::path& folder, std::ostream& out) {
+int unpackGamePack(const std::filesystem::path& file, const std::filesystem::path& folder,
+                   std::ostream& out) {
   cPackFile pack;
   if (!pack.openFile(clientPath(file))) {
     out << "cannot open " << file.string() << "\n";

@@ -73,10 +73,14 @@ int run(const std::vector<std::string>& args) {
     PackCompression compression = PackCompression::kZlib;
     std::vector<cPackEntrySource> entries;
     for (size_t i = 2; i < args.size(); ++i) {
-      if (args[i] == "--zlib") compression = PackCompression::kZlib;
-      else if (args[i] == "--arith") compression = PackCompression::kArithmetic;
-      else if (args[i] == "--stored") compression = PackCompression::kStored;
-      else entries.push_back(parseEntry(args[i]));
+      if (args[i] == "--zlib")
+        compression = PackCompression::kZlib;
+      else if (args[i] == "--arith")
+        compression = PackCompression::kArithmetic;
+      else if (args[i] == "--stored")
+        compression = PackCompression::kStored;
+      else
+        entries.push_back(parseEntry(args[i]));
     }
     writeBytes(args[1], writeGamePack(entries, compression));
     return 0;

@@ -31,16 +31,18 @@ constexpr uint32_t fourCC(char a, char b, char c, char d) {
 struct cFormatInfo {
   uint32_t flags;
   uint32_t fourCC;
-  uint32_t bits;  // per pixel; 0 for block formats
-  uint32_t masks[4];  // r, g, b, a
+  uint32_t bits;        // per pixel; 0 for block formats
+  uint32_t masks[4];    // r, g, b, a
   uint32_t blockBytes;  // 8 or 16 for block formats
 };
 
 cFormatInfo formatInfo(DdsFormat format) {
   switch (format) {
-    case DdsFormat::A8R8G8B8: return {kDdpfRgb | kDdpfAlphaPixels, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0};
+    case DdsFormat::A8R8G8B8:
+      return {kDdpfRgb | kDdpfAlphaPixels, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0};
     case DdsFormat::X8R8G8B8: return {kDdpfRgb, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0}, 0};
-    case DdsFormat::A8B8G8R8: return {kDdpfRgb | kDdpfAlphaPixels, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, 0};
+    case DdsFormat::A8B8G8R8:
+      return {kDdpfRgb | kDdpfAlphaPixels, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0xFF000000}, 0};
     case DdsFormat::X8B8G8R8: return {kDdpfRgb, 0, 32, {0xFF, 0xFF00, 0xFF0000, 0}, 0};
     case DdsFormat::R8G8B8: return {kDdpfRgb, 0, 24, {0xFF0000, 0xFF00, 0xFF, 0}, 0};
     case DdsFormat::R5G6B5: return {kDdpfRgb, 0, 16, {0xF800, 0x7E0, 0x1F, 0}, 0};
@@ -82,7 +84,9 @@ void encodePixel(DdsFormat format, const uint8_t* p, std::vector<uint8_t>& out) 
     case DdsFormat::R8G8B8: out.insert(out.end(), {uint8_t(b), uint8_t(g), uint8_t(r)}); break;
     case DdsFormat::R5G6B5: put16(out, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3); break;
     case DdsFormat::X1R5G5B5: put16(out, 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3); break;
-    case DdsFormat::A1R5G5B5: put16(out, (a >= 128 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3); break;
+    case DdsFormat::A1R5G5B5:
+      put16(out, (a >= 128 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+      break;
     case DdsFormat::A4R4G4B4: put16(out, (a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4); break;
     case DdsFormat::X4R4G4B4: put16(out, 0xF000 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4); break;
     case DdsFormat::L8: out.push_back(luma(p)); break;
@@ -146,7 +150,8 @@ void compressBlock(DdsFormat format, uint8_t block[64], std::vector<uint8_t>& ou
   uint8_t encoded[16];
   if (format == DdsFormat::DXT2 || format == DdsFormat::DXT4)
     for (int i = 0; i < 16; ++i)
-      for (int k = 0; k < 3; ++k) block[i * 4 + k] = uint8_t((block[i * 4 + k] * block[i * 4 + 3] + 127) / 255);
+      for (int k = 0; k < 3; ++k)
+        block[i * 4 + k] = uint8_t((block[i * 4 + k] * block[i * 4 + 3] + 127) / 255);
   switch (format) {
     case DdsFormat::DXT1: {
       bool transparent = false;
@@ -161,7 +166,8 @@ void compressBlock(DdsFormat format, uint8_t block[64], std::vector<uint8_t>& ou
     case DdsFormat::DXT2:
     case DdsFormat::DXT3: {
       // Explicit 4-bit alpha, then a colour block that is always read in four-colour mode.
-      for (int i = 0; i < 16; i += 2) out.push_back(uint8_t(block[i * 4 + 3] >> 4 | (block[i * 4 + 7] >> 4) << 4));
+      for (int i = 0; i < 16; i += 2)
+        out.push_back(uint8_t(block[i * 4 + 3] >> 4 | (block[i * 4 + 7] >> 4) << 4));
       for (int i = 0; i < 16; ++i) block[i * 4 + 3] = 255;
       stb_compress_dxt_block(encoded, block, 0, STB_DXT_HIGHQUAL);
       out.insert(out.end(), encoded, encoded + 8);
@@ -194,16 +200,19 @@ void encodeLevel(const cRgbaImage& image, DdsFormat format, std::vector<uint8_t>
 
 uint32_t chainLength(uint32_t width, uint32_t height) {
   uint32_t levels = 1;
-  while (width > 1 || height > 1) width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
+  while (width > 1 || height > 1)
+    width = std::max(1u, width / 2), height = std::max(1u, height / 2), ++levels;
   return levels;
 }
 
-std::vector<uint8_t> encode(const std::vector<cRgbaImage>& faces, DdsFormat format, uint32_t mipLevels, bool cube) {
+std::vector<uint8_t> encode(const std::vector<cRgbaImage>& faces, DdsFormat format, uint32_t mipLevels,
+                            bool cube) {
   if (faces.empty()) return {};
   const uint32_t width = faces[0].width, height = faces[0].height;
   if (width == 0 || height == 0) return {};
   for (const auto& face : faces)
-    if (face.width != width || face.height != height || face.rgba.size() != size_t(width) * height * 4) return {};
+    if (face.width != width || face.height != height || face.rgba.size() != size_t(width) * height * 4)
+      return {};
   const uint32_t fullChain = chainLength(width, height);
   const uint32_t levels = mipLevels == 0 ? fullChain : std::min(mipLevels, fullChain);
   const cFormatInfo info = formatInfo(format);
@@ -217,7 +226,8 @@ std::vector<uint8_t> encode(const std::vector<cRgbaImage>& faces, DdsFormat form
   put32(out, flags);
   put32(out, height);
   put32(out, width);
-  put32(out, info.blockBytes ? ((width + 3) / 4) * ((height + 3) / 4) * info.blockBytes : (width * info.bits + 7) / 8);
+  put32(out, info.blockBytes ? ((width + 3) / 4) * ((height + 3) / 4) * info.blockBytes
+                             : (width * info.bits + 7) / 8);
   put32(out, 0);  // depth
   put32(out, levels);
   for (int i = 0; i < 11; ++i) put32(out, 0);
@@ -259,8 +269,9 @@ cRgbaImage halveImage(const cRgbaImage& image) {
       const uint32_t x0 = std::min(x * 2, image.width - 1), x1 = std::min(x * 2 + 1, image.width - 1);
       const uint32_t y0 = std::min(y * 2, image.height - 1), y1 = std::min(y * 2 + 1, image.height - 1);
       for (int k = 0; k < 4; ++k)
-        half.pixel(x, y)[k] = uint8_t((image.pixel(x0, y0)[k] + image.pixel(x1, y0)[k] + image.pixel(x0, y1)[k] +
-                                       image.pixel(x1, y1)[k] + 2) / 4);
+        half.pixel(x, y)[k] = uint8_t((image.pixel(x0, y0)[k] + image.pixel(x1, y0)[k] +
+                                       image.pixel(x0, y1)[k] + image.pixel(x1, y1)[k] + 2) /
+                                      4);
     }
   return half;
 }
@@ -269,7 +280,8 @@ std::vector<uint8_t> encodeDds(const cRgbaImage& image, DdsFormat format, uint32
   return encode({image}, format, mipLevels, false);
 }
 
-std::vector<uint8_t> encodeDdsCube(const std::vector<cRgbaImage>& faces, DdsFormat format, uint32_t mipLevels) {
+std::vector<uint8_t> encodeDdsCube(const std::vector<cRgbaImage>& faces, DdsFormat format,
+                                   uint32_t mipLevels) {
   if (faces.size() != 6 || faces[0].width != faces[0].height) return {};
   return encode(faces, format, mipLevels, true);
 }

@@ -22,18 +22,32 @@ struct cRgbaImage {
 };
 
 enum class DdsFormat {
-  A8R8G8B8, X8R8G8B8, A8B8G8R8, X8B8G8R8, R8G8B8,
-  R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4, X4R4G4B4,
-  L8, A8, A8L8,
+  A8R8G8B8,
+  X8R8G8B8,
+  A8B8G8R8,
+  X8B8G8R8,
+  R8G8B8,
+  R5G6B5,
+  X1R5G5B5,
+  A1R5G5B5,
+  A4R4G4B4,
+  X4R4G4B4,
+  L8,
+  A8,
+  A8L8,
   V8U8,  // u = r - 128, v = g - 128
-  DXT1, DXT2, DXT3, DXT4, DXT5,  // DXT1 uses its transparent mode for blocks with alpha below 128
+  DXT1,
+  DXT2,
+  DXT3,
+  DXT4,
+  DXT5,  // DXT1 uses its transparent mode for blocks with alpha below 128
 };
 
 // The next mip level: 2 x 2 box average, odd edges repeated, never below 1 x 1.
 cRgbaImage halveImage(const cRgbaImage& image);
 
-// A DDS file of one 2D image. mipLevels 0 writes the whole chain down to 1 x 1; the levels below the first are
-// box-filtered from it. Empty on bad arguments (an empty image or a zero-sized one).
+// A DDS file of one 2D image. mipLevels 0 writes the whole chain down to 1 x 1; the levels below the first
+// are box-filtered from it. Empty on bad arguments (an empty image or a zero-sized one).
 std::vector<uint8_t> encodeDds(const cRgbaImage& image, DdsFormat format, uint32_t mipLevels = 1);
 // A cube-map DDS of six equal square faces in the order +X, -X, +Y, -Y, +Z, -Z, each with its mip chain.
 std::vector<uint8_t> encodeDdsCube(const std::vector<cRgbaImage>& faces, DdsFormat format,

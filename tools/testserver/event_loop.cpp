@@ -38,7 +38,8 @@ void cEventLoop::runOnce(int timeoutMs) {
   // Handlers may add or remove registrations, so each is looked up again before it runs.
   for (const auto& ready : fds) {
     if (ready.revents == 0) continue;
-    auto it = std::find_if(mEntries.begin(), mEntries.end(), [&](const cEntry& e) { return e.fd == ready.fd; });
+    auto it =
+        std::find_if(mEntries.begin(), mEntries.end(), [&](const cEntry& e) { return e.fd == ready.fd; });
     if (it == mEntries.end()) continue;
     Handler handler = it->handler;
     handler(ready.revents);

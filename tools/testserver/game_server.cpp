@@ -76,7 +76,8 @@ void cGameServer::readClient() {
       if (length > kMaxSentCommandBytes) mProblems.push_back("client frame longer than 65535 command bytes");
       mReceived.push_back({readU32(commands), std::vector<uint8_t>(commands + 4, commands + length)});
     });
-    for (uint64_t i = badBefore; i < mScanner->badFramesTotal(); ++i) mProblems.push_back("bad frame from the client");
+    for (uint64_t i = badBefore; i < mScanner->badFramesTotal(); ++i)
+      mProblems.push_back("bad frame from the client");
     if (result == cFrameScanner::Result::kDisconnect) {
       mProblems.push_back("twelve bad frames in a row from the client");
       dropClient();
@@ -98,8 +99,8 @@ void cGameServer::writeClient() {
   updateEvents();
 }
 
-bool cGameServer::encodeFrame(const std::vector<uint8_t>& commands, uint32_t checkWord, int64_t declaredLength,
-                              std::vector<uint8_t>& frame) {
+bool cGameServer::encodeFrame(const std::vector<uint8_t>& commands, uint32_t checkWord,
+                              int64_t declaredLength, std::vector<uint8_t>& frame) {
   if (declaredLength < 0) {
     if (!buildFrame(mCipher, checkWord, commands.data(), uint32_t(commands.size()), frame)) return false;
   } else {

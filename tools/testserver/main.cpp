@@ -1,6 +1,6 @@
 // zenthara-testserver: listens on 127.0.0.1, takes the client's connection and runs a scenario script against
-// it, reporting every mismatch; with --site it also serves the game's web site for the login page. Exit code 0
-// when the scenario passed, 1 when it failed, 2 on a usage error.
+// it, reporting every mismatch; with --site it also serves the game's web site for the login page. Exit code
+// 0 when the scenario passed, 1 when it failed, 2 on a usage error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,22 +18,24 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: zenthara-testserver --scenario FILE [--port N] [--port-file FILE] [--site]\n"
-               "                           [--site-port N] [--site-wait MS] [--site-autologin ACCOUNT [--site-detour]]\n"
-               "                           [--site-autologin-delay MS]\n"
-               "                           [--verbose]\n"
-               "  --port N       listen on 127.0.0.1:N (0: any free port; default %d)\n"
-               "  --port-file F  write the port listened on to F once listening\n"
-               "  --site         serve the game's web site on the port of the client's site address (%s)\n"
-               "  --site-port N  serve it on 127.0.0.1:N instead (0: any free port)\n"
-               "  --site-wait MS while the site's port is taken, try again for up to MS ms (default 0)\n"
-               "  --site-autologin ACCOUNT  the login pages log in as ACCOUNT by themselves once loaded\n"
-               "  --site-autologin-delay MS  how long a login page shows before it logs in (default 300)\n"
-               "  --site-detour  with it, the first login page visited follows its link to a foreign host first\n"
-               "The pass phrase and the frame check word are the build's settings; ZENTHARA_PASS_PHRASE and\n"
-               "ZENTHARA_FRAME_CHECK in the environment replace them.\n",
-               settings::kDefaultServerPort, settings::kSiteAddress);
+  std::fprintf(
+      stderr,
+      "usage: zenthara-testserver --scenario FILE [--port N] [--port-file FILE] [--site]\n"
+      "                           [--site-port N] [--site-wait MS] [--site-autologin ACCOUNT "
+      "[--site-detour]]\n"
+      "                           [--site-autologin-delay MS]\n"
+      "                           [--verbose]\n"
+      "  --port N       listen on 127.0.0.1:N (0: any free port; default %d)\n"
+      "  --port-file F  write the port listened on to F once listening\n"
+      "  --site         serve the game's web site on the port of the client's site address (%s)\n"
+      "  --site-port N  serve it on 127.0.0.1:N instead (0: any free port)\n"
+      "  --site-wait MS while the site's port is taken, try again for up to MS ms (default 0)\n"
+      "  --site-autologin ACCOUNT  the login pages log in as ACCOUNT by themselves once loaded\n"
+      "  --site-autologin-delay MS  how long a login page shows before it logs in (default 300)\n"
+      "  --site-detour  with it, the first login page visited follows its link to a foreign host first\n"
+      "The pass phrase and the frame check word are the build's settings; ZENTHARA_PASS_PHRASE and\n"
+      "ZENTHARA_FRAME_CHECK in the environment replace them.\n",
+      settings::kDefaultServerPort, settings::kSiteAddress);
   return 2;
 }
 
@@ -51,20 +53,32 @@ int main(int argc, char** argv) {
   cWebSite::cOptions siteOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--site") site = true;
-    else if (arg == "--site-port" && i + 1 < argc) site = sitePortGiven = true, sitePortNumber = std::strtol(argv[++i], nullptr, 10);
-    else if (arg == "--site-wait" && i + 1 < argc) siteWaitMs = std::strtol(argv[++i], nullptr, 10);
-    else if (arg == "--site-autologin" && i + 1 < argc) siteOptions.autoLogin = argv[++i];
-    else if (arg == "--site-autologin-delay" && i + 1 < argc) siteOptions.autoLoginDelayMs = std::strtol(argv[++i], nullptr, 10);
-    else if (arg == "--site-detour") siteOptions.detour = true;
-    else if (arg == "--scenario" && i + 1 < argc) scenarioPath = argv[++i];
-    else if (arg == "--port" && i + 1 < argc) port = std::strtol(argv[++i], nullptr, 10);
-    else if (arg == "--port-file" && i + 1 < argc) portFile = argv[++i];
-    else if (arg == "--verbose" || arg == "-v") verbose = true;
-    else return usage();
+    if (arg == "--site")
+      site = true;
+    else if (arg == "--site-port" && i + 1 < argc)
+      site = sitePortGiven = true, sitePortNumber = std::strtol(argv[++i], nullptr, 10);
+    else if (arg == "--site-wait" && i + 1 < argc)
+      siteWaitMs = std::strtol(argv[++i], nullptr, 10);
+    else if (arg == "--site-autologin" && i + 1 < argc)
+      siteOptions.autoLogin = argv[++i];
+    else if (arg == "--site-autologin-delay" && i + 1 < argc)
+      siteOptions.autoLoginDelayMs = std::strtol(argv[++i], nullptr, 10);
+    else if (arg == "--site-detour")
+      siteOptions.detour = true;
+    else if (arg == "--scenario" && i + 1 < argc)
+      scenarioPath = argv[++i];
+    else if (arg == "--port" && i + 1 < argc)
+      port = std::strtol(argv[++i], nullptr, 10);
+    else if (arg == "--port-file" && i + 1 < argc)
+      portFile = argv[++i];
+    else if (arg == "--verbose" || arg == "-v")
+      verbose = true;
+    else
+      return usage();
   }
   if (scenarioPath.empty() || port < 0 || port > 65535) return usage();
-  if (site && (sitePortNumber < 0 || sitePortNumber > 65535 || siteWaitMs < 0 || siteOptions.autoLoginDelayMs < 0))
+  if (site &&
+      (sitePortNumber < 0 || sitePortNumber > 65535 || siteWaitMs < 0 || siteOptions.autoLoginDelayMs < 0))
     return usage();
 
   std::ifstream file(scenarioPath);
@@ -127,7 +141,9 @@ int main(int argc, char** argv) {
   const std::string name = scenarioPath.substr(scenarioPath.find_last_of('/') + 1);
   cScenarioRunner runner(loop, server, checkWord, name, verbose);
   const int failures = runner.run(steps);
-  if (failures == 0) std::printf("testserver: scenario %s passed (%zu steps)\n", name.c_str(), steps.size());
-  else std::printf("testserver: scenario %s FAILED (%d mismatches)\n", name.c_str(), failures);
+  if (failures == 0)
+    std::printf("testserver: scenario %s passed (%zu steps)\n", name.c_str(), steps.size());
+  else
+    std::printf("testserver: scenario %s FAILED (%d mismatches)\n", name.c_str(), failures);
   return failures == 0 ? 0 : 1;
 }

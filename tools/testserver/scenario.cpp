@@ -24,8 +24,10 @@ cTokenized tokenize(const std::string& line) {
     const char c = line[i];
     if (quoted) {
       token += c;
-      if (c == '\\' && i + 1 < line.size()) token += line[++i];
-      else if (c == '"') quoted = false;
+      if (c == '\\' && i + 1 < line.size())
+        token += line[++i];
+      else if (c == '"')
+        quoted = false;
       continue;
     }
     if (c == '#') break;
@@ -44,7 +46,8 @@ cTokenized tokenize(const std::string& line) {
   return out;
 }
 
-// Windows-1254 byte of a code point, or -1: ASCII and the Latin-1 letters it shares, plus the six Turkish ones.
+// Windows-1254 byte of a code point, or -1: ASCII and the Latin-1 letters it shares, plus the six Turkish
+// ones.
 int cp1254Byte(uint32_t code) {
   if (code < 0x80) return int(code);
   switch (code) {
@@ -54,7 +57,12 @@ int cp1254Byte(uint32_t code) {
     case 0x011F: return 0xF0;
     case 0x0131: return 0xFD;
     case 0x015F: return 0xFE;
-    case 0xD0: case 0xDD: case 0xDE: case 0xF0: case 0xFD: case 0xFE: return -1;
+    case 0xD0:
+    case 0xDD:
+    case 0xDE:
+    case 0xF0:
+    case 0xFD:
+    case 0xFE: return -1;
     default: return code >= 0xA0 && code <= 0xFF ? int(code) : -1;
   }
 }
@@ -71,13 +79,17 @@ bool unquote(const std::string& token, std::vector<uint8_t>& bytes, std::string&
     if (c == '\\' && i + 1 < body.size()) {
       const char e = body[i + 1];
       i += 2;
-      if (e == 'n') bytes.push_back('\n');
-      else if (e == 't') bytes.push_back('\t');
-      else if (e == '0') bytes.push_back(0);
+      if (e == 'n')
+        bytes.push_back('\n');
+      else if (e == 't')
+        bytes.push_back('\t');
+      else if (e == '0')
+        bytes.push_back(0);
       else if (e == 'x' && i + 2 <= body.size()) {
         bytes.push_back(uint8_t(std::strtoul(body.substr(i, 2).c_str(), nullptr, 16)));
         i += 2;
-      } else bytes.push_back(uint8_t(e));
+      } else
+        bytes.push_back(uint8_t(e));
       continue;
     }
     uint32_t code = c;
@@ -103,8 +115,10 @@ bool parseInteger(const std::string& text, uint64_t& value) {
   if (text.empty()) return false;
   char* end = nullptr;
   errno = 0;
-  if (text[0] == '-') value = uint64_t(std::strtoll(text.c_str(), &end, 0));
-  else value = std::strtoull(text.c_str(), &end, 0);
+  if (text[0] == '-')
+    value = uint64_t(std::strtoll(text.c_str(), &end, 0));
+  else
+    value = std::strtoull(text.c_str(), &end, 0);
   return errno == 0 && end != nullptr && *end == '\0';
 }
 
@@ -432,9 +446,7 @@ std::vector<uint8_t> encodeCommand(const cScenarioCommand& command) {
         bytes.insert(bytes.end(), field.mBytes.begin(), field.mBytes.end());
         bytes.push_back(0);
         break;
-      default:
-        bytes.insert(bytes.end(), field.mBytes.begin(), field.mBytes.end());
-        break;
+      default: bytes.insert(bytes.end(), field.mBytes.begin(), field.mBytes.end()); break;
     }
     for (int k = 0; k < width; ++k) bytes.push_back(uint8_t(value >> (8 * k)));
   }
@@ -479,7 +491,8 @@ bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& p
       case cField::Type::kBytes:
         if (left < field.mBytes.size()) return shortBy(field.mBytes.size());
         if (std::memcmp(at, field.mBytes.data(), field.mBytes.size()) != 0) {
-          why = field.mSource + " at offset " + std::to_string(position) + ": got " + hexText(at, field.mBytes.size());
+          why = field.mSource + " at offset " + std::to_string(position) + ": got " +
+                hexText(at, field.mBytes.size());
           return false;
         }
         position += field.mBytes.size();
@@ -504,14 +517,12 @@ bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& p
         if (left < field.mInteger) return shortBy(size_t(field.mInteger));
         position += size_t(field.mInteger);
         break;
-      case cField::Type::kRest:
-        position = payload.size();
-        break;
+      case cField::Type::kRest: position = payload.size(); break;
     }
   }
   if (pattern.mExact && position != payload.size()) {
-    why = std::to_string(payload.size() - position) + " bytes more than expected: " +
-          hexText(payload.data() + position, payload.size() - position);
+    why = std::to_string(payload.size() - position) +
+          " bytes more than expected: " + hexText(payload.data() + position, payload.size() - position);
     return false;
   }
   return true;
@@ -539,14 +550,14 @@ void cScenarioRunner::reportProblems() {
 bool cScenarioRunner::waitForCommand(int64_t timeoutMs) {
   auto& received = mServer.received();
   return mLoop.runUntil(
-      [&] {
-        while (!received.empty() && mIgnored.count(received.front().mId)) {
-          if (mVerbose) std::printf("  (ignored %s)\n", commandText(received.front().mId).c_str());
-          received.pop_front();
-        }
-        return !received.empty() || !mServer.connected();
-      },
-      timeoutMs) &&
+             [&] {
+               while (!received.empty() && mIgnored.count(received.front().mId)) {
+                 if (mVerbose) std::printf("  (ignored %s)\n", commandText(received.front().mId).c_str());
+                 received.pop_front();
+               }
+               return !received.empty() || !mServer.connected();
+             },
+             timeoutMs) &&
          !received.empty();
 }
 
@@ -595,8 +606,8 @@ void cScenarioRunner::runStep(const cStep& step) {
       std::string why;
       if (got.mId != pattern.mId)
         fail(step, "expected " + commandText(pattern.mId) + ", got " + commandText(got.mId) + " with " +
-                       std::to_string(got.mPayload.size()) + " bytes: " +
-                       hexText(got.mPayload.data(), got.mPayload.size()));
+                       std::to_string(got.mPayload.size()) +
+                       " bytes: " + hexText(got.mPayload.data(), got.mPayload.size()));
       else if (!matchPayload(pattern, got.mPayload, why))
         fail(step, commandText(pattern.mId) + ": " + why);
       break;
@@ -610,23 +621,20 @@ void cScenarioRunner::runStep(const cStep& step) {
       for (const auto& command : step.mCommands) {
         const auto bytes = encodeCommand(command);
         commands.insert(commands.end(), bytes.begin(), bytes.end());
-        if (mVerbose) std::printf("  sending %s, %zu bytes\n", commandText(command.mId).c_str(), bytes.size() - 4);
+        if (mVerbose)
+          std::printf("  sending %s, %zu bytes\n", commandText(command.mId).c_str(), bytes.size() - 4);
       }
       std::vector<uint8_t> frame;
-      if (!mServer.encodeFrame(commands, step.mHasCheckWord ? step.mCheckWord : mCheckWord, step.mDeclaredLength,
-                               frame)) {
+      if (!mServer.encodeFrame(commands, step.mHasCheckWord ? step.mCheckWord : mCheckWord,
+                               step.mDeclaredLength, frame)) {
         fail(step, "the frame could not be encrypted");
         break;
       }
       sendBytes(step, frame);
       break;
     }
-    case Kind::kSendRaw:
-      sendBytes(step, step.mRaw);
-      break;
-    case Kind::kWait:
-      mLoop.runFor(step.mMs);
-      break;
+    case Kind::kSendRaw: sendBytes(step, step.mRaw); break;
+    case Kind::kWait: mLoop.runFor(step.mMs); break;
     case Kind::kClose:
     case Kind::kReset:
       mLoop.runUntil([&] { return mServer.flushed() || !mServer.connected(); }, mTimeoutMs);
@@ -635,9 +643,7 @@ void cScenarioRunner::runStep(const cStep& step) {
     case Kind::kIgnore:
       for (const auto& command : step.mCommands) mIgnored.insert(command.mId);
       break;
-    case Kind::kTimeout:
-      mTimeoutMs = step.mMs;
-      break;
+    case Kind::kTimeout: mTimeoutMs = step.mMs; break;
   }
 }
 

@@ -15,10 +15,10 @@
 struct cField {
   enum class Type { kU8, kU16, kU32, kF32, kBytes, kCString, kSkip, kRest };
   Type mType = Type::kBytes;
-  bool mAny = false;             // any value matches
-  uint64_t mInteger = 0;         // kU8, kU16, kU32; kSkip: the byte count
-  float mFloat = 0;              // kF32
-  std::vector<uint8_t> mBytes;   // kBytes; kCString without its NUL
+  bool mAny = false;            // any value matches
+  uint64_t mInteger = 0;        // kU8, kU16, kU32; kSkip: the byte count
+  float mFloat = 0;             // kF32
+  std::vector<uint8_t> mBytes;  // kBytes; kCString without its NUL
   std::string mSource;
 };
 
@@ -29,13 +29,24 @@ struct cScenarioCommand {
 };
 
 struct cStep {
-  enum class Kind { kAccept, kExpect, kExpectClose, kSend, kSendRaw, kWait, kClose, kReset, kIgnore, kTimeout };
+  enum class Kind {
+    kAccept,
+    kExpect,
+    kExpectClose,
+    kSend,
+    kSendRaw,
+    kWait,
+    kClose,
+    kReset,
+    kIgnore,
+    kTimeout
+  };
   Kind mKind = Kind::kWait;
   int mLine = 0;
   std::string mSource;
   std::vector<cScenarioCommand> mCommands;  // send: the frame's commands; expect: one; ignore: the ids
-  std::vector<uint8_t> mRaw;            // send raw
-  int64_t mMs = -1;                     // wait, timeout; @timeout of accept and expect
+  std::vector<uint8_t> mRaw;                // send raw
+  int64_t mMs = -1;                         // wait, timeout; @timeout of accept and expect
   bool mHasCheckWord = false;
   uint32_t mCheckWord = 0;
   int64_t mDeclaredLength = -1;

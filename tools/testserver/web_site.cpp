@@ -55,7 +55,8 @@ std::map<std::string, std::string> formFields(const std::string& body) {
       for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
           out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+                   hexDigit(text[i + 2]) >= 0) {
           out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
           i += 2;
         } else {
@@ -103,11 +104,13 @@ std::string page(const std::string& title, const std::string& body) {
 uint16_t sitePort(const std::string& address) {
   const std::string prefix = "http://";
   if (lower(address.substr(0, prefix.size())) != prefix) return 0;
-  const std::string authority = address.substr(prefix.size(), address.find('/', prefix.size()) - prefix.size());
+  const std::string authority =
+      address.substr(prefix.size(), address.find('/', prefix.size()) - prefix.size());
   const size_t colon = authority.rfind(':');
   if (colon == std::string::npos) return 80;
   const std::string digits = authority.substr(colon + 1);
-  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
   const unsigned long port = std::stoul(digits);
   return port <= 65535 ? static_cast<uint16_t>(port) : 0;
 }
@@ -203,7 +206,8 @@ bool cWebSite::answerWhenComplete(cConnection& connection) {
   size_t bodyLength = 0;
   for (size_t at = lineEnd; at != std::string::npos && at < head.size();) {
     const size_t next = head.find("\r\n", at + 2);
-    const std::string header = head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
+    const std::string header =
+        head.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
     const size_t colon = header.find(':');
     if (colon != std::string::npos && lower(header.substr(0, colon)) == "content-length") {
       const std::string value = header.substr(header.find_first_not_of(' ', colon + 1));
@@ -260,17 +264,19 @@ std::string cWebSite::loginPage(const std::string& name, const std::string& noti
       "<p><a id=\"foreign\" href=\"http://127.0.0.1:" +
       std::to_string(mPort) + "/disari.aspx\">Başka bir site</a></p>\n";
   if (!mOptions.autoLogin.empty())
-    body +=
-        "<script>window.addEventListener('load', function () { setTimeout(function () {\n" +
-        std::string(mOptions.detour ? "  if (!sessionStorage.getItem('detour')) {\n"
-                                      "    sessionStorage.setItem('detour', '1');\n"
-                                      "    document.getElementById('foreign').click();\n"
-                                      "    return;\n"
-                                      "  }\n"
-                                    : "") +
-        "  var form = document.getElementById('login');\n"
-        "  form.account.value = '" + mOptions.autoLogin + "'; form.password.value = 'otomatik'; form.submit();\n"
-        "}, " + std::to_string(mOptions.autoLoginDelayMs) + "); });</script>\n";
+    body += "<script>window.addEventListener('load', function () { setTimeout(function () {\n" +
+            std::string(mOptions.detour ? "  if (!sessionStorage.getItem('detour')) {\n"
+                                          "    sessionStorage.setItem('detour', '1');\n"
+                                          "    document.getElementById('foreign').click();\n"
+                                          "    return;\n"
+                                          "  }\n"
+                                        : "") +
+            "  var form = document.getElementById('login');\n"
+            "  form.account.value = '" +
+            mOptions.autoLogin +
+            "'; form.password.value = 'otomatik'; form.submit();\n"
+            "}, " +
+            std::to_string(mOptions.autoLoginDelayMs) + "); });</script>\n";
   return page("Zenthara - Giriş", body);
 }
 
@@ -286,17 +292,20 @@ cHttpResponse cWebSite::respond(const cHttpRequest& request) {
     auto fields = formFields(request.body);
     const std::string& account = fields["account"];
     if (!validAccount(account) || fields["password"].empty())
-      return {200, cHttpResponse{}.contentType, loginPage("logingame.aspx", "Kullanıcı adı veya şifre hatalı.")};
+      return {200, cHttpResponse{}.contentType,
+              loginPage("logingame.aspx", "Kullanıcı adı veya şifre hatalı.")};
     ++mTicketsIssued;
     std::printf("site: ticket issued for %s\n", account.c_str());
     std::fflush(stdout);
     // The body's whole text is the ticket the client takes.
-    return {200, cHttpResponse{}.contentType, page("Zenthara", "user=" + account + ";ticket=" + randomHex(16) + "\n")};
+    return {200, cHttpResponse{}.contentType,
+            page("Zenthara", "user=" + account + ";ticket=" + randomHex(16) + "\n")};
   }
   if (!get) return {405, "text/plain", "GET only\n"};
   if (name == "yardim.aspx")
     return {200, cHttpResponse{}.contentType, page("Yardım", "<p>Yardım sayfası (açılır pencere).</p>\n")};
   if (name == "disari.aspx")
-    return {200, cHttpResponse{}.contentType, page("Başka site", "<p>Bu sayfa oyunun sitesi değildir.</p>\n")};
+    return {200, cHttpResponse{}.contentType,
+            page("Başka site", "<p>Bu sayfa oyunun sitesi değildir.</p>\n")};
   return {404, cHttpResponse{}.contentType, page("Bulunamadı", "<p>Sayfa bulunamadı.</p>\n")};
 }

@@ -47,8 +47,9 @@ TEST_F(GlDevice, RowsRunTopDownInTargetsTexturesAndReadBack) {
 
   // Rendered into a texture, copied back by StretchRect and sampled again: the same way up every time.
   IDirect3DTexture9* target = nullptr;
-  ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                   nullptr), D3D_OK);
+  ASSERT_EQ(mDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                   &target, nullptr),
+            D3D_OK);
   IDirect3DSurface9* backBuffer = nullptr;
   IDirect3DSurface9* surface = nullptr;
   mDevice->GetRenderTarget(0, &backBuffer);
@@ -110,8 +111,9 @@ TEST_F(GlDevice, TransformedVerticesHaveDirect3DsPixelCentres) {
   mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
   mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
   mDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
-  const cModelVertex screen[6] = {{-1, 1, 0, kWhite, 0, 0},  {1, 1, 0, kWhite, 1, 0},  {-1, -1, 0, kWhite, 0, 1},
-                                  {-1, -1, 0, kWhite, 0, 1}, {1, 1, 0, kWhite, 1, 0}, {1, -1, 0, kWhite, 1, 1}};
+  const cModelVertex screen[6] = {{-1, 1, 0, kWhite, 0, 0},  {1, 1, 0, kWhite, 1, 0},
+                                  {-1, -1, 0, kWhite, 0, 1}, {-1, -1, 0, kWhite, 0, 1},
+                                  {1, 1, 0, kWhite, 1, 0},   {1, -1, 0, kWhite, 1, 1}};
   drawWithModelDeclaration(screen, 2);
   const auto pixels = readBack();
   for (UINT x = 1; x < kSize; x += 7) EXPECT_TRUE(near(at(pixels, x, 32), 0xFF808080, 2)) << "column " << x;
@@ -125,8 +127,9 @@ TEST_F(GlDevice, UntransformedVerticesGoThroughWorldViewAndProjection) {
   const D3DMATRIX view = {{{0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
   ASSERT_EQ(mDevice->SetTransform(D3DTS_WORLD, &world), D3D_OK);
   ASSERT_EQ(mDevice->SetTransform(D3DTS_VIEW, &view), D3D_OK);
-  const cModelVertex screen[6] = {{-1, 1, 0.5f, kRed, 0, 0},  {1, 1, 0.5f, kRed, 0, 0}, {-1, -1, 0.5f, kRed, 0, 0},
-                                  {-1, -1, 0.5f, kRed, 0, 0}, {1, 1, 0.5f, kRed, 0, 0}, {1, -1, 0.5f, kRed, 0, 0}};
+  const cModelVertex screen[6] = {{-1, 1, 0.5f, kRed, 0, 0},  {1, 1, 0.5f, kRed, 0, 0},
+                                  {-1, -1, 0.5f, kRed, 0, 0}, {-1, -1, 0.5f, kRed, 0, 0},
+                                  {1, 1, 0.5f, kRed, 0, 0},   {1, -1, 0.5f, kRed, 0, 0}};
   drawWithModelDeclaration(screen, 2);
   const auto pixels = readBack();
   EXPECT_EQ(at(pixels, 30, 5), kBlack);
@@ -143,7 +146,8 @@ TEST_F(GlDevice, ClipZRunsFromZeroToOne) {
   mDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
   for (const cCase& c : cases) {
     mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    const cModelVertex triangle[3] = {{-1, 1, c.z, kRed, 0, 0}, {1, 1, c.z, kRed, 0, 0}, {-1, -1, c.z, kRed, 0, 0}};
+    const cModelVertex triangle[3] = {
+        {-1, 1, c.z, kRed, 0, 0}, {1, 1, c.z, kRed, 0, 0}, {-1, -1, c.z, kRed, 0, 0}};
     drawWithModelDeclaration(triangle, 1);
     EXPECT_EQ(at(readBack(), 4, 4), c.drawn ? kRed : kBlack) << "z " << c.z;
   }
@@ -161,9 +165,10 @@ TEST_F(GlDevice, ClipZRunsFromZeroToOne) {
 
 TEST_F(GlDevice, CullingRemovesTheWindingDirect3DRemoves) {
   // On screen (y down) the first triangle turns clockwise, the second counter-clockwise.
-  const cScreenVertex clockwise[3] = {{0, 0, 0, 1, kRed, 0, 0}, {32, 0, 0, 1, kRed, 0, 0}, {0, 32, 0, 1, kRed, 0, 0}};
-  const cScreenVertex counter[3] = {{63, 63, 0, 1, kGreen, 0, 0}, {63, 31, 0, 1, kGreen, 0, 0},
-                                    {31, 63, 0, 1, kGreen, 0, 0}};
+  const cScreenVertex clockwise[3] = {
+      {0, 0, 0, 1, kRed, 0, 0}, {32, 0, 0, 1, kRed, 0, 0}, {0, 32, 0, 1, kRed, 0, 0}};
+  const cScreenVertex counter[3] = {
+      {63, 63, 0, 1, kGreen, 0, 0}, {63, 31, 0, 1, kGreen, 0, 0}, {31, 63, 0, 1, kGreen, 0, 0}};
   struct cCase {
     DWORD cull;
     bool clockwiseDrawn, counterDrawn;
@@ -184,7 +189,8 @@ TEST_F(GlDevice, CullingRemovesTheWindingDirect3DRemoves) {
 TEST_F(GlDevice, ColoursAreBgraInMemoryAndFlatShadingTakesTheFirstVertex) {
   quad(0, 0, 64, 64, 0xFF123456);
   EXPECT_EQ(at(readBack(), 5, 5), 0xFF123456u);
-  const cScreenVertex triangle[3] = {{0, 0, 0, 1, kRed, 0, 0}, {64, 0, 0, 1, kGreen, 0, 0}, {0, 64, 0, 1, kBlue, 0, 0}};
+  const cScreenVertex triangle[3] = {
+      {0, 0, 0, 1, kRed, 0, 0}, {64, 0, 0, 1, kGreen, 0, 0}, {0, 64, 0, 1, kBlue, 0, 0}};
   mDevice->SetVertexDeclaration(mScreen);
   mDevice->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
   mDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(cScreenVertex));
@@ -224,37 +230,71 @@ TEST_F(GlDevice, TextureFormatsDecodeAsDirect3DDefinesThem) {
   std::vector<uint8_t> dxt5 = {0xFF, 0x00, 0x41, 0x00, 0x00, 0x00, 0x00, 0x00};
   dxt5.insert(dxt5.end(), opaqueColours.begin(), opaqueColours.end());
   const cCase cases[] = {
-      {"A8R8G8B8", D3DFMT_A8R8G8B8, {0x56, 0x34, 0x12, 0x80, 0, 0, 0, 0, 255, 255, 255, 255, 1, 2, 3, 4},
-       {0x80123456, 0x00000000, 0xFFFFFFFF, 0x04030201}, 0},
-      {"X8R8G8B8", D3DFMT_X8R8G8B8, {0x56, 0x34, 0x12, 0x00, 0, 0, 0, 0, 255, 255, 255, 7, 1, 2, 3, 4},
-       {0xFF123456, 0xFF000000, 0xFFFFFFFF, 0xFF030201}, 0},
-      {"A8B8G8R8", D3DFMT_A8B8G8R8, {0x12, 0x34, 0x56, 0x80, 0, 0, 0, 0, 255, 255, 255, 255, 1, 2, 3, 4},
-       {0x80123456, 0x00000000, 0xFFFFFFFF, 0x04010203}, 0},
-      {"X8B8G8R8", D3DFMT_X8B8G8R8, {0x12, 0x34, 0x56, 0x00, 0, 0, 0, 0, 255, 255, 255, 0, 1, 2, 3, 4},
-       {0xFF123456, 0xFF000000, 0xFFFFFFFF, 0xFF010203}, 0},
-      {"R5G6B5", D3DFMT_R5G6B5, words16({0xF800, 0x07E0, 0x001F, 0x8410}),
-       {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284}, 1},
-      {"X1R5G5B5", D3DFMT_X1R5G5B5, words16({0x7C00, 0x03E0, 0x001F, 0x0000}),
-       {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000}, 1},
-      {"A1R5G5B5", D3DFMT_A1R5G5B5, words16({0xFC00, 0x03E0, 0x801F, 0x8000}),
-       {0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0xFF000000}, 1},
-      {"A4R4G4B4", D3DFMT_A4R4G4B4, words16({0xF123, 0x8F00, 0x00F0, 0x4FFF}),
-       {0xFF112233, 0x88FF0000, 0x0000FF00, 0x44FFFFFF}, 0},
-      {"X4R4G4B4", D3DFMT_X4R4G4B4, words16({0x0123, 0x8F00, 0x00F0, 0x4FFF}),
-       {0xFF112233, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF}, 1},
+      {"A8R8G8B8",
+       D3DFMT_A8R8G8B8,
+       {0x56, 0x34, 0x12, 0x80, 0, 0, 0, 0, 255, 255, 255, 255, 1, 2, 3, 4},
+       {0x80123456, 0x00000000, 0xFFFFFFFF, 0x04030201},
+       0},
+      {"X8R8G8B8",
+       D3DFMT_X8R8G8B8,
+       {0x56, 0x34, 0x12, 0x00, 0, 0, 0, 0, 255, 255, 255, 7, 1, 2, 3, 4},
+       {0xFF123456, 0xFF000000, 0xFFFFFFFF, 0xFF030201},
+       0},
+      {"A8B8G8R8",
+       D3DFMT_A8B8G8R8,
+       {0x12, 0x34, 0x56, 0x80, 0, 0, 0, 0, 255, 255, 255, 255, 1, 2, 3, 4},
+       {0x80123456, 0x00000000, 0xFFFFFFFF, 0x04010203},
+       0},
+      {"X8B8G8R8",
+       D3DFMT_X8B8G8R8,
+       {0x12, 0x34, 0x56, 0x00, 0, 0, 0, 0, 255, 255, 255, 0, 1, 2, 3, 4},
+       {0xFF123456, 0xFF000000, 0xFFFFFFFF, 0xFF010203},
+       0},
+      {"R5G6B5",
+       D3DFMT_R5G6B5,
+       words16({0xF800, 0x07E0, 0x001F, 0x8410}),
+       {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF848284},
+       1},
+      {"X1R5G5B5",
+       D3DFMT_X1R5G5B5,
+       words16({0x7C00, 0x03E0, 0x001F, 0x0000}),
+       {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF000000},
+       1},
+      {"A1R5G5B5",
+       D3DFMT_A1R5G5B5,
+       words16({0xFC00, 0x03E0, 0x801F, 0x8000}),
+       {0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0xFF000000},
+       1},
+      {"A4R4G4B4",
+       D3DFMT_A4R4G4B4,
+       words16({0xF123, 0x8F00, 0x00F0, 0x4FFF}),
+       {0xFF112233, 0x88FF0000, 0x0000FF00, 0x44FFFFFF},
+       0},
+      {"X4R4G4B4",
+       D3DFMT_X4R4G4B4,
+       words16({0x0123, 0x8F00, 0x00F0, 0x4FFF}),
+       {0xFF112233, 0xFFFF0000, 0xFF00FF00, 0xFFFFFFFF},
+       1},
       {"L8", D3DFMT_L8, {0x00, 0x40, 0x80, 0xFF}, {0xFF000000, 0xFF404040, 0xFF808080, 0xFFFFFFFF}, 0},
       {"A8", D3DFMT_A8, {0x00, 0x40, 0x80, 0xFF}, {0x00000000, 0x40000000, 0x80000000, 0xFF000000}, 0},
-      {"A8L8", D3DFMT_A8L8, {0x10, 0xFF, 0xFF, 0x20, 0x80, 0x80, 0x00, 0x00},
-       {0xFF101010, 0x20FFFFFF, 0x80808080, 0x00000000}, 0},
-      {"V8U8", D3DFMT_V8U8, {0x7F, 0x00, 0x00, 0x7F, 0x40, 0x81, 0x81, 0x40},
-       {0xFFFF00FF, 0xFF00FFFF, 0xFF8100FF, 0xFF0081FF}, 1},
+      {"A8L8",
+       D3DFMT_A8L8,
+       {0x10, 0xFF, 0xFF, 0x20, 0x80, 0x80, 0x00, 0x00},
+       {0xFF101010, 0x20FFFFFF, 0x80808080, 0x00000000},
+       0},
+      {"V8U8",
+       D3DFMT_V8U8,
+       {0x7F, 0x00, 0x00, 0x7F, 0x40, 0x81, 0x81, 0x40},
+       {0xFFFF00FF, 0xFF00FFFF, 0xFF8100FF, 0xFF0081FF},
+       1},
       {"DXT1", D3DFMT_DXT1, opaqueColours, {0xFFFF0000, 0xFF0000FF, 0xFFAA0055, 0xFF5500AA}, 2},
       {"DXT1 with alpha", D3DFMT_DXT1, clearColours, {0xFF0000FF, 0xFFFF0000, 0xFF800080, 0x00000000}, 2},
       {"DXT3", D3DFMT_DXT3, dxt3, {0x00FF0000, 0x330000FF, 0xFFAA0055, 0xCC5500AA}, 2},
       {"DXT5", D3DFMT_DXT5, dxt5, {0x00FF0000, 0xFF0000FF, 0x00AA0055, 0xFF5500AA}, 2},
   };
   IDirect3DTexture9* target = nullptr;
-  ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+  ASSERT_EQ(mDevice->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                   nullptr),
             D3D_OK);
   IDirect3DSurface9* surface = nullptr;
   target->GetSurfaceLevel(0, &surface);
@@ -277,7 +317,8 @@ TEST_F(GlDevice, TextureFormatsDecodeAsDirect3DDefinesThem) {
     // A lock of a managed texture sees what was uploaded.
     D3DLOCKED_RECT locked;
     ASSERT_EQ(picture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    EXPECT_EQ(std::memcmp(locked.pBits, level.data(), level.size()), 0) << c.name << " read back through a lock";
+    EXPECT_EQ(std::memcmp(locked.pBits, level.data(), level.size()), 0)
+        << c.name << " read back through a lock";
     picture->UnlockRect(0);
     mDevice->SetTexture(0, nullptr);
     picture->Release();
@@ -294,7 +335,8 @@ TEST_F(GlDevice, FilterNoneSamplesLikePoint) {
     DWORD filter;
     bool sharp;
   };
-  for (const cCase& c : {cCase{D3DTEXF_NONE, true}, cCase{D3DTEXF_POINT, true}, cCase{D3DTEXF_LINEAR, false}}) {
+  for (const cCase& c :
+       {cCase{D3DTEXF_NONE, true}, cCase{D3DTEXF_POINT, true}, cCase{D3DTEXF_LINEAR, false}}) {
     mDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, c.filter);
     mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, c.filter);
     mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
@@ -348,8 +390,9 @@ TEST_F(GlDevice, AlphaTestComparesWithTheReferenceIn8Bits) {
     uint32_t alpha;
     bool drawn;
   };
-  const cCase cases[] = {{D3DCMP_GREATER, 79, false}, {D3DCMP_GREATER, 80, true}, {D3DCMP_GREATEREQUAL, 79, true},
-                         {D3DCMP_LESS, 79, false},     {D3DCMP_EQUAL, 79, true},    {D3DCMP_NEVER, 255, false}};
+  const cCase cases[] = {{D3DCMP_GREATER, 79, false},     {D3DCMP_GREATER, 80, true},
+                         {D3DCMP_GREATEREQUAL, 79, true}, {D3DCMP_LESS, 79, false},
+                         {D3DCMP_EQUAL, 79, true},        {D3DCMP_NEVER, 255, false}};
   mDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
   mDevice->SetRenderState(D3DRS_ALPHAREF, 79);
   for (const cCase& c : cases) {
@@ -375,8 +418,10 @@ TEST_F(GlDevice, VertexFogAndTableFogBlendTowardsTheFogColour) {
   projection._11 = projection._22 = projection._33 = projection._34 = 1.0f;
   mDevice->SetTransform(D3DTS_PROJECTION, &projection);
   mDevice->SetRenderState(D3DRS_FOGEND, bits(100.0f));
-  const cScreenVertex far[4] = {{0, 0, 0.5f, 0.02f, kRed, 0, 0}, {64, 0, 0.5f, 0.02f, kRed, 0, 0},
-                                {0, 64, 0.5f, 0.02f, kRed, 0, 0}, {64, 64, 0.5f, 0.02f, kRed, 0, 0}};
+  const cScreenVertex far[4] = {{0, 0, 0.5f, 0.02f, kRed, 0, 0},
+                                {64, 0, 0.5f, 0.02f, kRed, 0, 0},
+                                {0, 64, 0.5f, 0.02f, kRed, 0, 0},
+                                {64, 64, 0.5f, 0.02f, kRed, 0, 0}};
   mDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, far, sizeof(cScreenVertex));
   EXPECT_TRUE(near(at(readBack(), 8, 8), 0xFF800080, 2));
 
@@ -387,7 +432,8 @@ TEST_F(GlDevice, VertexFogAndTableFogBlendTowardsTheFogColour) {
   mDevice->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
   mDevice->SetRenderState(D3DRS_FOGSTART, bits(0.0f));
   mDevice->SetRenderState(D3DRS_FOGEND, bits(1.0f));
-  const cModelVertex triangle[3] = {{-1, 1, 0.5f, kRed, 0, 0}, {3, 1, 0.5f, kRed, 0, 0}, {-1, -3, 0.5f, kRed, 0, 0}};
+  const cModelVertex triangle[3] = {
+      {-1, 1, 0.5f, kRed, 0, 0}, {3, 1, 0.5f, kRed, 0, 0}, {-1, -3, 0.5f, kRed, 0, 0}};
   drawWithModelDeclaration(triangle, 1);
   EXPECT_TRUE(near(at(readBack(), 8, 8), 0xFF800080, 2));
   // Pre-transformed vertices carry their fog factor in the specular alpha; without specular, no fog.
@@ -418,8 +464,10 @@ TEST_F(GlDevice, BlendOperationsCombineSourceAndDestination) {
     uint32_t expected;
   };
   // Destination (100, 100, 100), source (60, 150, 30), both factors ONE.
-  const cCase cases[] = {{D3DBLENDOP_ADD, 0xFFA0FA82},     {D3DBLENDOP_SUBTRACT, 0xFF003200},
-                         {D3DBLENDOP_REVSUBTRACT, 0xFF280046}, {D3DBLENDOP_MIN, 0xFF3C641E},
+  const cCase cases[] = {{D3DBLENDOP_ADD, 0xFFA0FA82},
+                         {D3DBLENDOP_SUBTRACT, 0xFF003200},
+                         {D3DBLENDOP_REVSUBTRACT, 0xFF280046},
+                         {D3DBLENDOP_MIN, 0xFF3C641E},
                          {D3DBLENDOP_MAX, 0xFF649664}};
   for (const cCase& c : cases) {
     mDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -464,14 +512,15 @@ TEST_F(GlDevice, ClearAndPreTransformedDrawsKeepToTheViewport) {
 TEST_F(GlDevice, DiscardingLocksDoNotDisturbDrawsAlreadyMade) {
   IDirect3DVertexBuffer9* buffer = nullptr;
   ASSERT_EQ(mDevice->CreateVertexBuffer(6 * sizeof(cScreenVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
-                                        D3DPOOL_DEFAULT, &buffer, nullptr), D3D_OK);
+                                        D3DPOOL_DEFAULT, &buffer, nullptr),
+            D3D_OK);
   mDevice->SetVertexDeclaration(mScreen);
   mDevice->SetStreamSource(0, buffer, 0, sizeof(cScreenVertex));
   auto fill = [&](float left, D3DCOLOR colour) {
     void* data = nullptr;
     ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
     const float right = left + 16;
-    const cScreenVertex quad[6] = {{left, 0, 0, 1, colour, 0, 0},  {right, 0, 0, 1, colour, 0, 0},
+    const cScreenVertex quad[6] = {{left, 0, 0, 1, colour, 0, 0},   {right, 0, 0, 1, colour, 0, 0},
                                    {right, 16, 0, 1, colour, 0, 0}, {left, 0, 0, 1, colour, 0, 0},
                                    {right, 16, 0, 1, colour, 0, 0}, {left, 16, 0, 1, colour, 0, 0}};
     std::memcpy(data, quad, sizeof quad);
@@ -490,17 +539,19 @@ TEST_F(GlDevice, DiscardingLocksDoNotDisturbDrawsAlreadyMade) {
 }
 
 TEST_F(GlDevice, IndexedDrawsUseTheBaseVertexAndTheIndexedUpDrawsTheirMemory) {
-  const cScreenVertex vertices[8] = {{0, 0, 0, 1, kRed, 0, 0},     {0, 0, 0, 1, kRed, 0, 0},
-                                     {0, 0, 0, 1, kRed, 0, 0},     {0, 0, 0, 1, kRed, 0, 0},
-                                     {0, 0, 0, 1, kGreen, 0, 0},   {32, 0, 0, 1, kGreen, 0, 0},
-                                     {0, 32, 0, 1, kGreen, 0, 0},  {32, 32, 0, 1, kGreen, 0, 0}};
+  const cScreenVertex vertices[8] = {{0, 0, 0, 1, kRed, 0, 0},    {0, 0, 0, 1, kRed, 0, 0},
+                                     {0, 0, 0, 1, kRed, 0, 0},    {0, 0, 0, 1, kRed, 0, 0},
+                                     {0, 0, 0, 1, kGreen, 0, 0},  {32, 0, 0, 1, kGreen, 0, 0},
+                                     {0, 32, 0, 1, kGreen, 0, 0}, {32, 32, 0, 1, kGreen, 0, 0}};
   const uint16_t corners[6] = {0, 1, 3, 0, 3, 2};
   IDirect3DVertexBuffer9* buffer = nullptr;
   IDirect3DIndexBuffer9* indices = nullptr;
-  ASSERT_EQ(mDevice->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr),
+  ASSERT_EQ(
+      mDevice->CreateVertexBuffer(sizeof vertices, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr),
+      D3D_OK);
+  ASSERT_EQ(mDevice->CreateIndexBuffer(sizeof corners, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                       &indices, nullptr),
             D3D_OK);
-  ASSERT_EQ(mDevice->CreateIndexBuffer(sizeof corners, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
-                                       nullptr), D3D_OK);
   void* data = nullptr;
   buffer->Lock(0, 0, &data, 0);
   std::memcpy(data, vertices, sizeof vertices);
@@ -515,7 +566,8 @@ TEST_F(GlDevice, IndexedDrawsUseTheBaseVertexAndTheIndexedUpDrawsTheirMemory) {
   const cScreenVertex lines[2] = {{40, 50, 0, 1, kBlue, 0, 0}, {60, 50, 0, 1, kBlue, 0, 0}};
   const uint16_t ends[2] = {0, 1};
   ASSERT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 2, 1, ends, D3DFMT_INDEX16, lines,
-                                            sizeof(cScreenVertex)), D3D_OK);
+                                            sizeof(cScreenVertex)),
+            D3D_OK);
   const auto pixels = readBack();
   EXPECT_EQ(at(pixels, 16, 16), kGreen);
   EXPECT_EQ(at(pixels, 50, 50), kBlue);
@@ -528,7 +580,8 @@ TEST_F(GlDevice, AFullScreenPresentShowsThePictureThroughTheGammaRamp) {
   IDirect3DDevice9* fullScreen = makeDevice(kSize, kSize, false);
   ASSERT_NE(fullScreen, nullptr);
   D3DGAMMARAMP ramp;
-  for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>((255 - i) * 257);
+  for (int i = 0; i < 256; ++i)
+    ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>((255 - i) * 257);
   fullScreen->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
   fullScreen->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
   ASSERT_EQ(fullScreen->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
@@ -547,7 +600,8 @@ TEST_F(GlDevice, AFullScreenPresentShowsThePictureThroughTheGammaRamp) {
 TEST_F(GlDevice, AnInjectedLossEndsInAResetAfterWhichTheDeviceDrawsAgain) {
   IDirect3DTexture9* glow = nullptr;
   ASSERT_EQ(mDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &glow,
-                                   nullptr), D3D_OK);
+                                   nullptr),
+            D3D_OK);
   mDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
   d3d9DeviceFaults(mDevice)->loseOnNextPresent();
   EXPECT_EQ(mDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);

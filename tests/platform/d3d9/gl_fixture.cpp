@@ -58,7 +58,8 @@ void GlDevice::SetUp() {
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
   mDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  mFolder = std::string(ZENTHARA_BINARY_DIR) + "/test_d3d9_gl/" + info->test_suite_name() + "." + info->name();
+  mFolder =
+      std::string(ZENTHARA_BINARY_DIR) + "/test_d3d9_gl/" + info->test_suite_name() + "." + info->name();
   std::filesystem::create_directories(mFolder);
 }
 
@@ -92,15 +93,16 @@ std::vector<uint32_t> GlDevice::readBack(IDirect3DSurface9* target) {
   D3DSURFACE_DESC desc;
   EXPECT_EQ(source->GetDesc(&desc), D3D_OK);
   IDirect3DSurface9* copy = nullptr;
-  EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                                 nullptr), D3D_OK);
+  EXPECT_EQ(mDevice->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM,
+                                                 &copy, nullptr),
+            D3D_OK);
   EXPECT_EQ(mDevice->GetRenderTargetData(source, copy), D3D_OK);
   std::vector<uint32_t> pixels(static_cast<size_t>(desc.Width) * desc.Height);
   D3DLOCKED_RECT locked;
   EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
   for (UINT y = 0; y < desc.Height; ++y) {
-    std::memcpy(&pixels[static_cast<size_t>(y) * desc.Width], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
-                desc.Width * 4);
+    std::memcpy(&pixels[static_cast<size_t>(y) * desc.Width],
+                static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, desc.Width * 4);
   }
   copy->UnlockRect();
   copy->Release();
@@ -108,8 +110,8 @@ std::vector<uint32_t> GlDevice::readBack(IDirect3DSurface9* target) {
   return pixels;
 }
 
-void GlDevice::quad(float left, float top, float right, float bottom, D3DCOLOR colour, float z, float u0, float v0,
-                    float u1, float v1) {
+void GlDevice::quad(float left, float top, float right, float bottom, D3DCOLOR colour, float z, float u0,
+                    float v0, float u1, float v1) {
   const cScreenVertex corners[4] = {{left, top, z, 1.0f, colour, u0, v0},
                                     {right, top, z, 1.0f, colour, u1, v0},
                                     {left, bottom, z, 1.0f, colour, u0, v1},
@@ -118,7 +120,8 @@ void GlDevice::quad(float left, float top, float right, float bottom, D3DCOLOR c
   ASSERT_EQ(mDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, corners, sizeof(cScreenVertex)), D3D_OK);
 }
 
-IDirect3DTexture9* GlDevice::texture(D3DFORMAT format, UINT width, UINT height, const void* bytes, size_t size) {
+IDirect3DTexture9* GlDevice::texture(D3DFORMAT format, UINT width, UINT height, const void* bytes,
+                                     size_t size) {
   IDirect3DTexture9* made = nullptr;
   EXPECT_EQ(mDevice->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &made, nullptr), D3D_OK);
   if (!made) return nullptr;
@@ -143,13 +146,14 @@ std::wstring GlDevice::shaderFile(const std::string& name, const std::string& te
 IDirect3DVertexShader9* GlDevice::vertexShader(const std::string& text) {
   ID3DXBuffer* code = nullptr;
   ID3DXBuffer* errors = nullptr;
-  const HRESULT hr = D3DXAssembleShaderFromFileW(shaderFile("test.vsh", text).c_str(), nullptr, nullptr, 0, &code,
-                                                 &errors);
+  const HRESULT hr =
+      D3DXAssembleShaderFromFileW(shaderFile("test.vsh", text).c_str(), nullptr, nullptr, 0, &code, &errors);
   EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
   if (errors) errors->Release();
   if (!code) return nullptr;
   IDirect3DVertexShader9* shader = nullptr;
-  EXPECT_EQ(mDevice->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader), D3D_OK);
+  EXPECT_EQ(mDevice->CreateVertexShader(static_cast<const DWORD*>(code->GetBufferPointer()), &shader),
+            D3D_OK);
   code->Release();
   return shader;
 }
@@ -157,8 +161,8 @@ IDirect3DVertexShader9* GlDevice::vertexShader(const std::string& text) {
 IDirect3DPixelShader9* GlDevice::pixelShader(const std::string& text) {
   ID3DXBuffer* code = nullptr;
   ID3DXBuffer* errors = nullptr;
-  const HRESULT hr = D3DXAssembleShaderFromFileW(shaderFile("test.psh", text).c_str(), nullptr, nullptr, 0, &code,
-                                                 &errors);
+  const HRESULT hr =
+      D3DXAssembleShaderFromFileW(shaderFile("test.psh", text).c_str(), nullptr, nullptr, 0, &code, &errors);
   EXPECT_EQ(hr, D3D_OK) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
   if (errors) errors->Release();
   if (!code) return nullptr;

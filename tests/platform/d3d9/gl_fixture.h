@@ -37,8 +37,8 @@ class GlDevice : public testing::Test {
     return pixels[static_cast<size_t>(y) * width + x];
   }
   // A pre-transformed quad (two triangles, clockwise on screen) from memory.
-  void quad(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.0f, float u0 = 0.0f,
-            float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f);
+  void quad(float left, float top, float right, float bottom, D3DCOLOR colour, float z = 0.0f,
+            float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f, float v1 = 1.0f);
   // Texture whose level 0 gets the given bytes (rows of the format's pitch, top row first).
   IDirect3DTexture9* texture(D3DFORMAT format, UINT width, UINT height, const void* bytes, size_t size);
   void drawWithModelDeclaration(const cModelVertex* vertices, UINT triangles);

@@ -12,7 +12,8 @@ namespace {
 const char* kTransformVertexShader =
     "vs_2_0\n"
     "void main() {\n"
-    "  oPos = vec4(dot(iPosition, vc[0]), dot(iPosition, vc[1]), dot(iPosition, vc[2]), dot(iPosition, vc[3]));\n"
+    "  oPos = vec4(dot(iPosition, vc[0]), dot(iPosition, vc[1]), dot(iPosition, vc[2]), dot(iPosition, "
+    "vc[3]));\n"
     "  oD0 = iColor0 * vc[4];\n"
     "  oT0 = iTexCoord0;\n"
     "  oFog = vc[5].x;\n"
@@ -33,7 +34,8 @@ class GlShaders : public GlDevice {
  protected:
   void SetUp() override {
     GlDevice::SetUp();
-    const float identity[6][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {1, 1, 1, 1}, {1, 0, 0, 0}};
+    const float identity[6][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
+                                  {0, 0, 0, 1}, {1, 1, 1, 1}, {1, 0, 0, 0}};
     mDevice->SetVertexShaderConstantF(0, identity[0], 6);
     const float white[4] = {1, 1, 1, 1};
     mDevice->SetPixelShaderConstantF(0, white, 1);
@@ -47,15 +49,15 @@ class GlShaders : public GlDevice {
     GlDevice::TearDown();
   }
   void fullScreen(D3DCOLOR colour) {
-    const cModelVertex triangle[3] = {{-1, 1, 0.5f, colour, 0, 0}, {3, 1, 0.5f, colour, 2, 0},
-                                      {-1, -3, 0.5f, colour, 0, 2}};
+    const cModelVertex triangle[3] = {
+        {-1, 1, 0.5f, colour, 0, 0}, {3, 1, 0.5f, colour, 2, 0}, {-1, -3, 0.5f, colour, 0, 2}};
     drawWithModelDeclaration(triangle, 1);
   }
   HRESULT assemble(const std::string& name, const std::string& text, ID3DXBuffer** code, std::string* errors,
                    const D3DXMACRO* defines = nullptr) {
     ID3DXBuffer* messages = nullptr;
-    const HRESULT hr = D3DXAssembleShaderFromFileW(shaderFile(name, text).c_str(), defines, nullptr, 0, code,
-                                                   &messages);
+    const HRESULT hr =
+        D3DXAssembleShaderFromFileW(shaderFile(name, text).c_str(), defines, nullptr, 0, code, &messages);
     *errors = errorText(messages);
     return hr;
   }
@@ -66,9 +68,11 @@ class GlShaders : public GlDevice {
 TEST_F(GlShaders, AssemblingChecksTheKindLineAndReportsCompileErrorsWithTheFilesLines) {
   ID3DXBuffer* code = nullptr;
   std::string errors;
-  EXPECT_TRUE(FAILED(D3DXAssembleShaderFromFileW(L"no\\such\\shader.vsh", nullptr, nullptr, 0, &code, nullptr)));
+  EXPECT_TRUE(
+      FAILED(D3DXAssembleShaderFromFileW(L"no\\such\\shader.vsh", nullptr, nullptr, 0, &code, nullptr)));
   EXPECT_EQ(code, nullptr);
-  EXPECT_EQ(assemble("kindless.psh", "void main() { oC0 = vec4(1.0); }\n", &code, &errors), D3DERR_INVALIDCALL);
+  EXPECT_EQ(assemble("kindless.psh", "void main() { oC0 = vec4(1.0); }\n", &code, &errors),
+            D3DERR_INVALIDCALL);
   EXPECT_NE(errors.find("(1)"), std::string::npos) << errors;
   EXPECT_EQ(assemble("broken.psh", "ps_2_0\nvoid main() {\n  oC0 = undeclared;\n}\n", &code, &errors),
             D3DERR_INVALIDCALL);
@@ -149,7 +153,7 @@ TEST_F(GlShaders, TheExamplePairOfTheConventionsDraws) {
   ASSERT_NE(vertex, nullptr);
   ASSERT_NE(pixel, nullptr);
   // c0-c3 the identity; c4-c7 the transposed world matrix of a translation by x = -1: the left half.
-  const float registers[8][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1},
+  const float registers[8][4] = {{1, 0, 0, 0},  {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1},
                                  {1, 0, 0, -1}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
   mDevice->SetVertexShaderConstantF(0, registers[0], 8);
   mDevice->SetVertexShader(vertex);

@@ -32,9 +32,7 @@ D3DPRESENT_PARAMETERS presentParameters(UINT width = 64, UINT height = 64) {
 // One recording device made through Direct3DCreate9, as the client makes its device.
 class RecordingDevice : public testing::Test {
  protected:
-  void SetUp() override {
-    d3d9TestControl().backend = eD3D9Backend::kRecording;
-  }
+  void SetUp() override { d3d9TestControl().backend = eD3D9Backend::kRecording; }
   void TearDown() override {
     if (mDevice) {
       EXPECT_EQ(mDevice->Release(), 0u) << "objects still hold the device";
@@ -50,7 +48,8 @@ class RecordingDevice : public testing::Test {
     mLog = d3d9CallLog(mDevice);
     ASSERT_NE(mLog, nullptr);
   }
-  IDirect3DTexture9* texture(D3DPOOL pool = D3DPOOL_MANAGED, DWORD usage = 0, D3DFORMAT format = D3DFMT_A8R8G8B8) {
+  IDirect3DTexture9* texture(D3DPOOL pool = D3DPOOL_MANAGED, DWORD usage = 0,
+                             D3DFORMAT format = D3DFMT_A8R8G8B8) {
     IDirect3DTexture9* made = nullptr;
     EXPECT_EQ(mDevice->CreateTexture(16, 16, 1, usage, format, pool, &made, nullptr), D3D_OK);
     return made;
@@ -111,14 +110,20 @@ TEST_F(RecordingDevice, AdapterListCapsAndFormatsFollowTheTestControls) {
 
   // The default answers, then the override (the glow targets' check).
   EXPECT_EQ(mDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
-                                         D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8), D3D_OK);
-  EXPECT_EQ(mDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
-                                         D3DRTYPE_TEXTURE, D3DFMT_DXT1), D3DERR_NOTAVAILABLE);
-  EXPECT_EQ(mDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5),
+                                         D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8),
             D3D_OK);
-  control.formatSupported = [](DWORD usage, D3DRESOURCETYPE, D3DFORMAT) { return !(usage & D3DUSAGE_RENDERTARGET); };
   EXPECT_EQ(mDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
-                                         D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8), D3DERR_NOTAVAILABLE);
+                                         D3DRTYPE_TEXTURE, D3DFMT_DXT1),
+            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(
+      mDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0, D3DRTYPE_TEXTURE, D3DFMT_DXT5),
+      D3D_OK);
+  control.formatSupported = [](DWORD usage, D3DRESOURCETYPE, D3DFORMAT) {
+    return !(usage & D3DUSAGE_RENDERTARGET);
+  };
+  EXPECT_EQ(mDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,
+                                         D3DRTYPE_TEXTURE, D3DFMT_X8R8G8B8),
+            D3DERR_NOTAVAILABLE);
 }
 
 TEST_F(RecordingDevice, DisplayModeAndDeviceCreationFailuresAreInjected) {
@@ -131,7 +136,8 @@ TEST_F(RecordingDevice, DisplayModeAndDeviceCreationFailuresAreInjected) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   D3DPRESENT_PARAMETERS parameters = presentParameters();
   IDirect3DDevice9* device = nullptr;
-  EXPECT_EQ(mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &device), D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &device),
+            D3DERR_NOTAVAILABLE);
   EXPECT_EQ(device, nullptr);
 }
 
@@ -261,7 +267,8 @@ TEST_F(RecordingDevice, CreationFailuresHitTheirOrdinalOnly) {
   const HRESULT expected[3] = {D3D_OK, D3DERR_OUTOFVIDEOMEMORY, D3D_OK};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(mDevice->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &textures[i], nullptr),
-              expected[i]) << "texture " << i + 1;
+              expected[i])
+        << "texture " << i + 1;
     if (textures[i]) textures[i]->Release();
   }
   EXPECT_EQ(textures[1], nullptr);
@@ -280,31 +287,34 @@ TEST_F(RecordingDevice, CreationRefusesWhatDirect3DRefuses) {
     D3DPOOL pool;
   };
   const cCase refused[] = {
-      {0, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},                     // empty
-      {16, 16, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},                    // more levels than the chain
-      {16, 16, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},     // dynamic and managed
+      {0, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},                       // empty
+      {16, 16, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},                      // more levels than the chain
+      {16, 16, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED},       // dynamic and managed
       {16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED},  // render target not in DEFAULT
-      {16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT1, D3DPOOL_DEFAULT},    // not a render-target format
-      {16, 16, 1, 0, D3DFMT_D24X8, D3DPOOL_DEFAULT},                       // depth format
-      {16, 16, 1, 0, static_cast<D3DFORMAT>(99), D3DPOOL_MANAGED},         // unknown format
+      {16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT1, D3DPOOL_DEFAULT},      // not a render-target format
+      {16, 16, 1, 0, D3DFMT_D24X8, D3DPOOL_DEFAULT},                         // depth format
+      {16, 16, 1, 0, static_cast<D3DFORMAT>(99), D3DPOOL_MANAGED},           // unknown format
   };
   for (const cCase& c : refused) {
     EXPECT_EQ(mDevice->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, c.pool, &made, nullptr),
-              D3DERR_INVALIDCALL) << c.width << "x" << c.height << " levels " << c.levels << " format " << c.format;
+              D3DERR_INVALIDCALL)
+        << c.width << "x" << c.height << " levels " << c.levels << " format " << c.format;
   }
   ASSERT_EQ(mDevice->CreateTexture(16, 8, 0, 0, D3DFMT_DXT5, D3DPOOL_MANAGED, &made, nullptr), D3D_OK);
   EXPECT_EQ(made->GetLevelCount(), 5u) << "0 levels: the whole chain down to 1 x 1";
   made->Release();
 
   IDirect3DIndexBuffer9* indices = nullptr;
-  EXPECT_EQ(mDevice->CreateIndexBuffer(16, 0, static_cast<D3DFORMAT>(102), D3DPOOL_MANAGED, &indices, nullptr),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      mDevice->CreateIndexBuffer(16, 0, static_cast<D3DFORMAT>(102), D3DPOOL_MANAGED, &indices, nullptr),
+      D3DERR_INVALIDCALL);
   IDirect3DVertexDeclaration9* declaration = nullptr;
   const D3DVERTEXELEMENT9 twice[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                      {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
                                      D3DDECL_END()};
   EXPECT_EQ(mDevice->CreateVertexDeclaration(twice, &declaration), D3DERR_INVALIDCALL);
-  const D3DVERTEXELEMENT9 unknownUsage[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, 1 /* BLENDWEIGHT */, 0}, D3DDECL_END()};
+  const D3DVERTEXELEMENT9 unknownUsage[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, 1 /* BLENDWEIGHT */, 0},
+                                            D3DDECL_END()};
   EXPECT_EQ(mDevice->CreateVertexDeclaration(unknownUsage, &declaration), D3DERR_INVALIDCALL);
 }
 
@@ -366,13 +376,15 @@ TEST_F(RecordingDevice, DrawsFromMemoryLeaveStreamZeroAndTheIndicesUnset) {
 
   const uint16_t corners[6] = {0, 1, 2, 2, 1, 3};
   ASSERT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, corners, D3DFMT_INDEX16, quad,
-                                            sizeof(cScreenVertex)), D3D_OK);
+                                            sizeof(cScreenVertex)),
+            D3D_OK);
   ASSERT_EQ(mDevice->SetStreamSource(0, buffer, 0, sizeof(cScreenVertex)), D3D_OK);
   EXPECT_EQ(mDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL)
       << "the indices are unset";
   const uint16_t outside[6] = {0, 1, 2, 2, 1, 4};
   EXPECT_EQ(mDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, outside, D3DFMT_INDEX16, quad,
-                                            sizeof(cScreenVertex)), D3DERR_INVALIDCALL)
+                                            sizeof(cScreenVertex)),
+            D3DERR_INVALIDCALL)
       << "an index past the vertices given is refused, not read";
   mDevice->SetVertexDeclaration(nullptr);
   mDevice->SetStreamSource(0, nullptr, 0, 0);
@@ -422,7 +434,8 @@ TEST_F(RecordingDevice, ClearAndStretchRectFillTargetsForReadBack) {
   const D3DVIEWPORT9 right{32, 0, 32, 64, 0.0f, 1.0f};
   ASSERT_EQ(mDevice->SetViewport(&right), D3D_OK);
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00123456, 1.0f, 0), D3D_OK);
-  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), D3D_OK);
+  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(64, 64, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            D3D_OK);
   ASSERT_EQ(mDevice->GetRenderTargetData(target, copy), D3D_OK);
   D3DLOCKED_RECT locked;
   ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -469,7 +482,8 @@ TEST_F(RecordingDevice, LogsEveryCallWithItsArguments) {
 TEST_F(RecordingDevice, TheResultHookCanFailACallWhichThenHasNoEffect) {
   makeDevice();
   mLog->resultHook = [](const cD3DCall& call) {
-    const bool tooMuch = call.name == "SetSamplerState" && call.args[1] == D3DSAMP_MAXANISOTROPY && call.args[2] > 8;
+    const bool tooMuch =
+        call.name == "SetSamplerState" && call.args[1] == D3DSAMP_MAXANISOTROPY && call.args[2] > 8;
     return tooMuch ? D3DERR_INVALIDCALL : D3D_OK;
   };
   DWORD value = 0;
@@ -485,7 +499,8 @@ TEST_F(RecordingDevice, TheResultHookCanFailACallWhichThenHasNoEffect) {
 TEST_F(RecordingDevice, CursorTakesThePixelsOfAnA8R8G8B8Surface) {
   makeDevice();
   IDirect3DSurface9* cursor = nullptr;
-  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &cursor, nullptr), D3D_OK);
+  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &cursor, nullptr),
+            D3D_OK);
   D3DLOCKED_RECT locked;
   ASSERT_EQ(cursor->LockRect(&locked, nullptr, 0), D3D_OK);
   for (int y = 0; y < 32; ++y) {
@@ -510,8 +525,9 @@ TEST_F(RecordingDevice, CursorTakesThePixelsOfAnA8R8G8B8Surface) {
   cursor->Release();
 
   IDirect3DSurface9* wrongFormat = nullptr;
-  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(32, 32, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH, &wrongFormat, nullptr),
-            D3D_OK);
+  ASSERT_EQ(
+      mDevice->CreateOffscreenPlainSurface(32, 32, D3DFMT_X8R8G8B8, D3DPOOL_SCRATCH, &wrongFormat, nullptr),
+      D3D_OK);
   EXPECT_EQ(mDevice->SetCursorProperties(0, 0, wrongFormat), D3DERR_INVALIDCALL);
   wrongFormat->Release();
 }

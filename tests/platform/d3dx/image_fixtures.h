@@ -19,7 +19,8 @@ struct cRgba {
   int r, g, b, a;
 };
 
-inline cRgbaImage makeImage(uint32_t width, uint32_t height, const std::function<cRgba(uint32_t, uint32_t)>& colour) {
+inline cRgbaImage makeImage(uint32_t width, uint32_t height,
+                            const std::function<cRgba(uint32_t, uint32_t)>& colour) {
   cRgbaImage image(width, height);
   for (uint32_t y = 0; y < height; ++y)
     for (uint32_t x = 0; x < width; ++x) {

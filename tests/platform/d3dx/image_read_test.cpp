@@ -29,15 +29,24 @@ uint32_t alphaOnly(const uint8_t* p) { return argb(p[3], 0, 0, 0); }
 uint32_t bump(const uint8_t* p) { return argb(255, p[0], p[1], 255); }
 
 const cFormatCase kFormats[] = {
-    {DdsFormat::A8R8G8B8, D3DFMT_A8R8G8B8, 0, 0, keepAll},   {DdsFormat::X8R8G8B8, D3DFMT_X8R8G8B8, 0, 0, opaque},
-    {DdsFormat::A8B8G8R8, D3DFMT_A8B8G8R8, 0, 0, keepAll},   {DdsFormat::X8B8G8R8, D3DFMT_X8B8G8R8, 0, 0, opaque},
-    {DdsFormat::R8G8B8, D3DFMT_R8G8B8, 0, 0, opaque},        {DdsFormat::R5G6B5, D3DFMT_R5G6B5, 8, 0, opaque},
-    {DdsFormat::X1R5G5B5, D3DFMT_X1R5G5B5, 8, 0, opaque},    {DdsFormat::A1R5G5B5, D3DFMT_A1R5G5B5, 8, 0, oneBitAlpha},
-    {DdsFormat::A4R4G4B4, D3DFMT_A4R4G4B4, 17, 17, keepAll}, {DdsFormat::X4R4G4B4, D3DFMT_X4R4G4B4, 17, 0, opaque},
-    {DdsFormat::L8, D3DFMT_L8, 0, 0, luminance},             {DdsFormat::A8, D3DFMT_A8, 0, 0, alphaOnly},
-    {DdsFormat::A8L8, D3DFMT_A8L8, 0, 0, luminanceAlpha},    {DdsFormat::V8U8, D3DFMT_V8U8, 0, 0, bump},
-    {DdsFormat::DXT1, D3DFMT_DXT1, 24, 0, oneBitAlpha},      {DdsFormat::DXT2, D3DFMT_DXT2, 24, 17, keepAll},
-    {DdsFormat::DXT3, D3DFMT_DXT3, 24, 17, keepAll},         {DdsFormat::DXT4, D3DFMT_DXT4, 24, 16, keepAll},
+    {DdsFormat::A8R8G8B8, D3DFMT_A8R8G8B8, 0, 0, keepAll},
+    {DdsFormat::X8R8G8B8, D3DFMT_X8R8G8B8, 0, 0, opaque},
+    {DdsFormat::A8B8G8R8, D3DFMT_A8B8G8R8, 0, 0, keepAll},
+    {DdsFormat::X8B8G8R8, D3DFMT_X8B8G8R8, 0, 0, opaque},
+    {DdsFormat::R8G8B8, D3DFMT_R8G8B8, 0, 0, opaque},
+    {DdsFormat::R5G6B5, D3DFMT_R5G6B5, 8, 0, opaque},
+    {DdsFormat::X1R5G5B5, D3DFMT_X1R5G5B5, 8, 0, opaque},
+    {DdsFormat::A1R5G5B5, D3DFMT_A1R5G5B5, 8, 0, oneBitAlpha},
+    {DdsFormat::A4R4G4B4, D3DFMT_A4R4G4B4, 17, 17, keepAll},
+    {DdsFormat::X4R4G4B4, D3DFMT_X4R4G4B4, 17, 0, opaque},
+    {DdsFormat::L8, D3DFMT_L8, 0, 0, luminance},
+    {DdsFormat::A8, D3DFMT_A8, 0, 0, alphaOnly},
+    {DdsFormat::A8L8, D3DFMT_A8L8, 0, 0, luminanceAlpha},
+    {DdsFormat::V8U8, D3DFMT_V8U8, 0, 0, bump},
+    {DdsFormat::DXT1, D3DFMT_DXT1, 24, 0, oneBitAlpha},
+    {DdsFormat::DXT2, D3DFMT_DXT2, 24, 17, keepAll},
+    {DdsFormat::DXT3, D3DFMT_DXT3, 24, 17, keepAll},
+    {DdsFormat::DXT4, D3DFMT_DXT4, 24, 16, keepAll},
     {DdsFormat::DXT5, D3DFMT_DXT5, 24, 16, keepAll},
 };
 
@@ -110,7 +119,7 @@ TEST(D3dxImageRead, MipChainsKeepEveryLevel) {
 
 TEST(D3dxImageRead, CubeMapGivesItsFirstFace) {
   std::vector<cRgbaImage> faces;
-  const cRgba colours[6] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+  const cRgba colours[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
                             {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
   for (const auto& c : colours) faces.push_back(solid(8, 8, c));
   for (DdsFormat format : {DdsFormat::X8R8G8B8, DdsFormat::DXT1}) {
@@ -127,7 +136,8 @@ TEST(D3dxImageRead, CubeMapGivesItsFirstFace) {
 
 // One DXT block decoded by hand: endpoints red 0xF800 and blue 0x001F, colour indices 0, 1, 2, 3 repeating.
 std::vector<uint8_t> colourBlock(uint16_t c0, uint16_t c1, uint8_t indexByte) {
-  return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8), indexByte, indexByte, indexByte, indexByte};
+  return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8),
+          indexByte,   indexByte,        indexByte,   indexByte};
 }
 
 std::vector<uint8_t> interpolatedAlpha(uint8_t a0, uint8_t a1) {  // indices i mod 8 for pixel i
@@ -150,7 +160,7 @@ uint32_t decodeBlockPixel(D3DFORMAT format, const std::vector<uint8_t>& block, i
 
 TEST(D3dxImageRead, DxtBlocksDecodeToTheirPalettes) {
   const uint16_t red = 0xF800, blue = 0x001F, white = 0xFFFF;
-  const auto fourColour = colourBlock(red, blue, 0xE4);  // red > blue: four colours
+  const auto fourColour = colourBlock(red, blue, 0xE4);   // red > blue: four colours
   const auto threeColour = colourBlock(blue, red, 0xE4);  // blue <= red: three colours and transparent
   struct {
     D3DFORMAT format;
@@ -165,16 +175,24 @@ TEST(D3dxImageRead, DxtBlocksDecodeToTheirPalettes) {
       {D3DFMT_DXT1, threeColour, 6, argb(255, 127, 0, 127)},
       {D3DFMT_DXT1, threeColour, 15, argb(0, 0, 0, 0)},
       // DXT3: explicit alpha nibbles i for pixel i; its colour block is always four-colour.
-      {D3DFMT_DXT3, concat({0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}, threeColour), 3, argb(51, 170, 0, 85)},
-      {D3DFMT_DXT3, concat({0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}, threeColour), 14, argb(238, 85, 0, 170)},
+      {D3DFMT_DXT3, concat({0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}, threeColour), 3,
+       argb(51, 170, 0, 85)},
+      {D3DFMT_DXT3, concat({0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE}, threeColour), 14,
+       argb(238, 85, 0, 170)},
       // DXT5 with a0 > a1: eight interpolated values; with a0 <= a1: six, then 0 and 255.
-      {D3DFMT_DXT5, concat(interpolatedAlpha(255, 0), colourBlock(white, white, 0)), 2, argb(218, 255, 255, 255)},
-      {D3DFMT_DXT5, concat(interpolatedAlpha(255, 0), colourBlock(white, white, 0)), 15, argb(36, 255, 255, 255)},
-      {D3DFMT_DXT5, concat(interpolatedAlpha(0, 255), colourBlock(white, white, 0)), 3, argb(102, 255, 255, 255)},
-      {D3DFMT_DXT5, concat(interpolatedAlpha(0, 255), colourBlock(white, white, 0)), 6, argb(0, 255, 255, 255)},
-      {D3DFMT_DXT5, concat(interpolatedAlpha(0, 255), colourBlock(white, white, 0)), 7, argb(255, 255, 255, 255)},
+      {D3DFMT_DXT5, concat(interpolatedAlpha(255, 0), colourBlock(white, white, 0)), 2,
+       argb(218, 255, 255, 255)},
+      {D3DFMT_DXT5, concat(interpolatedAlpha(255, 0), colourBlock(white, white, 0)), 15,
+       argb(36, 255, 255, 255)},
+      {D3DFMT_DXT5, concat(interpolatedAlpha(0, 255), colourBlock(white, white, 0)), 3,
+       argb(102, 255, 255, 255)},
+      {D3DFMT_DXT5, concat(interpolatedAlpha(0, 255), colourBlock(white, white, 0)), 6,
+       argb(0, 255, 255, 255)},
+      {D3DFMT_DXT5, concat(interpolatedAlpha(0, 255), colourBlock(white, white, 0)), 7,
+       argb(255, 255, 255, 255)},
       // DXT2 is premultiplied: alpha 8 x 17 = 136 over the colour (132, 130, 132) reads as (248, 244, 248).
-      {D3DFMT_DXT2, concat(std::vector<uint8_t>(8, 0x88), colourBlock(0x8410, 0x8410, 0)), 5, argb(136, 248, 244, 248)},
+      {D3DFMT_DXT2, concat(std::vector<uint8_t>(8, 0x88), colourBlock(0x8410, 0x8410, 0)), 5,
+       argb(136, 248, 244, 248)},
   };
   for (const auto& c : cases)
     EXPECT_EQ(decodeBlockPixel(c.format, c.block, c.pixel), c.expected)

@@ -11,7 +11,7 @@ using namespace fixtures;
 // Three columns so that BMP rows need padding; every pixel distinct, with varied alpha.
 d3dx::cArgbImage sample() {
   d3dx::cArgbImage image(3, 2);
-  const uint32_t pixels[6] = {argb(255, 255, 0, 0),   argb(128, 0, 255, 0), argb(0, 0, 0, 255),
+  const uint32_t pixels[6] = {argb(255, 255, 0, 0),  argb(128, 0, 255, 0),   argb(0, 0, 0, 255),
                               argb(255, 10, 20, 30), argb(64, 200, 100, 50), argb(255, 255, 255, 255)};
   std::copy(pixels, pixels + 6, image.pixels.begin());
   return image;
@@ -24,7 +24,8 @@ struct cDecoded {
 
 cDecoded stbDecode(const std::vector<uint8_t>& bytes) {
   cDecoded d;
-  uint8_t* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &d.width, &d.height, &d.channels, 4);
+  uint8_t* pixels =
+      stbi_load_from_memory(bytes.data(), int(bytes.size()), &d.width, &d.height, &d.channels, 4);
   if (pixels) d.rgba.assign(pixels, pixels + d.width * d.height * 4);
   stbi_image_free(pixels);
   return d;
@@ -56,7 +57,7 @@ TEST(D3dxImageSave, BmpIs24BitBottomUpWithPaddedRows) {
   EXPECT_EQ(le32(bytes, 2), bytes.size());
   EXPECT_EQ(bytes[28], 24);
   EXPECT_EQ(le32(bytes, 22), 2u);  // positive height: bottom row first
-  EXPECT_EQ(bytes[54], 30);  // blue of the bottom-left pixel (10, 20, 30)
+  EXPECT_EQ(bytes[54], 30);        // blue of the bottom-left pixel (10, 20, 30)
   expectPixels(stbDecode(bytes), image, false, 0);
 }
 

@@ -28,7 +28,8 @@ D3DXVECTOR3 transform(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
 TEST(D3dxMath, OrthoRhOfTheScreenMapsDepthRangeToZeroOne) {
   D3DXMATRIX m;
   D3DXMatrixOrthoRH(&m, 800, 600, -1000000, 1000000);
-  expectMatrixNear(m, D3DXMATRIX(0.0025f, 0, 0, 0, 0, 1.0f / 300, 0, 0, 0, 0, -5e-7f, 0, 0, 0, 0.5f, 1), 1e-9f);
+  expectMatrixNear(m, D3DXMATRIX(0.0025f, 0, 0, 0, 0, 1.0f / 300, 0, 0, 0, 0, -5e-7f, 0, 0, 0, 0.5f, 1),
+                   1e-9f);
   expectVectorNear(transform({400, -300, 1000000}, m), {1, -1, 0});
   expectVectorNear(transform({0, 0, -1000000}, m), {0, 0, 1});
 }
@@ -49,7 +50,7 @@ TEST(D3dxMath, LookAtRhBuildsTheViewBasis) {
   D3DXMatrixLookAtRH(&m, &eye, &at, &up);
   expectMatrixNear(m, D3DXMATRIX(0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -3, 1));
   expectVectorNear(transform(eye, m), {0, 0, 0});
-  expectVectorNear(transform(at, m), {0, 0, -3});  // in front of the camera
+  expectVectorNear(transform(at, m), {0, 0, -3});          // in front of the camera
   expectVectorNear(transform({0, 0, -1}, m), {1, 0, -3});  // to the camera's right
 }
 
@@ -83,7 +84,8 @@ TEST(D3dxMath, InverseOfAScaleAndTranslation) {
   float determinant = 0;
   ASSERT_EQ(D3DXMatrixInverse(&inverse, &determinant, &m), &inverse);
   EXPECT_FLOAT_EQ(determinant, 64);
-  expectMatrixNear(inverse, D3DXMATRIX(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f, -0.375f, 1));
+  expectMatrixNear(inverse,
+                   D3DXMATRIX(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f, -0.375f, 1));
 }
 
 TEST(D3dxMath, InverseOfAGeneralMatrixGivesTheIdentityBack) {
@@ -142,14 +144,14 @@ TEST(D3dxMath, BoxBoundProbe) {
     D3DXVECTOR3 position, direction;
     BOOL hit;
   } cases[] = {
-      {{-5, 0, 0}, {1, 0, 0}, 1},    // straight through
-      {{-5, 0, 0}, {10, 0, 0}, 1},   // any length
-      {{-5, 0, 0}, {-1, 0, 0}, 0},   // box behind the origin
-      {{0, 0, 0}, {0, 1, 0}, 1},     // origin inside
-      {{-5, 2, 0}, {1, 0, 0}, 0},    // parallel beside it
-      {{-5, 0, 0}, {1, 1, 0}, 0},    // passes above
-      {{-5, -5, 0}, {1, 1, 0}, 1},   // diagonal through the centre
-      {{-5, 1, 0}, {1, 0, 0}, 1},    // along a face
+      {{-5, 0, 0}, {1, 0, 0}, 1},   // straight through
+      {{-5, 0, 0}, {10, 0, 0}, 1},  // any length
+      {{-5, 0, 0}, {-1, 0, 0}, 0},  // box behind the origin
+      {{0, 0, 0}, {0, 1, 0}, 1},    // origin inside
+      {{-5, 2, 0}, {1, 0, 0}, 0},   // parallel beside it
+      {{-5, 0, 0}, {1, 1, 0}, 0},   // passes above
+      {{-5, -5, 0}, {1, 1, 0}, 1},  // diagonal through the centre
+      {{-5, 1, 0}, {1, 0, 0}, 1},   // along a face
   };
   for (const auto& c : cases)
     EXPECT_EQ(D3DXBoxBoundProbe(&lo, &hi, &c.position, &c.direction), c.hit)

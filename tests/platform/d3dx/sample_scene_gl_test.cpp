@@ -58,7 +58,8 @@ class SampleScene : public testing::Test {
   void drawScene() {
     // Left texel opaque red, right texel fully transparent: the alpha test cuts the right half away.
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(mDevice->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    ASSERT_EQ(mDevice->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     const uint32_t texels[2] = {0xFFFF0000, 0x00FF0000};

@@ -38,9 +38,9 @@ class D3dxDevice : public testing::Test {
   // The texture manager's call: default size, the file's levels and format, managed, no filters.
   HRESULT loadLikeTheTextureManager(const std::vector<uint8_t>& file, IDirect3DTexture9** texture,
                                     D3DXIMAGE_INFO* info = nullptr) {
-    return D3DXCreateTextureFromFileInMemoryEx(mDevice, file.data(), UINT(file.size()), D3DX_DEFAULT, D3DX_DEFAULT,
-                                               D3DX_FROM_FILE, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                               D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, info, nullptr, texture);
+    return D3DXCreateTextureFromFileInMemoryEx(
+        mDevice, file.data(), UINT(file.size()), D3DX_DEFAULT, D3DX_DEFAULT, D3DX_FROM_FILE, 0,
+        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, info, nullptr, texture);
   }
 
   static uint32_t texel(IDirect3DTexture9* texture, UINT level, UINT x, UINT y) {
@@ -66,7 +66,8 @@ TEST_F(D3dxDevice, TextureFromMemoryPadsAndKeepsTheFileLevels) {
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(info.Width, 12u);
   EXPECT_EQ(info.MipLevels, 2u);
-  EXPECT_EQ(mLog->count("CreateTexture", {16, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED}), 1u) << mLog->dump();
+  EXPECT_EQ(mLog->count("CreateTexture", {16, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED}), 1u)
+      << mLog->dump();
   EXPECT_EQ(texture->GetLevelCount(), 2u);
   EXPECT_EQ(texel(texture, 0, 11, 5), argb(255, 200, 100, 50));
   EXPECT_EQ(texel(texture, 0, 12, 5), 0u);
@@ -79,8 +80,9 @@ TEST_F(D3dxDevice, TextureFromMemoryPadsAndKeepsTheFileLevels) {
 TEST_F(D3dxDevice, ARefusedFormatIsLoadedAsArgbAndOtherFailuresAreReturned) {
   const auto file = imagewriters::encodeDds(solid(4, 4, {90, 90, 90, 255}), DdsFormat::L8);
   mLog->resultHook = [](const cD3DCall& call) {
-    return call.name == "CreateTexture" && call.args.size() > 4 && call.args[4] == D3DFMT_L8 ? D3DERR_INVALIDCALL
-                                                                                           : D3D_OK;
+    return call.name == "CreateTexture" && call.args.size() > 4 && call.args[4] == D3DFMT_L8
+               ? D3DERR_INVALIDCALL
+               : D3D_OK;
   };
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(loadLikeTheTextureManager(file, &texture), D3D_OK);
@@ -118,7 +120,8 @@ TEST_F(D3dxDevice, LightSetJpegFromFileIsScaledIntoAScratchArgbChain) {
                                         D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, D3DX_DEFAULT,
                                         D3DX_DEFAULT, 0, nullptr, nullptr, &texture),
             D3D_OK);
-  EXPECT_EQ(mLog->count("CreateTexture", {32, 32, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH}), 1u) << mLog->dump();
+  EXPECT_EQ(mLog->count("CreateTexture", {32, 32, 6, 0, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH}), 1u)
+      << mLog->dump();
   for (UINT level : {0u, 5u}) {
     const uint32_t c = texel(texture, level, 0, 0);
     EXPECT_EQ(channel(c, 24), 255);
@@ -136,11 +139,15 @@ TEST_F(D3dxDevice, LightSetJpegFromFileIsScaledIntoAScratchArgbChain) {
 
 TEST_F(D3dxDevice, CursorSurfaceFromFileWithoutFiltering) {
   // A 16 x 16 picture into the 32 x 32 cursor surface: top-left, the rest transparent.
-  writeFile("UI/cursor_point.dds", imagewriters::encodeDds(makeImage(16, 16, [](uint32_t x, uint32_t y) {
-              return cRgba{int(x * 16), int(y * 16), 7, x == y ? 0 : 255};
-            }), DdsFormat::DXT3));
+  writeFile("UI/cursor_point.dds",
+            imagewriters::encodeDds(makeImage(16, 16,
+                                              [](uint32_t x, uint32_t y) {
+                                                return cRgba{int(x * 16), int(y * 16), 7, x == y ? 0 : 255};
+                                              }),
+                                    DdsFormat::DXT3));
   IDirect3DSurface9* surface = nullptr;
-  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr), D3D_OK);
+  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr),
+            D3D_OK);
   D3DXIMAGE_INFO info{};
   ASSERT_EQ(D3DXLoadSurfaceFromFile(surface, nullptr, nullptr, path("ui\\Cursor_Point.dds").c_str(), nullptr,
                                     D3DX_FILTER_NONE, 0, &info),
@@ -174,7 +181,8 @@ TEST_F(D3dxDevice, BackBufferSavedAsBmpTgaAndJpg) {
     D3DXIMAGE_FILEFORMAT format;
   } cases[] = {{"EKRAN_1.BMP", D3DXIFF_BMP}, {"EKRAN_1.TGA", D3DXIFF_TGA}, {"EKRAN_1.JPG", D3DXIFF_JPG}};
   for (const auto& c : cases) {
-    ASSERT_EQ(D3DXSaveSurfaceToFile(path(c.name).c_str(), c.format, backBuffer, nullptr, nullptr), D3D_OK) << c.name;
+    ASSERT_EQ(D3DXSaveSurfaceToFile(path(c.name).c_str(), c.format, backBuffer, nullptr, nullptr), D3D_OK)
+        << c.name;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(d3dx::readWholeFile((mFolder / c.name).string(), bytes)) << c.name;
     if (c.format == D3DXIFF_JPG) {
@@ -210,7 +218,8 @@ TEST_F(D3dxDevice, BackBufferSavedAsBmpTgaAndJpg) {
 
 TEST_F(D3dxDevice, LockableSurfaceWithAlphaSavesA32BitTga) {
   IDirect3DSurface9* surface = nullptr;
-  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr), D3D_OK);
+  ASSERT_EQ(mDevice->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr),
+            D3D_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
   for (int y = 0; y < 2; ++y)

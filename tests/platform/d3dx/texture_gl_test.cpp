@@ -26,20 +26,26 @@ TEST(D3dxGl, DdsTextureFromMemoryIsDrawnAndReadBack) {
   ASSERT_NE(d3d, nullptr);
   D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(64, 64);
   IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                              D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &parameters, &device),
-            D3D_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                        D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &parameters, &device),
+      D3D_OK);
 
   // 12 x 12 quarters red, green, blue and white, in DXT1: D3DX pads it to 16 x 16 on block edges.
-  const auto file = imagewriters::encodeDds(makeImage(12, 12, [](uint32_t x, uint32_t y) {
-    if (y < 6) return x < 6 ? cRgba{255, 0, 0, 255} : cRgba{0, 255, 0, 255};
-    return x < 6 ? cRgba{0, 0, 255, 255} : cRgba{255, 255, 255, 255};
-  }), DdsFormat::DXT1);
+  const auto file =
+      imagewriters::encodeDds(makeImage(12, 12,
+                                        [](uint32_t x, uint32_t y) {
+                                          if (y < 6)
+                                            return x < 6 ? cRgba{255, 0, 0, 255} : cRgba{0, 255, 0, 255};
+                                          return x < 6 ? cRgba{0, 0, 255, 255} : cRgba{255, 255, 255, 255};
+                                        }),
+                              DdsFormat::DXT1);
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, file.data(), UINT(file.size()), D3DX_DEFAULT, D3DX_DEFAULT,
-                                                D3DX_FROM_FILE, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture),
-            D3D_OK);
+  ASSERT_EQ(
+      D3DXCreateTextureFromFileInMemoryEx(device, file.data(), UINT(file.size()), D3DX_DEFAULT, D3DX_DEFAULT,
+                                          D3DX_FROM_FILE, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                          D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture),
+      D3D_OK);
   D3DSURFACE_DESC desc{};
   texture->GetLevelDesc(0, &desc);
   EXPECT_EQ(desc.Width, 16u);
@@ -87,9 +93,9 @@ TEST(D3dxGl, DdsTextureFromMemoryIsDrawnAndReadBack) {
     int x, y;
     uint32_t colour;
   } samples[] = {
-      {10, 10, argb(255, 255, 0, 0)},   {34, 10, argb(255, 0, 255, 0)}, {10, 34, argb(255, 0, 0, 255)},
-      {34, 34, argb(255, 255, 255, 255)}, {0, 0, argb(255, 255, 0, 0)}, {47, 47, argb(255, 255, 255, 255)},
-      {56, 10, argb(255, 0, 0, 0)},     {10, 56, argb(255, 0, 0, 0)},   {63, 63, argb(255, 0, 0, 0)},
+      {10, 10, argb(255, 255, 0, 0)},     {34, 10, argb(255, 0, 255, 0)}, {10, 34, argb(255, 0, 0, 255)},
+      {34, 34, argb(255, 255, 255, 255)}, {0, 0, argb(255, 255, 0, 0)},   {47, 47, argb(255, 255, 255, 255)},
+      {56, 10, argb(255, 0, 0, 0)},       {10, 56, argb(255, 0, 0, 0)},   {63, 63, argb(255, 0, 0, 0)},
   };
   for (const auto& s : samples) EXPECT_EQ(pixel(s.x, s.y), s.colour) << s.x << "," << s.y;
 

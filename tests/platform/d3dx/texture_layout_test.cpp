@@ -1,5 +1,5 @@
-// D3DX's rules for a texture made from a file: power-of-two sizes, transparent-black padding without a filter,
-// scaling with the default filter, mip levels from the file or made, and the format fallbacks.
+// D3DX's rules for a texture made from a file: power-of-two sizes, transparent-black padding without a
+// filter, scaling with the default filter, mip levels from the file or made, and the format fallbacks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,8 +49,9 @@ cBuilt build(const std::vector<uint8_t>& file, const d3dx::cTextureRequest& requ
 }
 
 cRgbaImage numbered(uint32_t width, uint32_t height) {
-  return makeImage(width, height,
-                   [](uint32_t x, uint32_t y) { return cRgba{int(x * 40 + 5), int(y * 40 + 5), 99, 255}; });
+  return makeImage(width, height, [](uint32_t x, uint32_t y) {
+    return cRgba{int(x * 40 + 5), int(y * 40 + 5), 99, 255};
+  });
 }
 
 TEST(D3dxTextureLayout, WithoutAFilterTheImageSitsTopLeftOnTransparentBlack) {
@@ -89,7 +90,9 @@ TEST(D3dxTextureLayout, JpegBackdropPadsToAPowerOfTwoWithBlackRows) {
 
 TEST(D3dxTextureLayout, DefaultFilterScalesTheImageAndMakesTheChain) {
   // A red ramp 0, 50, ..., 250 across six columns, scaled to eight.
-  const cRgbaImage source = makeImage(6, 3, [](uint32_t x, uint32_t) { return cRgba{int(x * 50), 0, 0, 255}; });
+  const cRgbaImage source = makeImage(6, 3, [](uint32_t x, uint32_t) {
+    return cRgba{int(x * 50), 0, 0, 255};
+  });
   const auto built = build(imagewriters::encodeDds(source, DdsFormat::X8R8G8B8), defaultsAsArgb());
   EXPECT_EQ(built.layout.width, 8u);
   EXPECT_EQ(built.layout.height, 4u);
@@ -121,7 +124,8 @@ TEST(D3dxTextureLayout, FileLevelsArePlacedLevelByLevel) {
     for (uint32_t y = 0; y < pixels.height; ++y)
       for (uint32_t x = 0; x < pixels.width; ++x) {
         const bool inside = x < fileSides[i] && y < fileSides[i];
-        EXPECT_EQ(pixels.at(x, y), inside ? argb(255, 10, 200, 30) : 0) << "level " << i << " " << x << "," << y;
+        EXPECT_EQ(pixels.at(x, y), inside ? argb(255, 10, 200, 30) : 0)
+            << "level " << i << " " << x << "," << y;
       }
   }
 }
@@ -158,9 +162,10 @@ TEST(D3dxTextureLayout, DxtBlocksAreKeptOnlyWhenTheyFitUnchanged) {
     uint32_t side;
     D3DFORMAT format;
   } cases[] = {
-      {"same size", imagewriters::encodeDds(solid(8, 8, {255, 0, 0, 255}), DdsFormat::DXT1), fromFileUnfiltered(), 8,
+      {"same size", imagewriters::encodeDds(solid(8, 8, {255, 0, 0, 255}), DdsFormat::DXT1),
+       fromFileUnfiltered(), 8, D3DFMT_DXT1},
+      {"padded on block edges", imagewriters::encodeDds(red, DdsFormat::DXT1), fromFileUnfiltered(), 16,
        D3DFMT_DXT1},
-      {"padded on block edges", imagewriters::encodeDds(red, DdsFormat::DXT1), fromFileUnfiltered(), 16, D3DFMT_DXT1},
       {"padded inside a block", imagewriters::encodeDds(solid(6, 6, {255, 0, 0, 255}), DdsFormat::DXT1),
        fromFileUnfiltered(), 8, D3DFMT_A8R8G8B8},
       {"scaled", imagewriters::encodeDds(red, DdsFormat::DXT5), d3dx::cTextureRequest{}, 16, D3DFMT_A8R8G8B8},

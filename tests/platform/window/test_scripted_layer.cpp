@@ -24,8 +24,8 @@ class ScriptedLayer : public ::testing::Test {
   static cWindowTestBackend& backend() { return windowTestBackend(); }
 
   static HWND create(DWORD style = WS_CAPTION | WS_SYSMENU, RECT r = {100, 50, 740, 530}) {
-    return CreateWindowExW(0, L"testWindow", L"test", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, L"testWindow", L"test", style, r.left, r.top, r.right - r.left,
+                           r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
   }
 
   static std::vector<UINT> seenKinds() {
@@ -79,7 +79,8 @@ TEST_F(ScriptedLayer, CreationFailures) {
   registerRecordingClass(L"refusing", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     return m == WM_CREATE ? -1 : DefWindowProcW(h, m, w, l);
   });
-  EXPECT_EQ(CreateWindowExW(0, L"refusing", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExW(0, L"refusing", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
   ASSERT_EQ(backend().createdWindows().size(), 1u);
   EXPECT_TRUE(backend().createdWindows()[0].destroyed);
 }
@@ -105,8 +106,8 @@ TEST_F(ScriptedLayer, DestroySendsDestroyOnceAndDropsTheWindowsMessages) {
     }
     return DefWindowProcW(h, m, w, l);
   });
-  HWND window = CreateWindowExW(0, L"selfDestroying", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr);
+  HWND window =
+      CreateWindowExW(0, L"selfDestroying", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   HWND child = CreateWindowExW(0, L"testWindow", L"", 0, 0, 0, 5, 5, window, nullptr, nullptr, nullptr);
   HWND other = create();
   ASSERT_TRUE(window && child && other);
@@ -157,7 +158,8 @@ TEST_F(ScriptedLayer, APresentedWindowKeepsItsMessagesAndHandsItsNativeSideToThe
   EXPECT_EQ(closes[0].hwnd, window);
   EXPECT_TRUE(DestroyWindow(window));
   EXPECT_FALSE(DestroyWindow(window));
-  EXPECT_EQ(presenter.calls, (std::vector<std::string>{"show " + std::to_string(SW_SHOW), "title", "destroy"}));
+  EXPECT_EQ(presenter.calls,
+            (std::vector<std::string>{"show " + std::to_string(SW_SHOW), "title", "destroy"}));
   EXPECT_FALSE(backend().createdWindows()[0].visible);
 }
 
@@ -356,7 +358,8 @@ TEST_F(ScriptedLayer, KeysBecomeVirtualKeysWithWin32LParamBits) {
       {SDL_SCANCODE_0, 0, SDLK_0, '0', 0x0B, false},
       {SDL_SCANCODE_9, 0, SDLK_9, '9', 0x0A, false},
       {SDL_SCANCODE_A, 0, SDLK_a, 'A', 0x1E, false},
-      {SDL_SCANCODE_Q, 0, SDLK_a, 'A', 0x10, false},  // AZERTY: the layout names the key, the position the scan
+      {SDL_SCANCODE_Q, 0, SDLK_a, 'A', 0x10,
+       false},  // AZERTY: the layout names the key, the position the scan
       {SDL_SCANCODE_Z, 0, SDLK_UNKNOWN, 'Z', 0x2C, false},
       {SDL_SCANCODE_F1, 0, SDLK_UNKNOWN, VK_F1, 0x3B, false},
       {SDL_SCANCODE_F12, 0, SDLK_UNKNOWN, VK_F12, 0x58, false},
@@ -375,7 +378,8 @@ TEST_F(ScriptedLayer, KeysBecomeVirtualKeysWithWin32LParamBits) {
     auto keys = only(pumpAll(), {WM_KEYDOWN, WM_KEYUP});
     ASSERT_EQ(keys.size(), 3u);
     const auto expected = [&](WORD flags) {
-      return static_cast<LPARAM>((static_cast<uint32_t>(c.scan | (c.extended ? KF_EXTENDED : 0) | flags) << 16) | 1);
+      return static_cast<LPARAM>(
+          (static_cast<uint32_t>(c.scan | (c.extended ? KF_EXTENDED : 0) | flags) << 16) | 1);
     };
     EXPECT_EQ(keys[0].message, WM_KEYDOWN);
     EXPECT_EQ(keys[0].hwnd, window);
@@ -417,12 +421,17 @@ TEST_F(ScriptedLayer, TranslateMessageAddsControlCharactersRightAfterTheirKey) {
     WPARAM character;  // 0: none
   };
   const Case cases[] = {
-      {SDL_SCANCODE_BACKSPACE, 0, 8},      {SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, 127},
-      {SDL_SCANCODE_TAB, 0, 9},            {SDL_SCANCODE_RETURN, 0, 13},
-      {SDL_SCANCODE_KP_ENTER, KMOD_NUM, 13}, {SDL_SCANCODE_RETURN, KMOD_RCTRL, 10},
-      {SDL_SCANCODE_ESCAPE, 0, 27},        {SDL_SCANCODE_C, KMOD_LCTRL, 3},
+      {SDL_SCANCODE_BACKSPACE, 0, 8},
+      {SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, 127},
+      {SDL_SCANCODE_TAB, 0, 9},
+      {SDL_SCANCODE_RETURN, 0, 13},
+      {SDL_SCANCODE_KP_ENTER, KMOD_NUM, 13},
+      {SDL_SCANCODE_RETURN, KMOD_RCTRL, 10},
+      {SDL_SCANCODE_ESCAPE, 0, 27},
+      {SDL_SCANCODE_C, KMOD_LCTRL, 3},
       {SDL_SCANCODE_A, 0, 0},  // letters come as text
-      {SDL_SCANCODE_DELETE, 0, 0},         {SDL_SCANCODE_F1, 0, 0},
+      {SDL_SCANCODE_DELETE, 0, 0},
+      {SDL_SCANCODE_F1, 0, 0},
   };
   HWND window = create();
   for (const Case& c : cases) {
@@ -484,8 +493,8 @@ TEST_F(ScriptedLayer, MalformedTextStaysInsideTheEvent) {
   event.text.windowID = backend().windowId(window);
   // No terminating zero, a lone continuation byte, a cut sequence, an overlong form, a surrogate.
   const unsigned char bytes[32] = {'x', 0x80, 0xC4, 'y', 0xC0, 0xAF, 0xED, 0xA0, 0x80, 0xF0, 0x9F,
-                                   'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
-                                   'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 0xE2};
+                                   'a', 'a',  'a',  'a', 'a',  'a',  'a',  'a',  'a',  'a',  'a',
+                                   'a', 'a',  'a',  'a', 'a',  'a',  'a',  'a',  'a',  0xE2};
   std::memcpy(event.text.text, bytes, sizeof(bytes));
   backend().pushEvent(event);
   auto chars = only(pumpAll(), {WM_CHAR});

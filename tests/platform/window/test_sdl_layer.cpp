@@ -20,8 +20,8 @@ class SdlLayer : public ::testing::Test {
     ASSERT_TRUE(ensureSdlVideo()) << SDL_GetError();
     seenMessages().clear();
     registerRecordingClass(L"sdlTestWindow");
-    mWindow = CreateWindowExW(0, L"sdlTestWindow", L"Zenthara - Giriş Sayfası", WS_CAPTION | WS_SYSMENU, 10, 20,
-                              320, 240, nullptr, nullptr, nullptr, nullptr);
+    mWindow = CreateWindowExW(0, L"sdlTestWindow", L"Zenthara - Giriş Sayfası", WS_CAPTION | WS_SYSMENU, 10,
+                              20, 320, 240, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mWindow, nullptr);
     mSdl = getSdlWindow(mWindow);
     ASSERT_NE(mSdl, nullptr);
@@ -73,8 +73,8 @@ TEST_F(SdlLayer, HandlesStandForSdlWindows) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), mode.w);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), mode.h);
 
-  HWND other = CreateWindowExW(0, L"sdlTestWindow", L"", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND other =
+      CreateWindowExW(0, L"sdlTestWindow", L"", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
   const Uint32 id = SDL_GetWindowID(getSdlWindow(other));
   ASSERT_NE(SDL_GetWindowFromID(id), nullptr);
   EXPECT_TRUE(SDL_GetWindowFlags(getSdlWindow(other)) & SDL_WINDOW_BORDERLESS);
@@ -85,8 +85,8 @@ TEST_F(SdlLayer, HandlesStandForSdlWindows) {
 
 TEST_F(SdlLayer, FullScreenPopupTakesTheDisplay) {
   setFullScreenPopups(true);
-  HWND popup = CreateWindowExW(0, L"sdlTestWindow", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND popup =
+      CreateWindowExW(0, L"sdlTestWindow", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
   setFullScreenPopups(false);
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(SDL_GetWindowFlags(getSdlWindow(popup)) & SDL_WINDOW_FULLSCREEN);
@@ -161,12 +161,14 @@ TEST_F(SdlLayer, HeadlessBoxGoesToStandardErrorWithTheDefaultAnswer) {
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    const int answer = MessageBoxW(nullptr, L"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.",
-                                   L"UYARI", c.type);
+    const int answer =
+        MessageBoxW(nullptr, L"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.",
+                    L"UYARI", c.type);
     const std::string written = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, c.answer);
-    EXPECT_EQ(written, std::string(reinterpret_cast<const char*>(
-                           u8"UYARI: Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.\n")));
+    EXPECT_EQ(written,
+              std::string(reinterpret_cast<const char*>(
+                  u8"UYARI: Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.\n")));
   }
 }
 

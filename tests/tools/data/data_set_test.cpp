@@ -27,15 +27,16 @@ namespace {
 class SampleDataTest : public cTempDirTest {
  protected:
   void SetUp() override {
-    std::filesystem::copy(ZENTHARA_SAMPLE_DIR "/base", mDir.path() / "base",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        ZENTHARA_SAMPLE_DIR "/base", mDir.path() / "base",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
 };
 
 TEST_F(SampleDataTest, ArchivesOpenCleanly) {
-  for (const wchar_t* path : {L"base\\objects.dat", L"base\\textures_4.dat", L"base\\textures_2.dat",
-                              L"base\\textures_1.dat", L"base\\lightmaps_4.dat", L"base\\lightmaps_2.dat",
-                              L"base\\lightmaps_1.dat"}) {
+  for (const wchar_t* path :
+       {L"base\\objects.dat", L"base\\textures_4.dat", L"base\\textures_2.dat", L"base\\textures_1.dat",
+        L"base\\lightmaps_4.dat", L"base\\lightmaps_2.dat", L"base\\lightmaps_1.dat"}) {
     cLogCapture log;
     cPackArchive archive;
     archive.open(path);
@@ -109,8 +110,8 @@ TEST_F(SampleDataTest, EveryTextureOfEveryDetailLevelAndTheFontsLoad) {
       }
     }
     EXPECT_GE(members, 12u);
-    for (const wchar_t* placeholder : {L"fx\\white.dds", L"fx\\grey.dds", L"fx\\black.dds", L"fx\\def_norm.dds",
-                                       L"fx\\error.dds"}) {
+    for (const wchar_t* placeholder :
+         {L"fx\\white.dds", L"fx\\grey.dds", L"fx\\black.dds", L"fx\\def_norm.dds", L"fx\\error.dds"}) {
       const cTextureRef texture = kTextureManager.getTexture(placeholder, 0, D3DFMT_UNKNOWN);
       texture.request(kTextureLoadNow, kKeepAliveUnchanged);
       EXPECT_TRUE(texture.isResident()) << toNarrow(placeholder);
@@ -176,7 +177,8 @@ TEST_F(DataToolTest, BuildAGamePackAndUnpackItsEntries) {
   mDir.write("a.bin", std::string(2000, 'a'));
   mDir.write("b.bin", "bee");
   for (const char* kind : {"--zlib", "--arith", "--stored"}) {
-    ASSERT_EQ(tool(std::string("adf base/pack.adf ") + kind + " vert=a.bin tris:7=b.bin"), 0) << mDir.read("tool.out");
+    ASSERT_EQ(tool(std::string("adf base/pack.adf ") + kind + " vert=a.bin tris:7=b.bin"), 0)
+        << mDir.read("tool.out");
     cPackFile pack;
     ASSERT_TRUE(pack.open(L"pack.adf"));
     ASSERT_EQ(pack.entryCount(), 2u);

@@ -40,7 +40,8 @@ TEST(ArithmeticEncoder, RoundTripsThroughTheClientDecoder) {
   for (auto& b : twoLetters) b = (random() % 8 == 0) ? 'b' : 'a';
   cases.push_back({"two letters", twoLetters});
   ByteVector shifting;
-  for (int block = 0; block < 40; ++block) shifting.insert(shifting.end(), 700, static_cast<uint8_t>(block * 37));
+  for (int block = 0; block < 40; ++block)
+    shifting.insert(shifting.end(), 700, static_cast<uint8_t>(block * 37));
   cases.push_back({"runs that change the leading symbol", shifting});
 
   for (const Case& c : cases) {

@@ -15,7 +15,9 @@
 namespace {
 
 ByteVector bytesOf(const std::string& s) { return ByteVector(s.begin(), s.end()); }
-uint32_t u32At(const ByteVector& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+uint32_t u32At(const ByteVector& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
 uint32_t u16At(const ByteVector& b, size_t at) { return b[at] | b[at + 1] << 8; }
 std::string textAt(const ByteVector& b, size_t at, size_t field) {
   std::string text(reinterpret_cast<const char*>(&b[at]), field);
@@ -29,7 +31,8 @@ TEST(ArchiveWriter, Layout) {
   const ByteVector archive = writeArchive(root);
 
   // Header, then the root's record {name, 1 subdirectory, 1 file}, its file record, then the subdirectory.
-  const size_t rootRecord = 6, rootFile = rootRecord + 68, maps = rootFile + 136, mapsFile = maps + 68, data = mapsFile + 136;
+  const size_t rootRecord = 6, rootFile = rootRecord + 68, maps = rootFile + 136, mapsFile = maps + 68,
+               data = mapsFile + 136;
   ASSERT_EQ(archive.size(), data + 5);
   EXPECT_EQ(std::string(archive.begin(), archive.begin() + 6), std::string("ZPACK\x01", 6));
   EXPECT_EQ(textAt(archive, rootRecord, 64), "objects");
@@ -118,12 +121,9 @@ TEST(XmlWriter, OwnReaderForm) {
 
   // What the own reader would read differently is refused.
   const cXmlElement refused[] = {
-      {"a b", {}, {}, {}},
-      {"a", {{"x", "say \"hi\""}}, {}, {}},
-      {"a", {{"x=", "1"}}, {}, {}},
-      {"a", {}, " leading space", {}},
-      {"a", {}, "a<b", {}},
-      {"a", {}, "text", {cXmlElement{"child", {}, {}, {}}}},
+      {"a b", {}, {}, {}},          {"a", {{"x", "say \"hi\""}}, {}, {}},
+      {"a", {{"x=", "1"}}, {}, {}}, {"a", {}, " leading space", {}},
+      {"a", {}, "a<b", {}},         {"a", {}, "text", {cXmlElement{"child", {}, {}, {}}}},
   };
   for (const cXmlElement& element : refused) EXPECT_THROW(ownXmlDocument(element), std::runtime_error);
 }

@@ -12,7 +12,9 @@
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(WebSite, PagesAndTheirAnswers) {
   cEventLoop loop;
@@ -22,10 +24,11 @@ TEST(WebSite, PagesAndTheirAnswers) {
     const char* path;
     const char* body;
     int status;
-    const char* holds;   // in the answer's body
+    const char* holds;  // in the answer's body
     const char* lacks;
   } cases[] = {
-      {"GET", "/logingame.aspx", "", 200, "<form id=\"login\" method=\"post\" action=\"login.aspx\">", "user="},
+      {"GET", "/logingame.aspx", "", 200, "<form id=\"login\" method=\"post\" action=\"login.aspx\">",
+       "user="},
       {"GET", "/qxlogingame.aspx", "", 200, "Ortak site girişi", "user="},
       {"GET", "/pelvoaccounttransfer.aspx", "", 200, "Hesap aktarımı", "<script>"},
       {"GET", "/logingame.aspx", "", 200, "target=\"_blank\"", "user="},
@@ -64,7 +67,8 @@ TEST(WebSite, TheAutomaticLoginSubmitsTheFormOnlyWhenAskedFor) {
   EXPECT_TRUE(contains(page, "form.submit()"));
   EXPECT_FALSE(contains(page, "sessionStorage"));
   cWebSite detour(loop, {"e2e", true, false});
-  EXPECT_TRUE(contains(detour.respond({"GET", "/logingame.aspx", ""}).body, "getElementById('foreign').click()"));
+  EXPECT_TRUE(
+      contains(detour.respond({"GET", "/logingame.aspx", ""}).body, "getElementById('foreign').click()"));
   // The account goes into a script, so only plain names are taken.
   cWebSite bad(loop, {"x'; alert(1); '", false, false});
   std::string error;
@@ -121,9 +125,9 @@ class WebSiteSocket : public ::testing::Test {
 
 TEST_F(WebSiteSocket, ARequestInPiecesGetsOneAnswerAndTheConnectionCloses) {
   const std::string body = "account=parca&password=x";
-  const std::string answer = exchange({"POST /login.aspx HTTP/1.1\r\nHost: localhost\r\nContent-Len",
-                                       "gth: " + std::to_string(body.size()) + "\r\n\r\naccount=par",
-                                       body.substr(11)});
+  const std::string answer =
+      exchange({"POST /login.aspx HTTP/1.1\r\nHost: localhost\r\nContent-Len",
+                "gth: " + std::to_string(body.size()) + "\r\n\r\naccount=par", body.substr(11)});
   EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 OK\r\n")) << answer;
   EXPECT_TRUE(contains(answer, "Content-Type: text/html; charset=windows-1254\r\n"));
   EXPECT_TRUE(contains(answer, "Connection: close\r\n"));
@@ -132,8 +136,10 @@ TEST_F(WebSiteSocket, ARequestInPiecesGetsOneAnswerAndTheConnectionCloses) {
 
 TEST_F(WebSiteSocket, RequestsBeyondTheLimitsOrMalformedAreRefused) {
   EXPECT_TRUE(exchange({std::string(20000, 'a')}).starts_with("HTTP/1.1 413 "));
-  EXPECT_TRUE(exchange({"POST /login.aspx HTTP/1.1\r\nContent-Length: 99999\r\n\r\n"}).starts_with("HTTP/1.1 413 "));
-  EXPECT_TRUE(exchange({"POST /login.aspx HTTP/1.1\r\nContent-Length: -1\r\n\r\n"}).starts_with("HTTP/1.1 400 "));
+  EXPECT_TRUE(
+      exchange({"POST /login.aspx HTTP/1.1\r\nContent-Length: 99999\r\n\r\n"}).starts_with("HTTP/1.1 413 "));
+  EXPECT_TRUE(
+      exchange({"POST /login.aspx HTTP/1.1\r\nContent-Length: -1\r\n\r\n"}).starts_with("HTTP/1.1 400 "));
   EXPECT_TRUE(exchange({"garbage\r\n\r\n"}).starts_with("HTTP/1.1 400 "));
   // The site still serves.
   EXPECT_TRUE(exchange({"GET /logingame.aspx?x=1 HTTP/1.1\r\n\r\n"}).starts_with("HTTP/1.1 200 "));

@@ -2,4 +2,6 @@
 #include "data_kinds.h"
 #include "data_set.h"
 
-void addSkillData(cDataSet& data) { data.writeScrambledXml("data\\skills.dat", cXmlElement{"skills", {}, {}, {}}); }
+void addSkillData(cDataSet& data) {
+  data.writeScrambledXml("data\\skills.dat", cXmlElement{"skills", {}, {}, {}});
+}

@@ -2,4 +2,6 @@
 #include "data_kinds.h"
 #include "data_set.h"
 
-void addSoundData(cDataSet& data) { data.writePlainXml("audio\\sounds.xml", cXmlElement{"Sounds", {}, {}, {}}); }
+void addSoundData(cDataSet& data) {
+  data.writePlainXml("audio\\sounds.xml", cXmlElement{"Sounds", {}, {}, {}});
+}

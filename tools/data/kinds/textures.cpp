@@ -98,26 +98,28 @@ ByteVector encode(const cPackTexture& texture, uint32_t divisor) {
   const uint32_t width = std::max(1u, texture.width / divisor);
   const uint32_t height = std::max(1u, texture.height / divisor);
   const cRgbaImage image = paint(width, height, texture.painter);
-  return texture.jpeg ? imagewriters::encodeJpeg(image, 90) : imagewriters::encodeDds(image, texture.format, texture.mipLevels);
+  return texture.jpeg ? imagewriters::encodeJpeg(image, 90)
+                      : imagewriters::encodeDds(image, texture.format, texture.mipLevels);
 }
 
 // The placeholders: white, grey, black, a flat normal map and the magenta error checker.
 void addPlaceholders(cDataSet& data) {
   auto plain = [&](const char* name, int r, int g, int b) {
-    data.writeFile(name, imagewriters::encodeDds(paint(8, 8, [=](uint32_t, uint32_t, uint32_t, uint8_t* p) {
-                                                   set(p, r, g, b);
-                                                 }),
-                                                 DdsFormat::A8R8G8B8));
+    data.writeFile(name, imagewriters::encodeDds(
+                             paint(8, 8, [=](uint32_t, uint32_t, uint32_t, uint8_t* p) { set(p, r, g, b); }),
+                             DdsFormat::A8R8G8B8));
   };
   plain("fx\\white.dds", 255, 255, 255);
   plain("fx\\grey.dds", 128, 128, 128);
   plain("fx\\black.dds", 0, 0, 0);
   plain("fx\\def_norm.dds", 128, 128, 255);
-  data.writeFile("fx\\error.dds", imagewriters::encodeDds(paint(16, 16, [](uint32_t x, uint32_t y, uint32_t, uint8_t* p) {
-                                                            const bool on = ((x / 4) + (y / 4)) % 2 == 0;
-                                                            set(p, on ? 255 : 0, 0, on ? 255 : 0);
-                                                          }),
-                                                          DdsFormat::A8R8G8B8));
+  data.writeFile("fx\\error.dds",
+                 imagewriters::encodeDds(paint(16, 16,
+                                               [](uint32_t x, uint32_t y, uint32_t, uint8_t* p) {
+                                                 const bool on = ((x / 4) + (y / 4)) % 2 == 0;
+                                                 set(p, on ? 255 : 0, 0, on ? 255 : 0);
+                                               }),
+                                         DdsFormat::A8R8G8B8));
 }
 
 }  // namespace
@@ -125,7 +127,8 @@ void addPlaceholders(cDataSet& data) {
 void addTextureData(cDataSet& data) {
   for (int level = 0; level < 3; ++level) {
     const uint32_t divisor = 4 / static_cast<uint32_t>(cDataSet::kDetailLevels[level]);
-    for (const cPackTexture& texture : kTextures) data.textures(level).addFile(texture.path, encode(texture, divisor));
+    for (const cPackTexture& texture : kTextures)
+      data.textures(level).addFile(texture.path, encode(texture, divisor));
     for (const cPackTexture& lightmap : kLightmaps)
       data.lightmaps(level).addFile(lightmap.path, encode(lightmap, divisor));
   }
