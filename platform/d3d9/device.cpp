@@ -10,9 +10,11 @@ namespace d3d9_layer {
 
 namespace {
 
+// The live devices, newest last. Made on first use and never destroyed: client globals drop the last
+// reference to a device during static destruction, after anything first used inside main is gone.
 std::vector<cDevice*>& liveDevices() {
-  static std::vector<cDevice*> devices;
-  return devices;
+  static auto* devices = new std::vector<cDevice*>;
+  return *devices;
 }
 
 DWORD floatBits(float value) {
