@@ -138,6 +138,7 @@ class cDevice final : public IDirect3DDevice9 {
                        Interface** buffer, HANDLE* sharedHandle);
   template <class Shader, class Interface>
   HRESULT createShader(const DWORD* function, Interface** shader);
+  // The two shader-constant setters: one bank of registers each, with its change serials.
   template <size_t kRegisters>
   HRESULT setConstants(const char* call, UINT startRegister, const float* data, UINT vector4fCount,
                        float (&constants)[kRegisters][4], std::array<uint32_t, kRegisters>& serials);
