@@ -58,6 +58,150 @@ class cAtlasWriter {
   size_t mPitch;
 };
 
+// "base\fonts\" + fileName; null when FreeType cannot open it (logged).
+FT_Face openFace(FT_Library library, const wchar_t* fileName) {
+  const std::wstring path = kEngine.mBasePath + L"fonts\\" + fileName;
+  FT_Face face = nullptr;
+  if (!library || FT_New_Face(library, resolvePath(path).c_str(), 0, &face) != 0) {
+    cThisPlatform::log(kLogError, "'%s' içerisindeki yazı tipi yüklenemiyor", toNarrow(fileName).c_str());
+    return nullptr;
+  }
+  return face;
+}
+
+// A face at one size as the log lines name it.
+struct cFaceName {
+  const char* family;
+  const char* style;
+  float size;
+};
+
+void logLoadFailure(const cFaceName& name, HRESULT result) {
+  cThisPlatform::log(kLogError, "'%s (%s, %d pixel)' yazı tipi yüklenirken bir hata oluştu (hr=%.8X)",
+                     name.family, name.style, static_cast<int>(name.size), static_cast<unsigned>(result));
+}
+
+void logAtlasFull(const cFaceName& name) {
+  cThisPlatform::log(kLogAtlasFull,
+                     "FATAL ERROR: ran out of texture space while generating font '%s %s' at %f pt",
+                     name.family, name.style, static_cast<double>(name.size));
+}
+
+// The atlas texture, cleared; null when the device cannot make or lock it (logged).
+IDirect3DTexture9* createClearedAtlas(const cFaceName& name) {
+  IDirect3DDevice9* device = kGraphicsHardware.mDevice;
+  IDirect3DTexture9* texture = nullptr;
+  HRESULT result = device ? device->CreateTexture(kAtlasSize, kAtlasSize, 1, 0, D3DFMT_A4R4G4B4,
+                                                  D3DPOOL_MANAGED, &texture, nullptr)
+                          : D3DERR_INVALIDCALL;
+  D3DLOCKED_RECT locked{};
+  if (SUCCEEDED(result)) result = texture->LockRect(0, &locked, nullptr, 0);
+  if (FAILED(result)) {
+    logLoadFailure(name, result);
+    if (texture) texture->Release();
+    return nullptr;
+  }
+  cAtlasWriter(locked).clear();
+  texture->UnlockRect(0);
+  return texture;
+}
+
+// Where the glyphs go: left to right in rows, each row as high as its highest glyph, one texel apart.
+class cGlyphPacker {
+ public:
+  cGlyphPacker(const cFontManager::cCursor& cursor, const cFaceName& name)
+      : mColumn(cursor.column + 1), mRow(cursor.row + 1), mName(name) {}
+
+  // Makes room for a bitmap of that size: a glyph wider than the room left in the row wraps first, and one
+  // that would cross the bottom edge starts again at the top.
+  void makeRoom(uint32_t bitmapWidth, uint32_t bitmapRows) {
+    if (mColumn + bitmapWidth + 1 >= kAtlasSize) nextRow();
+    if (mRow + bitmapRows > kAtlasSize) {
+      logAtlasFull(mName);
+      mRow = 0;
+      mColumn = 0;
+    }
+  }
+
+  // Moves past a glyph of that pixel size; the row ends early when a bitmap as wide would not fit.
+  void advance(uint32_t width, uint32_t height, uint32_t bitmapWidth) {
+    mColumn += width + 1;
+    mRowHeight = std::max(mRowHeight, height);
+    if (mColumn + bitmapWidth + 1 >= kAtlasSize) {
+      nextRow();
+      if (mRow >= kAtlasSize) {
+        logAtlasFull(mName);
+        mRow = 0;
+      }
+    }
+  }
+
+  uint32_t column() const { return mColumn; }
+  uint32_t row() const { return mRow; }
+  cFontManager::cCursor cursor() const { return {mColumn, mRow}; }
+
+ private:
+  void nextRow() {
+    mRow += mRowHeight + 1;
+    mRowHeight = 0;
+    mColumn = 0;
+  }
+
+  uint32_t mColumn;
+  uint32_t mRow;
+  uint32_t mRowHeight = 0;
+  cFaceName mName;
+};
+
+// A blank such as the space: it only advances.
+cGlyph blankGlyph(float size) {
+  return cGlyph{1.0f, 1.0f, size / 3.0f, 0.0f, size / 3.0f, 0.0f, 0.0f, 0.0f, 0};
+}
+
+// The record of a glyph rendered with its top-left texel at (column, row).
+cGlyph placedGlyph(const FT_Glyph_Metrics& metrics, uint32_t column, uint32_t row) {
+  cGlyph glyph{};
+  glyph.mU = (static_cast<float>(column) - 0.25f) / kAtlasSize;
+  glyph.mV = (static_cast<float>(row) - 0.25f) / kAtlasSize;
+  glyph.mAdvance = ceilPixels(metrics.horiAdvance);
+  glyph.mTopOffset = -std::floor(static_cast<float>(metrics.horiBearingY) / 64.0f);
+  glyph.mWidth = ceilPixels(metrics.width) + 1.0f;
+  glyph.mHeight = ceilPixels(metrics.height) + 1.0f;
+  glyph.mExtentU = glyph.mWidth / kAtlasSize;
+  glyph.mExtentV = glyph.mHeight / kAtlasSize;
+  return glyph;
+}
+
+// Renders the characters the face has into the atlas and fills their records, until FreeType fails.
+void renderGlyphs(FT_Face face, float size, const wchar_t* characters, size_t characterCount,
+                  std::vector<cGlyph>& glyphs, cAtlasWriter& atlas, cGlyphPacker& packer) {
+  for (size_t c = 0; c < characterCount; ++c) {
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(characters[c]));
+    if (index == 0 || index >= glyphs.size()) continue;
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) break;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT) != 0) break;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    const FT_Glyph_Metrics& metrics = face->glyph->metrics;
+    if (!bitmap.buffer || bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+      glyphs[index] = blankGlyph(size);
+      continue;
+    }
+    packer.makeRoom(bitmap.width, bitmap.rows);
+    atlas.copy(bitmap, packer.column(), packer.row());
+    glyphs[index] = placedGlyph(metrics, packer.column(), packer.row());
+    packer.advance(static_cast<uint32_t>(ceilPixels(metrics.width)),
+                   static_cast<uint32_t>(ceilPixels(metrics.height)), bitmap.width);
+  }
+}
+
+// Each glyph's record names its character (the last one of the list that the glyph stands for).
+void recordCodes(cFontObject& font, const wchar_t* characters, size_t characterCount) {
+  for (size_t c = 0; c < characterCount; ++c) {
+    const FT_UInt index = FT_Get_Char_Index(font.mFace, static_cast<FT_ULong>(characters[c]));
+    if (index < font.mGlyphs.size()) font.mGlyphs[index].mCode = static_cast<uint16_t>(characters[c]);
+  }
+}
+
 }  // namespace
 
 // ---- fonts
@@ -123,115 +267,39 @@ bool cFontManager::init() {
 
 cFontPtr cFontManager::loadFont(const wchar_t* fileName, float size, cCursor& cursor,
                                 const wchar_t* characters, size_t characterCount) {
-  const std::wstring path = kEngine.mBasePath + L"fonts\\" + fileName;
-  FT_Face face = nullptr;
-  if (!mLibrary || FT_New_Face(mLibrary, resolvePath(path).c_str(), 0, &face) != 0) {
-    cThisPlatform::log(kLogError, "'%s' içerisindeki yazı tipi yüklenemiyor", toNarrow(fileName).c_str());
-    return {};
-  }
+  FT_Face face = openFace(mLibrary, fileName);
+  if (!face) return {};
+  const cFaceName name{nameOrEmpty(face->family_name), nameOrEmpty(face->style_name), size};
   auto font = std::make_shared<cFontObject>();
-  const char* family = nameOrEmpty(face->family_name);
-  const char* style = nameOrEmpty(face->style_name);
-  font->mFamilyKey = cThisPlatform::stringCrc(family);
-  font->mStyleKey = cThisPlatform::stringCrc(style);
+  font->mFamilyKey = cThisPlatform::stringCrc(name.family);
+  font->mStyleKey = cThisPlatform::stringCrc(name.style);
   font->mSize = size;
   const bool unicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
   FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), 0, 0);
 
-  // The atlas, cleared.
-  IDirect3DDevice9* device = kGraphicsHardware.mDevice;
-  IDirect3DTexture9* texture = nullptr;
-  HRESULT result = device ? device->CreateTexture(kAtlasSize, kAtlasSize, 1, 0, D3DFMT_A4R4G4B4,
-                                                  D3DPOOL_MANAGED, &texture, nullptr)
-                          : D3DERR_INVALIDCALL;
-  D3DLOCKED_RECT locked{};
-  if (SUCCEEDED(result)) result = texture->LockRect(0, &locked, nullptr, 0);
-  if (FAILED(result)) {
-    cThisPlatform::log(kLogError, "'%s (%s, %d pixel)' yazı tipi yüklenirken bir hata oluştu (hr=%.8X)",
-                       family, style, static_cast<int>(size), static_cast<unsigned>(result));
-    if (texture) texture->Release();
+  IDirect3DTexture9* texture = createClearedAtlas(name);
+  if (!texture) {
     FT_Done_Face(face);
     return {};
   }
-  cAtlasWriter(locked).clear();
-  texture->UnlockRect(0);
   font->mAtlas.createFromTexture(texture, kAtlasSize, kAtlasSize, D3DFMT_A4R4G4B4);
-  font->mFace = face;
-
-  texture->LockRect(0, &locked, nullptr, 0);
-  cAtlasWriter atlas(locked);
-  uint32_t column = cursor.column + 1;
-  uint32_t row = cursor.row + 1;
-  uint32_t rowHeight = 0;
   font->mGlyphs.assign(cFontObject::kGlyphCount, cGlyph{});
-
-  auto atlasFull = [&] {
-    cThisPlatform::log(kLogAtlasFull,
-                       "FATAL ERROR: ran out of texture space while generating font '%s %s' at %f pt", family,
-                       style, static_cast<double>(size));
-  };
-  auto nextRow = [&] {
-    row += rowHeight + 1;
-    rowHeight = 0;
-    column = 0;
-  };
-
-  for (size_t c = 0; unicode && c < characterCount; ++c) {
-    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(characters[c]));
-    if (index == 0 || index >= cFontObject::kGlyphCount) continue;
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0) break;
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_LIGHT) != 0) break;
-    const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    cGlyph& glyph = font->mGlyphs[index];
-
-    if (!bitmap.buffer || bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
-      // A blank such as the space: it only advances.
-      glyph = cGlyph{1.0f, 1.0f, size / 3.0f, 0.0f, size / 3.0f, 0.0f, 0.0f, 0.0f, 0};
-      continue;
-    }
-    // The glyph must fit where it is drawn: a wider glyph than the one before wraps first, and one that would
-    // cross the bottom edge starts again at the top.
-    if (column + bitmap.width + 1 >= kAtlasSize) nextRow();
-    if (row + bitmap.rows > kAtlasSize) {
-      atlasFull();
-      row = 0;
-      column = 0;
-    }
-    atlas.copy(bitmap, column, row);
-
-    const float width = ceilPixels(slot->metrics.width);
-    const float height = ceilPixels(slot->metrics.height);
-    glyph.mU = (static_cast<float>(column) - 0.25f) / kAtlasSize;
-    glyph.mV = (static_cast<float>(row) - 0.25f) / kAtlasSize;
-    glyph.mAdvance = ceilPixels(slot->metrics.horiAdvance);
-    glyph.mTopOffset = -std::floor(static_cast<float>(slot->metrics.horiBearingY) / 64.0f);
-    glyph.mWidth = width + 1.0f;
-    glyph.mHeight = height + 1.0f;
-    glyph.mExtentU = glyph.mWidth / kAtlasSize;
-    glyph.mExtentV = glyph.mHeight / kAtlasSize;
-
-    column += static_cast<uint32_t>(width) + 1;
-    rowHeight = std::max(rowHeight, static_cast<uint32_t>(height));
-    if (column + bitmap.width + 1 >= kAtlasSize) {
-      nextRow();
-      if (row >= kAtlasSize) {
-        atlasFull();
-        row = 0;
-      }
-    }
+  D3DLOCKED_RECT locked{};
+  if (const HRESULT result = texture->LockRect(0, &locked, nullptr, 0); FAILED(result)) {
+    logLoadFailure(name, result);
+    FT_Done_Face(face);
+    return {};
   }
+  font->mFace = face;
+  cAtlasWriter atlas(locked);
+  cGlyphPacker packer(cursor, name);
+  if (unicode) renderGlyphs(face, size, characters, characterCount, font->mGlyphs, atlas, packer);
   texture->UnlockRect(0);
-  cursor.column = column;
-  cursor.row = row;
-
-  for (size_t c = 0; c < characterCount; ++c) {
-    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(characters[c]));
-    if (index < cFontObject::kGlyphCount) font->mGlyphs[index].mCode = static_cast<uint16_t>(characters[c]);
-  }
+  cursor = packer.cursor();
+  recordCodes(*font, characters, characterCount);
 
   mFonts.push_back(font);
-  cThisPlatform::log(kLogInfo, "'%s (%s, %d pixel)' yazı tipi yüklendi", family, style,
+  cThisPlatform::log(kLogInfo, "'%s (%s, %d pixel)' yazı tipi yüklendi", name.family, name.style,
                      static_cast<int>(size));
   return font;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/d3d9/layer_log.h"
@@ -10,15 +12,23 @@ namespace d3d9_layer {
 
 namespace {
 
+// The live devices, newest last. Made on first use and never destroyed: client globals drop the last
+// reference to a device during static destruction, after anything first used inside main is gone.
 std::vector<cDevice*>& liveDevices() {
-  static std::vector<cDevice*> devices;
-  return devices;
+  static auto* devices = new std::vector<cDevice*>;
+  return *devices;
 }
 
 DWORD floatBits(float value) {
   DWORD bits;
   std::memcpy(&bits, &value, sizeof bits);
   return bits;
+}
+
+D3DGAMMARAMP identityRamp() {
+  D3DGAMMARAMP ramp;
+  for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
+  return ramp;
 }
 
 D3DMATRIX identity() {
@@ -92,10 +102,7 @@ cDevice::cDevice(IDirect3D9* direct3d, std::unique_ptr<cDeviceBackend> backend, 
     : mDirect3D(direct3d), mBackend(std::move(backend)), mFaults(faults) {
   mDirect3D->AddRef();
   if (recording) mLog = std::make_unique<cD3DCallLog>();
-  for (int i = 0; i < 256; ++i) {
-    const WORD value = static_cast<WORD>(i * 257);
-    mGammaRamp.red[i] = mGammaRamp.green[i] = mGammaRamp.blue[i] = value;
-  }
+  mGammaRamp = identityRamp();
   liveDevices().push_back(this);
 }
 
@@ -175,12 +182,30 @@ void cDevice::rebind(T*& slot, T* next) {
   if (previous) previous->unbind();
 }
 
+template <class T>
+HRESULT cDevice::bindOwned(T*& slot, T* next, uint32_t dirtyWhenChanged) {
+  if (next && !owns(next)) return D3DERR_INVALIDCALL;
+  if (slot != next) mState.dirty |= dirtyWhenChanged;
+  rebind(slot, next);
+  return D3D_OK;
+}
+
+void cDevice::clearStream(cStreamSource& stream) {
+  rebind(stream.buffer, static_cast<cD3DVertexBuffer*>(nullptr));
+  stream.offset = stream.stride = 0;
+}
+
+void cDevice::clearMemoryDrawSources(bool indexed) {
+  clearStream(mState.streams[0]);
+  mState.dirty |= kDirtyStreams;
+  if (!indexed) return;
+  rebind(mState.indices, static_cast<cD3DIndexBuffer*>(nullptr));
+  mState.dirty |= kDirtyIndices;
+}
+
 void cDevice::unbindAll() {
   for (cTexture*& texture : mState.textures) rebind(texture, static_cast<cTexture*>(nullptr));
-  for (cStreamSource& stream : mState.streams) {
-    rebind(stream.buffer, static_cast<cD3DVertexBuffer*>(nullptr));
-    stream.offset = stream.stride = 0;
-  }
+  for (cStreamSource& stream : mState.streams) clearStream(stream);
   rebind(mState.indices, static_cast<cD3DIndexBuffer*>(nullptr));
   rebind(mState.declaration, static_cast<cVertexDeclaration*>(nullptr));
   rebind(mState.vertexShader, static_cast<cVertexShader*>(nullptr));
@@ -359,11 +384,8 @@ void cDevice::SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp
          ramp ? std::span(reinterpret_cast<const uint8_t*>(ramp), sizeof *ramp) : std::span<const uint8_t>());
   if (!ramp || swapChain != 0) return;
   mGammaRamp = *ramp;
-  mGammaIdentity = true;
-  for (int i = 0; i < 256; ++i) {
-    const WORD value = static_cast<WORD>(i * 257);
-    if (ramp->red[i] != value || ramp->green[i] != value || ramp->blue[i] != value) mGammaIdentity = false;
-  }
+  const D3DGAMMARAMP identity = identityRamp();
+  mGammaIdentity = std::memcmp(ramp, &identity, sizeof identity) == 0;
 }
 
 void cDevice::GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) {
@@ -457,47 +479,41 @@ HRESULT cDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage
   return result(D3D_OK);
 }
 
+template <class Buffer, class Interface>
+HRESULT cDevice::createBuffer(eD3D9Resource kind, UINT length, DWORD usage, D3DPOOL pool, bool formatTaken,
+                              Interface** buffer, HANDLE* sharedHandle) {
+  if (!buffer || sharedHandle) return D3DERR_INVALIDCALL;
+  *buffer = nullptr;
+  const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
+  if (length == 0 || !formatTaken || pool >= D3DPOOL_SCRATCH || (dynamic && pool == D3DPOOL_MANAGED)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (const HRESULT fault = createFault(kind); FAILED(fault)) return fault;
+  const bool gpu = mBackend->hasGpu() && pool != D3DPOOL_SYSTEMMEM;
+  auto* made = new Buffer(this, length, usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), pool, gpu);
+  if (gpu && !mBackend->createBuffer(*made)) {
+    made->Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  *buffer = made;
+  return D3D_OK;
+}
+
 HRESULT cDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                     IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
   const HRESULT hr = record("CreateVertexBuffer", {length, usage, fvf, pool});
   if (FAILED(hr)) return hr;
-  if (!buffer || sharedHandle) return result(D3DERR_INVALIDCALL);
-  *buffer = nullptr;
-  const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
-  if (length == 0 || pool >= D3DPOOL_SCRATCH || (dynamic && pool == D3DPOOL_MANAGED)) {
-    return result(D3DERR_INVALIDCALL);
-  }
-  if (const HRESULT fault = createFault(eD3D9Resource::kVertexBuffer); FAILED(fault)) return result(fault);
-  const bool gpu = mBackend->hasGpu() && pool != D3DPOOL_SYSTEMMEM;
-  auto* made = new cD3DVertexBuffer(this, length, usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), pool, gpu);
-  if (gpu && !mBackend->createBuffer(*made)) {
-    made->Release();
-    return result(D3DERR_OUTOFVIDEOMEMORY);
-  }
-  *buffer = made;
-  return result(D3D_OK);
+  // The layer draws through declarations only, so any FVF code is taken and ignored.
+  return result(createBuffer<cD3DVertexBuffer>(eD3D9Resource::kVertexBuffer, length, usage, pool, true,
+                                               buffer, sharedHandle));
 }
 
 HRESULT cDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                    IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
   const HRESULT hr = record("CreateIndexBuffer", {length, usage, format, pool});
   if (FAILED(hr)) return hr;
-  if (!buffer || sharedHandle) return result(D3DERR_INVALIDCALL);
-  *buffer = nullptr;
-  const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
-  if (length == 0 || format != D3DFMT_INDEX16 || pool >= D3DPOOL_SCRATCH ||
-      (dynamic && pool == D3DPOOL_MANAGED)) {
-    return result(D3DERR_INVALIDCALL);
-  }
-  if (const HRESULT fault = createFault(eD3D9Resource::kIndexBuffer); FAILED(fault)) return result(fault);
-  const bool gpu = mBackend->hasGpu() && pool != D3DPOOL_SYSTEMMEM;
-  auto* made = new cD3DIndexBuffer(this, length, usage & (D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY), pool, gpu);
-  if (gpu && !mBackend->createBuffer(*made)) {
-    made->Release();
-    return result(D3DERR_OUTOFVIDEOMEMORY);
-  }
-  *buffer = made;
-  return result(D3D_OK);
+  return result(createBuffer<cD3DIndexBuffer>(eD3D9Resource::kIndexBuffer, length, usage, pool,
+                                              format == D3DFMT_INDEX16, buffer, sharedHandle));
 }
 
 HRESULT cDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
@@ -539,48 +555,39 @@ HRESULT cDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
   return result(D3D_OK);
 }
 
+template <class Shader, class Interface>
+HRESULT cDevice::createShader(const DWORD* function, Interface** shader) {
+  constexpr bool pixel = std::is_same_v<Shader, cPixelShader>;
+  if (!shader) return D3DERR_INVALIDCALL;
+  *shader = nullptr;
+  const DWORD highest = pixel ? mCaps.PixelShaderVersion : mCaps.VertexShaderVersion;
+  cShaderCode code;
+  if (!code.read(function) || code.pixel() != pixel || (code.version & 0xFFFF) > (highest & 0xFFFF)) {
+    return D3DERR_INVALIDCALL;
+  }
+  const eD3D9Resource kind = pixel ? eD3D9Resource::kPixelShader : eD3D9Resource::kVertexShader;
+  if (const HRESULT fault = createFault(kind); FAILED(fault)) return fault;
+  auto* made = new Shader(this, std::move(code));
+  std::string errors;
+  if (!mBackend->createShader(*made, errors)) {
+    d3d9Log("%s shader does not compile: %s", pixel ? "pixel" : "vertex", errors.c_str());
+    made->Release();
+    return D3DERR_INVALIDCALL;
+  }
+  *shader = made;
+  return D3D_OK;
+}
+
 HRESULT cDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   const HRESULT hr = record("CreateVertexShader", {d3dArg(function)});
   if (FAILED(hr)) return hr;
-  if (!shader) return result(D3DERR_INVALIDCALL);
-  *shader = nullptr;
-  cShaderCode code;
-  if (!code.read(function) || code.pixel() ||
-      (code.version & 0xFFFF) > (mCaps.VertexShaderVersion & 0xFFFF)) {
-    return result(D3DERR_INVALIDCALL);
-  }
-  if (const HRESULT fault = createFault(eD3D9Resource::kVertexShader); FAILED(fault)) return result(fault);
-  auto* made = new cVertexShader(this, std::move(code));
-  std::string errors;
-  if (!mBackend->createShader(*made, errors)) {
-    d3d9Log("vertex shader does not compile: %s", errors.c_str());
-    made->Release();
-    return result(D3DERR_INVALIDCALL);
-  }
-  *shader = made;
-  return result(D3D_OK);
+  return result(createShader<cVertexShader>(function, shader));
 }
 
 HRESULT cDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
   const HRESULT hr = record("CreatePixelShader", {d3dArg(function)});
   if (FAILED(hr)) return hr;
-  if (!shader) return result(D3DERR_INVALIDCALL);
-  *shader = nullptr;
-  cShaderCode code;
-  if (!code.read(function) || !code.pixel() ||
-      (code.version & 0xFFFF) > (mCaps.PixelShaderVersion & 0xFFFF)) {
-    return result(D3DERR_INVALIDCALL);
-  }
-  if (const HRESULT fault = createFault(eD3D9Resource::kPixelShader); FAILED(fault)) return result(fault);
-  auto* made = new cPixelShader(this, std::move(code));
-  std::string errors;
-  if (!mBackend->createShader(*made, errors)) {
-    d3d9Log("pixel shader does not compile: %s", errors.c_str());
-    made->Release();
-    return result(D3DERR_INVALIDCALL);
-  }
-  *shader = made;
-  return result(D3D_OK);
+  return result(createShader<cPixelShader>(function, shader));
 }
 
 // Render targets.
@@ -730,17 +737,22 @@ HRESULT cDevice::GetViewport(D3DVIEWPORT9* viewport) {
   return result(D3D_OK);
 }
 
+D3DMATRIX* cDevice::transform(D3DTRANSFORMSTATETYPE state) {
+  switch (state) {
+    case D3DTS_WORLD: return &mState.world;
+    case D3DTS_VIEW: return &mState.view;
+    case D3DTS_PROJECTION: return &mState.projection;
+    default: return nullptr;
+  }
+}
+
 HRESULT cDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   const HRESULT hr = record("SetTransform", {state},
                             matrix ? std::span<const float>(&matrix->m[0][0], 16) : std::span<const float>());
   if (FAILED(hr)) return hr;
-  if (!matrix) return result(D3DERR_INVALIDCALL);
-  switch (state) {
-    case D3DTS_WORLD: mState.world = *matrix; break;
-    case D3DTS_VIEW: mState.view = *matrix; break;
-    case D3DTS_PROJECTION: mState.projection = *matrix; break;
-    default: return result(D3DERR_INVALIDCALL);
-  }
+  D3DMATRIX* slot = transform(state);
+  if (!matrix || !slot) return result(D3DERR_INVALIDCALL);
+  *slot = *matrix;
   mState.dirty |= kDirtyTransforms;
   return result(D3D_OK);
 }
@@ -748,13 +760,9 @@ HRESULT cDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matr
 HRESULT cDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   const HRESULT hr = record("GetTransform", {state});
   if (FAILED(hr)) return hr;
-  if (!matrix) return result(D3DERR_INVALIDCALL);
-  switch (state) {
-    case D3DTS_WORLD: *matrix = mState.world; break;
-    case D3DTS_VIEW: *matrix = mState.view; break;
-    case D3DTS_PROJECTION: *matrix = mState.projection; break;
-    default: return result(D3DERR_INVALIDCALL);
-  }
+  const D3DMATRIX* slot = transform(state);
+  if (!matrix || !slot) return result(D3DERR_INVALIDCALL);
+  *matrix = *slot;
   return result(D3D_OK);
 }
 
@@ -800,11 +808,18 @@ HRESULT cDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
   return result(D3D_OK);
 }
 
+bool cDevice::stageStateKnown(DWORD stage, DWORD type) const {
+  return stage < kStageCount && type != 0 && type < mState.stageStates[0].size();
+}
+
+bool cDevice::samplerStateKnown(DWORD sampler, DWORD type) const {
+  return sampler < kSamplerCount && type != 0 && type < mState.samplerStates[0].size();
+}
+
 HRESULT cDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   const HRESULT hr = record("SetTextureStageState", {stage, type, value});
   if (FAILED(hr)) return hr;
-  if (stage >= kStageCount || type == 0 || type >= mState.stageStates[0].size())
-    return result(D3DERR_INVALIDCALL);
+  if (!stageStateKnown(stage, type)) return result(D3DERR_INVALIDCALL);
   mState.stageStates[stage][type] = value;
   mState.dirty |= kDirtyProgram;
   return result(D3D_OK);
@@ -813,9 +828,7 @@ HRESULT cDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type
 HRESULT cDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
   const HRESULT hr = record("GetTextureStageState", {stage, type});
   if (FAILED(hr)) return hr;
-  if (!value || stage >= kStageCount || type == 0 || type >= mState.stageStates[0].size()) {
-    return result(D3DERR_INVALIDCALL);
-  }
+  if (!value || !stageStateKnown(stage, type)) return result(D3DERR_INVALIDCALL);
   *value = mState.stageStates[stage][type];
   return result(D3D_OK);
 }
@@ -823,9 +836,7 @@ HRESULT cDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type
 HRESULT cDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   const HRESULT hr = record("SetSamplerState", {sampler, type, value});
   if (FAILED(hr)) return hr;
-  if (sampler >= kSamplerCount || type == 0 || type >= mState.samplerStates[0].size()) {
-    return result(D3DERR_INVALIDCALL);
-  }
+  if (!samplerStateKnown(sampler, type)) return result(D3DERR_INVALIDCALL);
   mState.samplerStates[sampler][type] = value;
   mState.dirty |= kDirtyTextures;
   mState.dirtyStages |= static_cast<uint16_t>(1u << sampler);
@@ -835,9 +846,7 @@ HRESULT cDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD 
 HRESULT cDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
   const HRESULT hr = record("GetSamplerState", {sampler, type});
   if (FAILED(hr)) return hr;
-  if (!value || sampler >= kSamplerCount || type == 0 || type >= mState.samplerStates[0].size()) {
-    return result(D3DERR_INVALIDCALL);
-  }
+  if (!value || !samplerStateKnown(sampler, type)) return result(D3DERR_INVALIDCALL);
   *value = mState.samplerStates[sampler][type];
   return result(D3D_OK);
 }
@@ -847,59 +856,45 @@ HRESULT cDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD*
 HRESULT cDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
   const HRESULT hr = record("SetVertexDeclaration", {d3dArg(declaration)});
   if (FAILED(hr)) return hr;
-  auto* next = static_cast<cVertexDeclaration*>(declaration);
-  if (next && !owns(next)) return result(D3DERR_INVALIDCALL);
-  if (mState.declaration != next) mState.dirty |= kDirtyDeclaration | kDirtyStreams | kDirtyProgram;
-  rebind(mState.declaration, next);
-  return result(D3D_OK);
+  return result(bindOwned(mState.declaration, static_cast<cVertexDeclaration*>(declaration),
+                          kDirtyDeclaration | kDirtyStreams | kDirtyProgram));
 }
 
 HRESULT cDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
   const HRESULT hr = record("SetVertexShader", {d3dArg(shader)});
   if (FAILED(hr)) return hr;
-  auto* next = static_cast<cVertexShader*>(shader);
-  if (next && !owns(next)) return result(D3DERR_INVALIDCALL);
-  if (mState.vertexShader != next) mState.dirty |= kDirtyProgram;
-  rebind(mState.vertexShader, next);
-  return result(D3D_OK);
+  return result(bindOwned(mState.vertexShader, static_cast<cVertexShader*>(shader), kDirtyProgram));
 }
 
 HRESULT cDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
   const HRESULT hr = record("SetPixelShader", {d3dArg(shader)});
   if (FAILED(hr)) return hr;
-  auto* next = static_cast<cPixelShader*>(shader);
-  if (next && !owns(next)) return result(D3DERR_INVALIDCALL);
-  if (mState.pixelShader != next) mState.dirty |= kDirtyProgram;
-  rebind(mState.pixelShader, next);
+  return result(bindOwned(mState.pixelShader, static_cast<cPixelShader*>(shader), kDirtyProgram));
+}
+
+template <size_t kRegisters>
+HRESULT cDevice::setConstants(const char* call, UINT startRegister, const float* data, UINT vector4fCount,
+                              float (&constants)[kRegisters][4], std::array<uint32_t, kRegisters>& serials) {
+  const bool fits = data && startRegister + uint64_t{vector4fCount} <= kRegisters;
+  const HRESULT hr = record(call, {startRegister, vector4fCount},
+                            std::span<const float>(data, fits ? size_t{vector4fCount} * 4 : 0));
+  if (FAILED(hr)) return hr;
+  if (!fits) return result(D3DERR_INVALIDCALL);
+  std::memcpy(constants[startRegister], data, vector4fCount * 4 * sizeof(float));
+  const uint32_t serial = ++mState.constantSerial;
+  std::fill_n(serials.begin() + startRegister, vector4fCount, serial);
+  mState.dirty |= kDirtyConstants;
   return result(D3D_OK);
 }
 
 HRESULT cDevice::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
-  const size_t floats =
-      data && startRegister + uint64_t{vector4fCount} <= kVertexConstants ? vector4fCount * 4 : 0;
-  const HRESULT hr = record("SetVertexShaderConstantF", {startRegister, vector4fCount},
-                            std::span<const float>(data, floats));
-  if (FAILED(hr)) return hr;
-  if (!data || startRegister + uint64_t{vector4fCount} > kVertexConstants) return result(D3DERR_INVALIDCALL);
-  std::memcpy(mState.vertexConstants[startRegister], data, vector4fCount * 4 * sizeof(float));
-  const uint32_t serial = ++mState.constantSerial;
-  std::fill_n(mState.vertexConstantSerials.begin() + startRegister, vector4fCount, serial);
-  mState.dirty |= kDirtyConstants;
-  return result(D3D_OK);
+  return setConstants("SetVertexShaderConstantF", startRegister, data, vector4fCount, mState.vertexConstants,
+                      mState.vertexConstantSerials);
 }
 
 HRESULT cDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
-  const size_t floats =
-      data && startRegister + uint64_t{vector4fCount} <= kPixelConstants ? vector4fCount * 4 : 0;
-  const HRESULT hr =
-      record("SetPixelShaderConstantF", {startRegister, vector4fCount}, std::span<const float>(data, floats));
-  if (FAILED(hr)) return hr;
-  if (!data || startRegister + uint64_t{vector4fCount} > kPixelConstants) return result(D3DERR_INVALIDCALL);
-  std::memcpy(mState.pixelConstants[startRegister], data, vector4fCount * 4 * sizeof(float));
-  const uint32_t serial = ++mState.constantSerial;
-  std::fill_n(mState.pixelConstantSerials.begin() + startRegister, vector4fCount, serial);
-  mState.dirty |= kDirtyConstants;
-  return result(D3D_OK);
+  return setConstants("SetPixelShaderConstantF", startRegister, data, vector4fCount, mState.pixelConstants,
+                      mState.pixelConstantSerials);
 }
 
 HRESULT cDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes,
@@ -1000,10 +995,7 @@ HRESULT cDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, con
   call.vertexDataSize = static_cast<UINT>(bytes);
   call.vertexStride = vertexStride;
   const HRESULT drawn = draw(call);
-  // Direct3D leaves stream 0 unset after a draw from memory.
-  rebind(mState.streams[0].buffer, static_cast<cD3DVertexBuffer*>(nullptr));
-  mState.streams[0].offset = mState.streams[0].stride = 0;
-  mState.dirty |= kDirtyStreams;
+  clearMemoryDrawSources(false);
   return result(drawn);
 }
 
@@ -1042,11 +1034,7 @@ HRESULT cDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInd
   call.vertexStride = vertexStride;
   call.indexData = indexData;
   const HRESULT drawn = draw(call);
-  // Direct3D leaves stream 0 and the indices unset after a draw from memory.
-  rebind(mState.streams[0].buffer, static_cast<cD3DVertexBuffer*>(nullptr));
-  mState.streams[0].offset = mState.streams[0].stride = 0;
-  rebind(mState.indices, static_cast<cD3DIndexBuffer*>(nullptr));
-  mState.dirty |= kDirtyStreams | kDirtyIndices;
+  clearMemoryDrawSources(true);
   return result(drawn);
 }
 

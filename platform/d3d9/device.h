@@ -125,6 +125,26 @@ class cDevice final : public IDirect3DDevice9 {
   bool owns(const cDeviceObject* object) const { return object && object->device() == this; }
   template <class T>
   void rebind(T*& slot, T* next);
+  // Binds an object of this device, or nothing; marks the state groups when the binding changes.
+  template <class T>
+  HRESULT bindOwned(T*& slot, T* next, uint32_t dirtyWhenChanged);
+  void clearStream(cStreamSource& stream);
+  // Direct3D leaves stream 0 (and the indices, after an indexed draw) unset after a draw from memory.
+  void clearMemoryDrawSources(bool indexed);
+  // The creation rules that vertex and index buffers, and vertex and pixel shaders, share. The call is
+  // recorded and its result stored by the caller.
+  template <class Buffer, class Interface>
+  HRESULT createBuffer(eD3D9Resource kind, UINT length, DWORD usage, D3DPOOL pool, bool formatTaken,
+                       Interface** buffer, HANDLE* sharedHandle);
+  template <class Shader, class Interface>
+  HRESULT createShader(const DWORD* function, Interface** shader);
+  // The two shader-constant setters: one bank of registers each, with its change serials.
+  template <size_t kRegisters>
+  HRESULT setConstants(const char* call, UINT startRegister, const float* data, UINT vector4fCount,
+                       float (&constants)[kRegisters][4], std::array<uint32_t, kRegisters>& serials);
+  D3DMATRIX* transform(D3DTRANSFORMSTATETYPE state);  // null for a transform the layer does not keep
+  bool stageStateKnown(DWORD stage, DWORD type) const;
+  bool samplerStateKnown(DWORD sampler, DWORD type) const;
 
   ULONG mCount = 1;
   IDirect3D9* mDirect3D;

@@ -328,7 +328,15 @@ class cGlBackend final : public cDeviceBackend {
   void applyTextures(cDeviceState& state);
   GLuint sampler(const std::array<DWORD, 14>& states);
   void applyVertexInput(const cDeviceState& state, const cDrawCall& call, GLintptr ringOffset);
+  // The steps of applyVertexInput: attribute formats of the streams present, which attributes read
+  // buffers, and the buffers of the streams the declaration reads.
+  void formatAttributes(const cVertexDeclaration& declaration, unsigned streamsPresent,
+                        bool (&enabled)[kAttributeCount]);
+  void enableAttributes(const bool (&enabled)[kAttributeCount]);
+  void bindStreams(const cDeviceState& state, const cDrawCall& call, unsigned used, GLintptr ringOffset);
   void setScissor(bool enabled, GLint x = 0, GLint y = 0, GLsizei width = 0, GLsizei height = 0);
+  bool buildGammaPass();  // false (logged) when its program does not build
+  void uploadGammaRamp(const D3DGAMMARAMP& ramp);
   void gammaPass(const D3DGAMMARAMP& ramp, GLuint target, int width, int height, bool flip);
 
   cGlContext mContext;
@@ -880,7 +888,15 @@ void cGlBackend::applyVertexInput(const cDeviceState& state, const cDrawCall& ca
     if (fromMemory || state.streams[stream].buffer) streamsPresent |= 1u << stream;
   }
   bool enabled[kAttributeCount] = {};
-  for (const cVertexDeclaration::cAttribute& attribute : declaration->attributes()) {
+  formatAttributes(*declaration, streamsPresent, enabled);
+  enableAttributes(enabled);
+  bindStreams(state, call, declaration->streamMask() & streamsPresent, ringOffset);
+  mDeclaration = declaration;
+}
+
+void cGlBackend::formatAttributes(const cVertexDeclaration& declaration, unsigned streamsPresent,
+                                  bool (&enabled)[kAttributeCount]) {
+  for (const cVertexDeclaration::cAttribute& attribute : declaration.attributes()) {
     if (!(streamsPresent & (1u << attribute.stream))) continue;
     enabled[attribute.location] = true;
     cGlRecord::cAttribute& recorded = mGl.attributes[attribute.location];
@@ -900,6 +916,9 @@ void cGlBackend::applyVertexInput(const cDeviceState& state, const cDrawCall& ca
       recorded.binding = attribute.stream;
     }
   }
+}
+
+void cGlBackend::enableAttributes(const bool (&enabled)[kAttributeCount]) {
   for (unsigned location = 0; location < kAttributeCount; ++location) {
     cGlRecord::cAttribute& recorded = mGl.attributes[location];
     if (recorded.enabled == static_cast<int>(enabled[location])) continue;
@@ -910,7 +929,10 @@ void cGlBackend::applyVertexInput(const cDeviceState& state, const cDrawCall& ca
     }
     recorded.enabled = enabled[location];
   }
-  const unsigned used = declaration->streamMask() & streamsPresent;
+}
+
+void cGlBackend::bindStreams(const cDeviceState& state, const cDrawCall& call, unsigned used,
+                             GLintptr ringOffset) {
   for (unsigned stream = 0; stream < kStreamCount; ++stream) {
     if (!(used & (1u << stream))) continue;
     GLuint buffer;
@@ -932,7 +954,6 @@ void cGlBackend::applyVertexInput(const cDeviceState& state, const cDrawCall& ca
       recorded = {buffer, offset, stride};
     }
   }
-  mDeclaration = declaration;
 }
 
 // Framebuffers.
@@ -1101,58 +1122,67 @@ void cGlBackend::readRenderTarget(cTexture& source, UINT level, uint8_t* data) {
 
 // Present and the gamma ramp.
 
-void cGlBackend::gammaPass(const D3DGAMMARAMP& ramp, GLuint target, int width, int height, bool flip) {
+// The gamma pass draws the back buffer through the ramp with one triangle that covers the target.
+constexpr const char* kGammaVertexSource =
+    "#version 450 core\n"
+    "void main() {\n"
+    "  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
+    "  gl_Position = vec4(p, 0.0, 1.0);\n"
+    "}\n";
+constexpr const char* kGammaPixelSource =
+    "#version 450 core\n"
+    "layout(binding = 0) uniform sampler2D picture;\n"
+    "layout(binding = 1) uniform sampler2D ramp;\n"
+    "layout(location = 0) uniform vec3 target;\n"  // width, height, 1 to flip rows
+    "layout(location = 0) out vec4 colour;\n"
+    "void main() {\n"
+    "  vec2 uv = gl_FragCoord.xy / target.xy;\n"
+    "  if (target.z > 0.5) uv.y = 1.0 - uv.y;\n"
+    "  ivec3 index = ivec3(floor(texture(picture, uv).rgb * 255.0 + 0.5));\n"
+    "  colour = vec4(texelFetch(ramp, ivec2(index.r, 0), 0).r, texelFetch(ramp, ivec2(index.g, 0), "
+    "0).g,\n"
+    "                texelFetch(ramp, ivec2(index.b, 0), 0).b, 1.0);\n"
+    "}\n";
+
+bool cGlBackend::buildGammaPass() {
+  if (mGammaProgram) return true;
+  std::string errors;
+  const GLuint vertex = compileShader(GL_VERTEX_SHADER, kGammaVertexSource, errors);
+  const GLuint pixel = compileShader(GL_FRAGMENT_SHADER, kGammaPixelSource, errors);
+  if (vertex && pixel) mGammaProgram = linkProgram(vertex, pixel, errors);
+  glDeleteShader(vertex);
+  glDeleteShader(pixel);
   if (!mGammaProgram) {
-    static const char* kVertex =
-        "#version 450 core\n"
-        "void main() {\n"
-        "  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));\n"
-        "  gl_Position = vec4(p, 0.0, 1.0);\n"
-        "}\n";
-    static const char* kPixel =
-        "#version 450 core\n"
-        "layout(binding = 0) uniform sampler2D picture;\n"
-        "layout(binding = 1) uniform sampler2D ramp;\n"
-        "layout(location = 0) uniform vec3 target;\n"  // width, height, 1 to flip rows
-        "layout(location = 0) out vec4 colour;\n"
-        "void main() {\n"
-        "  vec2 uv = gl_FragCoord.xy / target.xy;\n"
-        "  if (target.z > 0.5) uv.y = 1.0 - uv.y;\n"
-        "  ivec3 index = ivec3(floor(texture(picture, uv).rgb * 255.0 + 0.5));\n"
-        "  colour = vec4(texelFetch(ramp, ivec2(index.r, 0), 0).r, texelFetch(ramp, ivec2(index.g, 0), "
-        "0).g,\n"
-        "                texelFetch(ramp, ivec2(index.b, 0), 0).b, 1.0);\n"
-        "}\n";
-    std::string errors;
-    const GLuint vertex = compileShader(GL_VERTEX_SHADER, kVertex, errors);
-    const GLuint pixel = compileShader(GL_FRAGMENT_SHADER, kPixel, errors);
-    if (vertex && pixel) mGammaProgram = linkProgram(vertex, pixel, errors);
-    glDeleteShader(vertex);
-    glDeleteShader(pixel);
-    if (!mGammaProgram) {
-      d3d9Log("gamma pass does not build: %s", errors.c_str());
-      return;
-    }
-    glCreateTextures(GL_TEXTURE_2D, 1, &mGammaTexture);
-    glTextureStorage2D(mGammaTexture, 1, GL_RGBA16, 256, 1);
-    glCreateSamplers(1, &mGammaSampler);
-    glSamplerParameteri(mGammaSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glSamplerParameteri(mGammaSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(mGammaSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(mGammaSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    d3d9Log("gamma pass does not build: %s", errors.c_str());
+    return false;
   }
-  if (!mRampUploaded || std::memcmp(&mUploadedRamp, &ramp, sizeof ramp) != 0) {
-    uint16_t texels[256 * 4];
-    for (int i = 0; i < 256; ++i) {
-      texels[i * 4] = ramp.red[i];
-      texels[i * 4 + 1] = ramp.green[i];
-      texels[i * 4 + 2] = ramp.blue[i];
-      texels[i * 4 + 3] = 0xFFFF;
-    }
-    glTextureSubImage2D(mGammaTexture, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_SHORT, texels);
-    mUploadedRamp = ramp;
-    mRampUploaded = true;
+  glCreateTextures(GL_TEXTURE_2D, 1, &mGammaTexture);
+  glTextureStorage2D(mGammaTexture, 1, GL_RGBA16, 256, 1);
+  glCreateSamplers(1, &mGammaSampler);
+  glSamplerParameteri(mGammaSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(mGammaSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(mGammaSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(mGammaSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return true;
+}
+
+void cGlBackend::uploadGammaRamp(const D3DGAMMARAMP& ramp) {
+  if (mRampUploaded && std::memcmp(&mUploadedRamp, &ramp, sizeof ramp) == 0) return;
+  uint16_t texels[256 * 4];
+  for (int i = 0; i < 256; ++i) {
+    texels[i * 4] = ramp.red[i];
+    texels[i * 4 + 1] = ramp.green[i];
+    texels[i * 4 + 2] = ramp.blue[i];
+    texels[i * 4 + 3] = 0xFFFF;
   }
+  glTextureSubImage2D(mGammaTexture, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_SHORT, texels);
+  mUploadedRamp = ramp;
+  mRampUploaded = true;
+}
+
+void cGlBackend::gammaPass(const D3DGAMMARAMP& ramp, GLuint target, int width, int height, bool flip) {
+  if (!buildGammaPass()) return;
+  uploadGammaRamp(ramp);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
   glViewport(0, 0, width, height);
   glDisable(GL_BLEND);

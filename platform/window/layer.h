@@ -118,6 +118,13 @@ class cWindowLayer {
  private:
   cWindowBackend* mBackend = nullptr;
   void emitMouse(cWindowRecord& window, UINT message, int x, int y, bool setCursor);
+  // The steps of translate, one per kind of SDL event.
+  void translateWindowEvent(const SDL_WindowEvent& event);
+  void translateKey(const SDL_KeyboardEvent& event);
+  void translateText(const SDL_TextInputEvent& event);
+  void translateMouseMotion(const SDL_MouseMotionEvent& event);
+  void translateMouseButton(const SDL_MouseButtonEvent& event);
+  void translateWheel(const SDL_MouseWheelEvent& event);
 };
 
 cWindowLayer& windowLayer();

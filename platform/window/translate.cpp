@@ -62,113 +62,119 @@ void cWindowLayer::emitMouse(cWindowRecord& window, UINT message, int x, int y, 
 
 void cWindowLayer::translate(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_WINDOWEVENT: {
-      cWindowRecord* window = byNativeId(event.window.windowID);
-      if (!window) return;
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: post(window, WM_CLOSE, 0, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (!window->parent) activate(window, false);
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: deactivate(window, false); break;
-        case SDL_WINDOWEVENT_MOVED: {
-          // SDL reports where the client area went; the outer rectangle follows it.
-          const POINT origin = clientOrigin(*window);
-          const LONG dx = event.window.data1 - origin.x;
-          const LONG dy = event.window.data2 - origin.y;
-          window->rect = {window->rect.left + dx, window->rect.top + dy, window->rect.right + dx,
-                          window->rect.bottom + dy};
-          break;
-        }
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-          RECT borders{};
-          if (framed(*window)) borders = backend().frameBorders();
-          window->rect.right = window->rect.left + borders.left + event.window.data1 + borders.right;
-          window->rect.bottom = window->rect.top + borders.top + event.window.data2 + borders.bottom;
-          break;
-        }
-        default: break;
-      }
-      return;
-    }
+    case SDL_WINDOWEVENT: translateWindowEvent(event.window); return;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const SDL_Keysym& keysym = event.key.keysym;
-      mKeyMod = keysym.mod;
-      cWindowRecord* window = byNativeId(event.key.windowID);
-      if (!window) window = live(mActive);
-      if (!window) return;
-      const cKeyMapping key = mapSdlKey(keysym.scancode, keysym.sym, keysym.mod);
-      if (key.vk == 0) return;
-      const bool down = event.type == SDL_KEYDOWN;
-      const bool leftAlt = keysym.scancode == SDL_SCANCODE_LALT;
-      const bool alt = altHeld(keysym.mod) || (leftAlt && down);
-      // Alt combinations, the Alt key itself and F10 are system keys on Win32.
-      const bool system = alt || leftAlt || key.vk == VK_F10;
-      WORD flags = key.scan;
-      if (key.extended) flags |= KF_EXTENDED;
-      if (alt) flags |= KF_ALTDOWN;
-      if (!down)
-        flags |= KF_REPEAT | KF_UP;
-      else if (event.key.repeat)
-        flags |= KF_REPEAT;
-      const auto lParam = static_cast<LPARAM>((static_cast<uint32_t>(flags) << 16) | 1u);
-      const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-      post(window, message, key.vk, lParam, keysym.mod);
-      return;
-    }
-    case SDL_TEXTINPUT: {
-      cWindowRecord* window = byNativeId(event.text.windowID);
-      if (!window) window = live(mActive);
-      if (!window) return;
-      std::vector<uint16_t> units;
-      utf16FromUtf8(event.text.text, sizeof(event.text.text), &units);
-      const UINT message = altHeld(mKeyMod) && !(mKeyMod & KMOD_CTRL) ? WM_SYSCHAR : WM_CHAR;
-      for (uint16_t unit : units) post(window, message, unit, 1, mKeyMod);
-      return;
-    }
-    case SDL_MOUSEMOTION: {
-      cWindowRecord* window = byNativeId(event.motion.windowID);
-      if (!window) return;
-      mButtons = event.motion.state;
-      emitMouse(*window, WM_MOUSEMOVE, event.motion.x, event.motion.y, true);
-      return;
-    }
+    case SDL_KEYUP: translateKey(event.key); return;
+    case SDL_TEXTINPUT: translateText(event.text); return;
+    case SDL_MOUSEMOTION: translateMouseMotion(event.motion); return;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      cWindowRecord* window = byNativeId(event.button.windowID);
-      if (!window) return;
-      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      UINT message = 0;
-      switch (event.button.button) {
-        case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
-        case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
-        case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
-        default: return;
-      }
-      const uint32_t mask = SDL_BUTTON(event.button.button);
-      mButtons = down ? (mButtons | mask) : (mButtons & ~mask);
-      emitMouse(*window, message, event.button.x, event.button.y, down);
-      return;
-    }
-    case SDL_MOUSEWHEEL: {
-      cWindowRecord* window = byNativeId(event.wheel.windowID);
-      if (!window || event.wheel.y == 0) return;
-      int delta = event.wheel.y * WHEEL_DELTA;
-      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
-      delta = std::clamp(delta, -32768, 32767);
-      const POINT origin = clientOrigin(*window);
-      const int x = origin.x + event.wheel.mouseX;
-      const int y = origin.y + event.wheel.mouseY;
-      // The wheel message carries screen coordinates.
-      post(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(mouseKeyFlags(mButtons, mKeyMod)), delta),
-           MAKELPARAM(x, y), mKeyMod);
-      return;
-    }
+    case SDL_MOUSEBUTTONUP: translateMouseButton(event.button); return;
+    case SDL_MOUSEWHEEL: translateWheel(event.wheel); return;
     default:
       // SDL_QUIT is not a message of its own: a window close arrives as its WM_CLOSE, and signals are ours.
       return;
   }
+}
+
+void cWindowLayer::translateWindowEvent(const SDL_WindowEvent& event) {
+  cWindowRecord* window = byNativeId(event.windowID);
+  if (!window) return;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: post(window, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (!window->parent) activate(window, false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: deactivate(window, false); break;
+    case SDL_WINDOWEVENT_MOVED: {
+      // SDL reports where the client area went; the outer rectangle follows it.
+      const POINT origin = clientOrigin(*window);
+      const LONG dx = event.data1 - origin.x;
+      const LONG dy = event.data2 - origin.y;
+      window->rect = {window->rect.left + dx, window->rect.top + dy, window->rect.right + dx,
+                      window->rect.bottom + dy};
+      break;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      RECT borders{};
+      if (framed(*window)) borders = backend().frameBorders();
+      window->rect.right = window->rect.left + borders.left + event.data1 + borders.right;
+      window->rect.bottom = window->rect.top + borders.top + event.data2 + borders.bottom;
+      break;
+    }
+    default: break;
+  }
+}
+
+void cWindowLayer::translateKey(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& keysym = event.keysym;
+  mKeyMod = keysym.mod;
+  cWindowRecord* window = byNativeId(event.windowID);
+  if (!window) window = live(mActive);
+  if (!window) return;
+  const cKeyMapping key = mapSdlKey(keysym.scancode, keysym.sym, keysym.mod);
+  if (key.vk == 0) return;
+  const bool down = event.type == SDL_KEYDOWN;
+  const bool leftAlt = keysym.scancode == SDL_SCANCODE_LALT;
+  const bool alt = altHeld(keysym.mod) || (leftAlt && down);
+  // Alt combinations, the Alt key itself and F10 are system keys on Win32.
+  const bool system = alt || leftAlt || key.vk == VK_F10;
+  WORD flags = key.scan;
+  if (key.extended) flags |= KF_EXTENDED;
+  if (alt) flags |= KF_ALTDOWN;
+  if (!down)
+    flags |= KF_REPEAT | KF_UP;
+  else if (event.repeat)
+    flags |= KF_REPEAT;
+  const auto lParam = static_cast<LPARAM>((static_cast<uint32_t>(flags) << 16) | 1u);
+  const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  post(window, message, key.vk, lParam, keysym.mod);
+}
+
+void cWindowLayer::translateText(const SDL_TextInputEvent& event) {
+  cWindowRecord* window = byNativeId(event.windowID);
+  if (!window) window = live(mActive);
+  if (!window) return;
+  std::vector<uint16_t> units;
+  utf16FromUtf8(event.text, sizeof(event.text), &units);
+  const UINT message = altHeld(mKeyMod) && !(mKeyMod & KMOD_CTRL) ? WM_SYSCHAR : WM_CHAR;
+  for (uint16_t unit : units) post(window, message, unit, 1, mKeyMod);
+}
+
+void cWindowLayer::translateMouseMotion(const SDL_MouseMotionEvent& event) {
+  cWindowRecord* window = byNativeId(event.windowID);
+  if (!window) return;
+  mButtons = event.state;
+  emitMouse(*window, WM_MOUSEMOVE, event.x, event.y, true);
+}
+
+void cWindowLayer::translateMouseButton(const SDL_MouseButtonEvent& event) {
+  cWindowRecord* window = byNativeId(event.windowID);
+  if (!window) return;
+  const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+  UINT message = 0;
+  switch (event.button) {
+    case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+    default: return;
+  }
+  const uint32_t mask = SDL_BUTTON(event.button);
+  mButtons = down ? (mButtons | mask) : (mButtons & ~mask);
+  emitMouse(*window, message, event.x, event.y, down);
+}
+
+void cWindowLayer::translateWheel(const SDL_MouseWheelEvent& event) {
+  cWindowRecord* window = byNativeId(event.windowID);
+  if (!window || event.y == 0) return;
+  int delta = event.y * WHEEL_DELTA;
+  if (event.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
+  delta = std::clamp(delta, -32768, 32767);
+  const POINT origin = clientOrigin(*window);
+  const int x = origin.x + event.mouseX;
+  const int y = origin.y + event.mouseY;
+  // The wheel message carries screen coordinates.
+  post(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(mouseKeyFlags(mButtons, mKeyMod)), delta),
+       MAKELPARAM(x, y), mKeyMod);
 }
 
 }  // namespace window_layer

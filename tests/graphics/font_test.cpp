@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "core/platform.h"
+#include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
 #include "resource_fixture.h"
 #include "ui/ui_manager.h"
@@ -281,6 +282,17 @@ TEST_F(FontTest, AFontThatCannotLoadIsAnEmptyPointerWithItsRedLine) {
   EXPECT_FALSE(kFontManager.loadFont(L"verdana.ttf", 10, cursor, L"A", 1));
   EXPECT_TRUE(log.contains(
       kLogError, "'DejaVu Sans (Book, 10 pixel)' yazı tipi yüklenirken bir hata oluştu (hr=8876017C)"));
+
+  // The atlas is locked twice: to clear it, then to render the glyphs.
+  int locks = 0;
+  d3d9CallLog(mDevice)->resultHook = [&locks](const cD3DCall& call) {
+    return call.name == "Texture::LockRect" && ++locks == 2 ? D3DERR_INVALIDCALL : D3D_OK;
+  };
+  EXPECT_FALSE(kFontManager.loadFont(L"verdana.ttf", 10, cursor, L"A", 1));
+  d3d9CallLog(mDevice)->resultHook = nullptr;
+  EXPECT_EQ(locks, 2);
+  EXPECT_TRUE(log.contains(
+      kLogError, "'DejaVu Sans (Book, 10 pixel)' yazı tipi yüklenirken bir hata oluştu (hr=8876086C)"));
   EXPECT_TRUE(kFontManager.mFonts.empty());
 }
 

@@ -261,7 +261,9 @@ TEST_F(RecordingDevice, OtherPresentFailuresAreReturnedOnceWithoutLoss) {
 
 TEST_F(RecordingDevice, CreationFailuresHitTheirOrdinalOnly) {
   d3d9TestControl().deviceFaults.createFailures = {{eD3D9Resource::kTexture, 2},
-                                                   {eD3D9Resource::kVertexBuffer, 1, E_OUTOFMEMORY}};
+                                                   {eD3D9Resource::kVertexBuffer, 1, E_OUTOFMEMORY},
+                                                   {eD3D9Resource::kIndexBuffer, 2},
+                                                   {eD3D9Resource::kPixelShader, 1, E_OUTOFMEMORY}};
   makeDevice();
   IDirect3DTexture9* textures[3] = {};
   const HRESULT expected[3] = {D3D_OK, D3DERR_OUTOFVIDEOMEMORY, D3D_OK};
@@ -275,6 +277,22 @@ TEST_F(RecordingDevice, CreationFailuresHitTheirOrdinalOnly) {
   IDirect3DVertexBuffer9* buffer = nullptr;
   EXPECT_EQ(mDevice->CreateVertexBuffer(16, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), E_OUTOFMEMORY);
   EXPECT_EQ(buffer, nullptr);
+
+  // Index buffers and vertex shaders count apart from vertex buffers and pixel shaders.
+  IDirect3DIndexBuffer9* indices[2] = {};
+  ASSERT_EQ(mDevice->CreateIndexBuffer(16, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices[0], nullptr), D3D_OK);
+  EXPECT_EQ(mDevice->CreateIndexBuffer(16, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices[1], nullptr),
+            D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(indices[1], nullptr);
+  indices[0]->Release();
+  const std::vector<DWORD> vertex = d3d9_layer::cShaderCode::make(D3DVS_VERSION(2, 0), "void main() {}");
+  const std::vector<DWORD> pixel = d3d9_layer::cShaderCode::make(D3DPS_VERSION(2, 0), "void main() {}");
+  IDirect3DVertexShader9* vertexShader = nullptr;
+  IDirect3DPixelShader9* pixelShader = nullptr;
+  ASSERT_EQ(mDevice->CreateVertexShader(vertex.data(), &vertexShader), D3D_OK);
+  vertexShader->Release();
+  EXPECT_EQ(mDevice->CreatePixelShader(pixel.data(), &pixelShader), E_OUTOFMEMORY);
+  EXPECT_EQ(pixelShader, nullptr);
 }
 
 TEST_F(RecordingDevice, CreationRefusesWhatDirect3DRefuses) {
@@ -403,6 +421,7 @@ TEST_F(RecordingDevice, ScenesDoNotNestAndStateRangesAreChecked) {
   const float constants[8] = {};
   EXPECT_EQ(mDevice->SetVertexShaderConstantF(94, constants, 2), D3D_OK);
   EXPECT_EQ(mDevice->SetVertexShaderConstantF(95, constants, 2), D3DERR_INVALIDCALL);
+  EXPECT_EQ(mDevice->SetPixelShaderConstantF(30, constants, 2), D3D_OK);
   EXPECT_EQ(mDevice->SetPixelShaderConstantF(31, constants, 2), D3DERR_INVALIDCALL);
   EXPECT_EQ(mDevice->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_MODULATE), D3DERR_INVALIDCALL);
   const D3DVIEWPORT9 tooWide{32, 0, 64, 64, 0.0f, 1.0f};
