@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/system/named_objects.h"
 #include "process.h"
 
 namespace {
@@ -288,7 +287,7 @@ TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRe
   EXPECT_EQ(log.find("Initing engine."), std::string::npos);
 }
 
-TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
+TEST_F(StartupProcessTest, AClientWhoseLauncherIsKilledClosesInOrderAndALaterStartAloneIsRefused) {
   useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
@@ -296,15 +295,18 @@ TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
   launcher.signal(SIGKILL);
   EXPECT_EQ(launcher.wait(20000), 128 + SIGKILL);
   EXPECT_TRUE(waitForText(logPath(), "Switching GameModule to NULL", 20000));
-  // The launcher had no chance to remove its event.
-  const char* saved = getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved ? saved : "";
-  setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-  EXPECT_TRUE(cNamedEvent::unlink("svcessw"));
-  if (saved)
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
+  const std::string logBefore = readFile(logPath());
+
+  // The killed launcher had no chance to clean up, yet its event went with it.
+  cChildProcess alone;
+  ASSERT_TRUE(alone.start(ZENTHARA_CLIENT_PATH, {}, mFolder, mEnv, "alone"));
+  EXPECT_EQ(alone.wait(20000), 0);
+  const std::string err = alone.standardError();
+  EXPECT_NE(err.find("UYARI"), std::string::npos) << err;
+  EXPECT_NE(err.find(utf8(u8"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.")),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(readFile(logPath()), logBefore);
 }
 
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
