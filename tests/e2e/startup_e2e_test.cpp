@@ -269,6 +269,22 @@ TEST_F(StartupProcessTest, WithoutADisplayTheLoginPageCannotBeShownAndTheLoginIs
   EXPECT_EQ(readFile(logPath()).find("Login is valid"), std::string::npos);
 }
 
+TEST_F(StartupProcessTest, WithoutTheDataFolderTheClientSaysOnceThatItCannotLogAndGoesOn) {
+  fs::remove_all(mFolder + "/base");
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  EXPECT_EQ(launcher.wait(30000), 0);
+  const std::string err = launcher.standardError();
+  const std::string said =
+      "zenthara: cannot write the log base/zenthara_oyun.html (No such file or directory)";
+  const size_t first = err.find(said);
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(said, first + 1), std::string::npos) << err;
+  // It went on as far as the missing display lets it: to the refused login.
+  EXPECT_NE(err.find(utf8(u8"Login Hatası")), std::string::npos) << err;
+  EXPECT_FALSE(fileExists(mFolder + "/base"));
+}
+
 TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRefusesTheLogin) {
   useDisplay();
   cChildProcess launcher;
