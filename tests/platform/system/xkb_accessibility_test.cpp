@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,7 @@ class XkbAccessibilityTest : public ::testing::Test {
     ASSERT_EQ(pipe(number), 0);
     sServer = fork();
     if (sServer == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // also when the test ends abruptly (an X error ends it so)
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, STDOUT_FILENO);
       dup2(quiet, STDERR_FILENO);
