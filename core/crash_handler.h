@@ -1,12 +1,14 @@
 // The crash handler: on a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) it logs the call chain,
-// writes "crash.dmp", tells the player, and lets the process end by that signal.
+// writes "crash.dmp", tells the player, and lets the process end by that signal. The operating system's
+// side (the signals, the stack walk, the module lookup) is platform/system's crash hooks.
 #pragma once
 
-#include <signal.h>
 #include <ucontext.h>
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/system/crash_hooks.h"
 
 class cCrashHandler {
  public:
@@ -15,7 +17,7 @@ class cCrashHandler {
   int install();
   // Puts back the signal actions and the alternate stack that install replaced (end of the start-up).
   void unload();
-  bool isInstalled() const { return mInstalled; }
+  bool isInstalled() const { return mHooks.isInstalled(); }
   // Logs the call chain, at most 64 frames, in the note colour: from a crash's context (its first frame is
   // the faulting instruction), or from the caller when there is none. Safe in a signal handler.
   void logStack(const ucontext_t* context);
@@ -28,23 +30,12 @@ class cCrashHandler {
   static constexpr const char* kCrashBoxFlag = "--crash-box";
   static int showCrashBox();
 
-  // SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT.
-  static constexpr int kSignalCount = 5;
-
  private:
-  static void onFatalSignal(int signal, siginfo_t* info, void* context);
-  void report(int signal, const siginfo_t* info, const ucontext_t* context);
-  void writeDump(int signal, const siginfo_t* info, const ucontext_t* context);
+  static void onCrash(const cCrashSignal& crash);
+  void writeDump(const cCrashSignal& crash);
   void tellPlayer();
 
-  bool mInstalled = false;
-  void* mAltStack = nullptr;
-  size_t mAltStackSize = 0;
-  stack_t mPreviousAltStack{};
-  struct sigaction mPreviousActions[kSignalCount] {};
-  // Module paths of the executable itself come from here (the loader knows it only by its command name).
-  uintptr_t mExecutableBase = 0;
-  char mExecutablePath[4096] = {};
+  cCrashHooks mHooks;
   // With a display the box is shown by a process of its own; without one it goes to standard error.
   bool mBoxProcess = false;
   char mBoxStderrText[1024] = {};

@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
+#include "core/engine.h"
 #include "core/file.h"
 #include "core/fixed_text.h"
 #include "core/platform.h"
@@ -189,7 +191,18 @@ void cThisPlatform::openLogFile() {
   if (state.fileOpened) return;
   state.fileOpened = true;
   cFile file;
-  if (!file.create(kLogFileName)) return;
+  if (!file.create(kLogFileName)) {
+    // Without the file nothing the client logs reaches anyone, so the player hears of it here, once.
+    const int error = errno;
+    const std::string target = resolvePath(kEngine.mBasePath + kLogFileName);
+    std::fprintf(stderr,
+                 "zenthara: cannot write the log %s (%s); is the data folder there and writable? Going on "
+                 "without a log.\n",
+                 target.c_str(), std::strerror(error));
+    state.held.clear();
+    state.held.shrink_to_fit();
+    return;
+  }
   const std::string path = resolvePath(file.fullPath());
   if (path.size() < sizeof(state.crashPath)) state.crashPath[path.copy(state.crashPath, path.size())] = 0;
   appendToFile(state.held);

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0 mesa-utils
   libjpeg62-turbo-dev libfreetype-dev zlib1g-dev libvorbis-dev libogg-dev libode-dev
   libboost-dev libxml2-dev libssl-dev openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev libunwind-dev libopenal-dev libopenal1

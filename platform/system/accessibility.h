@@ -1,6 +1,7 @@
 // The three keyboard accessibility records the client saves, changes in full screen and restores at exit.
-// Linux desktops have no such system settings, so the records are held in memory: reads give what was
-// last written, and nothing outside the process changes.
+// When the client's windows are on X11, the records stand for the X server's AccessX controls (XKB), so
+// turning the hot keys off really stops the desktop's sticky-keys shortcut; otherwise, and in tests, they
+// are held in memory: reads give what was last written, and nothing outside the process changes.
 #pragma once
 
 #include "platform/win32_types.h"
@@ -51,7 +52,15 @@ constexpr DWORD FKF_CONFIRMHOTKEY = 0x00000008;
 // FALSE for another action, a wrong size or a null record.
 BOOL SystemParametersInfoW(UINT action, UINT size, void* record, UINT winIni);
 
-// The held records and how often each was written, for tests.
+// The X server behind the records, chosen at the first read or write: the display of $DISPLAY when the
+// client's windows go to X11 ($SDL_VIDEODRIVER unset or "x11") and it has XKB; else memory alone.
+// useXkbAccessibility connects to the named display (null: $DISPLAY) instead; false, with memory alone,
+// when it has no XKB. resetAccessibilityRecords goes back to memory alone.
+bool useXkbAccessibility(const char* displayName);
+bool usesXkbAccessibility();
+
+// The held records and how often each was written, for tests. Over XKB they hold the fields that have no X
+// counterpart.
 struct cAccessibilityRecords {
   STICKYKEYS stickyKeys;
   TOGGLEKEYS toggleKeys;
@@ -61,5 +70,5 @@ struct cAccessibilityRecords {
   int filterKeysWrites = 0;
 };
 cAccessibilityRecords& accessibilityRecords();
-// Back to the values of a fresh desktop (features off, hot keys active) and no writes.
+// Back to the values of a fresh desktop (features off, hot keys active), no writes, and memory alone.
 void resetAccessibilityRecords();

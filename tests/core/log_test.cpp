@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -92,18 +94,37 @@ TEST_F(LogTest, LinesAreHeldUntilTheFileIsOpened) {
   EXPECT_EQ(logFile(), held + "<font color=000000>11/14/23 22:13:20: third</font><br>\r\n");
 }
 
-TEST_F(LogTest, NoFileWithoutOpeningAndNoFolderDropsLinesFromTheFile) {
-  cThisPlatform::log(kLogInfo, "held");
-  EXPECT_FALSE(mDir.exists(kLogPath));
+TEST_F(LogTest, NoFileWithoutOpeningAndNoFolderDropsLinesFromTheFileAndSaysSoOnce) {
+  // "base" missing, or a file where the folder should be (permissions do not stop a test run as root).
+  for (bool folderIsAFile : {false, true}) {
+    SCOPED_TRACE(folderIsAFile ? "base is a file" : "base is missing");
+    cThisPlatform::resetLog();
+    std::filesystem::create_directories(mDir.path() / "base");
+    cThisPlatform::log(kLogInfo, "held");
+    EXPECT_FALSE(mDir.exists(kLogPath));
 
-  std::vector<std::wstring> mirrored;
-  cThisPlatform::setLogMirror([&](uint32_t, const wchar_t* line) { mirrored.push_back(line); });
-  std::filesystem::remove_all(mDir.path() / "base");
-  cThisPlatform::openLogFile();
-  cThisPlatform::log(kLogInfo, "after");
-  EXPECT_FALSE(mDir.exists(kLogPath));
-  ASSERT_EQ(mirrored.size(), 1u);  // the window still gets the line
-  EXPECT_EQ(mirrored[0], L"11/14/23 22:13:20: after");
+    std::vector<std::wstring> mirrored;
+    cThisPlatform::setLogMirror([&](uint32_t, const wchar_t* line) { mirrored.push_back(line); });
+    std::filesystem::remove_all(mDir.path() / "base");
+    if (folderIsAFile) mDir.write("base", "not a folder");
+    testing::internal::CaptureStderr();
+    cThisPlatform::openLogFile();
+    cThisPlatform::log(kLogInfo, "after");
+    cThisPlatform::openLogFile();
+    cThisPlatform::log(kLogError, "and after");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(mDir.exists(kLogPath));
+    ASSERT_EQ(mirrored.size(), 2u);  // the window still gets the lines
+    EXPECT_EQ(mirrored[0], L"11/14/23 22:13:20: after");
+
+    const std::string said = "zenthara: cannot write the log base/zenthara_oyun.html (";
+    EXPECT_EQ(err.find(said), 0u) << err;
+    EXPECT_EQ(err.find(said, 1), std::string::npos) << "once";
+    EXPECT_NE(err.find(folderIsAFile ? "Not a directory" : "No such file or directory"), std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    std::filesystem::remove_all(mDir.path() / "base");
+  }
 }
 
 TEST_F(LogTest, FileCopyEscapesMarkupAndTheMirrorGetsRawText) {

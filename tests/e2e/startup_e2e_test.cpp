@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/system/named_objects.h"
 #include "process.h"
 
 namespace {
@@ -270,6 +269,22 @@ TEST_F(StartupProcessTest, WithoutADisplayTheLoginPageCannotBeShownAndTheLoginIs
   EXPECT_EQ(readFile(logPath()).find("Login is valid"), std::string::npos);
 }
 
+TEST_F(StartupProcessTest, WithoutTheDataFolderTheClientSaysOnceThatItCannotLogAndGoesOn) {
+  fs::remove_all(mFolder + "/base");
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  EXPECT_EQ(launcher.wait(30000), 0);
+  const std::string err = launcher.standardError();
+  const std::string said =
+      "zenthara: cannot write the log base/zenthara_oyun.html (No such file or directory)";
+  const size_t first = err.find(said);
+  EXPECT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(said, first + 1), std::string::npos) << err;
+  // It went on as far as the missing display lets it: to the refused login.
+  EXPECT_NE(err.find(utf8(u8"Login Hatası")), std::string::npos) << err;
+  EXPECT_FALSE(fileExists(mFolder + "/base"));
+}
+
 TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRefusesTheLogin) {
   useDisplay();
   cChildProcess launcher;
@@ -288,7 +303,7 @@ TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRe
   EXPECT_EQ(log.find("Initing engine."), std::string::npos);
 }
 
-TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
+TEST_F(StartupProcessTest, AClientWhoseLauncherIsKilledClosesInOrderAndALaterStartAloneIsRefused) {
   useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
@@ -296,15 +311,18 @@ TEST_F(StartupProcessTest, AClientWhoseLauncherDiesStillClosesInOrder) {
   launcher.signal(SIGKILL);
   EXPECT_EQ(launcher.wait(20000), 128 + SIGKILL);
   EXPECT_TRUE(waitForText(logPath(), "Switching GameModule to NULL", 20000));
-  // The launcher had no chance to remove its event.
-  const char* saved = getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved ? saved : "";
-  setenv("XDG_RUNTIME_DIR", (mFolder + "/run").c_str(), 1);
-  EXPECT_TRUE(cNamedEvent::unlink("svcessw"));
-  if (saved)
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
+  const std::string logBefore = readFile(logPath());
+
+  // The killed launcher had no chance to clean up, yet its event went with it.
+  cChildProcess alone;
+  ASSERT_TRUE(alone.start(ZENTHARA_CLIENT_PATH, {}, mFolder, mEnv, "alone"));
+  EXPECT_EQ(alone.wait(20000), 0);
+  const std::string err = alone.standardError();
+  EXPECT_NE(err.find("UYARI"), std::string::npos) << err;
+  EXPECT_NE(err.find(utf8(u8"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.")),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(readFile(logPath()), logBefore);
 }
 
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {

@@ -3,7 +3,8 @@
 // Creates the launcher event the client requires, starts the client in the current folder with the given
 // game server host, port and login page mode, waits for it and returns its exit code (128 + the signal when a
 // signal ended it). SIGTERM, SIGINT and SIGHUP are passed on to the client, which closes in order; so is the
-// launcher's own end. The event is removed when the client has ended.
+// launcher's own end. The event lives exactly as long as the launcher holds it: it is gone once the client
+// has ended, and just as well when the launcher is killed.
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +69,6 @@ int main(int argc, char** argv) {
   const pid_t child = fork();
   if (child < 0) {
     std::fprintf(stderr, "zenthara-launcher: cannot start the client: %s\n", std::strerror(errno));
-    cNamedEvent::unlink(kLauncherEvent);
     return 1;
   }
   if (child == 0) {
@@ -99,7 +99,6 @@ int main(int argc, char** argv) {
     }
   }
   event.close();
-  cNamedEvent::unlink(kLauncherEvent);
 
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);

@@ -18,14 +18,13 @@ TEST(NamedEventScope, OnlyProcessesWithTheSameRuntimeFolderShareTheEvent) {
   setenv("XDG_RUNTIME_DIR", "/tmp/session-a", 1);
   cNamedEvent launcher;
   ASSERT_TRUE(launcher.create(name.c_str()));
-  const std::string pathA = namedEventPath(name.c_str());
+  const std::string nameA = namedEventName(name.c_str());
   setenv("XDG_RUNTIME_DIR", "/tmp/session-b", 1);
-  EXPECT_NE(namedEventPath(name.c_str()), pathA);
+  EXPECT_NE(namedEventName(name.c_str()), nameA);
   EXPECT_FALSE(postNamedEvent(name.c_str()));
   setenv("XDG_RUNTIME_DIR", "/tmp/session-a", 1);
   EXPECT_TRUE(postNamedEvent(name.c_str()));
-  EXPECT_TRUE(launcher.wait(0));
-  EXPECT_TRUE(cNamedEvent::unlink(name.c_str()));
+  EXPECT_TRUE(launcher.wait(1000));
 
   if (saved)
     setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +59,7 @@ TEST(NamedEvent, LauncherCreatesClientPosts) {
 
   cNamedEvent launcher;
   ASSERT_TRUE(launcher.create(name.c_str()));
+  EXPECT_TRUE(launcher.holdsName());
   EXPECT_FALSE(launcher.wait(20));
   EXPECT_TRUE(postNamedEvent(name.c_str()));
   EXPECT_TRUE(launcher.wait(1000));
@@ -70,10 +73,57 @@ TEST(NamedEvent, LauncherCreatesClientPosts) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-  EXPECT_TRUE(cNamedEvent::unlink(name.c_str()));
+  // A second launcher shares the held event; its look at the holder does not set it.
+  cNamedEvent second;
+  EXPECT_TRUE(second.create(name.c_str()));
+  EXPECT_FALSE(second.holdsName());
+  EXPECT_FALSE(launcher.wait(0));
+  EXPECT_TRUE(postNamedEvent(name.c_str()));
+  EXPECT_TRUE(launcher.wait(1000));
+
+  launcher.close();
   EXPECT_FALSE(postNamedEvent(name.c_str()));
-  EXPECT_TRUE(launcher.post());  // an open handle outlives the name
-  EXPECT_TRUE(launcher.wait(0));
+  EXPECT_TRUE(second.create(name.c_str()));  // the name is free again
+  EXPECT_TRUE(second.holdsName());
+}
+
+TEST(NamedEvent, TheNameGoesWithAKilledHolderAndIsNotHandedToItsChildren) {
+  const std::string name = uniqueName("svcessw-killed");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    cNamedEvent event;
+    const char created = event.create(name.c_str()) ? 1 : 0;
+    (void)!write(ready[1], &created, 1);
+    for (;;) pause();
+  }
+  char created = 0;
+  ASSERT_EQ(read(ready[0], &created, 1), 1);
+  ASSERT_EQ(created, 1);
+  EXPECT_TRUE(postNamedEvent(name.c_str()));
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_FALSE(postNamedEvent(name.c_str()));  // nothing stale is left behind
+
+  // The launcher's client runs on after the launcher; it must not keep the event alive.
+  cNamedEvent launcher;
+  ASSERT_TRUE(launcher.create(name.c_str()));
+  int exec[2];
+  ASSERT_EQ(pipe2(exec, O_CLOEXEC), 0);
+  const pid_t client = fork();
+  if (client == 0) {
+    execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(exec[1]);
+  char ignored;
+  EXPECT_EQ(read(exec[0], &ignored, 1), 0);  // the exec closed the pipe
+  launcher.close();
+  EXPECT_FALSE(postNamedEvent(name.c_str()));
+  kill(client, SIGKILL);
+  waitpid(client, nullptr, 0);
+  for (int fd : {ready[0], ready[1], exec[0]}) close(fd);
 }
 
 TEST(InstanceLock, OneHolderAtATimeAndReleasedWhenTheHolderDies) {
