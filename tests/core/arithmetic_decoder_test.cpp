@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,16 +64,20 @@ TEST(ArithmeticDecoder, ReadsOnlyInsideTheBlock) {
   const Bytes unpadded(coded.begin(), coded.end() - 2);
   EXPECT_EQ(decode(unpadded, 8, 8), text("Zenthara"));
 
-  // A block cut short: what lies after it in memory must not change what is decoded.
-  auto decodeCut = [&](uint8_t following) {
-    Bytes memory(coded.begin(), coded.begin() + 3);
-    memory.resize(32, following);
-    Bytes out(8, 0xEE);
-    kArithmeticDecoder.decode(memory.data(), 3, out.data(), 8);
-    return out;
-  };
-  EXPECT_EQ(decodeCut(0xFF), decodeCut(0x00));
-  EXPECT_EQ(decodeCut(0x5A), decodeCut(0x00));
+  // A block cut short: what lies after it in memory must not change what is decoded, whether the block ends
+  // within the first eight bytes read or further on.
+  const Bytes longer = arithmeticEncode(text("a stream long enough to be cut at several places"));
+  for (uint32_t cut : {3u, 7u, 8u, 9u, 15u, 16u, 17u, 30u}) {
+    auto decodeCut = [&](uint8_t following) {
+      Bytes memory(longer.begin(), longer.begin() + cut);
+      memory.resize(cut + 32, following);
+      Bytes out(64, 0xEE);
+      kArithmeticDecoder.decode(memory.data(), cut, out.data(), 64);
+      return out;
+    };
+    EXPECT_EQ(decodeCut(0xFF), decodeCut(0x00)) << cut;
+    EXPECT_EQ(decodeCut(0x5A), decodeCut(0x00)) << cut;
+  }
 
   // An empty block is all zero bits: value 0 falls in the end symbol's range at once, nothing is written.
   EXPECT_EQ(decode(Bytes{}, 16, 16), Bytes(16, 0xEE));
@@ -182,29 +189,79 @@ class cReferenceDecoder {
   int bitsLeft;
 };
 
-TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyInput) {
-  // Random blocks are not valid streams but decode to something definite; they drive every path of the
-  // renormalization and of the model (runs of equal counts, halving) through both decoders.
+using Random = std::mt19937;
+
+// Sources of the kinds a game pack holds, long enough for several halvings of the counts (the first after
+// about 16000 symbols, then every 8000).
+struct SourceKind {
+  const char* name;
+  uint8_t (*next)(Random& random, size_t position);
+};
+
+const SourceKind kSources[] = {
+    {"uniform", [](Random& random, size_t) { return static_cast<uint8_t>(random() >> 24); }},
+    {"one byte", [](Random&, size_t) { return uint8_t{0x41}; }},
+    {"two letters",
+     [](Random& random, size_t) { return static_cast<uint8_t>(random() % 8 == 0 ? 'b' : 'a'); }},
+    // Few symbols dominate, many appear now and then: the leading block and the later ones both in use.
+    {"skewed",
+     [](Random& random, size_t) {
+       return static_cast<uint8_t>(std::countl_zero(random() | 1u) * 9 + random() % 3);
+     }},
+    // Every few thousand bytes another small alphabet: symbols climb and fall through the whole order.
+    {"drifting",
+     [](Random& random, size_t position) {
+       return static_cast<uint8_t>((position / 3000) * 53 + random() % (2 + position / 3000 % 13));
+     }},
+    // Little-endian floats near each other, as in vertex chunks.
+    {"floats",
+     [](Random& random, size_t position) {
+       const float value =
+           100.0f + static_cast<float>(position / 4 % 97) * 0.25f + static_cast<float>(random() % 16);
+       uint8_t bytes[4];
+       std::memcpy(bytes, &value, 4);
+       return bytes[position % 4];
+     }},
+};
+
+Bytes makeSource(const SourceKind& kind, size_t size, Random& random) {
+  Bytes data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = kind.next(random, i);
+  return data;
+}
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceOnLongStreams) {
   cReferenceDecoder reference;
-  uint32_t seed = 12345;
-  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-  for (int round = 0; round < 300; ++round) {
-    Bytes block(next() % 3000);
-    const uint32_t skew = 1 + next() % 8;  // low values are frequent in some blocks
-    for (auto& b : block) b = static_cast<uint8_t>((next() >> 16) % (256 / skew) * skew);
-    const uint32_t length = next() % 40000;
-    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "round " << round;
+  Random random(2024);
+  for (const SourceKind& kind : kSources) {
+    const Bytes data = makeSource(kind, 60000 + random() % 20000, random);
+    const Bytes block = arithmeticEncode(data);
+    const auto size = static_cast<uint32_t>(data.size());
+    EXPECT_EQ(decode(block, size, size), data) << kind.name;
+    EXPECT_EQ(reference.decode(block, size, size), data) << kind.name << ": the reference itself";
+
+    // Stopped part way by the length, and run on after damage: the decoded garbage must match too, down to
+    // where the end symbol turns up, if it does.
+    EXPECT_EQ(decode(block, size / 3, size), reference.decode(block, size / 3, size)) << kind.name;
+    Bytes damaged = block;
+    damaged[random() % (damaged.size() - 2)] ^= static_cast<uint8_t>(1 + random() % 255);
+    EXPECT_EQ(decode(damaged, size + 5000, size + 5000), reference.decode(damaged, size + 5000, size + 5000))
+        << kind.name << " damaged";
   }
-  // Garbage rarely lasts the 16000 symbols after which the model halves its counts: long valid streams with a
-  // damaged byte late in them do, and go on as garbage after the damage.
-  for (int round = 0; round < 20; ++round) {
-    Bytes data(20000 + next() % 20000);
-    const uint32_t spread = 2 + next() % 60;
-    for (auto& b : data) b = static_cast<uint8_t>((next() >> 16) % spread);
-    Bytes block = arithmeticEncode(data);
-    block[block.size() / 2 + next() % (block.size() / 2)] ^= 0x10;
-    const auto length = static_cast<uint32_t>(data.size());
-    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "stream " << round;
+}
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyBlock) {
+  // Random blocks are not valid streams but decode to something definite; they drive every path of the
+  // renormalization and of the model through both decoders. Blocks of under 16 bytes take the input's
+  // last bytes one at a time from the start.
+  cReferenceDecoder reference;
+  Random random(12345);
+  for (int round = 0; round < 400; ++round) {
+    Bytes block(round < 100 ? round % 20 : random() % 3000);
+    const uint32_t skew = 1 + random() % 8;  // low values are frequent in some blocks
+    for (auto& b : block) b = static_cast<uint8_t>((random() >> 16) % (256 / skew) * skew);
+    const uint32_t length = random() % 40000;
+    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "round " << round;
   }
 }
 
