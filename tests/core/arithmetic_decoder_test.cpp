@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arithmetic_encoder.h"
+#include "tests/support/reference_arithmetic_decoder.h"
 
 namespace {
 
@@ -91,103 +92,13 @@ TEST(ArithmeticDecoder, IgnoresBytesAfterTheEndSymbol) {
   }
 }
 
-// The decoder as the algorithm is written down, one bit and one table entry at a time: the oracle for the
-// client's decoder, which finds symbols in a tree and shifts settled bits in bulk.
-class cReferenceDecoder {
- public:
-  Bytes decode(const Bytes& block, uint32_t length, size_t capacity) {
-    Bytes out(capacity, 0xEE);
-    for (int i = 0; i < 256; ++i) {
-      charToIndex[i] = i + 1;
-      indexToChar[i + 1] = i;
-    }
-    for (int i = 0; i <= 257; ++i) {
-      freq[i] = 1;
-      cumFreq[i] = 257 - i;
-    }
-    freq[0] = 0;
-    input = &block;
-    position = 0;
-    bitsLeft = 0;
-    value = 0;
-    for (int i = 0; i < 16; ++i) value = 2 * value + bit();
-    low = 0;
-    high = 0xFFFF;
-    for (uint32_t i = 0;; ++i) {
-      const int symbol = decodeSymbol();
-      if (symbol == 257 || i == length) break;
-      out[i] = static_cast<uint8_t>(indexToChar[symbol]);
-      update(symbol);
-    }
-    return out;
-  }
-
- private:
-  uint32_t bit() {
-    if (bitsLeft == 0) {
-      byte = position < input->size() ? (*input)[position++] : 0;
-      bitsLeft = 8;
-    }
-    const uint32_t b = byte & 1;
-    byte >>= 1;
-    --bitsLeft;
-    return b;
-  }
-  int decodeSymbol() {
-    const uint32_t range = high - low + 1;
-    const uint32_t cum = ((value - low + 1) * cumFreq[0] - 1) / range;
-    int symbol = 1;
-    while (cumFreq[symbol] > cum) ++symbol;
-    high = low + (range * cumFreq[symbol - 1]) / cumFreq[0] - 1;
-    low = low + (range * cumFreq[symbol]) / cumFreq[0];
-    for (;;) {
-      if (high < 0x8000) {
-      } else if (low >= 0x8000) {
-        value -= 0x8000, low -= 0x8000, high -= 0x8000;
-      } else if (low >= 0x4000 && high < 0xC000) {
-        value -= 0x4000, low -= 0x4000, high -= 0x4000;
-      } else {
-        break;
-      }
-      low = 2 * low;
-      high = 2 * high + 1;
-      value = 2 * value + bit();
-    }
-    return symbol;
-  }
-  void update(int symbol) {
-    if (cumFreq[0] == 0x3FFF) {
-      uint32_t cum = 0;
-      for (int i = 257; i >= 0; --i) {
-        freq[i] = (freq[i] + 1) / 2;
-        cumFreq[i] = cum;
-        cum += freq[i];
-      }
-    }
-    int i = symbol;
-    while (freq[i] == freq[i - 1]) --i;
-    if (i < symbol) {
-      const int a = indexToChar[i];
-      const int b = indexToChar[symbol];
-      indexToChar[i] = b;
-      indexToChar[symbol] = a;
-      charToIndex[a] = symbol;
-      charToIndex[b] = i;
-    }
-    freq[i] += 1;
-    while (i > 0) cumFreq[--i] += 1;
-  }
-
-  int charToIndex[256];
-  int indexToChar[258];
-  uint32_t freq[258];
-  uint32_t cumFreq[258];
-  uint32_t low, high, value;
-  const Bytes* input;
-  size_t position;
-  uint32_t byte;
-  int bitsLeft;
-};
+// The reference decoder's output for the same call, in a buffer prefilled as decode's.
+Bytes referenceDecode(const Bytes& block, uint32_t length, size_t capacity) {
+  cReferenceArithmeticDecoder reference;
+  Bytes out(capacity, 0xEE);
+  reference.decode(block.data(), static_cast<uint32_t>(block.size()), out.data(), length);
+  return out;
+}
 
 using Random = std::mt19937;
 
@@ -231,21 +142,20 @@ Bytes makeSource(const SourceKind& kind, size_t size, Random& random) {
 }
 
 TEST(ArithmeticDecoder, AgreesWithTheReferenceOnLongStreams) {
-  cReferenceDecoder reference;
   Random random(2024);
   for (const SourceKind& kind : kSources) {
     const Bytes data = makeSource(kind, 60000 + random() % 20000, random);
     const Bytes block = arithmeticEncode(data);
     const auto size = static_cast<uint32_t>(data.size());
     EXPECT_EQ(decode(block, size, size), data) << kind.name;
-    EXPECT_EQ(reference.decode(block, size, size), data) << kind.name << ": the reference itself";
+    EXPECT_EQ(referenceDecode(block, size, size), data) << kind.name << ": the reference itself";
 
     // Stopped part way by the length, and run on after damage: the decoded garbage must match too, down to
     // where the end symbol turns up, if it does.
-    EXPECT_EQ(decode(block, size / 3, size), reference.decode(block, size / 3, size)) << kind.name;
+    EXPECT_EQ(decode(block, size / 3, size), referenceDecode(block, size / 3, size)) << kind.name;
     Bytes damaged = block;
     damaged[random() % (damaged.size() - 2)] ^= static_cast<uint8_t>(1 + random() % 255);
-    EXPECT_EQ(decode(damaged, size + 5000, size + 5000), reference.decode(damaged, size + 5000, size + 5000))
+    EXPECT_EQ(decode(damaged, size + 5000, size + 5000), referenceDecode(damaged, size + 5000, size + 5000))
         << kind.name << " damaged";
   }
 }
@@ -254,14 +164,13 @@ TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyBlock) {
   // Random blocks are not valid streams but decode to something definite; they drive every path of the
   // renormalization and of the model through both decoders. Blocks of under 16 bytes take the input's
   // last bytes one at a time from the start.
-  cReferenceDecoder reference;
   Random random(12345);
   for (int round = 0; round < 400; ++round) {
     Bytes block(round < 100 ? round % 20 : random() % 3000);
     const uint32_t skew = 1 + random() % 8;  // low values are frequent in some blocks
     for (auto& b : block) b = static_cast<uint8_t>((random() >> 16) % (256 / skew) * skew);
     const uint32_t length = random() % 40000;
-    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "round " << round;
+    EXPECT_EQ(decode(block, length, length), referenceDecode(block, length, length)) << "round " << round;
   }
 }
 
