@@ -19,7 +19,7 @@ class cArithmeticDecoder {
   static constexpr int kBlockLanes = 16;
   static constexpr int kBlockCount = (kEndSymbol + kBlockLanes) / kBlockLanes;
   static constexpr int kTableSize = kBlockCount * kBlockLanes;
-  // The total of all counts never passes this, so any count or sum of counts fits in 15 bits.
+  // The total of all counts never passes this, so any count or sum of counts fits a signed 16-bit lane.
   static constexpr int kMaxTotal = 0x3FFF;
 
  private:
@@ -35,7 +35,7 @@ class cArithmeticDecoder {
   // and counting a symbol are a few fixed vector steps: mBlockStart holds the counts of all blocks before
   // each block, mLaneStart the counts before each index inside its block.
   alignas(16) int16_t mLaneStart[kTableSize];
-  alignas(16) int16_t mBlockStart[24];  // blocks 0..kBlockCount, the rest above any sum
+  alignas(16) int16_t mBlockStart[24];  // for blocks 0..16, then the total in every further lane
   alignas(16) uint16_t mCount[kTableSize];
   uint8_t mIndexToChar[kTableSize];
   // For every count c up to mHighestCount, 1 + the number of symbols counted more often: the first index

@@ -162,8 +162,8 @@ TEST(ArithmeticDecoder, AgreesWithTheReferenceOnLongStreams) {
 
 TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyBlock) {
   // Random blocks are not valid streams but decode to something definite; they drive every path of the
-  // renormalization and of the model through both decoders. Blocks of under 16 bytes take the input's
-  // last bytes one at a time from the start.
+  // renormalization and of the model through both decoders. Blocks of under 8 bytes are read a byte at a
+  // time from the start.
   Random random(12345);
   for (int round = 0; round < 400; ++round) {
     Bytes block(round < 100 ? round % 20 : random() % 3000);
