@@ -1,5 +1,5 @@
 // Unpacking game pack blocks: the adaptive arithmetic decoder against zlib's inflate on the same data, in
-// bytes of unpacked output per second.
+// bytes of unpacked output per second, on vertex-like chunks and on uniformly random bytes.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -12,14 +12,16 @@
 
 namespace {
 
+constexpr size_t kSampleSize = 1 << 20;
+
 // About 1 MB shaped like a zone's vertex chunks: 48-byte records of floats near each other, with some noise.
-const ByteVector& sampleData() {
+const ByteVector& vertexData() {
   static const ByteVector data = [] {
     ByteVector bytes;
     std::mt19937 random(42);
     std::normal_distribution<float> jitter(0.0f, 0.5f);
     float position[3] = {0, 0, 0};
-    while (bytes.size() < (1 << 20)) {
+    while (bytes.size() < kSampleSize) {
       float record[12];
       for (int i = 0; i < 3; ++i) record[i] = position[i] += jitter(random);
       record[3] = 0.0f;
@@ -33,8 +35,19 @@ const ByteVector& sampleData() {
   return data;
 }
 
-void BM_ArithmeticDecode(benchmark::State& state) {
-  const ByteVector& data = sampleData();
+// 1 MB of bytes drawn evenly from all 256 values: every symbol search ends anywhere in the table.
+const ByteVector& uniformData() {
+  static const ByteVector data = [] {
+    ByteVector bytes(kSampleSize);
+    std::mt19937 random(7);
+    for (auto& byte : bytes) byte = static_cast<uint8_t>(random() >> 24);
+    return bytes;
+  }();
+  return data;
+}
+
+void BM_ArithmeticDecode(benchmark::State& state, const ByteVector& (*sample)()) {
+  const ByteVector& data = sample();
   const ByteVector coded = arithmeticEncode(data);
   std::vector<uint8_t> out(data.size());
   for (auto _ : state) {
@@ -47,8 +60,8 @@ void BM_ArithmeticDecode(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(coded.size()) / static_cast<double>(data.size());
 }
 
-void BM_ZlibInflate(benchmark::State& state) {
-  const ByteVector& data = sampleData();
+void BM_ZlibInflate(benchmark::State& state, const ByteVector& (*sample)()) {
+  const ByteVector& data = sample();
   uLongf codedSize = compressBound(data.size());
   ByteVector coded(codedSize);
   compress2(coded.data(), &codedSize, data.data(), data.size(), Z_BEST_COMPRESSION);
@@ -64,7 +77,9 @@ void BM_ZlibInflate(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(coded.size()) / static_cast<double>(data.size());
 }
 
-BENCHMARK(BM_ArithmeticDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ArithmeticDecode, vertices, vertexData)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZlibInflate, vertices, vertexData)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ArithmeticDecode, uniform, uniformData)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZlibInflate, uniform, uniformData)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,34 @@
 #include "core/arithmetic_decoder.h"
 
+#include <emmintrin.h>
+
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace {
+
 constexpr uint32_t kTopValue = 0xFFFF;
 constexpr uint32_t kHalf = 0x8000;
-constexpr uint32_t kMaxFrequency = 0x3FFF;
 constexpr int kCodeBits = 16;
-constexpr int kHighestTreeStep = 256;  // the largest power of two not above the symbol count
+constexpr uint32_t kLanes = cArithmeticDecoder::kBlockLanes;
+constexpr int kBlockCount = cArithmeticDecoder::kBlockCount;
+constexpr uint32_t kMaxTotal = cArithmeticDecoder::kMaxTotal;
+
+// floor(n / total) for n = range * c, range <= 2^16 and c <= total < 2^14, is (n * kReciprocal[total]) >> 44:
+// n * total stays below 2^44, so the reciprocal's error (under one unit) never reaches the next integer.
+constexpr int kReciprocalShift = 44;
+constexpr std::array<uint64_t, kMaxTotal + 1> reciprocals() {
+  std::array<uint64_t, kMaxTotal + 1> table{};
+  for (uint32_t total = 1; total <= kMaxTotal; ++total)
+    table[total] = (uint64_t{1} << kReciprocalShift) / total + 1;
+  return table;
+}
+constexpr std::array<uint64_t, kMaxTotal + 1> kReciprocal = reciprocals();
+
+uint32_t scaled(uint32_t range, uint32_t count, uint64_t reciprocal) {
+  return static_cast<uint32_t>((uint64_t{range} * count * reciprocal) >> kReciprocalShift);
+}
 
 constexpr std::array<uint8_t, 256> reversedBytes() {
   std::array<uint8_t, 256> table{};
@@ -20,146 +40,213 @@ constexpr std::array<uint8_t, 256> reversedBytes() {
   return table;
 }
 constexpr std::array<uint8_t, 256> kReversed = reversedBytes();
+
+// Eight source bytes as they are read: the first byte's least significant bit on top.
+uint64_t reversedWord(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  word = __builtin_bswap64(word);
+  word = ((word >> 1) & 0x5555555555555555u) | ((word & 0x5555555555555555u) << 1);
+  word = ((word >> 2) & 0x3333333333333333u) | ((word & 0x3333333333333333u) << 2);
+  return ((word >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((word & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
+
+// The leading zero bits of a 16-bit value, 16 for zero.
+uint32_t leadingZeros16(uint32_t x) { return static_cast<uint32_t>(std::countl_zero((x << 16) | 0x8000u)); }
+
+// kLaneMask + 23 - k: lanes above k set, for rows of up to 24 lanes and k up to 23.
+alignas(16) constexpr std::array<int16_t, 48> kLaneMask = [] {
+  std::array<int16_t, 48> mask{};
+  for (int i = 24; i < 48; ++i) mask[i] = -1;
+  return mask;
+}();
+__m128i lanesAbove(uint32_t k, uint32_t vector) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMask.data() + 23 - k + 8 * vector));
+}
+
+// One bit for each lane of a and then b that is below x. The sums searched never fall from lane to lane, so
+// the lanes below x are the first ones.
+uint32_t belowMask(__m128i a, __m128i b, __m128i x) {
+  return static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_cmplt_epi16(a, x), _mm_cmplt_epi16(b, x))));
+}
+// The number of lanes below x from such a mask, which always ends in a clear bit.
+uint32_t lanesBelow(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(~mask)); }
+
 }  // namespace
 
-void cArithmeticDecoder::startModel() {
-  for (int i = 0; i < kSymbolCount; ++i) {
-    mCharToIndex[i] = static_cast<uint16_t>(i + 1);
-    mIndexToChar[i + 1] = static_cast<uint8_t>(i);
+// The coder's registers and its input, kept in locals of decode: the byte stores of the output may alias
+// any member, so members would go through memory on every symbol. The value register is the top 16 bits of
+// the input window, so shifting input bits into it is shifting the window.
+class cArithmeticDecoder::cCoder {
+ public:
+  cCoder(const uint8_t* source, uint32_t sourceSize) : mInput(source), mInputEnd(source + sourceSize) {
+    refill();
   }
-  mIndexToChar[0] = 0;
-  mIndexToChar[kEndSymbol] = 0;
-  for (int i = 1; i <= kEndSymbol; ++i) mFreq[i] = 1;
-  mFreq[0] = 0;
+
+  uint32_t range() const { return mHigh - mLow + 1; }
+  // low <= value <= high holds for any input, so the result is below the total.
+  uint32_t cumulative(uint32_t range, uint32_t total) const {
+    const uint32_t value = static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
+    return ((value - mLow + 1) * total - 1) / range;
+  }
+
+  void narrow(uint32_t range, uint32_t cumAbove, uint32_t cumAt, uint64_t reciprocal) {
+    mHigh = mLow + scaled(range, cumAbove, reciprocal) - 1;
+    mLow = mLow + scaled(range, cumAt, reciprocal);
+  }
+
+  // Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading
+  // bits of low and high are settled bits (the one-bit rules "high below half" and "low from half on"
+  // applied in a run); then, while low starts 01 and high 10, the rule that takes a quarter off each keeps
+  // the top bit and drops the one below it. Neither rule can follow the second, so one pass of each is the
+  // whole loop.
+  void renormalize() {
+    const uint32_t settled = leadingZeros16(mLow ^ mHigh);
+    mLow = (mLow << settled) & kTopValue;
+    mHigh = ((mHigh << settled) | ((1u << settled) - 1)) & kTopValue;
+    mWindow <<= settled;
+    // Leading positions below the top bit where low has a 1 and high a 0; the lowest bit never counts.
+    const uint32_t straddle = (mLow & ~mHigh) << 1;
+    const uint32_t pending = leadingZeros16(~straddle & kTopValue);
+    mLow = (mLow & kHalf) | ((mLow << pending) & (kHalf - 1));
+    mHigh = (mHigh & kHalf) | ((mHigh << pending) & (kHalf - 1)) | ((1u << pending) - 1);
+    mWindow = (mWindow & kWindowTop) | ((mWindow << pending) & ~kWindowTop);
+    mBitCount -= settled + pending;
+  }
+
+  // Tops the window up to at least 56 bits: the value and 40 more, where a symbol takes at most 16 (each
+  // bit shifted out doubles the interval, which is at least 1 wide and at most 2^16).
+  void refill() {
+    if (mInputEnd - mInput >= 8) {
+      // Whole bytes below the held bits; the bits of a byte read partly are read again, as the same bits.
+      mWindow |= reversedWord(mInput) >> mBitCount;
+      mInput += (63 - mBitCount) >> 3;
+      mBitCount |= 56;
+      return;
+    }
+    while (mBitCount <= 56) {
+      // Past the block's end the stream continues with zero bits: a well-ended stream never depends on them.
+      const uint64_t byte = mInput < mInputEnd ? kReversed[*mInput++] : 0;
+      mWindow |= byte << (56 - mBitCount);
+      mBitCount += 8;
+    }
+  }
+
+ private:
+  static constexpr uint64_t kWindowTop = uint64_t{1} << 63;
+
+  uint32_t mLow = 0;
+  uint32_t mHigh = kTopValue;
+  const uint8_t* mInput;
+  const uint8_t* mInputEnd;
+  uint64_t mWindow = 0;  // the value, then the input bits not yet taken
+  uint32_t mBitCount = 0;
+};
+
+void cArithmeticDecoder::startModel() {
+  for (int i = 0; i < kTableSize; ++i) {
+    mIndexToChar[i] = static_cast<uint8_t>(i - 1);
+    mCount[i] = i >= 1 && i <= kEndSymbol ? 1 : 0;
+  }
   rebuildSums();
 }
 
 void cArithmeticDecoder::rebuildSums() {
-  mTotal = 0;
-  mSums[0] = 0;
-  for (int i = 1; i <= kEndSymbol; ++i) {
-    mSums[i] = mFreq[i];
-    mTotal += mFreq[i];
-  }
-  for (int i = 1; i <= kEndSymbol; ++i) {
-    const int parent = i + (i & -i);
-    if (parent <= kEndSymbol) mSums[parent] += mSums[i];
-  }
-}
-
-// Bits are taken from each source byte least significant first; the accumulator holds them in reading order
-// from its top bit down, so n bits come out as one number with the first bit most significant.
-uint32_t cArithmeticDecoder::inputBits(int count) {
-  if (mBitCount < count) {
-    while (mBitCount <= 56) {
-      // Past the block's end the stream continues with zero bits: a well-ended stream never depends on them.
-      const uint64_t byte = mInput < mInputEnd ? kReversed[*mInput++] : 0;
-      mBits |= byte << (56 - mBitCount);
-      mBitCount += 8;
+  uint32_t sum = 0;
+  for (int block = 0; block < kBlockCount; ++block) {
+    mBlockStart[block] = static_cast<int16_t>(sum);
+    uint32_t inBlock = 0;
+    for (uint32_t lane = 0; lane < kLanes; ++lane) {
+      mLaneStart[block * kLanes + lane] = static_cast<int16_t>(inBlock);
+      inBlock += mCount[block * kLanes + lane];
     }
+    sum += inBlock;
   }
-  if (count == 0) return 0;
-  const uint32_t bits = static_cast<uint32_t>(mBits >> (64 - count));
-  mBits <<= count;
-  mBitCount -= count;
-  return bits;
+  // Past the last block the starts hold the total, which no symbol's prefix sum exceeds.
+  for (int block = kBlockCount; block < 24; ++block) mBlockStart[block] = static_cast<int16_t>(sum);
+  mTotal = sum;
+
+  mHighestCount = mCount[1];
+  int index = 1;
+  for (uint32_t count = mHighestCount; count >= 1; --count) {
+    while (mCount[index] > count) ++index;
+    mRunStart[count] = static_cast<uint16_t>(index);
+  }
 }
 
-int cArithmeticDecoder::decodeSymbol() {
-  // low <= value <= high holds for any input, so cum < mTotal and the search ends at a real symbol.
-  const uint32_t range = mHigh - mLow + 1;
-  const uint32_t cum = ((mValue - mLow + 1) * mTotal - 1) / range;
-
-  // The symbol is the first from 1 upward whose cumulative count (the counts after it) is at most cum, that
-  // is the first whose prefix sum of counts reaches mTotal - cum. Descend the tree to the last index below.
-  int below = 0;
-  uint32_t remaining = mTotal - cum;
-  for (int step = kHighestTreeStep; step > 0; step >>= 1) {
-    // Branch-free: the branch would be taken at random for data of many symbols.
-    const int next = below + step;
-    const uint32_t sum = next <= kEndSymbol ? mSums[next] : ~0u;
-    const bool take = sum < remaining;
-    below = take ? next : below;
-    remaining -= take ? sum : 0;
+// The symbol whose prefix sum of counts is the first to reach target (1 <= target <= the total), and the
+// counts of the symbols before it.
+inline uint32_t cArithmeticDecoder::findSymbol(uint32_t target, uint32_t& countsBefore) const {
+  uint32_t block = 0;
+  uint32_t blockStart = 0;
+  if (target > static_cast<uint32_t>(mBlockStart[1])) {
+    const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(target));
+    const auto* starts = reinterpret_cast<const __m128i*>(mBlockStart);
+    // Lane 17 and on hold the total, never below the target, so the third vector's mask can be doubled.
+    const uint32_t below = belowMask(starts[0], starts[1], wanted) | belowMask(starts[2], starts[2], wanted)
+                                                                         << 16;
+    block = lanesBelow(below) - 1;
+    blockStart = static_cast<uint32_t>(mBlockStart[block]);
   }
-  const int symbol = below + 1;
-  const uint32_t prefixBelow = mTotal - cum - remaining;  // counts of the symbols before this one
-  const uint32_t cumAbove = mTotal - prefixBelow;         // the cumulative count of symbol - 1
-  const uint32_t cumAt = cumAbove - mFreq[symbol];        // the cumulative count of symbol
 
-  mHigh = mLow + (range * cumAbove) / mTotal - 1;
-  mLow = mLow + (range * cumAt) / mTotal;
-  renormalize();
+  const auto* lanes = reinterpret_cast<const __m128i*>(mLaneStart + block * kLanes);
+  const __m128i residual = _mm_set1_epi16(static_cast<int16_t>(target - blockStart));
+  const uint32_t symbol = block * kLanes + lanesBelow(belowMask(lanes[0], lanes[1], residual)) - 1;
+  countsBefore = blockStart + static_cast<uint32_t>(mLaneStart[symbol]);
   return symbol;
 }
 
-// Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading bits
-// of low and high are settled bits (the one-bit rules "high below half" and "low from half on" applied in a
-// run); then, while low starts 01 and high 10, the rule that takes a quarter off each keeps the top bit and
-// drops the one below it. Neither rule can follow the second, so one pass of each is the whole loop.
-void cArithmeticDecoder::renormalize() {
-  const int settled = std::countl_zero(static_cast<uint16_t>(mLow ^ mHigh));
-  if (settled > 0) {
-    const uint32_t mask = (1u << settled) - 1;
-    mLow = (mLow << settled) & kTopValue;
-    mHigh = ((mHigh << settled) | mask) & kTopValue;
-    mValue = ((mValue << settled) | inputBits(settled)) & kTopValue;
-  }
-  // Leading positions below the top bit where low has a 1 and high a 0.
-  const uint32_t straddle = (mLow & ~mHigh) << 1;
-  const int pending = std::countl_one(static_cast<uint16_t>(straddle));
-  if (pending > 0) {
-    const uint32_t mask = (1u << pending) - 1;
-    mLow = (mLow & kHalf) | ((mLow << pending) & (kHalf - 1));
-    mHigh = (mHigh & kHalf) | ((mHigh << pending) & (kHalf - 1)) | mask;
-    mValue = (mValue & kHalf) | ((mValue << pending) & (kHalf - 1)) | inputBits(pending);
-  }
-}
-
-void cArithmeticDecoder::updateModel(int symbol) {
-  if (mTotal == kMaxFrequency) {
-    for (int i = 0; i <= kEndSymbol; ++i) mFreq[i] = (mFreq[i] + 1) / 2;
+// The symbol moves to the front of the run of symbols with its count, and that index is counted once more.
+inline void cArithmeticDecoder::countSymbol(uint32_t symbol) {
+  if (mTotal == kMaxTotal) {
+    for (int i = 0; i < kTableSize; ++i) mCount[i] = static_cast<uint16_t>((mCount[i] + 1) / 2);
     rebuildSums();
   }
-  // The symbol moves to the front of the run of symbols with its count. Counts never rise with the index
-  // from 1 on, so the run's first index is found by binary search.
-  const uint32_t count = mFreq[symbol];
-  int i = 1;
-  for (int last = symbol; i < last;) {
-    const int middle = (i + last) / 2;
-    const bool after = mFreq[middle] > count;
-    i = after ? middle + 1 : i;
-    last = after ? last : middle;
-  }
-  if (i < symbol) {
-    const uint8_t charAtI = mIndexToChar[i];
-    const uint8_t charAtSymbol = mIndexToChar[symbol];
-    mIndexToChar[i] = charAtSymbol;
-    mIndexToChar[symbol] = charAtI;
-    mCharToIndex[charAtI] = static_cast<uint16_t>(symbol);
-    mCharToIndex[charAtSymbol] = static_cast<uint16_t>(i);
-  }
-  mFreq[i] += 1;
+  const uint32_t count = mCount[symbol];
+  const uint32_t first = mRunStart[count];
+  mRunStart[count] = static_cast<uint16_t>(first + 1);
+  // A new highest count: its run starts right after index 0.
+  const bool highest = count == mHighestCount;
+  mRunStart[count + 1] = highest ? 1 : mRunStart[count + 1];
+  mHighestCount += highest;
+
+  const uint8_t charAtFirst = mIndexToChar[first];
+  mIndexToChar[first] = mIndexToChar[symbol];
+  mIndexToChar[symbol] = charAtFirst;
+  mCount[first] = static_cast<uint16_t>(count + 1);
   mTotal += 1;
-  for (int node = i; node <= kEndSymbol; node += node & -node) mSums[node] += 1;
+
+  // Subtracting a mask of -1 lanes adds one to each.
+  const uint32_t block = first / kLanes;
+  const uint32_t lane = first % kLanes;
+  auto* lanes = reinterpret_cast<__m128i*>(mLaneStart + block * kLanes);
+  lanes[0] = _mm_sub_epi16(lanes[0], lanesAbove(lane, 0));
+  lanes[1] = _mm_sub_epi16(lanes[1], lanesAbove(lane, 1));
+  auto* starts = reinterpret_cast<__m128i*>(mBlockStart);
+  starts[0] = _mm_sub_epi16(starts[0], lanesAbove(block, 0));
+  starts[1] = _mm_sub_epi16(starts[1], lanesAbove(block, 1));
+  starts[2] = _mm_sub_epi16(starts[2], lanesAbove(block, 2));
 }
 
 uint32_t cArithmeticDecoder::decode(const uint8_t* source, uint32_t sourceSize, uint8_t* destination,
                                     uint32_t length) {
   startModel();
-  mInput = source;
-  mInputEnd = source + sourceSize;
-  mBits = 0;
-  mBitCount = 0;
-  mValue = inputBits(kCodeBits);
-  mLow = 0;
-  mHigh = kTopValue;
-
-  for (uint32_t i = 0;; ++i) {
-    const int symbol = decodeSymbol();
-    if (symbol == kEndSymbol || i == length) break;
-    destination[i] = mIndexToChar[symbol];
-    updateModel(symbol);
+  cCoder coder(source, sourceSize);
+  uint8_t* out = destination;
+  uint8_t* const outEnd = destination + length;
+  for (;;) {
+    coder.refill();
+    const uint32_t total = mTotal;
+    const uint32_t range = coder.range();
+    uint32_t countsBefore = 0;
+    const uint32_t symbol = findSymbol(total - coder.cumulative(range, total), countsBefore);
+    const uint32_t cumAbove = total - countsBefore;  // the cumulative count of symbol - 1
+    coder.narrow(range, cumAbove, cumAbove - mCount[symbol], kReciprocal[total]);
+    coder.renormalize();
+    if (symbol == kEndSymbol || out == outEnd) break;
+    *out++ = mIndexToChar[symbol];
+    countSymbol(symbol);
   }
   return length;
 }

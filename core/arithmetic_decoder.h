@@ -11,35 +11,38 @@ class cArithmeticDecoder {
   // of the block reads as zero bits.
   uint32_t decode(const uint8_t* source, uint32_t sourceSize, uint8_t* destination, uint32_t length);
 
+  // The model's symbol indices: 1 to 256 stand for the byte values, in falling order of their counts, and
+  // the end symbol comes last. Index 0 has no symbol and a count of 0.
+  static constexpr int kEndSymbol = 257;
+  // The counts are held in blocks of this many indices; the blocks, their last one padded with indices of
+  // count 0, make up the table.
+  static constexpr int kBlockLanes = 16;
+  static constexpr int kBlockCount = (kEndSymbol + kBlockLanes) / kBlockLanes;
+  static constexpr int kTableSize = kBlockCount * kBlockLanes;
+  // The total of all counts never passes this, so any count or sum of counts fits a signed 16-bit lane.
+  static constexpr int kMaxTotal = 0x3FFF;
+
  private:
-  static constexpr int kSymbolCount = 256;
-  static constexpr int kEndSymbol = kSymbolCount + 1;
-  static constexpr int kTableSize = kSymbolCount + 2;
+  class cCoder;
 
   void startModel();
   void rebuildSums();
-  int decodeSymbol();
-  void renormalize();
-  void updateModel(int symbol);
-  uint32_t inputBits(int count);
+  uint32_t findSymbol(uint32_t target, uint32_t& countsBefore) const;
+  void countSymbol(uint32_t symbol);
 
-  // The model keeps symbols sorted by falling count (index 1 the most frequent). The cumulative count of a
-  // symbol, the sum of the counts of every symbol after it, is read from a binary indexed tree over the
-  // counts, so finding and counting a symbol cost O(log n) rather than a scan of the table.
-  uint16_t mCharToIndex[kSymbolCount];
+  // The model keeps the symbols sorted by falling count and finds a symbol from its prefix sum of counts
+  // (the cumulative count of the coder is the total minus it). The sums are kept in two levels, so finding
+  // and counting a symbol are a few fixed vector steps: mBlockStart holds the counts of all blocks before
+  // each block, mLaneStart the counts before each index inside its block.
+  alignas(16) int16_t mLaneStart[kTableSize];
+  alignas(16) int16_t mBlockStart[24];  // for blocks 0..16, then the total in every further lane
+  alignas(16) uint16_t mCount[kTableSize];
   uint8_t mIndexToChar[kTableSize];
-  uint32_t mFreq[kTableSize];
-  uint32_t mSums[kTableSize];  // binary indexed tree of mFreq[1..kEndSymbol]
-  uint32_t mTotal = 0;         // the sum of all counts
-
-  uint32_t mLow = 0;
-  uint32_t mHigh = 0;
-  uint32_t mValue = 0;
-
-  const uint8_t* mInput = nullptr;
-  const uint8_t* mInputEnd = nullptr;
-  uint64_t mBits = 0;  // input bits not yet taken, the next one at the top
-  int mBitCount = 0;
+  // For every count c up to mHighestCount, 1 + the number of symbols counted more often: the first index
+  // of the run of symbols with count c.
+  uint16_t mRunStart[kMaxTotal + 1];
+  uint32_t mHighestCount = 0;
+  uint32_t mTotal = 0;
 };
 
 extern cArithmeticDecoder kArithmeticDecoder;

@@ -18,8 +18,6 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 24;
 constexpr uint32_t kEntrySize = 32;
-// Room the original size check keeps free at the end of the inflate buffer.
-constexpr uint64_t kInflateMargin = 100;
 
 uint32_t readU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -31,6 +29,14 @@ uint8_t* allocateShared(size_t size) { return new (std::align_val_t(16)) uint8_t
 void showLimitBox(const char* text) { MessageBoxW(nullptr, toWide(text).c_str(), L"ERROR", MB_OK); }
 
 }  // namespace
+
+ePackEntryLimit packEntryLimit(uint32_t blockSize, uint32_t realSize, bool compressed) {
+  if (blockSize >= kPackReadBufferSize) return ePackEntryLimit::kBlockTooLarge;
+  // Computed in 64 bits: a realSize near 4 GB must not wrap past the limit.
+  if (compressed && uint64_t{realSize} + kPackInflateMargin >= kPackInflateBufferSize)
+    return ePackEntryLimit::kUnpackedTooLarge;
+  return ePackEntryLimit::kFits;
+}
 
 cPackFile::cPackFile() {
   if (gPackReadBuffer == nullptr) gPackReadBuffer = allocateShared(kPackReadBufferSize);
@@ -117,14 +123,14 @@ bool cPackFile::loadNextEntry(cPackEntry& entry, uint32_t& size) {
   entry = mEntries[index];
   entry.data = gPackReadBuffer;
 
-  if (entry.blockSize >= kPackReadBufferSize) {
-    showLimitBox("ERROR cPackFile, if ( entryToLoad.blockSize >= compressed_size )");
-    return false;
-  }
-  // Computed in 64 bits: a realSize near 4 GB must not wrap past the limit.
-  if (entry.compressed != 0 && uint64_t{entry.realSize} + kInflateMargin >= kPackInflateBufferSize) {
-    showLimitBox("ERROR cPackFile, if ( entryToLoad.realSize >= uncompressed_size )");
-    return false;
+  switch (packEntryLimit(entry.blockSize, entry.realSize, entry.compressed != 0)) {
+    case ePackEntryLimit::kBlockTooLarge:
+      showLimitBox("ERROR cPackFile, if ( entryToLoad.blockSize >= compressed_size )");
+      return false;
+    case ePackEntryLimit::kUnpackedTooLarge:
+      showLimitBox("ERROR cPackFile, if ( entryToLoad.realSize >= uncompressed_size )");
+      return false;
+    case ePackEntryLimit::kFits: break;
   }
 
   const uint64_t available = mReadOffset < mEnd ? mEnd - mReadOffset : 0;

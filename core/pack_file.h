@@ -36,6 +36,14 @@ struct cPackEntry {
 
 inline constexpr uint32_t kPackReadBufferSize = 2097152;
 inline constexpr uint32_t kPackInflateBufferSize = 8388608;
+// Room the unpacking limit keeps free at the end of the inflate buffer.
+inline constexpr uint32_t kPackInflateMargin = 100;
+
+// The limits of the shared buffers that loadNextEntry checks an entry against, in this order. An entry over
+// either ends the reading of its pack.
+enum class ePackEntryLimit { kFits, kBlockTooLarge, kUnpackedTooLarge };
+ePackEntryLimit packEntryLimit(uint32_t blockSize, uint32_t realSize, bool compressed);
+
 // Allocated 16-byte aligned by the first cPackFile and kept until the process ends.
 extern uint8_t* gPackReadBuffer;
 extern uint8_t* gPackInflateBuffer;

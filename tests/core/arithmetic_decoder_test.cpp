@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "arithmetic_encoder.h"
+#include "tests/support/reference_arithmetic_decoder.h"
 
 namespace {
 
@@ -61,16 +65,20 @@ TEST(ArithmeticDecoder, ReadsOnlyInsideTheBlock) {
   const Bytes unpadded(coded.begin(), coded.end() - 2);
   EXPECT_EQ(decode(unpadded, 8, 8), text("Zenthara"));
 
-  // A block cut short: what lies after it in memory must not change what is decoded.
-  auto decodeCut = [&](uint8_t following) {
-    Bytes memory(coded.begin(), coded.begin() + 3);
-    memory.resize(32, following);
-    Bytes out(8, 0xEE);
-    kArithmeticDecoder.decode(memory.data(), 3, out.data(), 8);
-    return out;
-  };
-  EXPECT_EQ(decodeCut(0xFF), decodeCut(0x00));
-  EXPECT_EQ(decodeCut(0x5A), decodeCut(0x00));
+  // A block cut short: what lies after it in memory must not change what is decoded, whether the block ends
+  // within the first eight bytes read or further on.
+  const Bytes longer = arithmeticEncode(text("a stream long enough to be cut at several places"));
+  for (uint32_t cut : {3u, 7u, 8u, 9u, 15u, 16u, 17u, 30u}) {
+    auto decodeCut = [&](uint8_t following) {
+      Bytes memory(longer.begin(), longer.begin() + cut);
+      memory.resize(cut + 32, following);
+      Bytes out(64, 0xEE);
+      kArithmeticDecoder.decode(memory.data(), cut, out.data(), 64);
+      return out;
+    };
+    EXPECT_EQ(decodeCut(0xFF), decodeCut(0x00)) << cut;
+    EXPECT_EQ(decodeCut(0x5A), decodeCut(0x00)) << cut;
+  }
 
   // An empty block is all zero bits: value 0 falls in the end symbol's range at once, nothing is written.
   EXPECT_EQ(decode(Bytes{}, 16, 16), Bytes(16, 0xEE));
@@ -84,127 +92,85 @@ TEST(ArithmeticDecoder, IgnoresBytesAfterTheEndSymbol) {
   }
 }
 
-// The decoder as the algorithm is written down, one bit and one table entry at a time: the oracle for the
-// client's decoder, which finds symbols in a tree and shifts settled bits in bulk.
-class cReferenceDecoder {
- public:
-  Bytes decode(const Bytes& block, uint32_t length, size_t capacity) {
-    Bytes out(capacity, 0xEE);
-    for (int i = 0; i < 256; ++i) {
-      charToIndex[i] = i + 1;
-      indexToChar[i + 1] = i;
-    }
-    for (int i = 0; i <= 257; ++i) {
-      freq[i] = 1;
-      cumFreq[i] = 257 - i;
-    }
-    freq[0] = 0;
-    input = &block;
-    position = 0;
-    bitsLeft = 0;
-    value = 0;
-    for (int i = 0; i < 16; ++i) value = 2 * value + bit();
-    low = 0;
-    high = 0xFFFF;
-    for (uint32_t i = 0;; ++i) {
-      const int symbol = decodeSymbol();
-      if (symbol == 257 || i == length) break;
-      out[i] = static_cast<uint8_t>(indexToChar[symbol]);
-      update(symbol);
-    }
-    return out;
-  }
+// The reference decoder's output for the same call, in a buffer prefilled as decode's.
+Bytes referenceDecode(const Bytes& block, uint32_t length, size_t capacity) {
+  cReferenceArithmeticDecoder reference;
+  Bytes out(capacity, 0xEE);
+  reference.decode(block.data(), static_cast<uint32_t>(block.size()), out.data(), length);
+  return out;
+}
 
- private:
-  uint32_t bit() {
-    if (bitsLeft == 0) {
-      byte = position < input->size() ? (*input)[position++] : 0;
-      bitsLeft = 8;
-    }
-    const uint32_t b = byte & 1;
-    byte >>= 1;
-    --bitsLeft;
-    return b;
-  }
-  int decodeSymbol() {
-    const uint32_t range = high - low + 1;
-    const uint32_t cum = ((value - low + 1) * cumFreq[0] - 1) / range;
-    int symbol = 1;
-    while (cumFreq[symbol] > cum) ++symbol;
-    high = low + (range * cumFreq[symbol - 1]) / cumFreq[0] - 1;
-    low = low + (range * cumFreq[symbol]) / cumFreq[0];
-    for (;;) {
-      if (high < 0x8000) {
-      } else if (low >= 0x8000) {
-        value -= 0x8000, low -= 0x8000, high -= 0x8000;
-      } else if (low >= 0x4000 && high < 0xC000) {
-        value -= 0x4000, low -= 0x4000, high -= 0x4000;
-      } else {
-        break;
-      }
-      low = 2 * low;
-      high = 2 * high + 1;
-      value = 2 * value + bit();
-    }
-    return symbol;
-  }
-  void update(int symbol) {
-    if (cumFreq[0] == 0x3FFF) {
-      uint32_t cum = 0;
-      for (int i = 257; i >= 0; --i) {
-        freq[i] = (freq[i] + 1) / 2;
-        cumFreq[i] = cum;
-        cum += freq[i];
-      }
-    }
-    int i = symbol;
-    while (freq[i] == freq[i - 1]) --i;
-    if (i < symbol) {
-      const int a = indexToChar[i];
-      const int b = indexToChar[symbol];
-      indexToChar[i] = b;
-      indexToChar[symbol] = a;
-      charToIndex[a] = symbol;
-      charToIndex[b] = i;
-    }
-    freq[i] += 1;
-    while (i > 0) cumFreq[--i] += 1;
-  }
+using Random = std::mt19937;
 
-  int charToIndex[256];
-  int indexToChar[258];
-  uint32_t freq[258];
-  uint32_t cumFreq[258];
-  uint32_t low, high, value;
-  const Bytes* input;
-  size_t position;
-  uint32_t byte;
-  int bitsLeft;
+// Sources of the kinds a game pack holds, long enough for several halvings of the counts (the first after
+// about 16000 symbols, then every 8000).
+struct SourceKind {
+  const char* name;
+  uint8_t (*next)(Random& random, size_t position);
 };
 
-TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyInput) {
-  // Random blocks are not valid streams but decode to something definite; they drive every path of the
-  // renormalization and of the model (runs of equal counts, halving) through both decoders.
-  cReferenceDecoder reference;
-  uint32_t seed = 12345;
-  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-  for (int round = 0; round < 300; ++round) {
-    Bytes block(next() % 3000);
-    const uint32_t skew = 1 + next() % 8;  // low values are frequent in some blocks
-    for (auto& b : block) b = static_cast<uint8_t>((next() >> 16) % (256 / skew) * skew);
-    const uint32_t length = next() % 40000;
-    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "round " << round;
+const SourceKind kSources[] = {
+    {"uniform", [](Random& random, size_t) { return static_cast<uint8_t>(random() >> 24); }},
+    {"one byte", [](Random&, size_t) { return uint8_t{0x41}; }},
+    {"two letters",
+     [](Random& random, size_t) { return static_cast<uint8_t>(random() % 8 == 0 ? 'b' : 'a'); }},
+    // Few symbols dominate, many appear now and then: the leading block and the later ones both in use.
+    {"skewed",
+     [](Random& random, size_t) {
+       return static_cast<uint8_t>(std::countl_zero(random() | 1u) * 9 + random() % 3);
+     }},
+    // Every few thousand bytes another small alphabet: symbols climb and fall through the whole order.
+    {"drifting",
+     [](Random& random, size_t position) {
+       return static_cast<uint8_t>((position / 3000) * 53 + random() % (2 + position / 3000 % 13));
+     }},
+    // Little-endian floats near each other, as in vertex chunks.
+    {"floats",
+     [](Random& random, size_t position) {
+       const float value =
+           100.0f + static_cast<float>(position / 4 % 97) * 0.25f + static_cast<float>(random() % 16);
+       uint8_t bytes[4];
+       std::memcpy(bytes, &value, 4);
+       return bytes[position % 4];
+     }},
+};
+
+Bytes makeSource(const SourceKind& kind, size_t size, Random& random) {
+  Bytes data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = kind.next(random, i);
+  return data;
+}
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceOnLongStreams) {
+  Random random(2024);
+  for (const SourceKind& kind : kSources) {
+    const Bytes data = makeSource(kind, 60000 + random() % 20000, random);
+    const Bytes block = arithmeticEncode(data);
+    const auto size = static_cast<uint32_t>(data.size());
+    EXPECT_EQ(decode(block, size, size), data) << kind.name;
+    EXPECT_EQ(referenceDecode(block, size, size), data) << kind.name << ": the reference itself";
+
+    // Stopped part way by the length, and run on after damage: the decoded garbage must match too, down to
+    // where the end symbol turns up, if it does.
+    EXPECT_EQ(decode(block, size / 3, size), referenceDecode(block, size / 3, size)) << kind.name;
+    Bytes damaged = block;
+    damaged[random() % (damaged.size() - 2)] ^= static_cast<uint8_t>(1 + random() % 255);
+    EXPECT_EQ(decode(damaged, size + 5000, size + 5000), referenceDecode(damaged, size + 5000, size + 5000))
+        << kind.name << " damaged";
   }
-  // Garbage rarely lasts the 16000 symbols after which the model halves its counts: long valid streams with a
-  // damaged byte late in them do, and go on as garbage after the damage.
-  for (int round = 0; round < 20; ++round) {
-    Bytes data(20000 + next() % 20000);
-    const uint32_t spread = 2 + next() % 60;
-    for (auto& b : data) b = static_cast<uint8_t>((next() >> 16) % spread);
-    Bytes block = arithmeticEncode(data);
-    block[block.size() / 2 + next() % (block.size() / 2)] ^= 0x10;
-    const auto length = static_cast<uint32_t>(data.size());
-    EXPECT_EQ(decode(block, length, length), reference.decode(block, length, length)) << "stream " << round;
+}
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyBlock) {
+  // Random blocks are not valid streams but decode to something definite; they drive every path of the
+  // renormalization and of the model through both decoders. Blocks of under 8 bytes are read a byte at a
+  // time from the start.
+  Random random(12345);
+  for (int round = 0; round < 400; ++round) {
+    Bytes block(round < 100 ? round % 20 : random() % 3000);
+    const uint32_t skew = 1 + random() % 8;  // low values are frequent in some blocks
+    for (auto& b : block) b = static_cast<uint8_t>((random() >> 16) % (256 / skew) * skew);
+    const uint32_t length = random() % 40000;
+    EXPECT_EQ(decode(block, length, length), referenceDecode(block, length, length)) << "round " << round;
   }
 }
 

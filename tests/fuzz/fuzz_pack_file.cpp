@@ -1,12 +1,16 @@
 // The game pack reader over arbitrary pack bytes (with the zlib and arithmetic paths), and the arithmetic
-// decoder alone over the same bytes taken as a coded block.
+// decoder alone over the same bytes taken as a coded block, checked against the bit-by-bit reference.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/arithmetic_decoder.h"
 #include "core/pack_file.h"
 #include "core/text.h"
 #include "fuzz_temp_file.h"
+#include "tests/support/reference_arithmetic_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const cFuzzTempFile file(".adf");
@@ -22,8 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)checksum;
   }
 
+  // The same fill in both outputs, so bytes either decoder leaves alone compare equal too.
   static std::vector<uint8_t> out(1 << 16);
+  static std::vector<uint8_t> expected(1 << 16);
+  static cReferenceArithmeticDecoder reference;
   const uint32_t length = size < 2 ? 0 : (data[0] | data[1] << 8);
+  std::memset(out.data(), 0xEE, length);
+  std::memset(expected.data(), 0xEE, length);
   kArithmeticDecoder.decode(data, static_cast<uint32_t>(size), out.data(), length);
+  reference.decode(data, static_cast<uint32_t>(size), expected.data(), length);
+  if (std::memcmp(out.data(), expected.data(), length) != 0) {
+    std::fprintf(stderr, "the arithmetic decoder differs from the reference\n");
+    std::abort();
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "arithmetic_encoder.h"
+#include "core/pack_file.h"
 
 namespace {
 
@@ -22,6 +23,16 @@ ByteVector zlibCompress(const ByteVector& data) {
 
 }  // namespace
 
+std::string tagText(uint32_t tag) {
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(tag >> (8 * i));
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    text += plain ? c : '_';
+  }
+  return text;
+}
+
 uint32_t packTag(std::string_view text) {
   if (text.size() != 4) throw std::runtime_error("a pack tag has four characters: " + std::string(text));
   uint32_t tag = 0;
@@ -29,7 +40,22 @@ uint32_t packTag(std::string_view text) {
   return tag;
 }
 
-ByteVector writeGamePack(const std::vector<cPackEntrySource>& entries, PackCompression compression) {
+std::string readerRefusal(uint32_t blockSize, uint32_t realSize, bool compressed) {
+  switch (packEntryLimit(blockSize, realSize, compressed)) {
+    case ePackEntryLimit::kBlockTooLarge:
+      return "a block of " + std::to_string(blockSize) + " bytes; the client reads blocks of at most " +
+             std::to_string(kPackReadBufferSize - 1) + " bytes and stops reading the pack there";
+    case ePackEntryLimit::kUnpackedTooLarge:
+      return std::to_string(realSize) + " bytes unpacked; the client unpacks at most " +
+             std::to_string(kPackInflateBufferSize - kPackInflateMargin - 1) +
+             " bytes an entry and stops reading the pack there";
+    case ePackEntryLimit::kFits: break;
+  }
+  return {};
+}
+
+ByteVector writeGamePack(const std::vector<cPackEntrySource>& entries, PackCompression compression,
+                         std::vector<std::string>* refusals) {
   std::vector<ByteVector> blocks;
   blocks.reserve(entries.size());
   for (const auto& entry : entries) {
@@ -60,6 +86,10 @@ ByteVector writeGamePack(const std::vector<cPackEntrySource>& entries, PackCompr
     putU32(out, entry.param1);
     putU32(out, 0);
     putU32(out, entry.param2);
+    const std::string refusal = readerRefusal(static_cast<uint32_t>(blocks[i].size()),
+                                              static_cast<uint32_t>(entry.data.size()), compressed);
+    if (refusals != nullptr && !refusal.empty())
+      refusals->push_back("entry " + std::to_string(i) + " (" + tagText(entry.tag) + "): " + refusal);
   }
   for (const auto& block : blocks) putBytes(out, block.data(), block.size());
   return out;

@@ -2,6 +2,7 @@
 // back in table order. The compression kind is one per file: zlib or the adaptive arithmetic coding.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,5 +25,14 @@ struct cPackEntrySource {
 
 // A four-character tag as the little-endian word whose bytes in file order spell it ('vert' = 0x74726576).
 uint32_t packTag(std::string_view text);
+// The tag's four characters, each one that is not a letter or digit as '_' (safe in file names).
+std::string tagText(uint32_t tag);
 
-ByteVector writeGamePack(const std::vector<cPackEntrySource>& entries, PackCompression compression);
+// Why the client's pack reader refuses an entry stored with these sizes, and stops reading its pack there;
+// empty when it loads the entry.
+std::string readerRefusal(uint32_t blockSize, uint32_t realSize, bool compressed);
+
+// The pack is written as asked, also with entries the client will refuse; refusals, when given, receives a
+// line for each of those ("entry 2 (vert): ...").
+ByteVector writeGamePack(const std::vector<cPackEntrySource>& entries, PackCompression compression,
+                         std::vector<std::string>* refusals = nullptr);

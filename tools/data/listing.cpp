@@ -1,12 +1,15 @@
 #include "listing.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/pack_archive.h"
 #include "core/pack_file.h"
 #include "core/text.h"
+#include "game_pack_writer.h"
 
 namespace {
 
@@ -18,22 +21,35 @@ bool isGamePack(const std::filesystem::path& file) {
 
 std::wstring clientPath(const std::filesystem::path& file) { return utf8ToWide(file.string()); }
 
-// The tag's four characters as a file-name-safe text.
-std::string tagText(uint32_t tag) {
-  std::string text;
-  for (int i = 0; i < 4; ++i) {
-    const char c = static_cast<char>(tag >> (8 * i));
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    text += plain ? c : '_';
+// Writes bytes at folder / relative, making the folders on the way; returns why it could not, or nothing.
+// An archive can hold a file and a folder of one name, which cannot both be written: the one written first
+// stays.
+std::string writeMember(const std::filesystem::path& folder, const std::filesystem::path& relative,
+                        const uint8_t* data, size_t size) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path partial = folder;
+  for (const fs::path& part : relative.parent_path()) {
+    partial /= part;
+    if (fs::exists(partial, error) && !fs::is_directory(partial, error))
+      return partial.string() + " is a file";
   }
-  return text;
+  const fs::path path = folder / relative;
+  if (fs::is_directory(path, error)) return "a folder of that name is in the way";
+  fs::create_directories(path.parent_path(), error);
+  if (error) return error.message();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::strerror(errno);
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  if (std::fclose(file) != 0 || !written) return std::strerror(errno);
+  return {};
 }
 
-bool writeBytes(const std::filesystem::path& path, const uint8_t* data, size_t size) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
+// "3 files unpacked", or "2 of 3 files unpacked" when some were not.
+std::string unpackedLine(uint32_t written, size_t count, const char* what) {
+  std::string line = std::to_string(written);
+  if (written != count) line += " of " + std::to_string(count);
+  return line + " " + what + " unpacked\n";
 }
 
 // The member's path below the archive, refused when a component could leave the output folder.
@@ -103,28 +119,40 @@ int unpackGamePack(const std::filesystem::path& file, const std::filesystem::pat
     return 1;
   }
   const uint32_t count = pack.entryCount();
-  uint32_t index = 0;
+  uint32_t written = 0;
   int result = 0;
-  cPackEntry entry;
-  uint32_t size = 0;
-  for (; pack.loadNextEntry(entry, size); ++index) {
+  for (uint32_t index = 0; index < count; ++index) {
+    const cPackEntry& stored = pack.entries()[index];
     char name[32];
-    std::snprintf(name, sizeof name, "%03u_%s.bin", index, tagText(entry.tag).c_str());
+    std::snprintf(name, sizeof name, "%03u_%s.bin", index, tagText(stored.tag).c_str());
+    // The client's reader ends the pack at these entries; checked here, the reader shows no box for them.
+    const std::string refusal = readerRefusal(stored.blockSize, stored.realSize, stored.compressed != 0);
+    if (!refusal.empty()) {
+      out << name << ": " << refusal << "\n";
+      result = 1;
+      break;
+    }
+    cPackEntry entry;
+    uint32_t size = 0;
+    if (!pack.loadNextEntry(entry, size)) {
+      out << name << ": the block is cut short; the client stops reading the pack there\n";
+      result = 1;
+      break;
+    }
     if (entry.failed) {
-      out << name << ": cannot unpack\n";
+      out << name << ": cannot unpack, the zlib data is damaged\n";
       result = 1;
       continue;
     }
-    if (!writeBytes(folder / name, entry.data, size)) {
-      out << "cannot write " << (folder / name).string() << "\n";
-      return 1;
+    const std::string why = writeMember(folder, name, entry.data, size);
+    if (!why.empty()) {
+      out << "cannot write " << (folder / name).string() << ": " << why << "\n";
+      result = 1;
+      continue;
     }
+    ++written;
   }
-  if (index < count) {
-    out << "stopped at entry " << index << " of " << count << "\n";
-    result = 1;
-  }
-  out << index << " entries unpacked\n";
+  out << unpackedLine(written, count, "entries");
   return result;
 }
 
@@ -133,6 +161,7 @@ int unpackArchive(const std::filesystem::path& file, const std::filesystem::path
   const uint64_t fileSize = std::filesystem::file_size(file);
   cPackArchive archive;
   archive.open(clientPath(file));
+  uint32_t written = 0;
   int result = 0;
   std::vector<uint8_t> bytes;
   for (const auto& [key, entry] : archive.entries()) {
@@ -150,12 +179,15 @@ int unpackArchive(const std::filesystem::path& file, const std::filesystem::path
       out << wideToUtf8(key) << ": only " << got << " of " << entry.mSize << " bytes present\n";
       result = 1;
     }
-    if (!writeBytes(folder / path, bytes.data(), got)) {
-      out << "cannot write " << (folder / path).string() << "\n";
-      return 1;
+    const std::string why = writeMember(folder, path, bytes.data(), got);
+    if (!why.empty()) {
+      out << "cannot write " << (folder / path).string() << ": " << why << "\n";
+      result = 1;
+      continue;
     }
+    ++written;
   }
-  out << archive.entries().size() << " files unpacked\n";
+  out << unpackedLine(written, archive.entries().size(), "files");
   return result;
 }
 

@@ -82,7 +82,11 @@ int run(const std::vector<std::string>& args) {
       else
         entries.push_back(parseEntry(args[i]));
     }
-    writeBytes(args[1], writeGamePack(entries, compression));
+    // Written as asked, with a warning for each entry the client will refuse: such packs are test cases too.
+    std::vector<std::string> refusals;
+    writeBytes(args[1], writeGamePack(entries, compression, &refusals));
+    for (const std::string& refusal : refusals)
+      std::fprintf(stderr, "zenthara-data: warning: %s: %s\n", args[1].c_str(), refusal.c_str());
     return 0;
   }
   if (command == "scramble" && args.size() == 3) {

@@ -19,6 +19,7 @@
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/recording_device.h"
+#include "platform/window/test_backend.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -171,6 +172,90 @@ TEST_F(DataToolTest, UnpackRefusesMemberPathsThatLeaveTheFolder) {
   EXPECT_FALSE(mDir.exists("escaped2.txt"));
   EXPECT_EQ(mDir.read("out/inner/r/ok/kept.txt"), "z");
   EXPECT_NE(mDir.read("tool.out").find("refused"), std::string::npos);
+}
+
+TEST_F(DataToolTest, UnpackGoesOnPastMembersItCannotWrite) {
+  // A file and a folder of one name cannot both be written; nor can a file where a folder stands already.
+  cArchiveDirectory root{"r", {}, {}};
+  root.addFile("x", ByteVector{'f'});
+  root.subdirectory("x").addFile("y", ByteVector{'y'});
+  root.addFile("w.txt", ByteVector{'w'});
+  root.addFile("z.txt", ByteVector{'z'});
+  const ByteVector bytes = writeArchive(root);
+  mDir.write("clash.dat", std::string(bytes.begin(), bytes.end()));
+  std::filesystem::create_directories(mDir.path() / "out/r/w.txt");
+
+  EXPECT_EQ(tool("unpack clash.dat out"), 1);
+  const std::string said = mDir.read("tool.out");
+  EXPECT_EQ(mDir.read("out/r/x"), "f");
+  EXPECT_EQ(mDir.read("out/r/z.txt"), "z");
+  EXPECT_NE(said.find("cannot write out/r/x/y: out/r/x is a file"), std::string::npos) << said;
+  EXPECT_NE(said.find("cannot write out/r/w.txt: a folder of that name is in the way"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("2 of 4 files unpacked"), std::string::npos) << said;
+
+  // The same for the entries of a game pack.
+  mDir.write("a.bin", "first");
+  mDir.write("b.bin", "second");
+  ASSERT_EQ(tool("adf base/two.adf vert=a.bin tris=b.bin"), 0);
+  std::filesystem::create_directories(mDir.path() / "entries/000_vert.bin");
+  EXPECT_EQ(tool("unpack base/two.adf entries"), 1);
+  EXPECT_EQ(mDir.read("entries/001_tris.bin"), "second");
+  EXPECT_NE(mDir.read("tool.out").find("1 of 2 entries unpacked"), std::string::npos)
+      << mDir.read("tool.out");
+}
+
+// adf warns of exactly the entries the client's reader refuses (which end the reading of the pack), and
+// unpack says why it stops there, without the reader's message box.
+TEST_F(DataToolTest, AdfWarnsOfTheEntriesTheReaderRefuses) {
+  std::string noise(2100000, '\0');
+  uint32_t seed = 99;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  struct Case {
+    const char* kind;
+    std::string data;
+    const char* reason;  // nullptr: the reader loads it
+  };
+  const Case cases[] = {
+      {"--stored", std::string(2097151, 's'), nullptr},
+      {"--stored", std::string(2097152, 's'), "a block of 2097152 bytes"},
+      {"--zlib", std::string(8388507, 'z'), nullptr},
+      {"--zlib", std::string(8388508, 'z'), "8388508 bytes unpacked"},
+      {"--zlib", noise, "a block of 2"},  // random bytes do not shrink: the zlib block passes 2 MB
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.kind) + " " + std::to_string(c.data.size());
+    mDir.write("big.bin", c.data);
+    mDir.write("after.bin", "after");
+    ASSERT_EQ(tool(std::string("adf base/big.adf ") + c.kind + " lmpd=big.bin vert=after.bin"), 0) << what;
+    const std::string warning = mDir.read("tool.out");
+
+    windowTestBackend().install();
+    cPackFile pack;
+    ASSERT_TRUE(pack.open(L"big.adf")) << what;
+    cPackEntry loaded;
+    uint32_t size = 0;
+    const bool loads = pack.loadNextEntry(loaded, size);
+    windowTestBackend().uninstall();
+    EXPECT_EQ(loads, c.reason == nullptr) << what;
+
+    const int unpacked = tool("unpack base/big.adf entries");
+    const std::string said = mDir.read("tool.out");
+    EXPECT_EQ(said.find("ERROR cPackFile"), std::string::npos) << what;
+    if (c.reason == nullptr) {
+      EXPECT_EQ(warning, "") << what;
+      EXPECT_EQ(unpacked, 0) << what << ": " << said;
+      EXPECT_NE(said.find("2 entries unpacked"), std::string::npos) << what << ": " << said;
+    } else {
+      EXPECT_NE(warning.find("warning: base/big.adf: entry 0 (lmpd): " + std::string(c.reason)),
+                std::string::npos)
+          << what << ": " << warning;
+      EXPECT_EQ(unpacked, 1) << what;
+      EXPECT_NE(said.find("000_lmpd.bin: " + std::string(c.reason)), std::string::npos)
+          << what << ": " << said;
+      EXPECT_NE(said.find("0 of 2 entries unpacked"), std::string::npos) << what << ": " << said;
+    }
+  }
 }
 
 TEST_F(DataToolTest, BuildAGamePackAndUnpackItsEntries) {
