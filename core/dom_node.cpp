@@ -11,8 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/file.h"
 #include "core/text.h"
+#include "platform/files/client_path.h"
 
 namespace {
 

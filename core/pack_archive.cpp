@@ -3,13 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
-#include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "platform/files/client_path.h"
 
 namespace {
 
@@ -72,18 +71,6 @@ class cPackArchive::cReader {
   size_t mEnd = 0;
   bool mStopped = false;
 };
-
-size_t readFileAt(int handle, uint64_t offset, void* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got =
-        pread(handle, static_cast<uint8_t*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
 
 void lowerPackKey(std::wstring& key) {
   for (wchar_t& c : key)

@@ -8,10 +8,10 @@
 #include <new>
 
 #include "core/arithmetic_decoder.h"
-#include "core/file.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "platform/files/client_path.h"
 #include "platform/window/message_box.h"
 
 namespace {

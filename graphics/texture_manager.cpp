@@ -1,9 +1,5 @@
 #include "graphics/texture_manager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -11,25 +7,12 @@
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3dx/d3dx9tex.h"
+#include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 namespace {
 
 const std::wstring kEmptyName;
-
-// The whole file into data; false when it cannot be opened or read to its end.
-bool readWholeFile(const std::wstring& clientPath, std::vector<uint8_t>& data) {
-  const int handle = ::open(resolvePath(clientPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return false;
-  struct stat info {};
-  bool ok = fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX;
-  if (ok) {
-    posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-    data.resize(static_cast<size_t>(info.st_size));
-    ok = readFileAt(handle, 0, data.data(), data.size()) == data.size();
-  }
-  ::close(handle);
-  return ok;
-}
 
 // "base\" + the name lower-cased as narrow text under the "C" locale (ASCII letters only), widened again:
 // the key the pack index holds.
@@ -63,7 +46,7 @@ bool cTextureEntry::readData() {
   mData.shrink_to_fit();
   bool read = false;
   if (mSourceKind == kSourceFile) {
-    read = readWholeFile(mFullPath, mData);
+    read = readWholeFile(resolvePath(mFullPath), mData);
   } else if (mSourceKind == kSourcePack && mPackGeneration == kTextureManager.packGeneration()) {
     mData.resize(mDataSize);
     read = readFileAt(mPackHandle, mPackOffset, mData.data(), mDataSize) == mDataSize;
