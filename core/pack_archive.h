@@ -24,9 +24,12 @@ class cPackArchive {
   cPackArchive(const cPackArchive&) = delete;
   cPackArchive& operator=(const cPackArchive&) = delete;
 
+  // What indexing does with a file record whose range runs past the end of its archive.
+  enum class eRanges { kKept, kSkipped };
+
   // Opens and indexes one archive (a path relative to the working folder); failures are logged. The archive
-  // stays open for the life of the index.
-  void open(const std::wstring& path);
+  // stays open for the life of the index. Skipped records are counted in one warning.
+  void open(const std::wstring& path, eRanges ranges = eRanges::kKept);
   bool openObjects();
   // Closes every archive and forgets its entries.
   void clear();
