@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
-#include "core/file.h"
 #include "core/text.h"
+#include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 namespace {
 
@@ -81,12 +81,11 @@ void reportXmlParseError(int code, int line, int column, long filePosition, cons
 
 _xmlDoc* cDomNode::loadDocument(const char* path) {
   // The file is read here, not by libxml2, so the parser opens nothing itself.
-  std::ifstream in(resolvePath(toWide(path)), std::ios::binary);
-  if (!in) reportXmlParseError(-1, 0, 0, 0, std::string("Cannot open the file ") + path);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-
-  if (bytes.size() > static_cast<size_t>(INT32_MAX))
-    reportXmlParseError(-1, 0, 0, 0, "The file is too large.");
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(resolvePath(toWide(path)), bytes, INT32_MAX))
+    reportXmlParseError(-1, 0, 0, 0, std::string("Cannot read the file (missing or over 2 GB) ") + path);
+  // A null buffer would be no document at all to libxml2; an empty one it reports as empty.
+  const char* text = bytes.empty() ? "" : reinterpret_cast<const char*>(bytes.data());
 
   xmlInitParser();
   std::unique_ptr<xmlParserCtxt, cParserContextDeleter> context(xmlNewParserCtxt());
@@ -98,7 +97,7 @@ _xmlDoc* cDomNode::loadDocument(const char* path) {
   // No network, no entity substitution, no DTD loading.
   const int options = XML_PARSE_NONET | XML_PARSE_NOWARNING;
   xmlDoc* document =
-      xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), path, nullptr, options);
+      xmlCtxtReadMemory(context.get(), text, static_cast<int>(bytes.size()), path, nullptr, options);
   if (document != nullptr && context->wellFormed) return document;
   if (document != nullptr) xmlFreeDoc(document);
   if (!first.set) {

@@ -1,5 +1,5 @@
 // The file object over buffered C files. Every name is taken relative to the data folder
-// (cEngine::mBasePath) and mapped to a POSIX path (see resolvePath).
+// (cEngine::mBasePath) and mapped to a POSIX path (platform/files/client_path.h).
 #pragma once
 
 #include <cstdint>
@@ -38,11 +38,6 @@ class cFile {
   uint32_t mPosition = 0;
   uint32_t mByteCount = 0;
 };
-
-// Maps a client path ("base\\data\\classes.dat", relative to the working folder) to the POSIX path to open:
-// backslashes become slashes, and where the exact name is missing each component is matched without regard
-// to case. Returns the mapped path even when nothing matches, so a create can use it.
-std::string resolvePath(const std::wstring& clientPath);
 
 // Replaces the file at a POSIX path with bytes: they go to a temporary file beside it, reach the disk, and
 // only then take the old file's place, so a crash or a full disk leaves the old file whole. False (the old

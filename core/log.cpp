@@ -16,6 +16,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/threads.h"
+#include "platform/files/client_path.h"
 #include "platform/system/system_facts.h"
 
 namespace {

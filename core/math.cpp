@@ -1,5 +1,6 @@
 #include "core/math.h"
 
+#include <climits>
 #include <cmath>
 
 #include "core/random.h"
@@ -134,4 +135,11 @@ float randomRange(float a, float b) {
   return a + static_cast<float>(crtRand()) * (1.0f / 32767.0f) * (b - a);
 }
 
-int roundToInt(float v) { return static_cast<int>(v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f)); }
+int roundToInt(float v) {
+  const float rounded = v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f);
+  // Converting a float outside the int range is undefined; data files can hold any float.
+  if (std::isnan(rounded)) return 0;
+  if (rounded >= 2147483648.0f) return INT_MAX;
+  if (rounded <= -2147483648.0f) return INT_MIN;
+  return static_cast<int>(rounded);
+}

@@ -1,15 +1,15 @@
 #include "core/pack_archive.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
-#include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "platform/files/client_path.h"
 
 namespace {
 
@@ -35,12 +35,15 @@ std::string fieldText(const uint8_t* field, size_t size) {
 
 }  // namespace
 
-// Reads the archive front to back through a buffer, so indexing a large directory costs few system calls.
+// Reads the archive front to back through a buffer, so indexing a large directory costs few system calls,
+// and keeps what the walk met on the way.
 class cPackArchive::cReader {
  public:
-  explicit cReader(int handle) : mHandle(handle), mBuffer(new uint8_t[kBufferSize]) {}
+  cReader(int handle, uint64_t rangeLimit)
+      : mHandle(handle), mRangeLimit(rangeLimit), mBuffer(new uint8_t[kBufferSize]) {}
 
-  // True when all count bytes arrived.
+  // True when all count bytes arrived. The first short read ends the walk: the records that follow are not
+  // there, however many the directories announce.
   bool read(uint8_t* out, size_t count) {
     if (mStopped) return false;
     while (count > 0) {
@@ -48,7 +51,10 @@ class cPackArchive::cReader {
         mStart = 0;
         mEnd = readFileAt(mHandle, mFileOffset, mBuffer.get(), kBufferSize);
         mFileOffset += mEnd;
-        if (mEnd == 0) return false;
+        if (mEnd == 0) {
+          mStopped = mShortRead = true;
+          return false;
+        }
       }
       const size_t take = count < mEnd - mStart ? count : mEnd - mStart;
       std::memcpy(out, mBuffer.get() + mStart, take);
@@ -61,29 +67,31 @@ class cPackArchive::cReader {
 
   // Ends the walk: every later read fails.
   void stop() { mStopped = true; }
+  bool stopped() const { return mStopped; }
+  bool endedShort() const { return mShortRead; }
   int handle() const { return mHandle; }
+
+  // Ranges past the limit are counted, and the first one's key kept.
+  bool holds(uint32_t offset, uint32_t size) const { return uint64_t{offset} + size <= mRangeLimit; }
+  void skip(const std::string& key) {
+    if (mSkipped++ == 0) mFirstSkipped = key;
+  }
+  uint32_t skipped() const { return mSkipped; }
+  const std::string& firstSkipped() const { return mFirstSkipped; }
 
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
   int mHandle;
+  uint64_t mRangeLimit;
   std::unique_ptr<uint8_t[]> mBuffer;
   uint64_t mFileOffset = 0;
   size_t mStart = 0;
   size_t mEnd = 0;
   bool mStopped = false;
+  bool mShortRead = false;
+  uint32_t mSkipped = 0;
+  std::string mFirstSkipped;
 };
-
-size_t readFileAt(int handle, uint64_t offset, void* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t got =
-        pread(handle, static_cast<uint8_t*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return done;
-}
 
 void lowerPackKey(std::wstring& key) {
   for (wchar_t& c : key)
@@ -103,7 +111,7 @@ bool cPackArchive::openObjects() {
   return true;
 }
 
-void cPackArchive::open(const std::wstring& path) {
+void cPackArchive::open(const std::wstring& path, eRanges ranges) {
   if (mArchives.count(path) != 0) return;  // indexed already
   const int handle = ::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (handle < 0) {
@@ -112,10 +120,22 @@ void cPackArchive::open(const std::wstring& path) {
   }
   posix_fadvise(handle, 0, 0, POSIX_FADV_RANDOM);
   mArchives[path] = handle;
+  uint64_t limit = UINT64_MAX;
+  if (ranges == eRanges::kSkipped) {
+    struct stat info {};
+    limit = fstat(handle, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  }
 
-  cReader reader(handle);
+  cReader reader(handle, limit);
   uint8_t header[kHeaderSize];
   if (reader.read(header, sizeof header)) readDirectory("base\\", reader, 0);
+  const std::string name = toNarrow(path);
+  if (reader.endedShort())
+    cThisPlatform::log(kLogWarning, "Uyarı: '%s' arşivinin dizini eksik, okuma orada bitti", name.c_str());
+  if (reader.skipped() != 0)
+    cThisPlatform::log(kLogWarning,
+                       "Uyarı: '%s' arşivinde %u dosyanın yeri arşivin dışında, atlandı (ilki '%s')",
+                       name.c_str(), reader.skipped(), reader.firstSkipped().c_str());
 }
 
 void cPackArchive::readDirectory(const std::string& parentPrefix, cReader& reader, int depth) {
@@ -127,10 +147,15 @@ void cPackArchive::readDirectory(const std::string& parentPrefix, cReader& reade
 
   for (uint32_t i = 0; i < fileCount; ++i) {
     if (!reader.read(record, kFileRecordSize)) return;
-    std::wstring key = toWide(prefix + fieldText(record, kFileNameSize));
+    const std::string name = prefix + fieldText(record, kFileNameSize);
+    const uint32_t offset = readU32(record + kFileNameSize), size = readU32(record + kFileNameSize + 4);
+    if (!reader.holds(offset, size)) {
+      reader.skip(name);
+      continue;
+    }
+    std::wstring key = toWide(name);
     lowerPackKey(key);
-    mEntries[key] =
-        cArchiveEntry{reader.handle(), readU32(record + kFileNameSize), readU32(record + kFileNameSize + 4)};
+    mEntries[key] = cArchiveEntry{reader.handle(), offset, size};
   }
   if (subdirectoryCount > 0 && depth + 1 >= kMaxDirectoryDepth) {
     cThisPlatform::log(kLogWarning, "Uyarı: arşivde '%s' altındaki klasörler çok derin, okunmadı",
@@ -138,7 +163,8 @@ void cPackArchive::readDirectory(const std::string& parentPrefix, cReader& reade
     reader.stop();  // the records that follow belong to the skipped blocks
     return;
   }
-  for (uint32_t i = 0; i < subdirectoryCount; ++i) readDirectory(prefix, reader, depth + 1);
+  for (uint32_t i = 0; i < subdirectoryCount && !reader.stopped(); ++i)
+    readDirectory(prefix, reader, depth + 1);
 }
 
 const cArchiveEntry* cPackArchive::find(const std::wstring& key) const {

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "platform/files/file_io.h"
+
 struct cArchiveEntry {
   int mHandle = -1;  // the archive's file descriptor, shared by all its entries; read it with readFileAt
   uint32_t mOffset = 0;
@@ -22,9 +24,12 @@ class cPackArchive {
   cPackArchive(const cPackArchive&) = delete;
   cPackArchive& operator=(const cPackArchive&) = delete;
 
+  // What indexing does with a file record whose range runs past the end of its archive.
+  enum class eRanges { kKept, kSkipped };
+
   // Opens and indexes one archive (a path relative to the working folder); failures are logged. The archive
-  // stays open for the life of the index.
-  void open(const std::wstring& path);
+  // stays open for the life of the index. Skipped records are counted in one warning.
+  void open(const std::wstring& path, eRanges ranges = eRanges::kKept);
   bool openObjects();
   // Closes every archive and forgets its entries.
   void clear();
@@ -46,7 +51,3 @@ extern cPackArchive kPackArchive;
 // Lower-cases the ASCII letters only, as every pack index key is built and looked up: the keys of the
 // archives and the lookups of the game pack and texture readers must agree whatever the locale.
 void lowerPackKey(std::wstring& key);
-
-// Reads up to count bytes at offset from a file descriptor without moving any shared position (each reader
-// keeps its own offset). Returns the bytes read; fewer than count only at the end of the file or on an error.
-size_t readFileAt(int handle, uint64_t offset, void* buffer, size_t count);

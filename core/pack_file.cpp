@@ -5,13 +5,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <new>
 
 #include "core/arithmetic_decoder.h"
-#include "core/file.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "platform/files/client_path.h"
 #include "platform/window/message_box.h"
 
 namespace {
@@ -52,8 +53,12 @@ bool cPackFile::open(const std::wstring& name) {
   lowerPackKey(key);
   const cArchiveEntry* member = kPackArchive.find(key);
   if (member == nullptr) return false;
-  return readTable(member->mHandle, member->mOffset, uint64_t{member->mOffset} + member->mSize,
-                   kSourceArchive, name);
+  // The member's recorded size may run past its archive: only the bytes there bound the table and blocks.
+  struct stat info {};
+  const uint64_t archiveEnd = fstat(member->mHandle, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+  const uint64_t start = member->mOffset;
+  const uint64_t end = std::min(start + member->mSize, std::max(start, archiveEnd));
+  return readTable(member->mHandle, start, end, kSourceArchive, name);
 }
 
 bool cPackFile::openFile(const std::wstring& path) {

@@ -14,6 +14,7 @@
 #include "core/platform.h"
 #include "core/system_checks.h"
 #include "game/game.h"
+#include "platform/files/client_path.h"
 #include "scene/scene_manager.h"
 
 namespace {

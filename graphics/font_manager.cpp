@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "core/engine.h"
-#include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "graphics/graphics_hardware.h"
+#include "platform/files/client_path.h"
 #include "ui/ui_manager.h"
 
 static_assert(kFontCharacterSet[kFontCharacterCount - 2] == L'~' &&

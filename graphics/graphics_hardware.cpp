@@ -17,6 +17,7 @@
 #include "graphics/render_state_cache.h"
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/d3dx9.h"
+#include "platform/files/client_path.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "scene/scene_manager.h"

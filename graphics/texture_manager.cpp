@@ -1,8 +1,6 @@
 #include "graphics/texture_manager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <new>
 
 #include "core/file.h"
 #include "core/platform.h"
@@ -11,25 +9,12 @@
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3dx/d3dx9tex.h"
+#include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 namespace {
 
 const std::wstring kEmptyName;
-
-// The whole file into data; false when it cannot be opened or read to its end.
-bool readWholeFile(const std::wstring& clientPath, std::vector<uint8_t>& data) {
-  const int handle = ::open(resolvePath(clientPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (handle < 0) return false;
-  struct stat info {};
-  bool ok = fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= UINT32_MAX;
-  if (ok) {
-    posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-    data.resize(static_cast<size_t>(info.st_size));
-    ok = readFileAt(handle, 0, data.data(), data.size()) == data.size();
-  }
-  ::close(handle);
-  return ok;
-}
 
 // "base\" + the name lower-cased as narrow text under the "C" locale (ASCII letters only), widened again:
 // the key the pack index holds.
@@ -58,13 +43,25 @@ bool cTextureEntry::readData() {
   if (mResident) return true;
   if (mSourceKind == kSourceNone) return false;
   if (mDataReady.isSet()) return false;  // the data waits for its upload
+  try {
+    return readSource();
+  } catch (const std::bad_alloc&) {
+    std::vector<uint8_t>().swap(mData);
+    // Logged once per entry: the bindings ask again every frame.
+    if (!mMemoryFailureLogged)
+      cThisPlatform::log(kLogWarning, "TEXTURE.CACHE(): No memory to read '%s'", toNarrow(mFullPath).c_str());
+    mMemoryFailureLogged = 1;
+    return false;
+  }
+}
 
-  mData.clear();
-  mData.shrink_to_fit();
+bool cTextureEntry::readSource() {
+  std::vector<uint8_t>().swap(mData);
   bool read = false;
   if (mSourceKind == kSourceFile) {
-    read = readWholeFile(mFullPath, mData);
+    read = readWholeFile(resolvePath(mFullPath), mData);
   } else if (mSourceKind == kSourcePack && mPackGeneration == kTextureManager.packGeneration()) {
+    // The pack index holds only ranges inside their pack, so the size is bounded by the pack's bytes.
     mData.resize(mDataSize);
     read = readFileAt(mPackHandle, mPackOffset, mData.data(), mDataSize) == mDataSize;
   }
@@ -87,12 +84,15 @@ bool cTextureEntry::uploadToGpu() {
   HRESULT result = -1;
   IDirect3DTexture9* texture = nullptr;
   if (!mData.empty()) {
-    result = D3DXCreateTextureFromFileInMemoryEx(
-        kGraphicsHardware.mDevice, mData.data(), static_cast<UINT>(mData.size()), D3DX_DEFAULT, D3DX_DEFAULT,
-        D3DX_FROM_FILE, 0, mFormat, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
-        &texture);
-    mData.clear();
-    mData.shrink_to_fit();
+    try {
+      result = D3DXCreateTextureFromFileInMemoryEx(
+          kGraphicsHardware.mDevice, mData.data(), static_cast<UINT>(mData.size()), D3DX_DEFAULT,
+          D3DX_DEFAULT, D3DX_FROM_FILE, 0, mFormat, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
+          nullptr, nullptr, &texture);
+    } catch (const std::bad_alloc&) {
+      result = E_OUTOFMEMORY;
+    }
+    std::vector<uint8_t>().swap(mData);
   }
   // Reset in either case: after a failure the loader reads the file again when the entry is next queued,
   // instead of the upload being tried forever without data.
@@ -196,15 +196,18 @@ cTextureManager::cTextureManager() { mRequests.reserve(kMaxRequests); }
 cTextureManager::~cTextureManager() { stopLoader(); }
 
 void cTextureManager::start() {
-  mPacks.open(packOfDetail(kTexturePacks, kGame.mPrefs.mTextureDetail));
-  mPacks.open(packOfDetail(kLightmapPacks, kGame.mPrefs.mLightmapDetail));
-
+  openPacks();
   stopLoader();
   mQuit.reset();
   mWake.reset();
   mLoader.setBody([this] { loaderThread(); });
   if (mLoader.start()) mLoader.mState = cThread::kRunning;
   mSweepCursor = 0;
+}
+
+void cTextureManager::openPacks() {
+  mPacks.open(packOfDetail(kTexturePacks, kGame.mPrefs.mTextureDetail), cPackArchive::eRanges::kSkipped);
+  mPacks.open(packOfDetail(kLightmapPacks, kGame.mPrefs.mLightmapDetail), cPackArchive::eRanges::kSkipped);
 }
 
 void cTextureManager::stopLoader() {
@@ -241,25 +244,34 @@ void cTextureManager::forgetTextures() {
 void cTextureManager::loaderThread() {
   while (!mQuit.wait(0)) {
     mWake.wait(kLoaderWakeMs);
-    for (size_t next = 0;;) {
-      cTextureEntry* entry;
-      {
-        cScopedLock lock(mLock);
-        if (next >= mRequests.size() || mQuit.isSet()) break;
-        entry = mRequests[next++].entry();
-        entry->mRefCount.fetch_add(1);
-      }
-      const bool read = entry->readData();
-      // Drop the reference unless it is the last one, which the main thread drops.
-      int count = entry->mRefCount.load();
-      while (count > 1 && !entry->mRefCount.compare_exchange_weak(count, count - 1)) {
-      }
-      if (count <= 1) {
-        cScopedLock lock(mLock);
-        mLoaderReleases.push_back(cTextureRef(entry, cTextureRef::cAdopt{}));
-      }
-      if (read) break;
+    // The reads catch their own allocation failures; this keeps the thread alive through any other.
+    try {
+      loaderPass();
+    } catch (const std::bad_alloc&) {
+      cThisPlatform::log(kLogWarning, "TEXTURE.CACHE(): loader out of memory");
     }
+  }
+}
+
+void cTextureManager::loaderPass() {
+  for (size_t next = 0;;) {
+    cTextureEntry* entry;
+    {
+      cScopedLock lock(mLock);
+      if (next >= mRequests.size() || mQuit.isSet()) return;
+      entry = mRequests[next++].entry();
+      entry->mRefCount.fetch_add(1);
+    }
+    const bool read = entry->readData();
+    // Drop the reference unless it is the last one, which the main thread drops.
+    int count = entry->mRefCount.load();
+    while (count > 1 && !entry->mRefCount.compare_exchange_weak(count, count - 1)) {
+    }
+    if (count <= 1) {
+      cScopedLock lock(mLock);
+      mLoaderReleases.push_back(cTextureRef(entry, cTextureRef::cAdopt{}));
+    }
+    if (read) return;
   }
 }
 

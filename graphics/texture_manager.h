@@ -40,9 +40,12 @@ class cTextureManager {
   cTextureManager(const cTextureManager&) = delete;
   cTextureManager& operator=(const cTextureManager&) = delete;
 
-  // Opens the texture and light-map packs of the detail preferences and starts the loader thread (engine
-  // start). A missing pack is logged; its textures then resolve to loose files or to nothing.
+  // Opens the packs and starts the loader thread (engine start).
   void start();
+  // Opens the texture and light-map packs of the detail preferences. A missing pack is logged; its textures
+  // then resolve to loose files or to nothing. A record whose range runs past the end of its pack is
+  // skipped, with one warning for the pack.
+  void openPacks();
   // Per frame-ready pass while the device is not lost: at most one upload, the request list emptied, and an
   // eviction sweep. Nothing while the frame rate is 5 or less.
   void update();
@@ -76,6 +79,8 @@ class cTextureManager {
 
  private:
   void loaderThread();
+  // One walk of the request list: reads entries until one is ready for its upload.
+  void loaderPass();
   // Ends the loader thread: asked to stop, woken, joined with the time-out; logged when it does not end.
   void stopLoader();
   void releaseLoaderReferences();

@@ -41,7 +41,7 @@ class cTextureEntry {
 
   // Reads the file data and its image size (loader thread, or the calling thread for kTextureLoadNow). True
   // when the texture is resident or the data is now ready for its upload; false when there is no source,
-  // the data already waits for its upload, or the file cannot be read or is no image.
+  // the data already waits for its upload, or the file cannot be read, is no image or finds no memory.
   bool readData();
   // Creates the Direct3D texture from the data (main thread). A failure is logged once per entry until an
   // upload succeeds; the data is dropped either way, so the next queueing reads the file again.
@@ -80,6 +80,12 @@ class cTextureEntry {
   int mKeepAlive = kKeepAliveDefault;
   // The upload failure of this entry has been logged (cleared by a successful upload).
   uint8_t mUploadFailureLogged = 0;
+  // A read of this entry found no memory for its data, and that has been logged.
+  uint8_t mMemoryFailureLogged = 0;
+
+ private:
+  // readData's read and image check, under the entry's lock.
+  bool readSource();
 };
 
 class cTextureRef {

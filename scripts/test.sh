@@ -31,7 +31,7 @@ fi
 
 step sanitize-build configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DZENTHARA_SANITIZE=ON -DZENTHARA_BENCH=OFF
 if [[ ${results[-1]} == "sanitize-build ok" ]]; then
-  step sanitize-tests env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  step sanitize-tests env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error -L unit
 fi
 

@@ -2,15 +2,14 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <string>
 #include <vector>
 
-#include "platform/d3d9/client_path.h"
 #include "platform/d3d9/gl_context.h"
 #include "platform/d3d9/gl_shaders.h"
 #include "platform/d3d9/objects.h"
+#include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 namespace d3d9_layer {
 
@@ -87,10 +86,10 @@ HRESULT D3DXAssembleShaderFromFileW(const wchar_t* sourceFile, const D3DXMACRO* 
   if (errorMessages) *errorMessages = nullptr;
   if (!sourceFile || !shader) return D3DERR_INVALIDCALL;
   if (include) return fail(D3DERR_INVALIDCALL, "include handlers are not supported", errorMessages);
-  const std::string path = clientPathToPosix(sourceFile);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return fail(kFileNotFound, path + ": cannot open", errorMessages);
-  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string path = resolvePath(sourceFile);
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(path, bytes)) return fail(kFileNotFound, path + ": cannot open", errorMessages);
+  const std::string text(bytes.begin(), bytes.end());
 
   const size_t lineEnd = std::min(text.find('\n'), text.size());
   const DWORD version = versionToken(text.substr(0, lineEnd));

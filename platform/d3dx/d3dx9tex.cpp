@@ -5,9 +5,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/d3d9/client_path.h"
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/image_codec.h"
+#include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kJpgQuality = 90;
 
 HRESULT readFile(const wchar_t* file, std::vector<uint8_t>& bytes) {
   if (!file) return D3DERR_INVALIDCALL;
-  return d3dx::readWholeFile(clientPathToPosix(file), bytes) ? D3D_OK : D3DERR_NOTFOUND;
+  return readWholeFile(resolvePath(file), bytes) ? D3D_OK : D3DERR_NOTFOUND;
 }
 
 // Every level into the texture, row by row at the texture's pitch.
@@ -238,5 +239,5 @@ HRESULT D3DXSaveSurfaceToFileW(const wchar_t* file, D3DXIMAGE_FILEFORMAT format,
     default: bytes = d3dx::encodeJpg(pixels, kJpgQuality); break;
   }
   if (bytes.empty()) return E_FAIL;
-  return d3dx::writeWholeFile(clientPathToPosix(file), bytes) ? D3D_OK : E_FAIL;
+  return writeWholeFile(resolvePath(file), bytes) ? D3D_OK : E_FAIL;
 }

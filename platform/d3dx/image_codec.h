@@ -105,7 +105,4 @@ std::vector<uint8_t> encodeBmp(const cArgbImage& image);
 std::vector<uint8_t> encodeTga(const cArgbImage& image, bool withAlpha);
 std::vector<uint8_t> encodeJpg(const cArgbImage& image, int quality);
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-
 }  // namespace d3dx

@@ -1,6 +1,6 @@
-// BMP, TGA and JPG writers, and whole-file reads and writes.
+// BMP, TGA and JPG writers.
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
 
@@ -113,27 +113,6 @@ std::vector<uint8_t> encodeJpg(const cArgbImage& image, int quality) {
   std::vector<uint8_t> out;
   if (image.width == 0 || image.height == 0 || !compressJpeg(image, quality, &out)) out.clear();
   return out;
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  bytes.clear();
-  uint8_t chunk[65536];
-  size_t count;
-  while ((count = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + count);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
-bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
 }
 
 }  // namespace d3dx

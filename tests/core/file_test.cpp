@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "core/engine.h"
 #include "core/file.h"
@@ -29,23 +28,15 @@ TEST_F(FileTest, NamesAreTakenRelativeToTheDataFolder) {
   EXPECT_FALSE(file.exists(L"data"));  // a folder is not a file
 }
 
-TEST_F(FileTest, PathMappingFallsBackToCaseInsensitiveComponents) {
-  mDir.write("Base/Data/Playlist.DAT", "x");
-  std::filesystem::remove(mDir.path() / "base");
-  EXPECT_EQ(resolvePath(L"base\\data\\playlist.dat"), "Base/Data/Playlist.DAT");
-  EXPECT_EQ(resolvePath(L"BASE\\DATA\\PLAYLIST.DAT"), "Base/Data/Playlist.DAT");
-  // A missing name keeps the matched folders and its own spelling, so a create lands next to them.
-  EXPECT_EQ(resolvePath(L"base\\data\\new.txt"), "Base/Data/new.txt");
-  EXPECT_EQ(resolvePath(L"base\\missing\\x.txt"), "Base/missing/x.txt");
-  // Names on disk are UTF-8; Turkish capitals match their small letters.
-  const std::string turkish = wideToUtf8(L"Base/Türkçe/Şehir.txt");
-  mDir.write(turkish, "y");
-  EXPECT_EQ(resolvePath(L"base\\TÜRKÇE\\şehir.txt"), turkish);
-  const std::string absolute = (mDir.path() / "Base" / "Data").string();
-  EXPECT_EQ(resolvePath(utf8ToWide(absolute) + L"\\PLAYLIST.dat"), absolute + "/Playlist.DAT");
-
+TEST_F(FileTest, NamesGoThroughThePathMapper) {
+  mDir.write(wideToUtf8(L"base/Dokular/ŞEKİL.dds"), "x");
   cFile file;
-  EXPECT_TRUE(file.openForRead(L"data\\playlist.dat"));
+  ASSERT_TRUE(file.openForRead(L"dokular\\şekİl.dds"));
+  EXPECT_EQ(file.fullPath(), L"base\\dokular\\şekİl.dds");
+  EXPECT_EQ(file.getSize(), 1u);
+  // A create lands in the folder that was found.
+  ASSERT_TRUE(file.create(L"DOKULAR\\yeni.txt"));
+  EXPECT_TRUE(mDir.exists(wideToUtf8(L"base/Dokular/yeni.txt")));
 }
 
 TEST_F(FileTest, CreateAppendWriteAndReopen) {

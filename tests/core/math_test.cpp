@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "core/math.h"
 #include "core/random.h"
@@ -158,8 +160,25 @@ TEST(Helpers, RectVectorsAndRounding) {
   struct Case {
     float value;
     int rounded;
-  } cases[] = {{2.5f, 3},  {-2.5f, -3}, {-0.5f, -1}, {0.5f, 1},
-               {0.49f, 0}, {-0.49f, 0}, {1.6f, 2},   {-1.6f, -2}};
+  } cases[] = {{2.5f, 3},
+               {-2.5f, -3},
+               {-0.5f, -1},
+               {0.5f, 1},
+               {0.49f, 0},
+               {-0.49f, 0},
+               {1.6f, 2},
+               {-1.6f, -2},
+               // Outside the int range the result saturates; NaN gives 0.
+               {2147483520.0f, 2147483520},
+               {2147483648.0f, INT_MAX},
+               {-2147483648.0f, INT_MIN},
+               {-2147483904.0f, INT_MIN},
+               {3.0e38f, INT_MAX},
+               {-3.0e38f, INT_MIN},
+               {std::numeric_limits<float>::infinity(), INT_MAX},
+               {-std::numeric_limits<float>::infinity(), INT_MIN},
+               {std::numeric_limits<float>::quiet_NaN(), 0},
+               {-std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case& c : cases) EXPECT_EQ(roundToInt(c.value), c.rounded) << c.value;
 }
 

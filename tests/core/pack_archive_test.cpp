@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,9 @@ TEST_F(PackArchiveTest, ShortReadsKeepTheEntriesReadSoFar) {
   ByteVector bytes = writeArchive(root);
   // Header, directory record and three of the five announced file records.
   bytes.resize(6 + 68 + 3 * 136);
+  cLogCapture log;
   index(bytes);
+  EXPECT_TRUE(log.contains(kLogWarning, "Uyarı: 'base\\test.dat' arşivinin dizini eksik"));
   EXPECT_EQ(mArchive.entries().size(), 3u);
   EXPECT_NE(mArchive.find(L"base\\objects\\3.adf"), nullptr);
   EXPECT_EQ(mArchive.find(L"base\\objects\\4.adf"), nullptr);
@@ -79,6 +82,77 @@ TEST_F(PackArchiveTest, ShortReadsKeepTheEntriesReadSoFar) {
     truncated.open(L"base\\cut.dat");
     EXPECT_TRUE(truncated.entries().empty()) << cut;
   }
+}
+
+// Read system calls of this thread so far; -1 where the kernel does not count them.
+long readCalls() {
+  std::ifstream in("/proc/thread-self/io");
+  std::string field;
+  long value = -1;
+  while (in >> field >> value)
+    if (field == "syscr:") return value;
+  return -1;
+}
+
+TEST_F(PackArchiveTest, TheFirstShortReadEndsTheWalk) {
+  // 2 KB of nested directory records, each announcing 65535 subdirectories and one file: every level but
+  // the last is cut short, and nothing after the first short read is asked of the file again.
+  ByteVector bytes(kArchiveHeader, kArchiveHeader + 6);
+  for (int level = 0; level < 30; ++level) {
+    putTextField(bytes, "d", 64);
+    putU16(bytes, 65535);
+    putU16(bytes, level == 0 ? 1 : 0);
+    if (level == 0) {
+      putTextField(bytes, "first.bin", 128);
+      putU32(bytes, 0);
+      putU32(bytes, 6);
+    }
+  }
+  mDir.write("base/deep.dat", std::string(bytes.begin(), bytes.end()));
+  cLogCapture log;
+  const long before = readCalls();
+  mArchive.open(L"base\\deep.dat");
+  const long after = readCalls();
+  if (before >= 0) {
+    EXPECT_LT(after - before, 20) << "read calls";
+  }
+  EXPECT_NE(mArchive.find(L"base\\d\\first.bin"), nullptr);
+  EXPECT_TRUE(log.contains(kLogWarning, "Uyarı: 'base\\deep.dat' arşivinin dizini eksik"));
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(PackArchiveTest, RangesPastTheArchiveAreKeptOrSkippedWithOneWarning) {
+  cArchiveDirectory root{"t", {}, {}};
+  for (const char* name : {"inside.dds", "at_end.dds", "one_over.dds", "huge.dds", "wraps.dds"})
+    root.addFile(name, bytesOf("0123456789"));
+  ByteVector bytes = writeArchive(root);
+  const auto patchRange = [&](int record, uint64_t offset, uint32_t size) {
+    patchU32(bytes, 6 + 68 + record * 136 + 128, static_cast<uint32_t>(offset));
+    patchU32(bytes, 6 + 68 + record * 136 + 132, size);
+  };
+  const uint64_t end = bytes.size();
+  patchRange(1, end - 4, 4);
+  patchRange(2, end - 4, 5);
+  patchRange(3, 0, 0xF0000000);
+  patchRange(4, 0xFFFFFFFF, 0xFFFFFFFF);  // past the end however the sum is taken
+  mDir.write("base/test.dat", std::string(bytes.begin(), bytes.end()));
+
+  // As recorded (the game pack archive): every record stands, as the readers bound their own reads.
+  cLogCapture log;
+  mArchive.open(L"base\\test.dat");
+  EXPECT_EQ(mArchive.entries().size(), 5u);
+  EXPECT_EQ(log.size(), 0u);
+
+  cPackArchive bounded;
+  bounded.open(L"base\\test.dat", cPackArchive::eRanges::kSkipped);
+  EXPECT_NE(bounded.find(L"base\\t\\inside.dds"), nullptr);
+  EXPECT_NE(bounded.find(L"base\\t\\at_end.dds"), nullptr);
+  for (const wchar_t* key : {L"base\\t\\one_over.dds", L"base\\t\\huge.dds", L"base\\t\\wraps.dds"})
+    EXPECT_EQ(bounded.find(key), nullptr);
+  EXPECT_EQ(log.size(), 1u);
+  EXPECT_TRUE(log.contains(kLogWarning,
+                           "Uyarı: 'base\\test.dat' arşivinde 3 dosyanın yeri arşivin dışında, "
+                           "atlandı (ilki 'base\\t\\one_over.dds')"));
 }
 
 TEST_F(PackArchiveTest, NamesFillingTheirWholeFieldAreBounded) {

@@ -231,6 +231,25 @@ TEST_F(PackFileTest, TruncatedFilesEndTheEntryLoopWithAWarning) {
   EXPECT_LT(pack.entryCount(), 10u);
 }
 
+TEST_F(PackFileTest, AnArchiveMemberIsBoundedByTheArchivesBytes) {
+  // The member claims 3.75 GB and its table 2^31 - 1 entries: only the bytes in the archive count.
+  ByteVector member = writeGamePack({entry("vert", "data")}, PackCompression::kStored);
+  patchU32(member, 4, 0x7FFFFFFF);
+  cArchiveDirectory root{"objects", {}, {}};
+  root.addFile("zone.adf", member);
+  ByteVector archive = writeArchive(root);
+  patchU32(archive, 6 + 68 + 132, 0xF0000000);
+  writeLoose("base/objects.dat", archive);
+  kPackArchive.open(L"base\\objects.dat");
+
+  cLogCapture log;
+  cPackFile pack;
+  ASSERT_TRUE(pack.open(L"objects\\zone.adf"));
+  EXPECT_EQ(pack.source(), cPackFile::kSourceArchive);
+  EXPECT_TRUE(log.contains(kLogWarning, "2147483647 girdi yazılı, 1 girdinin yeri var"));
+  EXPECT_EQ(pack.entryCount(), 1u);
+}
+
 TEST_F(PackFileTest, EntryDataIsValidUntilTheNextLoadFromAnyPack) {
   writeLoose("base/a.adf",
              writeGamePack({entry("vert", "AAAA"), entry("vert", "aaaa")}, PackCompression::kZlib));

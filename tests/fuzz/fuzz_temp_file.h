@@ -1,4 +1,4 @@
-// A temporary file for fuzz targets whose reader takes a path: each input is written to it before the read.
+// Temporary files for fuzz targets whose reader takes a path: each input is written to one before the read.
 #pragma once
 
 #include <stdlib.h>
@@ -6,7 +6,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+// Writes bytes as the whole file at path; false when it cannot be written.
+inline bool writeFuzzInput(const std::string& path, const uint8_t* data, size_t size) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool ok = std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && ok;
+}
 
 class cFuzzTempFile {
  public:
@@ -19,14 +28,35 @@ class cFuzzTempFile {
   ~cFuzzTempFile() { std::remove(mPath.c_str()); }
 
   // Replaces the file's contents; false when it cannot be written.
-  bool write(const uint8_t* data, size_t size) const {
-    FILE* file = std::fopen(mPath.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && ok;
-  }
+  bool write(const uint8_t* data, size_t size) const { return writeFuzzInput(mPath, data, size); }
   const std::string& path() const { return mPath; }
 
  private:
   std::string mPath;
+};
+
+// A temporary working folder with a "base" folder, for readers that open the client's relative paths; the
+// previous working folder comes back and the folder goes when the object does.
+class cFuzzWorkingFolder {
+ public:
+  cFuzzWorkingFolder() {
+    std::string pattern = "/tmp/zenthara-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    mPath = pattern;
+    std::error_code ignored;
+    mPrevious = std::filesystem::current_path(ignored);
+    std::filesystem::current_path(mPath, ignored);
+    std::filesystem::create_directory(mPath / "base", ignored);
+  }
+  ~cFuzzWorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(mPrevious, ignored);
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
+  }
+  cFuzzWorkingFolder(const cFuzzWorkingFolder&) = delete;
+  cFuzzWorkingFolder& operator=(const cFuzzWorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path mPath;
+  std::filesystem::path mPrevious;
 };

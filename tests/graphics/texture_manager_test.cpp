@@ -2,6 +2,11 @@
 // pack ranges, the loader thread, one upload per frame, eviction and reloading, the request limit, upload
 // failures, the handles' reference counts and the stop.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/d3d9/test_control.h"
 #include "resource_fixture.h"
@@ -316,6 +321,74 @@ TEST_F(TextureManagerTest, AFileThatIsNoImageStaysUnresidentWithoutALogLine) {
   EXPECT_EQ(log.size(), 1u);
   EXPECT_TRUE(
       log.contains(kLogWarning, "TEXTURE.CACHE(): Cannot load 'base\\textures\\bad.dds' to GPU -2005529767"));
+}
+
+TEST_F(TextureManagerTest, ARecordClaimingMoreThanItsPackHoldsIsSkippedWithOneWarning) {
+  cArchiveDirectory textures{"textures", {}, {}};
+  textures.addFile("wall.dds", ddsOf(255, 0, 0));
+  textures.addFile("huge.dds", ddsOf(0, 0, 255));
+  textures.addFile("loose.dds", ddsOf(0, 0, 255));
+  ByteVector pack = writeArchive(textures);
+  // The second and third file records claim 3.75 GB.
+  for (int record : {1, 2}) patchU32(pack, 6 + 68 + record * 136 + 132, 0xF0000000);
+  mDir.write("base/textures_4.dat", bytesOf(pack));
+  writeLoose("textures\\loose.dds", ddsOf(0, 255, 0));
+  cLogCapture log;
+  kTextureManager.start();
+  EXPECT_TRUE(log.contains(
+      kLogWarning, "Uyarı: 'base\\textures_4.dat' arşivinde 2 dosyanın yeri arşivin dışında, atlandı"));
+
+  EXPECT_FALSE(kTextureManager.getTexture(L"textures\\huge.dds", 0, D3DFMT_UNKNOWN));
+  const cTextureRef loose = kTextureManager.getTexture(L"textures\\loose.dds", 0, D3DFMT_UNKNOWN);
+  EXPECT_EQ(loose.entry()->mPackHandle, -1);
+  const cTextureRef wall = kTextureManager.getTexture(L"textures\\wall.dds", 0, D3DFMT_UNKNOWN);
+  for (const cTextureRef* texture : {&loose, &wall}) {
+    ASSERT_TRUE(loadThroughLoader(*texture));
+  }
+  EXPECT_EQ(texel(loose.getTexture(), 0, 0), kGreen);
+  EXPECT_EQ(texel(wall.getTexture(), 0, 0), kRed);
+}
+
+// Leaves the process 512 MB of address space beyond what it uses, then loads each texture at once: true when
+// every request() returned with the texture not resident, and the pack read's failure was logged.
+bool requestWithLittleMemory(const std::vector<cTextureRef>& textures) {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{512} << 20);
+  const rlimit limit{room, room};
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  cLogCapture log;
+  kTimer.mNow = 7777;
+  for (const cTextureRef& texture : textures)
+    if (texture.request(kTextureLoadNow, kKeepAliveUnchanged) != 7777 || texture.isResident()) return false;
+  return log.contains(kLogWarning, "TEXTURE.CACHE(): No memory to read 'base\\textures\\big.dds'");
+}
+
+// A child process with little address space reads a 3 GB texture from a sparse pack and another from a
+// sparse loose file: the reads fail and request() returns. (Not under AddressSanitizer, whose allocator stops
+// the process instead of failing.)
+TEST_F(TextureManagerTest, AReadThatFindsNoMemoryFailsWithoutThrowing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
+#endif
+  constexpr uint32_t kBig = 0xC0000000;
+  cArchiveDirectory textures{"textures", {}, {}};
+  textures.addFile("big.dds", {});
+  ByteVector pack = writeArchive(textures);
+  patchU32(pack, 6 + 68 + 132, kBig);
+  mDir.write("base/textures_4.dat", bytesOf(pack));
+  ASSERT_EQ(truncate("base/textures_4.dat", off_t{kBig} + 4096), 0);
+  writeLoose("textures\\loose.dds", {});
+  ASSERT_EQ(truncate("base/textures/loose.dds", off_t{kBig}), 0);
+  kTextureManager.openPacks();
+  const std::vector<cTextureRef> big = {
+      kTextureManager.getTexture(L"textures\\big.dds", 0, D3DFMT_UNKNOWN),
+      kTextureManager.getTexture(L"textures\\loose.dds", 0, D3DFMT_UNKNOWN)};
+  ASSERT_TRUE(big[0] && big[1]);
+  ASSERT_EQ(big[0].entry()->mSourceKind, cTextureEntry::kSourcePack);
+  ASSERT_EQ(big[1].entry()->mSourceKind, cTextureEntry::kSourceFile);
+  EXPECT_EXIT(std::_Exit(requestWithLittleMemory(big) ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TextureManagerTest, HandlesCountReferencesAndTheLastOneFreesTheEntryAndItsTexture) {

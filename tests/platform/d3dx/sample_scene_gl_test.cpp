@@ -10,6 +10,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/d3dx/d3dx9.h"
+#include "platform/files/file_io.h"
 #include "tests/platform/d3dx/image_fixtures.h"
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(SampleScene, IsSavedAsBmpTgaAndJpgAndTheBmpHoldsTheExpectedPixels) {
   backBuffer->Release();
 
   std::vector<uint8_t> bmp;
-  ASSERT_TRUE(d3dx::readWholeFile((mFolder / "scene.bmp").string(), bmp));
+  ASSERT_TRUE(readWholeFile((mFolder / "scene.bmp").string(), bmp));
   ASSERT_EQ(bmp.size(), 54u + 64 * 64 * 3);
   auto pixel = [&](int x, int y) {  // rows bottom to top, blue first
     const uint8_t* p = &bmp[54 + (63 - y) * 64 * 3 + x * 3];
@@ -180,7 +181,7 @@ TEST_F(SampleScene, IsSavedAsBmpTgaAndJpgAndTheBmpHoldsTheExpectedPixels) {
 
   // The other two formats: a TGA of the same size, and a JPG that D3DX reads back at that size.
   std::vector<uint8_t> tga;
-  ASSERT_TRUE(d3dx::readWholeFile((mFolder / "scene.tga").string(), tga));
+  ASSERT_TRUE(readWholeFile((mFolder / "scene.tga").string(), tga));
   ASSERT_GE(tga.size(), 18u);
   EXPECT_EQ(tga[12] | (tga[13] << 8), 64);
   EXPECT_EQ(tga[14] | (tga[15] << 8), 64);

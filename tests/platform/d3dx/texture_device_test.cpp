@@ -8,6 +8,8 @@
 
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3dx/d3dx9.h"
+#include "platform/files/file_io.h"
+#include "platform/utf8.h"
 #include "tests/platform/d3dx/image_fixtures.h"
 
 namespace {
@@ -32,7 +34,7 @@ class D3dxDevice : public testing::Test {
 
   std::wstring path(const char* name) const { return (mFolder.wstring() + L"\\") + fs::path(name).wstring(); }
   void writeFile(const char* name, const std::vector<uint8_t>& bytes) const {
-    ASSERT_TRUE(d3dx::writeWholeFile((mFolder / name).string(), bytes));
+    ASSERT_TRUE(writeWholeFile((mFolder / name).string(), bytes));
   }
 
   // The texture manager's call: default size, the file's levels and format, managed, no filters.
@@ -172,6 +174,17 @@ TEST_F(D3dxDevice, CursorSurfaceFromFileWithoutFiltering) {
   surface->Release();
 }
 
+TEST_F(D3dxDevice, FileNamesFollowTheClientsPathMapping) {
+  // The same Turkish spelling that cFile finds: another case of each component, İ for I.
+  fs::create_directories(mFolder / "Dokular");
+  ASSERT_TRUE(writeWholeFile((mFolder / "Dokular").string() + utf8::fromWide(L"/ŞEKİL.dds"),
+                             imagewriters::encodeDds(solid(4, 4, {1, 2, 3, 255}), DdsFormat::A8R8G8B8)));
+  D3DXIMAGE_INFO info{};
+  EXPECT_EQ(D3DXGetImageInfoFromFile((mFolder.wstring() + L"\\dokular\\şekİl.dds").c_str(), &info), D3D_OK);
+  EXPECT_EQ(info.Width, 4u);
+  EXPECT_EQ(D3DXGetImageInfoFromFile((mFolder.wstring() + L"\\DOKULAR\\ŞEKIL.DDS").c_str(), &info), D3D_OK);
+}
+
 TEST_F(D3dxDevice, BackBufferSavedAsBmpTgaAndJpg) {
   ASSERT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET, argb(255, 10, 120, 230), 1.0f, 0), D3D_OK);
   IDirect3DSurface9* backBuffer = nullptr;
@@ -184,7 +197,7 @@ TEST_F(D3dxDevice, BackBufferSavedAsBmpTgaAndJpg) {
     ASSERT_EQ(D3DXSaveSurfaceToFile(path(c.name).c_str(), c.format, backBuffer, nullptr, nullptr), D3D_OK)
         << c.name;
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(d3dx::readWholeFile((mFolder / c.name).string(), bytes)) << c.name;
+    ASSERT_TRUE(readWholeFile((mFolder / c.name).string(), bytes)) << c.name;
     if (c.format == D3DXIFF_JPG) {
       const auto image = readGood(bytes);
       EXPECT_EQ(image.info.Width, 64u);
@@ -232,7 +245,7 @@ TEST_F(D3dxDevice, LockableSurfaceWithAlphaSavesA32BitTga) {
   ASSERT_EQ(D3DXSaveSurfaceToFile(path("alpha.tga").c_str(), D3DXIFF_TGA, surface, nullptr, nullptr), D3D_OK);
   EXPECT_EQ(mLog->count("GetRenderTargetData"), 0u);
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(d3dx::readWholeFile((mFolder / "alpha.tga").string(), bytes));
+  ASSERT_TRUE(readWholeFile((mFolder / "alpha.tga").string(), bytes));
   ASSERT_EQ(bytes.size(), 18u + 4 * 2 * 4);
   EXPECT_EQ(bytes[16], 32);
   // Rows top to bottom: the pixel (3, 1) is the last, blue, green, red, alpha.

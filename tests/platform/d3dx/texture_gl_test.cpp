@@ -9,6 +9,7 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/d3dx/d3dx9.h"
+#include "platform/files/file_io.h"
 #include "tests/platform/d3dx/image_fixtures.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST(D3dxGl, DdsTextureFromMemoryIsDrawnAndReadBack) {
   ASSERT_EQ(D3DXSaveSurfaceToFile(shot.c_str(), D3DXIFF_BMP, backBuffer, nullptr, nullptr), D3D_OK);
   backBuffer->Release();
   std::vector<uint8_t> bmp;
-  ASSERT_TRUE(d3dx::readWholeFile((folder / "EKRAN.BMP").string(), bmp));
+  ASSERT_TRUE(readWholeFile((folder / "EKRAN.BMP").string(), bmp));
   ASSERT_EQ(bmp.size(), 54u + 64 * 64 * 3);
   auto pixel = [&](int x, int y) {  // rows bottom to top, blue first
     const uint8_t* p = &bmp[54 + (63 - y) * 64 * 3 + x * 3];
