@@ -8,7 +8,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/timer.h"
-#include "game/game.h"
+#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3dx/d3dx9tex.h"
 
@@ -196,8 +196,8 @@ cTextureManager::cTextureManager() { mRequests.reserve(kMaxRequests); }
 cTextureManager::~cTextureManager() { stopLoader(); }
 
 void cTextureManager::start() {
-  mPacks.open(packOfDetail(kTexturePacks, kGame.mPrefs.mTextureDetail));
-  mPacks.open(packOfDetail(kLightmapPacks, kGame.mPrefs.mLightmapDetail));
+  mPacks.open(packOfDetail(kTexturePacks, gamePrefs().mTextureDetail));
+  mPacks.open(packOfDetail(kLightmapPacks, gamePrefs().mLightmapDetail));
 
   stopLoader();
   mQuit.reset();

@@ -94,7 +94,7 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
 }
 
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
-  kGame.mDebugSwitches[cGame::kSwitchF7] = 1;
+  kGame.debugSwitch(eDebugSwitch::kF7) = 1;
   advance(30);
   const Trace calls = tracedPass();
   for (const char* absent : {"cUIManager::update", "cUIManager::mergeNewWindows", "cUIManager::render"})
@@ -105,7 +105,7 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
 
 TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappedAt80Ms) {
   // F9 makes every pass frame-ready, so any gap can be tried.
-  kGame.mDebugSwitches[cGame::kSwitchF9] = 1;
+  kGame.debugSwitch(eDebugSwitch::kF9) = 1;
   const std::pair<uint32_t, const char*> cases[] = {{200, "0.08"}, {81, "0.08"},  {80, "0.08"},
                                                     {21, "0.021"}, {20, nullptr}, {15, nullptr}};
   for (const auto& [gap, step] : cases) {

@@ -59,7 +59,7 @@ TEST_F(ClockTest, FrameReadyEverySixteenMilliseconds) {
   EXPECT_EQ(mTimer.mFrameCount, frames + 1);
   EXPECT_EQ(mTimer.mNow, 116u);
 
-  kGame.mDebugSwitches[cGame::kSwitchF9] = 1;
+  kGame.debugSwitch(eDebugSwitch::kF9) = 1;
   for (int i = 0; i < 3; ++i) {
     updateAfter(1);
     EXPECT_EQ(mTimer.mFrameReady, 1);
