@@ -209,7 +209,7 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   }
   // The test's working folder holds no packs and no fonts: the texture packs, then the objects archive, then
   // the fonts report what is missing, after the graphics and before the fonts' module line.
-  auto position = [this](const std::string& text) { return logged(text) - mLog.data(); };
+  auto position = [this](const std::string& text) { return logged(text) - mLog.lines().data(); };
   const std::string texturePack = "Can't open texture pack file 'base\\textures_2.dat'";
   const std::string lightmapPack = "Can't open texture pack file 'base\\lightmaps_4.dat'";
   const std::string archive = "Can't open texture pack file 'base\\objects.dat'";

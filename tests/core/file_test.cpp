@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/engine.h"
 #include "core/file.h"
+#include "core/globals.h"
 #include "core/text.h"
 #include "tests/support/temp_dir.h"
 
@@ -12,7 +12,8 @@ namespace {
 
 class FileTest : public cTempDirTest {
  protected:
-  void SetUp() override { kEngine.mBasePath = L"base\\"; }
+  void SetUp() override { resetClientGlobals(); }
+  void TearDown() override { resetClientGlobals(); }
 };
 
 }  // namespace
