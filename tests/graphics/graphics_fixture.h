@@ -31,7 +31,7 @@ class cGraphicsTest : public ::testing::Test {
     d3d9TestControl().backend = eD3D9Backend::kRecording;
     // The sleep of a lost device is recorded rather than slept.
     kGraphicsHardware.mSleep = [this](uint32_t ms) { mSleeps.push_back(ms); };
-    kTextureManager.forgetTextures();
+    kTextureManager.forgetTextures();  // what static construction asked for
     cScaffoldTrace::startRecording();
     mLog.start();
   }

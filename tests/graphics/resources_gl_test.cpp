@@ -42,7 +42,7 @@ class GraphicsGl : public cTempDirTest {
     gamePrefs().mTextureDetail = 0;
     gamePrefs().mLightmapDetail = 0;
     kTimer.mFps = 60;
-    kTextureManager.forgetTextures();
+    kTextureManager.forgetTextures();  // what static construction asked for
   }
 
   void TearDown() override {
