@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/globals.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3d9/recording_device.h"
@@ -29,16 +30,11 @@ class cFontScene {
     std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf",
                                mFolder / "base/fonts/verdanab.ttf");
     std::filesystem::current_path(mFolder);
-    mDevice = createRecordingDevice();
-    kGraphicsHardware.mDevice = mDevice;
+    resetClientGlobals();
+    kGraphicsHardware.mDevice = createRecordingDevice();  // released by the reset
   }
   ~cFontScene() {
-    kUIManager.flush_render();
-    kFontManager.shutdown();
-    kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
-    kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
-    kGraphicsHardware.mDevice = nullptr;
-    mDevice->Release();
+    resetClientGlobals();
     std::filesystem::current_path(mPrevious);
     std::filesystem::remove_all(mFolder);
   }
@@ -46,7 +42,6 @@ class cFontScene {
  private:
   std::filesystem::path mFolder;
   std::filesystem::path mPrevious;
-  IDirect3DDevice9* mDevice = nullptr;
 };
 
 void BM_MeasureText(benchmark::State& state) {

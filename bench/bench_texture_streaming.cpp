@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "core/globals.h"
 #include "core/timer.h"
-#include "game/game.h"
+#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
@@ -50,12 +51,13 @@ class cStreamingScene {
     std::ofstream(mFolder / "base/textures_4.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
 
-    mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
+    // The graphics object holds the device; the reset of the globals releases both.
+    resetClientGlobals();
+    kGraphicsHardware.mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(64, 64);
-    mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice);
+    kGraphicsHardware.mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice);
     kGraphicsHardware.mDevice = mDevice;
-    kGraphicsHardware.mDeviceLost = 0;
-    kGame.mPrefs.mTextureDetail = 0;
+    gamePrefs().mTextureDetail = 0;
     kTimer.mFps = 60;
     kTextureManager.start();
     for (int i = 0; i < kTextureCount; ++i)
@@ -65,11 +67,7 @@ class cStreamingScene {
 
   ~cStreamingScene() {
     mTextures.clear();
-    kTextureManager.stop();
-    kTextureManager.forgetTextures();
-    kGraphicsHardware.mDevice = nullptr;
-    if (mDevice) mDevice->Release();
-    if (mDirect3D) mDirect3D->Release();
+    resetClientGlobals();
     std::filesystem::current_path(mPrevious);
     std::filesystem::remove_all(mFolder);
   }
@@ -84,7 +82,6 @@ class cStreamingScene {
  private:
   std::filesystem::path mFolder;
   std::filesystem::path mPrevious;
-  IDirect3D9* mDirect3D = nullptr;
   IDirect3DDevice9* mDevice = nullptr;
 };
 

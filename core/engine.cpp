@@ -8,6 +8,7 @@
 #include "core/firewall.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
+#include "game/debug_switches.h"
 #include "game/game.h"
 #include "game/game_module.h"
 #include "gamewindows/item_manager.h"
@@ -35,7 +36,7 @@ bool reportModule(bool started, const char* name) {
   return started;
 }
 
-bool userInterfaceFrozen() { return kGame.mDebugSwitches[cGame::kSwitchF7] != 0; }
+bool userInterfaceFrozen() { return debugSwitchOn(eDebugSwitch::kF7); }
 
 // Runs a step when more than 20 ms have passed since the last one, with the elapsed time capped at 80 ms,
 // in seconds. The clock's time changes once per pass, so a step runs at most once per pass.

@@ -1,5 +1,12 @@
 // Every single global object of the client, defined in this one translation unit so that they are
-// constructed in this order (and destroyed in the reverse order). Constructors only set defaults.
+// constructed in this order (and destroyed in the reverse order). Constructors only set defaults. The reset
+// point of the tests follows the definitions: a new global is added to both.
+#include "core/globals.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
 #include "audio/sound_manager.h"
 #include "core/arithmetic_decoder.h"
 #include "core/browser_host.h"
@@ -9,6 +16,7 @@
 #include "core/pack_archive.h"
 #include "core/pack_file.h"
 #include "core/platform.h"
+#include "core/scaffold_trace.h"
 #include "core/startup.h"
 #include "core/timer.h"
 #include "core/xml_parser.h"
@@ -20,6 +28,7 @@
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_manager.h"
+#include "net/command_dispatcher.h"
 #include "net/network_manager.h"
 #include "scene/animation_manager.h"
 #include "scene/effect_manager.h"
@@ -72,3 +81,80 @@ std::vector<cSG_ParticleSystem*> kParticleSystems;
 
 // The game modules.
 cModuleStartup kModuleStartup;
+
+namespace {
+
+// A global object destroyed and made again in place.
+struct cRenewal {
+  void (*destroy)();
+  void (*construct)();
+};
+
+template <auto& global>
+constexpr cRenewal renewal() {
+  return {[] { std::destroy_at(&global); }, [] { std::construct_at(&global); }};
+}
+
+// Every global object above, in its construction order, and the dispatcher's statistics.
+constexpr cRenewal kRenewals[] = {
+    renewal<kTimer>(),
+    renewal<kXmlParser>(),
+    renewal<kArithmeticDecoder>(),
+    renewal<kCrashHandler>(),
+    renewal<kFirewall>(),
+    renewal<kPhysics>(),
+    renewal<kInputManager>(),
+    renewal<kGame>(),
+    renewal<kItemManager>(),
+    renewal<kEngine>(),
+    renewal<kQuickBar>(),
+    renewal<kTaskQueue>(),
+    renewal<kPackArchive>(),
+    renewal<kSoundManager>(),
+    renewal<kNetworkManager>(),
+    renewal<kAnimationManager>(),
+    renewal<kTextureManager>(),
+    renewal<kThisPlatform>(),
+    renewal<kGraphicsHardware>(),
+    renewal<kRenderStateCache>(),
+    renewal<kSceneManager>(),
+    renewal<kFontManager>(),
+    renewal<kUIManager>(),
+    renewal<kEffectManager>(),
+    renewal<kParticleSystems>(),
+    renewal<kModuleStartup>(),
+    renewal<gCommandFrequency>(),
+    renewal<gCommandTotalSize>(),
+    renewal<gStatFrequency>(),
+    renewal<gStatTotalSize>(),
+};
+
+}  // namespace
+
+void resetClientGlobals() {
+  // What runs on its own or holds more than memory goes first, while everything it may reach still exists.
+  kTextureManager.stop();
+  kNetworkManager.stop();
+  if (kBrowserHost) kBrowserHost->release();
+  kFontManager.shutdown();
+  kGraphicsHardware.release();
+  kCrashHandler.unload();
+
+  for (auto renewal = std::rbegin(kRenewals); renewal != std::rend(kRenewals); ++renewal) renewal->destroy();
+  gTaskRunTime = 0;
+  std::fill(std::begin(gServerHost), std::end(gServerHost), L'\0');
+  gServerPort = settings::kDefaultServerPort;
+  gLoginLoopRunning = 0;
+  gLoginValid = 0;
+  gOfflineMode = 0;
+  // The pack buffers are scratch space, kept once made.
+  kBrowserHost = nullptr;
+  kWebBrowser = nullptr;
+  std::fill(std::begin(gLoginTicket), std::end(gLoginTicket), '\0');
+  gStatLoggingActive = 0;
+  gLastCommandId = 0;
+  for (const cRenewal& renewal : kRenewals) renewal.construct();
+
+  cScaffoldTrace::reset();
+  cThisPlatform::resetLog();
+}

@@ -4,7 +4,9 @@
 #include "core/engine.h"
 #include "core/platform.h"
 #include "core/startup.h"
-#include "game/game.h"
+#include "game/module_switch.h"
+#include "game/preferences.h"
+#include "game/user_name.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/browser/web_browser.h"
 #include "platform/d3d9/d3d9.h"
@@ -67,8 +69,8 @@ HWND cThisPlatform::createMainWindow() {
   windowClass.lpszClassName = kMainWindowClass;
   RegisterClassW(&windowClass);
 
-  const int width = kGame.mPrefs.mScreenWidth;
-  const int height = kGame.mPrefs.mScreenHeight;
+  const int width = gamePrefs().mScreenWidth;
+  const int height = gamePrefs().mScreenHeight;
   const bool fullScreen = kGraphicsHardware.isFullScreen();
   // A full-screen popup takes the display at the preference size.
   setFullScreenPopups(fullScreen);
@@ -94,13 +96,13 @@ HWND cThisPlatform::createMainWindow() {
 
 bool cThisPlatform::chooseFullScreen() {
   bool fullScreen = false;
-  switch (kGame.mPrefs.mFullscreen) {
+  switch (gamePrefs().mFullscreen) {
     case 1: fullScreen = true; break;
     case 2: fullScreen = MessageBoxW(nullptr, L"Tam Ekran?", L"Tam Ekran ?", MB_YESNO) == IDYES; break;
     default: break;
   }
   kGraphicsHardware.setFullScreen(fullScreen);
-  return kGame.mUserName.empty();
+  return gameUserName().empty();
 }
 
 bool cThisPlatform::pumpMessages(HWND) {
@@ -110,7 +112,7 @@ bool cThisPlatform::pumpMessages(HWND) {
     if (mMsg.message == WM_QUIT) {
       kEngine.mQuit = 1;
       log(kLogInfo, "WM_QUIT received");
-      kGame.switchGameModule(nullptr);
+      switchGameModule(nullptr);
       return false;
     }
     TranslateMessage(&mMsg);
@@ -126,7 +128,7 @@ bool cThisPlatform::pumpLoginMessages(HWND) {
   if (!PeekMessageW(&mMsg, nullptr, 0, 0, PM_REMOVE)) return true;
   if (mMsg.message == WM_QUIT) {
     log(kLogInfo, "Closing because of WM_QUIT.");
-    kGame.switchGameModule(nullptr);
+    switchGameModule(nullptr);
     return false;
   }
   if (mMsg.message == WM_KEYDOWN) {
@@ -148,7 +150,7 @@ void cThisPlatform::unregisterWindowClasses(HINSTANCE instance) {
 LRESULT cThisPlatform::mainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   // User-interface code sees every message before the program handles it.
   kThisPlatform.mWindowMessageSignal(window_message{hwnd, msg, wParam, lParam});
-  if (kGame.onWindowMessage(hwnd, msg, wParam, lParam)) return 1;
+  if (offerWindowMessage(hwnd, msg, wParam, lParam)) return 1;
 
   const bool fullScreen = kGraphicsHardware.isFullScreen();
   switch (msg) {

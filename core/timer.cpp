@@ -7,7 +7,7 @@
 
 #include "core/platform.h"
 #include "core/random.h"
-#include "game/game.h"
+#include "game/debug_switches.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/system/system_facts.h"
 
@@ -50,7 +50,7 @@ void cTimer::update() {
   mNow = now;
   mNowCopy = now;
 
-  if (kGame.mDebugSwitches[cGame::kSwitchF9] != 0 || now - mLastFrame >= 16) {
+  if (debugSwitchOn(eDebugSwitch::kF9) || now - mLastFrame >= 16) {
     mFrameCount += 1;
     mLastFrame = now;
     mFrameReady = 1;

@@ -1,10 +1,12 @@
-// The game object's module registry and switching.
+// The game object's module registry and switching, and its members as the narrow headers give them out.
 #include "game/game.h"
 
 #include <algorithm>
 
 #include "core/platform.h"
 #include "game/game_module.h"
+#include "game/module_switch.h"
+#include "game/user_name.h"
 #include "gamewindows/quickbar.h"
 
 cGameModule::cGameModule(const char* name) : mNameCrc(cThisPlatform::stringCrc(name)), mName(name) {}
@@ -57,3 +59,17 @@ void cGame::shutdown() {
   }
   mModules.clear();
 }
+
+cPreferences& gamePrefs() { return kGame.mPrefs; }
+
+int switchGameModule(const char* name) { return kGame.switchGameModule(name); }
+
+cGameModule* currentGameModule() { return kGame.mCurrentModule; }
+
+bool offerWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return kGame.onWindowMessage(hwnd, msg, wParam, lParam);
+}
+
+bool debugSwitchOn(eDebugSwitch which) { return kGame.mDebugSwitches[static_cast<int>(which)] != 0; }
+
+const std::string& gameUserName() { return kGame.mUserName; }

@@ -1,49 +1,20 @@
-// The game object: module registry and switching, preferences, the per-frame game update.
+// The game object: module registry and switching, preferences, the per-frame game update. Other subsystems
+// reach its members through the narrow headers beside it (preferences, module switch, debug switches, user
+// name).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/window/win32.h"
+#include "game/debug_switches.h"
+#include "game/preferences.h"
+#include "platform/win32_types.h"
 
 class cGameModule;
 
-// The preference values. "base\pref.prefs" holds the seven of the settings window (volumes, distances,
-// particle visibilities, dead-body removal); "base\pref_launch.prefs" the display and texture values.
-struct cPreferences {
-  float mMusicVolume = 1.0f;
-  float mEffectVolume = 1.0f;
-  // Copies taken when the settings window opens, written back by its cancel.
-  float mSavedMusicVolume = 0.0f;
-  float mSavedEffectVolume = 0.0f;
-  float mSavedDetailDistance = 0.0f;
-  float mSavedLevelDetailDistance = 0.0f;
-  int32_t mScreenWidth = 1024;
-  int32_t mScreenHeight = 768;
-  int32_t mTextureFilteringMin = 0;
-  int32_t mTextureFilteringMag = 0;
-  int32_t mTextureMipmap = 0;
-  int32_t mTextureAnisotropy = 1;
-  // 0 window, 1 full screen, 2 ask.
-  int32_t mFullscreen = 1;
-  int32_t mTextureDetail = 1;
-  int32_t mLightmapDetail = 0;
-  float mDetailDistance = 1.0f;
-  float mLevelDetailDistance = 1.0f;
-  float mSavedEnvironmentParticleVisibility = 0.0f;
-  float mSavedCharacterParticleVisibility = 0.0f;
-  float mSavedDeadBodyRemovalTimeMultiplier = 0.0f;
-  float mEnvironmentParticleVisibility = 1.0f;
-  float mCharacterParticleVisibility = 1.0f;
-  float mDeadBodyRemovalTimeMultiplier = 0.95f;
-};
-
 class cGame {
  public:
-  // Developer switches flipped by F5, F6, F7, F8, F9 and F2.
-  enum : int { kSwitchF5 = 0, kSwitchF6 = 1, kSwitchF7 = 2, kSwitchF8 = 3, kSwitchF9 = 4, kSwitchF2 = 5 };
-
   // Game logic start: registers the modules and switches to "startup". Returns 1.
   int init();
   // Once per frame-ready pass while the device is not lost.
@@ -69,9 +40,12 @@ class cGame {
   void setLaunchPref(const std::string& key, const std::string& value);
   void savePrefs();
 
+  uint8_t& debugSwitch(eDebugSwitch which) { return mDebugSwitches[static_cast<int>(which)]; }
+
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
-  uint8_t mDebugSwitches[6] = {};
+  // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
+  uint8_t mDebugSwitches[kDebugSwitchCount] = {};
   std::string mUserName;
   uint32_t mUserNameCrc = 0;
   // Set while a switch deactivates and activates; stays set after the switch to no module.

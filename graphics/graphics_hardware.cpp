@@ -13,7 +13,8 @@
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "game/game.h"
+#include "game/module_switch.h"
+#include "game/preferences.h"
 #include "graphics/render_state_cache.h"
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/d3dx9.h"
@@ -43,8 +44,8 @@ const char* presence(bool present) { return present ? "var" : "yok"; }
 
 bool keyDown(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
 
-UINT screenWidth() { return static_cast<UINT>(kGame.mPrefs.mScreenWidth); }
-UINT screenHeight() { return static_cast<UINT>(kGame.mPrefs.mScreenHeight); }
+UINT screenWidth() { return static_cast<UINT>(gamePrefs().mScreenWidth); }
+UINT screenHeight() { return static_cast<UINT>(gamePrefs().mScreenHeight); }
 
 // Every listener runs, whatever another one does: an exception escaping a slot would stop the signal and
 // leave some resources released (or re-created) and others not.
@@ -335,7 +336,7 @@ void cGraphicsHardware::prepare() {
     } else if (presented == D3DERR_DRIVERINTERNALERROR) {
       cThisPlatform::log(kLogError, "!!! Internal Device Error Occured !!!");
       MessageBoxW(nullptr, L"!!! Internal Device Error Occured !!!", L"ERROR", MB_ICONINFORMATION);
-      kGame.switchGameModule(nullptr);
+      switchGameModule(nullptr);
     } else if (presented == D3DERR_INVALIDCALL) {
       cThisPlatform::log(kLogError, "cGraphicsHardware::prepare(): device->Present() : D3DERR_INVALIDCALL");
     } else if (FAILED(presented)) {

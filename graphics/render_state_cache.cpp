@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/platform.h"
-#include "game/game.h"
+#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "scene/scene_manager.h"
@@ -198,7 +198,7 @@ void cRenderStateCache::setDefaults(IDirect3DDevice9* device) {
 }
 
 void cRenderStateCache::applyAnisotropy(int stage) {
-  int wanted = kGame.mPrefs.mTextureAnisotropy;
+  int wanted = gamePrefs().mTextureAnisotropy;
   const int maximum = static_cast<int>(kGraphicsHardware.mMaxAnisotropy);
   if (wanted > maximum) {
     cThisPlatform::log(kLogWarning,

@@ -6,7 +6,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/timer.h"
-#include "game/game.h"
+#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3dx/d3dx9tex.h"
 #include "platform/files/client_path.h"
@@ -206,8 +206,8 @@ void cTextureManager::start() {
 }
 
 void cTextureManager::openPacks() {
-  mPacks.open(packOfDetail(kTexturePacks, kGame.mPrefs.mTextureDetail), cPackArchive::eRanges::kSkipped);
-  mPacks.open(packOfDetail(kLightmapPacks, kGame.mPrefs.mLightmapDetail), cPackArchive::eRanges::kSkipped);
+  mPacks.open(packOfDetail(kTexturePacks, gamePrefs().mTextureDetail), cPackArchive::eRanges::kSkipped);
+  mPacks.open(packOfDetail(kLightmapPacks, gamePrefs().mLightmapDetail), cPackArchive::eRanges::kSkipped);
 }
 
 void cTextureManager::stopLoader() {

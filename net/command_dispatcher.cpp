@@ -6,8 +6,8 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/command_table.h"
-#include "game/game.h"
 #include "game/module_startup.h"
+#include "game/module_switch.h"
 #include "game/world_handlers.h"
 #include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
@@ -52,7 +52,7 @@ std::wstring refusalReason(uint32_t index) {
 
 void okfunc_quitengine(cWindow*, int) {
   cThisPlatform::log(kLogInfo, "Closing because of okfunc_quitengine.");
-  kGame.switchGameModule(nullptr);
+  switchGameModule(nullptr);
 }
 
 uint32_t net_refuse(const uint8_t* body) {
@@ -68,13 +68,13 @@ uint32_t net_kick(const uint8_t*) {
   // The switch to none ends the main loop before the dialog is ever drawn, so the player reads the reason
   // in a box of its own.
   MessageBoxW(nullptr, kKickText, L"Hata", MB_ICONERROR);
-  kGame.switchGameModule(nullptr);
+  switchGameModule(nullptr);
   return 0;
 }
 
 uint32_t net_enterworldandplay(const uint8_t* body) {
   const uint32_t size = net_enterworld(body);
-  kGame.switchGameModule("gameloop");
+  switchGameModule("gameloop");
   return size;
 }
 

@@ -22,7 +22,7 @@
 #include "core/platform.h"
 #include "core/startup.h"
 #include "core/text.h"
-#include "game/game.h"
+#include "game/module_switch.h"
 #include "graphics/graphics_hardware.h"
 #include "net/command_dispatcher.h"
 #include "net/socket_errors.h"
@@ -337,7 +337,7 @@ void cNetworkManager::reportBreak() {
   }
   MessageBoxW(nullptr, text.c_str(), L"Hata", MB_ICONERROR);
   cThisPlatform::log(kLogInfo, "Closing because of disconnectFromMasterServer.");
-  kGame.switchGameModule(nullptr);
+  switchGameModule(nullptr);
 }
 
 void cNetworkManager::wakeReceiver() {

@@ -33,17 +33,7 @@ class BrowserHostTest : public cClientTest {
     RegisterClassW(&windowClass);
     kThisPlatform.mLoginWindow =
         CreateWindowExW(0, L"page", L"", WS_CAPTION, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
-    gLoginTicket[0] = 0;
-    gLoginValid = 0;
     gLoginLoopRunning = 1;
-  }
-  void TearDown() override {
-    if (kBrowserHost) kBrowserHost->release();
-    kThisPlatform.mLoginWindow = nullptr;
-    kThisPlatform.gLoginMode = 2;
-    gLoginLoopRunning = gLoginValid = 0;
-    gLoginTicket[0] = 0;
-    cClientTest::TearDown();
   }
 
   // A host in the given mode that has loaded a page with this body text (by following a link to it).

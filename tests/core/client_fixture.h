@@ -1,7 +1,6 @@
-// A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
-// the scripted window and browser backends, the recording Direct3D device, a clock driven by the test
-// (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call trace
-// recording.
+// A fixture for tests of the engine, the start-up and the platform windows: the client's globals as at
+// start, the scripted window and browser backends, the recording Direct3D device, a clock driven by the test
+// (millisecond ticks), the log lines captured, and the scaffolds' call trace recording.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/globals.h"
 #include "core/platform.h"
 #include "core/scaffold_trace.h"
 #include "core/text.h"
@@ -25,6 +25,7 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
+#include "tests/support/log_capture.h"
 
 // A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
 class cRecordingModule : public cGameModule {
@@ -48,50 +49,26 @@ class cRecordingModule : public cGameModule {
   }
 };
 
-struct cLoggedLine {
-  uint32_t colour;
-  std::string text;  // Windows-1254, as the narrow literals of the tests
-};
-
 class cClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetClientGlobals();
     windowTestBackend().install();
     scriptedBrowser().install();
-    cScaffoldTrace::reset();
     sTicks = 1000000;
     systemFacts().counter = [] { return sTicks; };
     systemFacts().counterFrequency = [] { return int64_t{1000}; };
-    kEngine =
-        cEngine{};  // its constructor restarts the clock at 0; the start-up's init then reads the counter
     kTimer.init();
-    kGame.mModules.clear();
-    kGame.mCurrentModule = nullptr;
-    kGame.mSwitching = 0;
-    for (auto& flag : kGame.mDebugSwitches) flag = 0;
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
-    kGraphicsHardware.mDeviceLost = 0;
-    kGraphicsHardware.setFullScreen(false);
     kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
-    mLog.clear();
-    cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
-      mLog.push_back({colour, toNarrow(line)});
-    });
+    mLog.start();
   }
 
+  // A test that started the engine without its shutdown leaves no loader thread or font behind.
   void TearDown() override {
-    // A test that started the engine without its shutdown leaves no loader thread or font behind.
-    kTextureManager.stop();
-    kTextureManager.forgetTextures();
-    kFontManager.shutdown();
-    kGraphicsHardware.release();
-    kGraphicsHardware.mDeviceLost = 0;
+    resetClientGlobals();
     resetD3D9TestControl();
-    cThisPlatform::setLogMirror(nullptr);
-    cScaffoldTrace::reset();
-    kGame.mModules.clear();
-    kGame.mCurrentModule = nullptr;
     scriptedBrowser().uninstall();
     windowTestBackend().uninstall();
   }
@@ -124,15 +101,9 @@ class cClientTest : public ::testing::Test {
   }
 
   // The log line that ends with text, or null.
-  const cLoggedLine* logged(const std::string& text) const {
-    for (const auto& line : mLog)
-      if (line.text.size() >= text.size() &&
-          line.text.compare(line.text.size() - text.size(), text.size(), text) == 0)
-        return &line;
-    return nullptr;
-  }
+  const cLoggedLine* logged(const std::string& text) const { return mLog.endingWith(text); }
 
   cSystemFactsOverride mFacts;
-  std::vector<cLoggedLine> mLog;
+  cLogCapture mLog;
   static inline int64_t sTicks = 0;
 };

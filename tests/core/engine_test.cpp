@@ -94,7 +94,7 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
 }
 
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
-  kGame.mDebugSwitches[cGame::kSwitchF7] = 1;
+  kGame.debugSwitch(eDebugSwitch::kF7) = 1;
   advance(30);
   const Trace calls = tracedPass();
   for (const char* absent : {"cUIManager::update", "cUIManager::mergeNewWindows", "cUIManager::render"})
@@ -105,7 +105,7 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
 
 TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappedAt80Ms) {
   // F9 makes every pass frame-ready, so any gap can be tried.
-  kGame.mDebugSwitches[cGame::kSwitchF9] = 1;
+  kGame.debugSwitch(eDebugSwitch::kF9) = 1;
   const std::pair<uint32_t, const char*> cases[] = {{200, "0.08"}, {81, "0.08"},  {80, "0.08"},
                                                     {21, "0.021"}, {20, nullptr}, {15, nullptr}};
   for (const auto& [gap, step] : cases) {
@@ -209,7 +209,7 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   }
   // The test's working folder holds no packs and no fonts: the texture packs, then the objects archive, then
   // the fonts report what is missing, after the graphics and before the fonts' module line.
-  auto position = [this](const std::string& text) { return logged(text) - mLog.data(); };
+  auto position = [this](const std::string& text) { return logged(text) - mLog.lines().data(); };
   const std::string texturePack = "Can't open texture pack file 'base\\textures_2.dat'";
   const std::string lightmapPack = "Can't open texture pack file 'base\\lightmaps_4.dat'";
   const std::string archive = "Can't open texture pack file 'base\\objects.dat'";

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/engine.h"
 #include "core/file.h"
+#include "core/globals.h"
 #include "core/text.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,7 +11,8 @@ namespace {
 
 class FileTest : public cTempDirTest {
  protected:
-  void SetUp() override { kEngine.mBasePath = L"base\\"; }
+  void SetUp() override { resetClientGlobals(); }
+  void TearDown() override { resetClientGlobals(); }
 };
 
 }  // namespace

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "core/firewall.h"
-#include "core/platform.h"
-#include "core/text.h"
 #include "platform/system/system_facts.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -60,39 +59,28 @@ class cScriptedFirewall final : public cFirewallManager {
   std::vector<std::pair<std::wstring, std::wstring>> added;
 };
 
-struct cLine {
-  uint32_t colour;
-  std::string text;
-  bool operator==(const cLine&) const = default;
-};
-
-void PrintTo(const cLine& line, std::ostream* out) { *out << std::hex << line.colour << " " << line.text; }
-
 class FirewallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     systemFacts().executablePath = [] { return std::string("/opt/zenthara/bin/zenthara"); };
-    cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
-      mLog.push_back({colour, toNarrow(line).substr(19)});  // without the date and time
-    });
   }
-  void TearDown() override { cThisPlatform::setLogMirror(nullptr); }
 
   cSystemFactsOverride mFacts;
-  std::vector<cLine> mLog;
+  cLogCapture mLog;
 };
 
-const cLine kNotDetected{kLogInfo, "NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"};
-const cLine kDetected{kLogNote,
-                      "NOT: uyumlu bir güvenlik duvarı yazılımı saptandı, otomatik ayarlar uygulanıyor"};
-const cLine kGaveUp{kLogInfo, "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu"};
+const cLoggedLine kNotDetected{kLogInfo, "NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"};
+const cLoggedLine kDetected{
+    kLogNote, "NOT: uyumlu bir güvenlik duvarı yazılımı saptandı, otomatik ayarlar uygulanıyor"};
+const cLoggedLine kGaveUp{kLogInfo,
+                          "Not: uyumlu bir güvenlik duvarı saptanmadı ya da ayar sırasında hata oluştu"};
 
 }  // namespace
 
 TEST_F(FirewallTest, ThisSystemHasNoFirewallManager) {
   cFirewall firewall;
   firewall.registerApplication();
-  EXPECT_EQ(mLog, (std::vector<cLine>{kNotDetected, kGaveUp}));
+  EXPECT_EQ(mLog.lines(), (std::vector<cLoggedLine>{kNotDetected, kGaveUp}));
   EXPECT_EQ(firewall.mFirewallState, -1);
   EXPECT_FALSE(firewall.isApplicationAuthorized(L"/opt/zenthara/bin/zenthara"));
 }
@@ -101,7 +89,7 @@ TEST_F(FirewallTest, RegistrationBranches) {
   struct Case {
     const char* name;
     void (*script)(cScriptedFirewall&);
-    std::vector<cLine> log;
+    std::vector<cLoggedLine> log;
     bool adds;
     int state;
   };
@@ -143,7 +131,7 @@ TEST_F(FirewallTest, RegistrationBranches) {
     c.script(manager);
     cFirewall firewall(manager);
     firewall.registerApplication();
-    EXPECT_EQ(mLog, c.log);
+    EXPECT_EQ(mLog.lines(), c.log);
     EXPECT_EQ(firewall.mFirewallState, c.state);
     // The manager and policy are released whenever the manager was created.
     EXPECT_EQ(manager.closed, manager.opened ? 1 : 0);

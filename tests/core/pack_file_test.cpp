@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "core/globals.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -51,7 +52,8 @@ int openDescriptors() {
 
 class PackFileTest : public cTempDirTest {
  protected:
-  void TearDown() override { kPackArchive.clear(); }
+  void SetUp() override { resetClientGlobals(); }
+  void TearDown() override { resetClientGlobals(); }
 
   void writeLoose(const std::string& relative, const ByteVector& bytes) {
     mDir.write(relative, std::string(bytes.begin(), bytes.end()));

@@ -26,11 +26,6 @@ class PlatformWindowsTest : public cClientTest {
     mMain = kThisPlatform.createMainWindow();
     ASSERT_NE(mMain, nullptr);
   }
-  void TearDown() override {
-    kThisPlatform.mMainWindow = nullptr;
-    kThisPlatform.mLoginWindow = nullptr;
-    cClientTest::TearDown();
-  }
   cRecordingModule mModule;
   HWND mMain = nullptr;
 };
@@ -129,7 +124,6 @@ TEST_F(WindowCreationTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginIn
   kThisPlatform.createMainWindow();
   kGraphicsHardware.setFullScreen(true);
   kThisPlatform.createMainWindow();
-  kThisPlatform.mMainWindow = nullptr;
 
   const auto& windows = windowTestBackend().createdWindows();
   ASSERT_EQ(windows.size(), 2u);
@@ -167,7 +161,6 @@ TEST_F(WindowCreationTest, TheLoginWindowIsCentredAlsoAtANegativeOffset) {
   EXPECT_EQ(window.rect.top, -84);
   EXPECT_EQ(window.rect.right - window.rect.left, 1024);
   EXPECT_EQ(window.rect.bottom - window.rect.top, 768);
-  kThisPlatform.mLoginWindow = nullptr;
 }
 
 TEST_F(WindowCreationTest, TheFullScreenPreferenceDecidesOrAsks) {
@@ -196,8 +189,6 @@ TEST_F(WindowCreationTest, TheFullScreenPreferenceDecidesOrAsks) {
   kGame.mPrefs.mFullscreen = 0;
   kGame.mUserName = "oyuncu";
   EXPECT_FALSE(kThisPlatform.chooseFullScreen());
-  kGame.mUserName.clear();
-  kGame.mPrefs.mFullscreen = 1;
 }
 
 LRESULT recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -218,11 +209,6 @@ class LoginPumpTest : public cClientTest {
     kThisPlatform.mLoginWindow = mPage;
     createBrowserHost();
     ASSERT_NE(kWebBrowser, nullptr);
-  }
-  void TearDown() override {
-    if (kBrowserHost) kBrowserHost->release();
-    kThisPlatform.mLoginWindow = nullptr;
-    cClientTest::TearDown();
   }
   HWND mPage = nullptr;
 };
@@ -262,7 +248,6 @@ TEST_F(LoginPumpTest, ClosingTheLoginWindowEndsTheLoginLoop) {
   EXPECT_FALSE(kThisPlatform.pumpLoginMessages(login));
   ASSERT_NE(logged("Closing because of WM_QUIT."), nullptr);
   EXPECT_EQ(logged("Closing because of WM_QUIT.")->colour, kLogInfo);
-  kThisPlatform.mLoginWindow = nullptr;
 }
 
 }  // namespace

@@ -91,12 +91,10 @@ class StartupTest : public cClientTest {
       cScaffoldTrace::call(std::string("release ") + name);
     };
     // Log lines join the trace, so they can be ordered against the calls into the subsystems.
-    cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
-      mLog.push_back({colour, toNarrow(line)});
-      const std::string text = toNarrow(line);
-      cScaffoldTrace::call("log " + text.substr(text.find(": ") + 2));
+    mLog.start([](const cLoggedLine& line) {
+      cScaffoldTrace::call("log " + line.text);
       // The main loop ends at its first message pump.
-      if (text.ends_with(": Login is valid")) PostQuitMessage(0);
+      if (line.text == "Login is valid") PostQuitMessage(0);
     });
     kGame.mPrefs.mFullscreen = 0;
     gServerPort = 27001;
@@ -104,29 +102,16 @@ class StartupTest : public cClientTest {
     for (int32_t mode : {1, 2}) scriptedBrowser().addPage(loginPageAddress(mode), kTicket);
   }
 
+  // The reset of the globals also stops what a start-up that returned early left running, and takes away
+  // the crash handler it installed.
   void TearDown() override {
-    resetSession();
     setCloseRequestTarget(nullptr);
     setFullScreenPopups(false);
-    kThisPlatform.mMainWindow = kThisPlatform.mLoginWindow = nullptr;
-    kGame.mPrefs.mFullscreen = 1;
-    kThisPlatform.gLoginMode = 2;
-    gServerHost[0] = 0;
-    kCrashHandler.unload();  // left installed by a start-up that returned early
     resetAccessibilityRecords();
-    gLoginTicket[0] = 0;
     cClientTest::TearDown();
-    cThisPlatform::resetLog();
   }
 
   static constexpr const wchar_t* kTicket = L"user=oyuncu;anahtar=9c1d";
-
-  // The session object serves one run of the program; each start-up here gets a fresh one (its destructor
-  // stops what a start-up that returned early left running).
-  static void resetSession() {
-    std::destroy_at(&kNetworkManager);
-    std::construct_at(&kNetworkManager);
-  }
 
   // Runs the start-up against the listener (or with the given arguments); the main loop ends at its first
   // message pump.
@@ -213,7 +198,7 @@ TEST_F(StartupTest, TheLoginPageIsShownInTheLoginWindowAndItsTicketEndsTheLoopBu
   EXPECT_FALSE(scriptedBrowser().browserAlive());  // released after the loop
   EXPECT_LT(position("log giriş sayfası açılıyor..."), position("log loging in with username: "));
   EXPECT_TRUE(traced("log Login is valid"));
-  for (const auto& line : mLog) EXPECT_EQ(line.text.find("user="), std::string::npos) << line.text;
+  for (const auto& line : mLog.lines()) EXPECT_EQ(line.text.find("user="), std::string::npos) << line.text;
 }
 
 TEST_F(StartupTest, WithoutABrowserTheLoginIsRefusedAtOnce) {
@@ -265,10 +250,9 @@ TEST_F(StartupTest, AWindowLeavesTheAccessibilityRecordsAlone) {
 TEST_F(StartupTest, FullScreenTurnsTheHotKeysOffWhilePlayingAndBackAtTheEndAlsoAfterAFailedStart) {
   for (bool engineFails : {false, true}) {
     SCOPED_TRACE(engineFails ? "failed engine start" : "normal run");
-    resetAccessibilityRecords();
-    windowTestBackend().install();
-    kEngine = cEngine{};
-    cScaffoldTrace::reset();
+    // Each pass starts as a test of its own.
+    TearDown();
+    SetUp();
     if (engineFails) cScaffoldTrace::failEntry("cSceneManager::init");
     kGame.mPrefs.mFullscreen = 1;
     const DWORD original = accessibilityRecords().toggleKeys.dwFlags;
@@ -282,10 +266,6 @@ TEST_F(StartupTest, FullScreenTurnsTheHotKeysOffWhilePlayingAndBackAtTheEndAlsoA
     EXPECT_EQ(records.toggleKeys.dwFlags, original);
     EXPECT_TRUE(windowTestBackend().createdWindows().at(1).fullScreen);
     EXPECT_FALSE(windowTestBackend().cursorClipped());
-    setCloseRequestTarget(nullptr);
-    kThisPlatform.mMainWindow = kThisPlatform.mLoginWindow = nullptr;
-    cThisPlatform::resetLog();
-    resetSession();
   }
 }
 

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/globals.h"
 #include "core/platform.h"
 #include "core/system_checks.h"
 #include "core/text.h"
 #include "platform/system/system_facts.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "zenthara_settings.h"
 
@@ -21,11 +23,7 @@ const char* utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 class SystemChecksTest : public cTempDirTest {
  protected:
   void SetUp() override {
-    cThisPlatform::resetLog();
-    kEngine.mBasePath = L"base\\";
-    kThisPlatform.mCpuCount = 1;
-    kThisPlatform.mAffinityMask = 1;
-    kThisPlatform.gOldWindows = 0;
+    resetClientGlobals();
     systemFacts().processAffinityMask = [](uint32_t& mask) {
       mask = 0x0F;
       return true;
@@ -37,21 +35,15 @@ class SystemChecksTest : public cTempDirTest {
     };
     systemFacts().osVersion = [] { return cOsVersion{6, 0, "Linux 6.1.0"}; };
     systemFacts().executablePath = [] { return std::string("/opt/zenthara/zenthara"); };
-    cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
-      // Drop the date and time; keep the colour.
-      mLines.push_back({colour, std::wstring(line).substr(19)});
-      // Exit paths end the process: their lines go to standard error, where the death tests look.
-      std::fprintf(stderr, "log: %s\n", wideToUtf8(line).c_str());
+    // Exit paths end the process: their lines go to standard error, where the death tests look.
+    mLog.start([](const cLoggedLine& line) {
+      std::fprintf(stderr, "log: %s\n", wideToUtf8(toWide(line.text)).c_str());
     });
   }
-  void TearDown() override { cThisPlatform::resetLog(); }
+  void TearDown() override { resetClientGlobals(); }
 
-  struct cLine {
-    uint32_t colour;
-    std::wstring text;
-  };
   cSystemFactsOverride mRestore;
-  std::vector<cLine> mLines;
+  cLogCapture mLog;
 };
 
 }  // namespace
@@ -93,21 +85,17 @@ TEST_F(SystemChecksTest, StartLogLinesInOrder) {
   EXPECT_EQ(kThisPlatform.mInstance, &instance);
   EXPECT_EQ(kThisPlatform.gOldWindows, 0);
 
-  const std::wstring support =
-      L"Lütfen " + toWide(settings::kSupportHost) + L" Destek sayfası üzerinden Oyun Hatası olarak bildirin.";
-  const cLine expected[] = {
-      {kLogInfo, L"VORAN kayıt dosyası"},
+  const std::string support = std::string("Lütfen ") + settings::kSupportHost +
+                              " Destek sayfası üzerinden Oyun Hatası olarak bildirin.";
+  const std::vector<cLoggedLine> expected = {
+      {kLogInfo, "VORAN kayıt dosyası"},
       {kLogInfo, support},
-      {kLogInfo, L"VORAN başlıyor..."},
-      {kLogInfo, L"SSE2: kullanımda"},
-      {kLogInfo, L"Gerekli en düşük DirectX sürümü: 9.0c, bulunan: 9.0c"},
-      {kLogInfo, L"Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows Linux 6.1.0"},
+      {kLogInfo, "VORAN başlıyor..."},
+      {kLogInfo, "SSE2: kullanımda"},
+      {kLogInfo, "Gerekli en düşük DirectX sürümü: 9.0c, bulunan: 9.0c"},
+      {kLogInfo, "Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows Linux 6.1.0"},
   };
-  ASSERT_EQ(mLines.size(), std::size(expected));
-  for (size_t i = 0; i < mLines.size(); ++i) {
-    EXPECT_EQ(mLines[i].colour, expected[i].colour) << i;
-    EXPECT_EQ(mLines[i].text, expected[i].text) << i;
-  }
+  EXPECT_EQ(mLog.lines(), expected);
 }
 
 TEST_F(SystemChecksTest, OldWindowsAndMissingSse2OnlyWarn) {
@@ -115,14 +103,13 @@ TEST_F(SystemChecksTest, OldWindowsAndMissingSse2OnlyWarn) {
   systemFacts().hasSse2 = [] { return false; };
   cThisPlatform::startLog(nullptr, L"base");
   EXPECT_EQ(kThisPlatform.gOldWindows, 1);
-  ASSERT_EQ(mLines.size(), 7u);
-  EXPECT_EQ(mLines[3].colour, kLogWarning);
-  EXPECT_EQ(mLines[3].text, L"SSE2: kullanılamıyor; işlemci SSE2 destekli değil (?]");
-  EXPECT_EQ(mLines[5].text,
-            L"Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows 98 ");
-  EXPECT_EQ(mLines[6].colour, kLogWarning);
-  EXPECT_EQ(mLines[6].text,
-            L"Sistem, VORAN için gerekli donanım ve/veya yazılımlardan en az birini içermiyor");
+  const std::vector<cLoggedLine>& lines = mLog.lines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[3], (cLoggedLine{kLogWarning, "SSE2: kullanılamıyor; işlemci SSE2 destekli değil (?]"}));
+  EXPECT_EQ(lines[5].text, "Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: Windows 98 ");
+  EXPECT_EQ(lines[6],
+            (cLoggedLine{kLogWarning,
+                         "Sistem, VORAN için gerekli donanım ve/veya yazılımlardan en az birini içermiyor"}));
 }
 
 TEST_F(SystemChecksTest, DirectXVersionCodeAndText) {
@@ -249,8 +236,7 @@ TEST_F(SystemChecksTest, ConstructorHoldsMemoryTokenAndMacText) {
   EXPECT_STREQ(platform.mClientToken, settings::kClientToken);
   EXPECT_EQ(platform.gLoginMode, 2);
   EXPECT_EQ(platform.mCpuCount, 1);
-  ASSERT_EQ(mLines.size(), 1u);
-  EXPECT_EQ(mLines[0].text, L" Total Physical Memory: 2048 MBs");
+  EXPECT_EQ(mLog.texts(), std::vector<std::string>{" Total Physical Memory: 2048 MBs"});
 
   // No adapter: zeros, not whatever the buffer held.
   systemFacts().firstAdapterMac = [](uint8_t mac[6]) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
@@ -15,13 +15,12 @@ namespace {
 class ClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetClientGlobals();
     systemFacts().counter = [this] { return mTicks; };
     systemFacts().counterFrequency = [] { return int64_t{10000000}; };
-    std::memset(kGame.mDebugSwitches, 0, sizeof(kGame.mDebugSwitches));
-    kGraphicsHardware.mFramesThisSecond = 0;
     mTimer.init();
   }
-  void TearDown() override { std::memset(kGame.mDebugSwitches, 0, sizeof(kGame.mDebugSwitches)); }
+  void TearDown() override { resetClientGlobals(); }
 
   void advanceMs(int64_t ms) { mTicks += ms * 10000; }
   void updateAfter(int64_t ms) {
@@ -59,7 +58,7 @@ TEST_F(ClockTest, FrameReadyEverySixteenMilliseconds) {
   EXPECT_EQ(mTimer.mFrameCount, frames + 1);
   EXPECT_EQ(mTimer.mNow, 116u);
 
-  kGame.mDebugSwitches[cGame::kSwitchF9] = 1;
+  kGame.debugSwitch(eDebugSwitch::kF9) = 1;
   for (int i = 0; i < 3; ++i) {
     updateAfter(1);
     EXPECT_EQ(mTimer.mFrameReady, 1);
@@ -134,9 +133,11 @@ void addAnotherTask(const uint8_t* payload, uint32_t size, uint32_t sequence) {
 class TaskQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetClientGlobals();
     gSeen.clear();
     gQueue = &mQueue;
   }
+  void TearDown() override { resetClientGlobals(); }
   cTaskQueue mQueue;
 };
 

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/platform.h"
-#include "core/text.h"
 #include "game/game.h"
 #include "platform/system/system_facts.h"
 #include "scene/scene_manager.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,33 +37,17 @@ std::string describe(const cPreferences& p) {
   return out.str();
 }
 
-struct cLine {
-  uint32_t colour;
-  std::string text;
-};
-
 class PreferencesTest : public cTempDirTest {
  protected:
   void SetUp() override {
-    kGame.mPrefs = cPreferences{};
-    kGame.mPrefsRead = 0;
-    kSceneManager.mHdrEnabled = 0;
+    resetClientGlobals();
     systemFacts().physicalMemoryBytes = [] { return 2048 * kMB; };
-    cThisPlatform::setLogMirror([this](uint32_t colour, const wchar_t* line) {
-      // Drop the "MM/DD/YY HH:MM:SS: " prefix.
-      mLog.push_back({colour, toNarrow(line).substr(19)});
-    });
+    mLog.start();
   }
-  void TearDown() override { cThisPlatform::setLogMirror(nullptr); }
-
-  std::vector<std::string> logTexts() const {
-    std::vector<std::string> texts;
-    for (const cLine& line : mLog) texts.push_back(line.text);
-    return texts;
-  }
+  void TearDown() override { resetClientGlobals(); }
 
   cSystemFactsOverride mFacts;
-  std::vector<cLine> mLog;
+  cLogCapture mLog;
 };
 
 cPreferences withMusic(float music) {
@@ -110,7 +95,7 @@ TEST_F(PreferencesTest, ReadsTheSevenValuesWithoutRegardToCase) {
     EXPECT_EQ(kGame.mPrefsRead, c.read ? 1 : 0);
     EXPECT_EQ(mDir.read(kPrefs), c.file);  // a file that could be read is not rewritten at start
   }
-  EXPECT_TRUE(mLog.empty());
+  EXPECT_TRUE(mLog.lines().empty());
 }
 
 TEST_F(PreferencesTest, MissingFileGetsTheDefaultsOfThePhysicalMemoryAndIsWritten) {
@@ -161,8 +146,8 @@ TEST_F(PreferencesTest, UnreadableFileGetsTheMemoryDefaults) {
   EXPECT_EQ(describe(kGame.mPrefs), describe(expected));
   // The folder in the file's place cannot be replaced either.
   ASSERT_EQ(mLog.size(), 1u);
-  EXPECT_EQ(mLog[0].text, "pref.prefs dosyası yazılmak için açılamıyor.");
-  EXPECT_EQ(mLog[0].colour, kLogWarning);
+  EXPECT_EQ(mLog.lines()[0].text, "pref.prefs dosyası yazılmak için açılamıyor.");
+  EXPECT_EQ(mLog.lines()[0].colour, kLogWarning);
 }
 
 TEST(PreferencesDeathTest, BelowThreeHundredMegabytesTheMissingFileEndsTheProcess) {
@@ -185,7 +170,7 @@ TEST_F(PreferencesTest, SavedFileHoldsTheSevenKeysInOrderWithDefaultNumberFormat
             "EnvironmentParticleVisibility 1e-07\nCharacterParticleVisibility -0.5\n"
             "DeadBodyRemovalTimeMultiplier 0.95");
   EXPECT_FALSE(mDir.exists("base/pref.prefs.tmp"));
-  EXPECT_TRUE(mLog.empty());
+  EXPECT_TRUE(mLog.lines().empty());
 
   // What was written reads back (to the six digits written).
   kGame.mPrefs = cPreferences{};
@@ -245,8 +230,8 @@ TEST_F(PreferencesTest, AFailedRewriteKeepsTheOldFile) {
     c.undo();
     EXPECT_EQ(mDir.read(kPrefs), old);
     ASSERT_EQ(mLog.size(), 1u);
-    EXPECT_EQ(mLog[0].text, "pref.prefs dosyası yazılmak için açılamıyor.");
-    EXPECT_EQ(mLog[0].colour, kLogWarning);
+    EXPECT_EQ(mLog.lines()[0].text, "pref.prefs dosyası yazılmak için açılamıyor.");
+    EXPECT_EQ(mLog.lines()[0].colour, kLogWarning);
   }
   // The partly written temporary file of the full disk is not left behind.
   EXPECT_FALSE(mDir.exists("base/pref.prefs.tmp"));
@@ -284,8 +269,8 @@ TEST_F(PreferencesTest, LaunchPairsAreConvertedAndClamped) {
     expected.*c.member = c.expected;
     EXPECT_EQ(describe(kGame.mPrefs), describe(expected));
     ASSERT_EQ(mLog.size(), 1u);
-    EXPECT_EQ(mLog[0].text, std::string(" setting pref: ") + c.key + " '" + c.value + "'");
-    EXPECT_EQ(mLog[0].colour, kLogInfo);
+    EXPECT_EQ(mLog.lines()[0].text, std::string(" setting pref: ") + c.key + " '" + c.value + "'");
+    EXPECT_EQ(mLog.lines()[0].colour, kLogInfo);
   }
 }
 
@@ -297,10 +282,10 @@ TEST_F(PreferencesTest, LaunchValuesThatDoNotConvertAreLoggedAndIgnored) {
   kGame.setLaunchPref("TextureDetail", "");
   ASSERT_EQ(mLog.size(), 6u);
   const char* kBoost = "bad lexical cast: source type value could not be interpreted as target";
-  EXPECT_EQ(mLog[1].text, std::string("Can't cast ('HDREnabled', 'true'): ") + kBoost);
-  EXPECT_EQ(mLog[3].text, std::string("Can't cast ('ScreenWidth', '1280x'): ") + kBoost);
-  EXPECT_EQ(mLog[5].text, std::string("Can't cast ('TextureDetail', ''): ") + kBoost);
-  for (int i : {1, 3, 5}) EXPECT_EQ(mLog[i].colour, kLogError);
+  EXPECT_EQ(mLog.lines()[1].text, std::string("Can't cast ('HDREnabled', 'true'): ") + kBoost);
+  EXPECT_EQ(mLog.lines()[3].text, std::string("Can't cast ('ScreenWidth', '1280x'): ") + kBoost);
+  EXPECT_EQ(mLog.lines()[5].text, std::string("Can't cast ('TextureDetail', ''): ") + kBoost);
+  for (int i : {1, 3, 5}) EXPECT_EQ(mLog.lines()[i].colour, kLogError);
   EXPECT_EQ(kSceneManager.mHdrEnabled, 1);
   EXPECT_EQ(kGame.mPrefs.mScreenWidth, 1280);
   EXPECT_EQ(kGame.mPrefs.mTextureDetail, 1);
@@ -314,9 +299,9 @@ TEST_F(PreferencesTest, LaunchValuesThatDoNotConvertAreLoggedAndIgnored) {
 TEST_F(PreferencesTest, LaunchFileKeysAreCaseSensitiveAndATrailingLineEndGivesAnEmptyPair) {
   mDir.write(kLaunchPrefs, "screenwidth 1280\nScreenHeight 1024\nTextureDetail 7\n");
   kGame.loadLaunchPrefs();
-  EXPECT_EQ(logTexts(), (std::vector<std::string>{" setting pref: screenwidth '1280'",
-                                                  " setting pref: ScreenHeight '1024'",
-                                                  " setting pref: TextureDetail '7'", " setting pref:  ''"}));
+  EXPECT_EQ(mLog.texts(), (std::vector<std::string>{
+                              " setting pref: screenwidth '1280'", " setting pref: ScreenHeight '1024'",
+                              " setting pref: TextureDetail '7'", " setting pref:  ''"}));
   cPreferences expected;
   expected.mScreenHeight = 1024;
   expected.mTextureDetail = 2;
@@ -327,21 +312,19 @@ TEST_F(PreferencesTest, LaunchFileKeysAreCaseSensitiveAndATrailingLineEndGivesAn
   mLog.clear();
   mDir.write(kLaunchPrefs, "Fullscreen 0");  // no line end: no empty pair
   kGame.loadLaunchPrefs();
-  EXPECT_EQ(logTexts(), std::vector<std::string>{" setting pref: Fullscreen '0'"});
+  EXPECT_EQ(mLog.texts(), std::vector<std::string>{" setting pref: Fullscreen '0'"});
   EXPECT_EQ(kGame.mPrefs.mFullscreen, 0);
 }
 
 TEST_F(PreferencesTest, MissingLaunchFileKeepsTheDefaultsSilently) {
   kGame.loadLaunchPrefs();
   EXPECT_EQ(describe(kGame.mPrefs), describe(cPreferences{}));
-  EXPECT_TRUE(mLog.empty());
+  EXPECT_TRUE(mLog.lines().empty());
   EXPECT_FALSE(mDir.exists(kLaunchPrefs));
 }
 
 TEST_F(PreferencesTest, SwitchingToNoModuleRewritesThePreferences) {
-  kGame.mCurrentModule = nullptr;
   kGame.mPrefs.mMusicVolume = 0.5f;
   kGame.switchGameModule(nullptr);
   EXPECT_EQ(mDir.read(kPrefs).substr(0, 16), "MusicVolume 0.5\n");
-  kGame.mSwitching = 0;
 }

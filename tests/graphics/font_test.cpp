@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "core/platform.h"
+#include "graphics/font_manager.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
 #include "resource_fixture.h"
@@ -36,10 +37,8 @@ class FontTest : public GraphicsTest {
                                mDir.path() / "base/fonts/verdanab.ttf");
     ASSERT_EQ(FT_Init_FreeType(&mLibrary), 0);
     ASSERT_EQ(FT_New_Face(mLibrary, ZENTHARA_FONT_DIR "/DejaVuSans.ttf", 0, &mFace), 0);
-    kUIManager.flush_render();
   }
   void TearDown() override {
-    kUIManager.flush_render();
     FT_Done_Face(mFace);
     FT_Done_FreeType(mLibrary);
     GraphicsTest::TearDown();

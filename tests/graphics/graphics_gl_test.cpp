@@ -5,10 +5,12 @@
 
 #include <filesystem>
 
+#include "game/preferences.h"
 #include "graphics/shader_set.h"
 #include "graphics_fixture.h"
 #include "scene/scene_manager.h"
 #include "tests/support/stb_image.h"
+#include "ui/input_manager.h"
 
 namespace {
 
@@ -59,8 +61,8 @@ class GlGraphics : public cGraphicsTest {
   void SetUp() override {
     cGraphicsTest::SetUp();
     d3d9TestControl().backend = eD3D9Backend::kGl;
-    kGame.mPrefs.mScreenWidth = kWidth;
-    kGame.mPrefs.mScreenHeight = kHeight;
+    gamePrefs().mScreenWidth = kWidth;
+    gamePrefs().mScreenHeight = kHeight;
   }
   void TearDown() override {
     for (auto* declaration : {mModel, mScreen})
@@ -115,7 +117,7 @@ class GlGraphics : public cGraphicsTest {
   // Lines the Direct3D layer reported about itself (GL failures, compile or link errors).
   std::vector<std::string> layerNotes() const {
     std::vector<std::string> notes;
-    for (const cLogLine& line : mLog)
+    for (const cLoggedLine& line : mLog.lines())
       if (line.colour == kLogNote) notes.push_back(line.text);
     return notes;
   }

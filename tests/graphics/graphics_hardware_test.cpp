@@ -6,10 +6,12 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "game/game.h"
 #include "game/game_module.h"
 #include "graphics_fixture.h"
 #include "platform/window/test_backend.h"
 #include "scene/scene_manager.h"
+#include "ui/ui_manager.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ TEST_P(CapabilityTable, RefusesDevicesBelowShaderModel11OrTwoTextures) {
   };
   EXPECT_EQ(kGraphicsHardware.init(), test.accepted) << dumpLog();
   std::vector<std::string> red;
-  for (const cLogLine& line : mLog)
+  for (const cLoggedLine& line : mLog.lines())
     if (line.colour == kLogError) red.push_back(line.text);
   EXPECT_EQ(red, test.redLines);
   if (test.accepted) {
@@ -106,7 +108,7 @@ TEST_F(GraphicsHardware, LogsTheCapabilitiesInOrderAndTheCursorKind) {
   ASSERT_GE(first, 0) << dumpLog();
   for (size_t i = 0; i < expected.size(); ++i) {
     ASSERT_LT(first + i, mLog.size());
-    EXPECT_EQ(mLog[first + i].text, expected[i]);
+    EXPECT_EQ(mLog.lines()[first + i].text, expected[i]);
   }
   EXPECT_EQ(kGraphicsHardware.mHardwareCursor, 0);
   EXPECT_EQ(kGraphicsHardware.mFullScreenGamma, 0);
@@ -121,8 +123,8 @@ TEST_F(GraphicsHardware, ThePerformanceAnalyserAdapterGetsTheReferenceDeviceAndE
   EXPECT_EQ(kGraphicsHardware.mCaps.AdapterOrdinal, 1u);
   const int list = lineIndex("Sistemdeki erişilebilir grafik birimlerinin listesi:");
   ASSERT_GE(list, 0);
-  EXPECT_EQ(mLog[list + 1].text, "Grafik birimi 0: Card A");
-  EXPECT_EQ(mLog[list + 2].text.rfind("bilgi: ", 0), 0u) << "no line after the analyser's adapter";
+  EXPECT_EQ(mLog.lines()[list + 1].text, "Grafik birimi 0: Card A");
+  EXPECT_EQ(mLog.lines()[list + 2].text.rfind("bilgi: ", 0), 0u) << "no line after the analyser's adapter";
 }
 
 TEST_F(GraphicsHardware, WithoutTheAnalyserEveryAdapterIsListedAndAdapterZeroIsUsed) {
@@ -252,7 +254,6 @@ TEST_F(GraphicsHardware, AnInternalDriverErrorTellsThePlayerAndEndsTheGame) {
   EXPECT_EQ(boxes[0].text, L"!!! Internal Device Error Occured !!!");
   EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONINFORMATION);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
-  kGame.mModules.clear();
 }
 
 // A default-pool resource owned by a listener pair, as models with dynamic buffers and the interface keep
@@ -284,7 +285,7 @@ TEST_F(GraphicsHardware, ConnectingToTheResetSignalCreatesTheResourceAtOnce) {
   // An empty slot is the caller's mistake: refused with a red line, nothing connected.
   const auto connection = kGraphicsHardware.connectDeviceReset(nullptr);
   EXPECT_FALSE(connection.connected());
-  EXPECT_EQ(mLog.back().colour, kLogError);
+  EXPECT_EQ(mLog.lines().back().colour, kLogError);
 }
 
 TEST_F(GraphicsHardware, ALostDeviceIsResetWhenItCanBeAndRetriedEveryFrameUntilThen) {

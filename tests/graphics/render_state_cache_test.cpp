@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/timer.h"
+#include "game/preferences.h"
 #include "graphics/render_state_cache.h"
 #include "graphics_fixture.h"
 
@@ -208,7 +209,7 @@ TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
 }
 
 TEST_F(RenderStateCache, AnisotropyAboveTheDeviceMaximumIsClampedWithTwoLines) {
-  kGame.mPrefs.mTextureAnisotropy = 16;
+  gamePrefs().mTextureAnisotropy = 16;
   kGraphicsHardware.mMaxAnisotropy = 8;
   mCache.reapply();
   EXPECT_EQ(calls().count("SetSamplerState", {0, D3DSAMP_MAXANISOTROPY, 8}), 1u);
@@ -222,7 +223,7 @@ TEST_F(RenderStateCache, AnisotropyAboveTheDeviceMaximumIsClampedWithTwoLines) {
 }
 
 TEST_F(RenderStateCache, AnisotropyThatKeepsFailingStepsDownToZeroWithOneWarningEach) {
-  kGame.mPrefs.mTextureAnisotropy = 16;
+  gamePrefs().mTextureAnisotropy = 16;
   kGraphicsHardware.mMaxAnisotropy = 8;
   calls().resultHook = [](const cD3DCall& call) {
     const bool anisotropy =
@@ -236,7 +237,7 @@ TEST_F(RenderStateCache, AnisotropyThatKeepsFailingStepsDownToZeroWithOneWarning
     tried.push_back(call->args[2]);
   EXPECT_EQ(tried, std::vector<uint64_t>({8, 7, 6, 5, 4, 3, 2, 1, 0}));
   std::vector<std::string> steps;
-  for (const cLogLine& line : mLog)
+  for (const cLoggedLine& line : mLog.lines())
     if (line.text.rfind("can't set", 0) == 0 && line.text.find("on 1th") != std::string::npos)
       steps.push_back(line.text);
   ASSERT_EQ(steps.size(), 8u);

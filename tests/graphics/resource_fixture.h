@@ -1,6 +1,6 @@
-// A fixture for the texture, buffer and font tests: the test's own working folder with a "base" folder, the
-// recording Direct3D device as the graphics device, a clock the test sets, and writers for texture files and
-// packs. It leaves the texture manager stopped and empty and the fonts shut down.
+// A fixture for the texture, buffer and font tests: the client's globals as at start, the test's own working
+// folder with a "base" folder, the recording Direct3D device as the graphics device, a clock the test sets,
+// and writers for texture files and packs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "archive_writer.h"
+#include "core/globals.h"
 #include "core/timer.h"
-#include "game/game.h"
-#include "graphics/font_manager.h"
+#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/recording_device.h"
@@ -57,26 +57,19 @@ inline bool eventually(const std::function<bool()>& condition) {
 class GraphicsTest : public cTempDirTest {
  protected:
   void SetUp() override {
+    resetClientGlobals();
+    // The graphics object holds the device from now on; the reset releases it.
     mDevice = createRecordingDevice(64, 64);
     ASSERT_NE(mDevice, nullptr);
     kGraphicsHardware.mDevice = mDevice;
-    kGraphicsHardware.mDeviceLost = 0;
-    kGame.mPrefs.mTextureDetail = 0;
-    kGame.mPrefs.mLightmapDetail = 0;
+    gamePrefs().mTextureDetail = 0;
+    gamePrefs().mLightmapDetail = 0;
     kTimer.mNow = 1000;
     kTimer.mFps = 60;
     kTextureManager.forgetTextures();  // what static construction asked for
   }
 
-  void TearDown() override {
-    kTextureManager.stop();
-    kTextureManager.forgetTextures();
-    kFontManager.shutdown();
-    kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
-    kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
-    kGraphicsHardware.mDevice = nullptr;
-    if (mDevice) mDevice->Release();
-  }
+  void TearDown() override { resetClientGlobals(); }
 
   // A loose file under base\ by its client path ("textures\\wall.dds").
   void writeLoose(const std::string& clientPath, const std::vector<uint8_t>& bytes) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "graphics/font_manager.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3d9/test_control.h"
 #include "resource_fixture.h"
@@ -29,32 +30,27 @@ const D3DVERTEXELEMENT9 kScreenDeclaration[] = {
 class GraphicsGl : public cTempDirTest {
  protected:
   void SetUp() override {
+    resetClientGlobals();
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(mDirect3D, nullptr);
     D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(kTargetWidth, kTargetHeight);
     ASSERT_EQ(mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice), D3D_OK);
     ASSERT_EQ(mDevice->CreateVertexDeclaration(kScreenDeclaration, &mDeclaration), D3D_OK);
+    // The graphics object holds a reference of its own, which the reset of the globals releases.
     kGraphicsHardware.mDevice = mDevice;
-    kGraphicsHardware.mDeviceLost = 0;
-    kGame.mPrefs.mTextureDetail = 0;
-    kGame.mPrefs.mLightmapDetail = 0;
+    mDevice->AddRef();
+    gamePrefs().mTextureDetail = 0;
+    gamePrefs().mLightmapDetail = 0;
     kTimer.mFps = 60;
-    kTextureManager.forgetTextures();
-    kUIManager.flush_render();
+    kTextureManager.forgetTextures();  // what static construction asked for
   }
 
   void TearDown() override {
-    kUIManager.flush_render();
-    kTextureManager.stop();
-    kTextureManager.forgetTextures();
-    kFontManager.shutdown();
-    kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
-    kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
-    kGraphicsHardware.mDevice = nullptr;
     if (mDevice) {
       mDevice->SetTexture(0, nullptr);
       mDevice->SetVertexDeclaration(nullptr);
     }
+    resetClientGlobals();
     if (mDeclaration) mDeclaration->Release();
     if (mDevice) {
       EXPECT_EQ(mDevice->Release(), 0u) << "objects still hold the device";

@@ -7,9 +7,11 @@
 
 #include <filesystem>
 
+#include "game/game.h"
 #include "game/game_module.h"
 #include "graphics_fixture.h"
 #include "platform/system/system_facts.h"
+#include "ui/input_manager.h"
 
 namespace {
 

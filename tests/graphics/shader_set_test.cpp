@@ -103,7 +103,7 @@ TEST_P(ShaderSet, LoadsInOrderWithTheVariantsAndWarningsOfTheShaderModel) {
   mSet.load();
   std::vector<std::string> tried;
   std::vector<std::string> warnings;
-  for (const cLogLine& line : mLog) {
+  for (const cLoggedLine& line : mLog.lines()) {
     for (const char* prefix : {"Can't load Vertex Shader: shaders\\", "Can't load Pixel Shader: shaders\\"}) {
       if (line.text.rfind(prefix, 0) == 0) {
         tried.push_back(line.text.substr(std::strlen(prefix)));
@@ -126,7 +126,7 @@ TEST_P(ShaderSet, OurShaderFilesAllLoadOnEveryAcceptedShaderModel) {
   mSet.load();
   for (int i = 0; i < kVertexShaderCount; ++i) EXPECT_NE(mSet.mVertex[i], nullptr) << "vertex shader " << i;
   for (int i = 0; i < kPixelShaderCount; ++i) EXPECT_NE(mSet.mPixel[i], nullptr) << "pixel shader " << i;
-  for (const cLogLine& line : mLog) EXPECT_NE(line.colour, kLogError) << line.text;
+  for (const cLoggedLine& line : mLog.lines()) EXPECT_NE(line.colour, kLogError) << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ShaderSet, ::testing::ValuesIn(kModels),
@@ -142,7 +142,7 @@ TEST_F(ShaderLoaders, TheModel2FilesNeedTheirVariantsBelowModel2) {
   EXPECT_EQ(ocean, nullptr);
   EXPECT_EQ(oceanVertex, nullptr);
   // A creation the device refuses leaves no line.
-  for (const cLogLine& line : mLog) EXPECT_NE(line.colour, kLogError) << line.text;
+  for (const cLoggedLine& line : mLog.lines()) EXPECT_NE(line.colour, kLogError) << line.text;
   IDirect3DPixelShader9* fallback = kGraphicsHardware.loadPixelShader(L"shaders\\t_ocean_1.psh");
   EXPECT_NE(fallback, nullptr);
   if (fallback) fallback->Release();

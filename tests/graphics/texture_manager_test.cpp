@@ -87,8 +87,8 @@ TEST_F(TextureManagerTest, ThePacksFollowTheDetailPreferencesAndAMissingPackIsLo
   };
   for (const Case& c : {Case{0, "textures_4", "lightmaps_4"}, Case{1, "textures_2", "lightmaps_2"},
                         Case{2, "textures_1", "lightmaps_1"}, Case{-3, "textures_1", "lightmaps_1"}}) {
-    kGame.mPrefs.mTextureDetail = c.detail;
-    kGame.mPrefs.mLightmapDetail = c.detail;
+    gamePrefs().mTextureDetail = c.detail;
+    gamePrefs().mLightmapDetail = c.detail;
     cLogCapture log;
     kTextureManager.start();
     EXPECT_TRUE(log.contains(kLogError,

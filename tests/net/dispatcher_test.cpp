@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/platform.h"
 #include "core/timer.h"
 #include "game/character_handlers.h"
@@ -43,19 +44,13 @@ class cRecordingModule : public cGameModule {
 class Dispatcher : public ::testing::Test {
  protected:
   void SetUp() override {
-    kTaskQueue.runTasks();
+    resetClientGlobals();
+    mLog.start();
     kTimer.mFrameReady = 1;
-    kGraphicsHardware.mDebugTrace = 0;
-    gStatLoggingActive = 0;
     mGameLoop = std::make_unique<cRecordingModule>("gameloop");
     kGame.mModules.push_back(mGameLoop.get());
   }
-  void TearDown() override {
-    kTaskQueue.runTasks();
-    std::erase(kGame.mModules, mGameLoop.get());
-    if (kGame.mCurrentModule == mGameLoop.get()) kGame.mCurrentModule = nullptr;
-    kGraphicsHardware.mDebugTrace = 0;
-  }
+  void TearDown() override { resetClientGlobals(); }
 
   void dispatch(const Bytes& commands) {
     auto message = std::make_unique<cNetMessage>(uint32_t(commands.size()), 0);

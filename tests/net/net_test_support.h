@@ -1,17 +1,15 @@
-// Helpers of the network tests: command bytes as the server writes them, the log lines written during a test,
-// and the message boxes shown.
+// Helpers of the network tests: command bytes as the server writes them, the log lines written during a test
+// (tests/support/log_capture.h), and the message boxes shown.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/platform.h"
 #include "net/command_id.h"
 #include "platform/window/test_backend.h"
+#include "tests/support/log_capture.h"
 
 // Commands back to back, each a little-endian id and its fields.
 class cCommands {
@@ -39,31 +37,6 @@ class cCommands {
 
  private:
   std::vector<uint8_t> mBytes;
-};
-
-// Every log line from construction to destruction, from any thread.
-class cLogCapture {
- public:
-  cLogCapture() {
-    cThisPlatform::setLogMirror([this](uint32_t, const wchar_t* line) {
-      std::lock_guard<std::mutex> lock(mLock);
-      mLines.push_back(line);
-    });
-  }
-  ~cLogCapture() { cThisPlatform::setLogMirror(nullptr); }
-  bool has(const std::wstring& part) const {
-    std::lock_guard<std::mutex> lock(mLock);
-    return std::any_of(mLines.begin(), mLines.end(),
-                       [&](const std::wstring& line) { return line.find(part) != std::wstring::npos; });
-  }
-  void clear() {
-    std::lock_guard<std::mutex> lock(mLock);
-    mLines.clear();
-  }
-
- private:
-  mutable std::mutex mLock;
-  std::vector<std::wstring> mLines;
 };
 
 // The window layer's test backend while it lives: boxes are recorded as "caption: text" and answered OK.

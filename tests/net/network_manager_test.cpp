@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/startup.h"
 #include "core/timer.h"
 #include "game/commands.h"
@@ -101,18 +102,18 @@ class cPeer {
 class NetworkSession : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetClientGlobals();
+    mLog.start();
     ASSERT_EQ(mManager.start(), 1);
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     mClientEnd = pair[0];
     mPeer = std::make_unique<cPeer>(pair[1]);
     kTimer.mFrameReady = 1;
-    kTaskQueue.runTasks();
   }
   void TearDown() override {
     mManager.stop();
-    kTaskQueue.runTasks();
-    if (kGame.mCurrentModule == &mModule) kGame.mCurrentModule = nullptr;
+    resetClientGlobals();
   }
   void connect() { ASSERT_EQ(mManager.adoptConnectedSocket(mClientEnd), 1); }
   void send(CommandId id, const Bytes& payload) {

@@ -9,11 +9,12 @@
 #include "archive_writer.h"
 #include "core/dom_node.h"
 #include "core/file.h"
+#include "core/globals.h"
 #include "core/pack_archive.h"
 #include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/xml_parser.h"
-#include "game/game.h"
+#include "game/preferences.h"
 #include "game_pack_writer.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
@@ -28,10 +29,12 @@ namespace {
 class SampleDataTest : public cTempDirTest {
  protected:
   void SetUp() override {
+    resetClientGlobals();
     std::filesystem::copy(
         ZENTHARA_SAMPLE_DIR "/base", mDir.path() / "base",
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
+  void TearDown() override { resetClientGlobals(); }
 };
 
 TEST_F(SampleDataTest, ArchivesOpenCleanly) {
@@ -88,14 +91,16 @@ TEST_F(SampleDataTest, PlainXmlFilesLoad) {
 }
 
 TEST_F(SampleDataTest, EveryTextureOfEveryDetailLevelAndTheFontsLoad) {
+  // The graphics object holds a reference of its own, which the reset of the globals releases.
   IDirect3DDevice9* device = createRecordingDevice();
   kGraphicsHardware.mDevice = device;
+  device->AddRef();
   const wchar_t* const packs[3][2] = {{L"base\\textures_4.dat", L"base\\lightmaps_4.dat"},
                                       {L"base\\textures_2.dat", L"base\\lightmaps_2.dat"},
                                       {L"base\\textures_1.dat", L"base\\lightmaps_1.dat"}};
   for (int32_t detail = 0; detail < 3; ++detail) {
-    kGame.mPrefs.mTextureDetail = detail;
-    kGame.mPrefs.mLightmapDetail = detail;
+    gamePrefs().mTextureDetail = detail;
+    gamePrefs().mLightmapDetail = detail;
     cLogCapture log;
     kTextureManager.start();
     size_t members = 0;
@@ -126,10 +131,7 @@ TEST_F(SampleDataTest, EveryTextureOfEveryDetailLevelAndTheFontsLoad) {
   EXPECT_TRUE(kFontManager.mVerdana9 && kFontManager.mVerdana10 && kFontManager.mVerdanaBold10 &&
               kFontManager.mVerdana12 && kFontManager.mVerdanaBold18);
   EXPECT_NE(kFontManager.mVerdanaBold10->mStyleKey, kFontManager.mVerdana10->mStyleKey);
-  kFontManager.shutdown();
-  kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
-  kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
-  kGraphicsHardware.mDevice = nullptr;
+  resetClientGlobals();
   EXPECT_EQ(device->Release(), 0u);
 }
 

@@ -1,0 +1,8 @@
+// The one reset point of the client's globals, beside their definitions in core/globals.cpp.
+#pragma once
+
+// Puts every global of the client back as the program's start made it, for tests that share them: threads
+// are stopped and the device, the fonts, the login page and the crash handler released first, then every
+// global object is destroyed and made again in its construction order, and the plain state, the scaffolds'
+// trace and the log (nothing held, no file, no mirror) start afresh. A new global is added here once.
+void resetClientGlobals();
