@@ -7,6 +7,7 @@
 
 #include "platform/window/win32.h"
 
+class cEntity;
 class cGameModule;
 
 // The preference values. "base\pref.prefs" holds the seven of the settings window (volumes, distances,
@@ -71,6 +72,8 @@ class cGame {
 
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
+  // The local player's entity; null until the character selection or the world entry makes it.
+  cEntity* mPlayer = nullptr;
   uint8_t mDebugSwitches[6] = {};
   std::string mUserName;
   uint32_t mUserNameCrc = 0;
@@ -78,6 +81,10 @@ class cGame {
   uint8_t mSwitching = 0;
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
+  // The region grids of music and ambience, 2048 x 2048 cells (index z * 2048 + x) of playlist values;
+  // allocated by the game start and filled on zone entry. Null: every cell is 0.
+  uint8_t* mMusicRegionGrid = nullptr;
+  uint8_t* mSoundRegionGrid = nullptr;
 };
 
 extern cGame kGame;

@@ -27,6 +27,7 @@ HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** directSound, IUnk
   *directSound = nullptr;
   if (outer != nullptr) return DSERR_NOAGGREGATION;
   if (device != nullptr && !(*device == GUID_NULL)) return DSERR_NODRIVER;
+  if (gControl.onCreate) gControl.onCreate();
   if (FAILED(gControl.createResult)) return gControl.createResult;
   std::unique_ptr<cSoundBackend> backend = makeBackend();
   if (!backend) return DSERR_NODRIVER;

@@ -24,6 +24,8 @@ struct cDSoundTestControl {
   HRESULT createResult = DS_OK;
   // Mixer voices of a loopback device (0: the context's own limit), to test voice stealing.
   unsigned maxVoices = 0;
+  // Called by every DirectSoundCreate8, so tests can see when the sound device is made.
+  std::function<void()> onCreate;
 };
 
 cDSoundTestControl& dsoundTestControl();

@@ -1,7 +1,7 @@
 // A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
-// the scripted window and browser backends, the recording Direct3D device, a clock driven by the test
-// (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call trace
-// recording.
+// the scripted window and browser backends, the recording Direct3D device and sound backend, a clock driven
+// by the test (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call
+// trace recording.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_manager.h"
 #include "core/engine.h"
 #include "core/platform.h"
 #include "core/scaffold_trace.h"
@@ -23,8 +24,10 @@
 #include "platform/browser/scripted_browser.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/dsound/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
+#include "tests/support/temp_dir.h"
 
 // A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
 class cRecordingModule : public cGameModule {
@@ -71,6 +74,9 @@ class cClientTest : public ::testing::Test {
     for (auto& flag : kGame.mDebugSwitches) flag = 0;
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
+    resetDSoundTestControl();
+    dsoundTestControl().backend = eDSoundBackend::kRecording;
+    dsoundTestControl().onCreate = [] { cScaffoldTrace::call("DirectSoundCreate8"); };
     kGraphicsHardware.mDeviceLost = 0;
     kGraphicsHardware.setFullScreen(false);
     kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
@@ -88,6 +94,8 @@ class cClientTest : public ::testing::Test {
     kGraphicsHardware.release();
     kGraphicsHardware.mDeviceLost = 0;
     resetD3D9TestControl();
+    kSoundManager.release();
+    resetDSoundTestControl();
     cThisPlatform::setLogMirror(nullptr);
     cScaffoldTrace::reset();
     kGame.mModules.clear();
@@ -112,6 +120,21 @@ class cClientTest : public ::testing::Test {
       for (const char* traced : {"Present", "Clear", "BeginScene", "EndScene", "TestCooperativeLevel"})
         if (call.name == traced) cScaffoldTrace::call("device." + call.name);
       return D3D_OK;
+    };
+  }
+
+  // Starts the sound manager on the recording backend with one live voice and reports its calls to the trace
+  // as "sound.Buffer::GetStatus" (each update asks the voice whether it has finished),
+  // "sound.Listener::CommitDeferredSettings" (the listener's move) and "sound.Buffer::Stop" (a sample going).
+  static void startTracedSound(cTempWorkingDir& folder) {
+    folder.write("base/audio/trace.raw", std::string(64, '\0'));
+    ASSERT_EQ(kSoundManager.init(), 1);
+    kSoundManager.mEnabled = 1;
+    ASSERT_NE(kSoundManager.createAudioSource(L"trace.raw", true, false), nullptr);
+    dsoundCallLog(kSoundManager.mDevice)->resultHook = [](const cDSCall& call) {
+      for (const char* traced : {"Buffer::GetStatus", "Listener::CommitDeferredSettings", "Buffer::Stop"})
+        if (call.name == traced) cScaffoldTrace::call("sound." + call.name);
+      return DS_OK;
     };
   }
 

@@ -33,8 +33,9 @@ class StartupProcessTest : public ::testing::Test {
     fs::create_directories(mFolder + "/run");
     fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
-    // No display unless the test gives one (a bare name removes the variable).
-    mEnv = {"SDL_VIDEODRIVER=offscreen", mRuntime, "DISPLAY", "WAYLAND_DISPLAY"};
+    // No display unless the test gives one (a bare name removes the variable). Sound is mixed by OpenAL
+    // Soft's null output, which needs no sound device.
+    mEnv = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", mRuntime, "DISPLAY", "WAYLAND_DISPLAY"};
   }
   void TearDown() override {
     // WebKit's processes end with the client.
@@ -54,6 +55,7 @@ class StartupProcessTest : public ::testing::Test {
   void useDisplay() {
     ASSERT_TRUE(mDisplay.start(mFolder)) << readFile(mFolder + "/xvfb.err");
     mEnv = {"SDL_VIDEODRIVER=offscreen",
+            "ALSOFT_DRIVERS=null",
             mRuntime,
             "DISPLAY=" + mDisplay.name(),
             "WAYLAND_DISPLAY",
