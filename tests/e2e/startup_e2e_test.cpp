@@ -225,6 +225,23 @@ TEST_F(StartupProcessTest, OnTheSampleDataTheLoginMusicPlaysThroughTheMixer) {
   EXPECT_GT(loud, 10000u);
 }
 
+TEST_F(StartupProcessTest, WithoutASoundDeviceTheClientRunsSilent) {
+  fs::copy(ZENTHARA_SAMPLE_DIR "/base", mFolder + "/base", fs::copy_options::recursive);
+  useDisplay();
+  // A driver list OpenAL Soft has none of: no device can be opened.
+  std::erase(mEnv, std::string("ALSOFT_DRIVERS=null"));
+  mEnv.push_back("ALSOFT_DRIVERS=nosuch");
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
+  const std::vector<cLogLine> log = parseLog(readFile(logPath()));
+  expectLinesInOrder(log, {{"FF0000", "Hata: ses modülü başlatılamadı"}, {"000000", "fizik modülü aktif"}});
+  EXPECT_EQ(readFile(logPath()).find("bg music"), std::string::npos);
+}
+
 TEST_F(StartupProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndTheClientConnectsWithIt) {
   useDisplay();
   cChildProcess launcher;
