@@ -135,6 +135,7 @@ void resetClientGlobals() {
   // What runs on its own or holds more than memory goes first, while everything it may reach still exists.
   kTextureManager.stop();
   kNetworkManager.stop();
+  kSoundManager.release();
   if (kBrowserHost) kBrowserHost->release();
   kFontManager.shutdown();
   kGraphicsHardware.release();

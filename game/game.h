@@ -11,6 +11,7 @@
 #include "game/preferences.h"
 #include "platform/win32_types.h"
 
+class cEntity;
 class cGameModule;
 
 class cGame {
@@ -44,6 +45,8 @@ class cGame {
 
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
+  // The local player's entity; null until the character selection or the world entry makes it.
+  cEntity* mPlayer = nullptr;
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
   uint8_t mDebugSwitches[kDebugSwitchCount] = {};
   std::string mUserName;
@@ -52,6 +55,10 @@ class cGame {
   uint8_t mSwitching = 0;
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
+  // The region grids of music and ambience, 2048 x 2048 cells (index z * 2048 + x) of playlist values;
+  // allocated by the game start and filled on zone entry. Null: every cell is 0.
+  uint8_t* mMusicRegionGrid = nullptr;
+  uint8_t* mSoundRegionGrid = nullptr;
 };
 
 extern cGame kGame;

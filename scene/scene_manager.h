@@ -5,6 +5,7 @@
 
 #include "graphics/shader_set.h"
 #include "graphics/texture_ref.h"
+#include "scene/camera.h"
 
 // Slots of the scene's standard textures (the first five are loaded at once by init).
 enum eStandardTexture : int {
@@ -32,6 +33,7 @@ class cSceneManager {
 
   // Clear colour of the scene target; the graphics device sets it every frame.
   uint32_t mClearColour = 0x252525;
+  cCamera mCamera;
   cShaderSet mShaders;
   cTextureRef mStandardTextures[kStandardTextureCount];
   // The glow ("fake HDR") pass switch; set by the launch preference "HDREnabled" and the developer bar.

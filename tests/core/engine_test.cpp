@@ -1,5 +1,6 @@
 // The engine's module start order, frame step, preparation and render passes, loading pump and shutdown,
-// observed through the call trace of the scaffolds, the recording device and a recording game module.
+// observed through the call trace of the scaffolds, the recording Direct3D device and sound backend, and a
+// recording game module.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/dsound/test_control.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -28,6 +30,7 @@ class EngineFrameTest : public cClientTest {
     cClientTest::SetUp();
     makeCurrent(mModule);
     startTracedDevice();
+    startTracedSound(mFolder);
     kEngine.start();
     kEngine.update();
   }
@@ -39,12 +42,13 @@ class EngineFrameTest : public cClientTest {
       kEngine.renderFrame();
     });
   }
+  cTempWorkingDir mFolder;
   cRecordingModule mModule;
 };
 
 // The network drain runs first but is the real session now, which leaves no trace; the network tests cover
-// it.
-const Trace kEveryPass = {"task", "cSoundManager::update"};
+// it. The sound update asks the live voice whether it has finished.
+const Trace kEveryPass = {"task", "sound.Buffer::GetStatus"};
 
 Trace concat(Trace a, const Trace& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -71,7 +75,7 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   EXPECT_EQ(calls, concat(kEveryPass,
                           {"cInputManager::update", "cEffectManager::update(0.03)",
                            "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
-                           "cSceneManager::update", "cSoundManager::updateListener",
+                           "cSceneManager::update", "sound.Listener::CommitDeferredSettings",
                            "cUIManager::mergeNewWindows", "cSceneManager::prepare", "device.Present",
                            "device.Clear", "device.BeginScene", "test.onRender(0)", "cSceneManager::render",
                            "test.onRender(1)", "cUIManager::render", "test.onRender(2)", "device.EndScene"}));
@@ -89,8 +93,8 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  EXPECT_EQ(calls, concat(kEveryPass,
-                          {"cSoundManager::updateListener", "device.TestCooperativeLevel", "sleep(400)"}));
+  EXPECT_EQ(calls, concat(kEveryPass, {"sound.Listener::CommitDeferredSettings",
+                                       "device.TestCooperativeLevel", "sleep(400)"}));
 }
 
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
@@ -150,14 +154,17 @@ TEST_F(EngineTest, StartAndStopTakeAndGiveBackTheInputOnce) {
 }
 
 TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+  cTempWorkingDir folder;
   startTracedDevice();
+  startTracedSound(folder);
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
-  EXPECT_EQ(first, concat(kEveryPass,
-                          {"cInputManager::update", "cUIManager::update", "cSoundManager::updateListener",
-                           "cUIManager::advanceLoadingAnimation", "device.Present", "device.Clear",
-                           "device.BeginScene", "cUIManager::render", "device.EndScene"}));
+  EXPECT_EQ(first,
+            concat(kEveryPass,
+                   {"cInputManager::update", "cUIManager::update", "sound.Listener::CommitDeferredSettings",
+                    "cUIManager::advanceLoadingAnimation", "device.Present", "device.Clear",
+                    "device.BeginScene", "cUIManager::render", "device.EndScene"}));
   advance(99);
   EXPECT_EQ(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }), Trace{});
   advance(1);
@@ -176,9 +183,9 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The graphics device, the textures, the objects archive and the fonts are real and leave no trace; the
-// start-order test finds them in the log instead.
-const Trace kStartOrder = {"cSoundManager::init",
+// The sound device is made first. The graphics device, the textures, the objects archive and the fonts are
+// real and leave no trace; the start-order test finds them in the log instead.
+const Trace kStartOrder = {"DirectSoundCreate8",
                            "cPhysics::init",
                            "cSceneManager::init",
                            "cUIManager::init",
@@ -231,7 +238,7 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
 }
 
 TEST_F(EngineTest, WithoutSoundTheEngineStartsSilently) {
-  cScaffoldTrace::failEntry("cSoundManager::init");
+  dsoundTestControl().createResult = DSERR_NODRIVER;
   EXPECT_EQ(kEngine.initEngine(testInstance()), 1);
   EXPECT_EQ(kSoundManager.mEnabled, 0);
   ASSERT_NE(logged("Hata: ses modülü başlatılamadı"), nullptr);
@@ -278,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"cSoundManager::init", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"DirectSoundCreate8", "cPhysics::init"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -293,9 +300,11 @@ TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
 }
 
 TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
+  cTempWorkingDir folder;
   cRecordingModule module;
   makeCurrent(module);
   startTracedDevice();
+  startTracedSound(folder);
   kTextureManager.start();
   ASSERT_TRUE(kFontManager.init());
   // When the device goes, the texture loader has stopped and the fonts are still there.
@@ -306,8 +315,8 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
-            Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
-                   "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
+            Trace({"task", "sound.Buffer::Stop", "cSceneManager::releaseShaders", "test.deactivate",
+                   "cInputManager::shutdown", "cPhysics::shutdown",
                    "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
