@@ -14,6 +14,7 @@
 #include "audio/audio_stream.h"
 #include "audio/sound_manager.h"
 #include "core/engine.h"
+#include "core/globals.h"
 #include "core/random.h"
 #include "core/timer.h"
 #include "game/game.h"
@@ -27,25 +28,19 @@
 class cSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    resetClientGlobals();
+    mLog.start();
     sTicks = 5000;
     systemFacts().counter = [] { return sTicks; };
     systemFacts().counterFrequency = [] { return int64_t{1000}; };
     kTimer.init();
     crtSrand(1);
-    kEngine.mBasePath = L"base\\";
-    kGame.mPrefs = cPreferences{};
-    kGame.mPlayer = nullptr;
-    kGame.mMusicRegionGrid = kGame.mSoundRegionGrid = nullptr;
-    kGraphicsHardware.mDebugTrace = 0;
-    kSceneManager.mCamera = cCamera{};
     resetDSoundTestControl();
     dsoundTestControl().backend = backend();
   }
   void TearDown() override {
-    kSoundManager.release();
+    resetClientGlobals();
     resetDSoundTestControl();
-    kGame.mPlayer = nullptr;
-    kGame.mMusicRegionGrid = kGame.mSoundRegionGrid = nullptr;
   }
   virtual eDSoundBackend backend() const { return eDSoundBackend::kRecording; }
 
