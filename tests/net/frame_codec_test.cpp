@@ -2,6 +2,7 @@
 // and the scanner's behaviour on split, joined, false-tailed and bad frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -166,6 +167,39 @@ TEST_F(FrameCodec, OpensslCommandLineToolGivesTheSameKeyAndCipherTexts) {
     size_t written = 0;
     ASSERT_TRUE(mCipher.encrypt(plain.data(), plain.size(), ours.data(), &written));
     EXPECT_EQ(hexOf(ours), hexOf(theirs));
+  }
+}
+
+// A context carries its chain from one message to the next: every cipher text equals a fresh context's,
+// whatever went before (either direction, a failed decryption, a head given apart, in place), and decrypts
+// back to its plain text.
+TEST_F(FrameCodec, EveryMessageOfAReusedCipherIsTheCipherTextOfAFreshOne) {
+  cSessionCipher reused(mKey), opener(mKey);
+  const Bytes junk(48, 0x77);
+  for (size_t length : {0, 1, 8, 15, 16, 17, 31, 32, 33, 100, 4095, 4096, 65535}) {
+    Bytes plain(length);
+    for (size_t i = 0; i < length; ++i) plain[i] = uint8_t(i * 31 + length);
+    cSessionCipher fresh(mKey);
+    Bytes expected(cipherTextLength(length));
+    size_t written = 0;
+    ASSERT_TRUE(fresh.encrypt(plain.data(), length, expected.data(), &written));
+    for (size_t head = 0; head <= std::min(length, kCipherBlockSize); ++head) {
+      Bytes ours(expected.size());
+      ASSERT_TRUE(
+          reused.encrypt(plain.data(), head, plain.data() + head, length - head, ours.data(), &written));
+      EXPECT_EQ(ours, expected) << length << " bytes, head of " << head;
+    }
+    Bytes inPlace = plain;
+    inPlace.resize(expected.size());
+    ASSERT_TRUE(reused.encrypt(inPlace.data(), length, inPlace.data(), &written));
+    EXPECT_EQ(inPlace, expected) << length << " bytes in place";
+
+    Bytes opened(std::max(expected.size(), junk.size()) + kCipherBlockSize);
+    opener.decrypt(junk.data(), junk.size(), opened.data(), &written);  // passes or not, the chain moves on
+    ASSERT_TRUE(opener.decrypt(expected.data(), expected.size(), opened.data(), &written)) << length;
+    EXPECT_EQ(Bytes(opened.begin(), opened.begin() + written), plain) << length;
+    ASSERT_TRUE(reused.decrypt(expected.data(), expected.size(), opened.data(), &written)) << length;
+    EXPECT_EQ(Bytes(opened.begin(), opened.begin() + written), plain) << length << " after encrypting";
   }
 }
 
