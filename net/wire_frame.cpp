@@ -40,9 +40,12 @@ size_t findMarker(const uint8_t* buffer, size_t from, size_t held, const uint8_t
 // anywhere else would leave a cipher text that cannot decrypt. Held when there is none yet; from is then
 // where the search resumes.
 size_t findTail(const uint8_t* buffer, size_t& from, size_t held) {
-  for (; from + kFrameMarkerSize <= held; from += kCipherBlockSize)
-    if (std::memcmp(buffer + from, kFrameTail, kFrameMarkerSize) == 0) return from;
-  return held;
+  size_t p = from;
+  for (; p + kFrameMarkerSize <= held; p += kCipherBlockSize) {
+    if (buffer[p] == kFrameTail[0] && buffer[p + 1] == kFrameTail[1] && buffer[p + 2] == kFrameTail[2]) break;
+  }
+  from = p;
+  return p + kFrameMarkerSize <= held ? p : held;
 }
 
 }  // namespace
