@@ -4,6 +4,7 @@
 #include <openssl/sha.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -97,16 +98,28 @@ bool cSessionCipher::encrypt(const uint8_t* head, size_t headLength, const uint8
   return true;
 }
 
+bool cSessionCipher::decryptBlocks(const uint8_t* in, size_t length, uint8_t* out, bool first) {
+  if (length == 0 || length % kCipherBlockSize != 0 || length > INT_MAX) return false;
+  if (!begin(Mode::kDecrypt) || !update(in, length, out)) return false;
+  if (first)
+    for (size_t i = 0; i < kCipherBlockSize; ++i) out[i] ^= mChain[i];
+  std::memcpy(mChain, in + length - kCipherBlockSize, kCipherBlockSize);
+  return true;
+}
+
 bool cSessionCipher::decrypt(const uint8_t* in, size_t length, uint8_t* out, size_t* outLength) {
   *outLength = 0;
-  if (length == 0 || length % kCipherBlockSize != 0 || length > INT_MAX - kCipherBlockSize) return false;
-  if (!begin(Mode::kDecrypt) || !update(in, length, out)) return false;
-  for (size_t i = 0; i < kCipherBlockSize; ++i) out[i] ^= mChain[i];
-  std::memcpy(mChain, in + length - kCipherBlockSize, kCipherBlockSize);
-  const uint8_t padding = out[length - 1];
-  if (padding == 0 || padding > kCipherBlockSize) return false;
-  for (size_t i = length - padding; i < length; ++i)
-    if (out[i] != padding) return false;
-  *outLength = length - padding;
+  if (!decryptBlocks(in, length, out, true)) return false;
+  const size_t unpadded = unpaddedLength(out, length);
+  if (unpadded == SIZE_MAX) return false;
+  *outLength = unpadded;
   return true;
+}
+
+size_t unpaddedLength(const uint8_t* plain, size_t length) {
+  const uint8_t padding = plain[length - 1];
+  if (padding == 0 || padding > kCipherBlockSize) return SIZE_MAX;
+  for (size_t i = length - padding; i < length; ++i)
+    if (plain[i] != padding) return SIZE_MAX;
+  return length - padding;
 }

@@ -20,6 +20,10 @@ constexpr size_t cipherTextLength(size_t plainLength) {
   return (plainLength / kCipherBlockSize + 1) * kCipherBlockSize;
 }
 
+// The length of a decrypted message of length bytes (a whole number of blocks, at least one) without its
+// PKCS#7 padding, or SIZE_MAX when the padding is wrong.
+size_t unpaddedLength(const uint8_t* plain, size_t length);
+
 // One cipher context. A context keeps state between calls, so every thread owns its own object.
 class cSessionCipher {
  public:
@@ -44,6 +48,9 @@ class cSessionCipher {
   // Decrypts length bytes into out, which holds length + kCipherBlockSize bytes (in must not overlap it).
   // False when the length is not a whole number of blocks or the padding is wrong.
   bool decrypt(const uint8_t* in, size_t length, uint8_t* out, size_t* outLength);
+  // Decrypts one message in pieces of whole blocks as they arrive, first telling that the piece begins the
+  // message; the padding stays on (unpaddedLength). in must not overlap out.
+  bool decryptBlocks(const uint8_t* in, size_t length, uint8_t* out, bool first);
 
  private:
   enum class Mode { kNone, kEncrypt, kDecrypt };

@@ -70,7 +70,19 @@ void cFrameScanner::consume(size_t tail) {
   mHeld -= used;
   mStart = 0;
   mScan = 0;
+  mOpened = 0;
   mBadInARow = 0;
+}
+
+// Decrypts the frame's cipher text up to end (a whole number of blocks past its start) that is not yet.
+bool cFrameScanner::open(size_t end) {
+  if (end <= mOpened) return true;
+  const bool first = mOpened == mStart;
+  if (!mCipher.decryptBlocks(mBuffer.get() + mOpened, end - mOpened, mPlain.get() + (mOpened - mStart),
+                             first))
+    return false;
+  mOpened = end;
+  return true;
 }
 
 // A bad frame throws away everything held, frames after it included.
@@ -78,6 +90,7 @@ cFrameScanner::Result cFrameScanner::badFrame() {
   mHeld = 0;
   mStart = 0;
   mScan = 0;
+  mOpened = 0;
   mBadInARow += 1;
   mBadTotal += 1;
   return mBadInARow >= kBadFramesToDisconnect ? Result::kDisconnect : Result::kWaiting;
@@ -103,15 +116,18 @@ cFrameScanner::Result cFrameScanner::scan(const FrameSink& sink) {
       }
       mStart = kFrameMarkerSize;
       mScan = mStart + kCipherBlockSize;  // the shortest cipher text is one block
+      mOpened = mStart;
     }
     const size_t tail = findTail(buffer, mScan, mHeld);
     if (tail == mHeld) {
-      // A frame that cannot fit is never going to be complete.
-      if (mHeld == mCapacity) return badFrame();
+      // No candidate before the search position held a tail, so the blocks before the last one checked are
+      // cipher text: decrypted now, while they are fresh. A frame that cannot fit never completes.
+      if (!open(mScan - kCipherBlockSize) || mHeld == mCapacity) return badFrame();
       return Result::kWaiting;
     }
-    size_t plainLength = 0;
-    if (!mCipher.decrypt(buffer + mStart, tail - mStart, mPlain.get(), &plainLength)) {
+    if (!open(tail)) return badFrame();
+    const size_t plainLength = unpaddedLength(mPlain.get(), tail - mStart);
+    if (plainLength == SIZE_MAX) {
       mScan = tail + kCipherBlockSize;  // that marker lay inside the cipher text
       continue;
     }

@@ -1,6 +1,7 @@
 // The session cipher and the wire frame: known answers (also recomputed with the openssl command-line tool),
 // and the scanner's behaviour on split, joined, false-tailed and bad frames.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -234,6 +235,57 @@ TEST_F(FrameCodec, FrameWhoseCipherTextHoldsTheTailMarkerIsAcceptedAtTheRealTail
     feed(scanner, frame);
     ASSERT_EQ(mReceived.size(), 1u) << c.text;
     EXPECT_EQ(mReceived[0].mCommands, commands);
+    EXPECT_EQ(scanner.badFramesTotal(), 0u);
+  }
+}
+
+// A peer that holds the key can put a tail marker at the start of every cipher block while no shorter
+// prefix has a valid padding. The frame is still accepted at its real tail, however it is cut into receives.
+TEST_F(FrameCodec, FrameWithATailMarkerAtEveryBlockIsAcceptedInAnyPieces) {
+  EVP_CIPHER_CTX* ecb = EVP_CIPHER_CTX_new();
+  auto block = [&](const uint8_t* in, uint8_t* out, bool encrypting) {
+    int written = 0;
+    EVP_CipherInit_ex(ecb, EVP_aes_128_ecb(), nullptr, mKey, nullptr, encrypting);
+    EVP_CIPHER_CTX_set_padding(ecb, 0);
+    EVP_CipherUpdate(ecb, out, &written, in, int(kCipherBlockSize));
+  };
+  constexpr size_t kBlocks = 40;
+  const uint32_t length = (kBlocks - 1) * kCipherBlockSize - kFramePlainHeaderSize;
+  Bytes plain(kBlocks * kCipherBlockSize, 0), cipher(plain.size());
+  writeU32(plain.data(), length);
+  writeU32(plain.data() + 4, kCheckWord);
+  std::fill(plain.end() - kCipherBlockSize, plain.end(), uint8_t(kCipherBlockSize));  // a whole pad block
+  block(plain.data(), cipher.data(), true);
+  uint32_t seed = 1;
+  for (size_t i = 1; i + 1 < kBlocks; ++i) {
+    // A cipher block starting with the marker whose plain block ends in 0, which no padding allows.
+    uint8_t* c = cipher.data() + i * kCipherBlockSize;
+    const uint8_t* previous = c - kCipherBlockSize;
+    uint8_t* p = plain.data() + i * kCipherBlockSize;
+    do {
+      for (size_t k = 3; k < kCipherBlockSize; ++k) c[k] = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+      std::copy(kFrameTail, kFrameTail + 3, c);
+      block(c, p, false);
+      for (size_t k = 0; k < kCipherBlockSize; ++k) p[k] ^= previous[k];
+    } while (p[kCipherBlockSize - 1] != 0);
+  }
+  uint8_t last[kCipherBlockSize];
+  for (size_t k = 0; k < kCipherBlockSize; ++k)
+    last[k] = plain[plain.size() - kCipherBlockSize + k] ^ cipher[cipher.size() - 2 * kCipherBlockSize + k];
+  block(last, cipher.data() + cipher.size() - kCipherBlockSize, true);
+  EVP_CIPHER_CTX_free(ecb);
+
+  Bytes frame(kFrameHead, kFrameHead + 3);
+  frame.insert(frame.end(), cipher.begin(), cipher.end());
+  frame.insert(frame.end(), kFrameTail, kFrameTail + 3);
+  const Bytes commands(plain.begin() + kFramePlainHeaderSize, plain.begin() + kFramePlainHeaderSize + length);
+  for (size_t piece : {frame.size(), size_t(1), size_t(7), size_t(16), size_t(100)}) {
+    mReceived.clear();
+    cFrameScanner scanner(mKey, kCheckWord);
+    for (size_t from = 0; from < frame.size(); from += piece)
+      feed(scanner, Bytes(frame.begin() + from, frame.begin() + std::min(frame.size(), from + piece)));
+    ASSERT_EQ(mReceived.size(), 1u) << "pieces of " << piece;
+    EXPECT_EQ(mReceived[0].mCommands, commands) << "pieces of " << piece;
     EXPECT_EQ(scanner.badFramesTotal(), 0u);
   }
 }
