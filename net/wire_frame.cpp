@@ -74,7 +74,7 @@ void cFrameScanner::consume(size_t tail) {
   mBadInARow = 0;
 }
 
-// Decrypts the frame's cipher text up to end (a whole number of blocks past its start) that is not yet.
+// Decrypts the frame's cipher text up to end (whole blocks past its start) where it is not decrypted yet.
 bool cFrameScanner::open(size_t end) {
   if (end <= mOpened) return true;
   const bool first = mOpened == mStart;
@@ -120,8 +120,8 @@ cFrameScanner::Result cFrameScanner::scan(const FrameSink& sink) {
     }
     const size_t tail = findTail(buffer, mScan, mHeld);
     if (tail == mHeld) {
-      // No candidate before the search position held a tail, so the blocks before the last one checked are
-      // cipher text: decrypted now, while they are fresh. A frame that cannot fit never completes.
+      // Every block before the last candidate checked is cipher text: decrypted now, while it is fresh.
+      // A frame that cannot fit never completes.
       if (!open(mScan - kCipherBlockSize) || mHeld == mCapacity) return badFrame();
       return Result::kWaiting;
     }
