@@ -604,6 +604,8 @@ void cSceneManager::setPointFiltering(int sampler) {
   kRenderStateCache.setFilters(sampler, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
 }
 
-void cSceneManager::applyTextureFilters(int sampler) {
-  kRenderStateCache.setFilters(sampler, mMagFilter, mMinFilter, mMipFilter);
+void cSceneManager::applyTextureFilters(int sampler) { applyTextureFilters(sampler, kRenderStateCache); }
+
+void cSceneManager::applyTextureFilters(int sampler, cRenderStateCache& cache) {
+  cache.setFilters(sampler, mMagFilter, mMinFilter, mMipFilter);
 }

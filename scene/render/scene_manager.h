@@ -17,6 +17,7 @@
 
 class cModel;
 class cEntity;
+class cRenderStateCache;
 struct cWalkMesh;
 
 // Slots of the scene's standard textures (the first five are loaded at once by init).
@@ -122,6 +123,8 @@ class cSceneManager {
   void setLinearFiltering(int sampler);
   void setPointFiltering(int sampler);
   void applyTextureFilters(int sampler);
+  // The same on a given cache (the cache re-applying its defaults).
+  void applyTextureFilters(int sampler, cRenderStateCache& cache);
 
   // The passes of renderFrame.
   void setFrameConstants();
