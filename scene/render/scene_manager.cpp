@@ -95,13 +95,6 @@ const wchar_t* const kStandardNames[kStandardTextureCount] = {
 };
 constexpr int kLoadedAtOnce = 5;
 
-constexpr const char* kVegetationNames[] = {"agac_cali",
-                                            "cali_klasik",
-                                            "golgesizplx_ada_yogun_cimen",
-                                            "golgesizplx_cali_yogun_sari",
-                                            "golgesizplx_cimen_kisa",
-                                            "golgesizplx_cimen_orta"};
-
 cTextureRef texture(const wchar_t* name) { return kTextureManager.getTexture(name, 0, D3DFMT_UNKNOWN); }
 
 template <class Fn>
@@ -273,74 +266,123 @@ void cSceneManager::releaseShaders() {
 
 // ---- models
 
-// The name rules of added models; false when the model is not drawn as a root.
-bool cSceneManager::classifyByName(cModel* model) {
-  const std::string& name = model->mName;
-  bool root = true;
-  if (startsWith(name, "walkset")) {
-    root = false;
-    if (model->hasUsableMesh()) {
-      cWalkMesh* walkMesh = kPhysics.createBody(2, model);
-      if (!mWalkMesh) mWalkMesh = walkMesh;
-    } else {
-      cThisPlatform::log(kLogWarning, "walk mesh '%s' has no usable triangles; it is not probed",
-                         name.c_str());
+enum class eNameRule : int {
+  kWalkMesh,
+  kCameraMesh,
+  kGlow,
+  kTree,
+  kVegetation,
+  kWholeTrack,
+  kHouse,
+  kOcean,
+  kSky,
+  kSkyDome
+};
+
+namespace {
+
+struct cNameRule {
+  const char* prefix;
+  eNameRule rule;
+};
+
+// Several prefixes may apply to one name; the comparison is case-sensitive.
+constexpr cNameRule kNameRules[] = {
+    {"walkset", eNameRule::kWalkMesh},
+    {"nocamera", eNameRule::kCameraMesh},
+    {"isik_huzme", eNameRule::kGlow},
+    {"glow", eNameRule::kGlow},
+    {"agac", eNameRule::kTree},
+    {"agac_cali", eNameRule::kVegetation},
+    {"cali_klasik", eNameRule::kVegetation},
+    {"golgesizplx_ada_yogun_cimen", eNameRule::kVegetation},
+    {"golgesizplx_cali_yogun_sari", eNameRule::kVegetation},
+    {"golgesizplx_cimen_kisa", eNameRule::kVegetation},
+    {"golgesizplx_cimen_orta", eNameRule::kVegetation},
+    {"animplx_", eNameRule::kWholeTrack},
+    {"glowanimplx_", eNameRule::kWholeTrack},
+    {"ev_", eNameRule::kHouse},
+    {"ocean", eNameRule::kOcean},
+    {"sky", eNameRule::kSky},
+    {"skydome", eNameRule::kSkyDome},
+};
+
+}  // namespace
+
+// One rule; false when it keeps the model out of the roots.
+bool cSceneManager::applyNameRule(cModel* model, eNameRule rule) {
+  const char* name = model->mName.c_str();
+  switch (rule) {
+    case eNameRule::kWalkMesh:
+      if (model->hasUsableMesh()) {
+        // A second walk mesh joins the first one's record.
+        cWalkMesh* walkMesh = kPhysics.createBody(2, model);
+        if (!mWalkMesh) mWalkMesh = walkMesh;
+      } else {
+        cThisPlatform::log(kLogWarning, "walk mesh '%s' has no usable triangles; it is not probed", name);
+      }
+      return false;
+    case eNameRule::kCameraMesh:
+      model->updateTransform();
+      if (model->hasUsableMesh())
+        kCameraCollisionWorld.addStaticMesh(model);
+      else
+        cThisPlatform::log(kLogWarning, "camera mesh '%s' has no usable triangles; it is left out", name);
+      return false;
+    case eNameRule::kGlow:
+      model->mTransparent = 1;
+      forEachBatch(model, [this](cMaterial& material) {
+        material.mAlphaBlend = 1;
+        material.mSrcBlend = D3DBLEND_ONE;
+        material.mDestBlend = D3DBLEND_ONE;
+        material.mVertexShader = mShaders.vertex(kVsGlow);
+        material.mPixelShader = mShaders.pixel(kPsGlow);
+        material.mShadersFixed = 1;
+      });
+      if (auto* ocean = dynamic_cast<cOcean*>(model)) ocean->mFarOcean = 0;
+      return true;
+    case eNameRule::kTree:
+      model->mTransparent = 1;
+      forEachBatch(model, [](cMaterial& material) {
+        material.mTwoSided = 1;
+        material.mAlphaBlend = 1;
+        material.mAlphaTest = 1;
+      });
+      return true;
+    case eNameRule::kVegetation: model->mVegetation = 1; return true;
+    case eNameRule::kWholeTrack: model->mLoopWholeTrack = 1; return true;
+    case eNameRule::kHouse: model->mOccluder = 1; return true;
+    case eNameRule::kOcean: {
+      const cTextureRef bump = texture(L"textures\\ocean_bump.dds");
+      forEachBatch(model, [this, &bump](cMaterial& material) {
+        material.mNormalMap = bump;
+        material.mLightMap.release();
+        material.mVertexShader = mShaders.vertex(kVsOcean);
+        material.mPixelShader = mShaders.pixel(kPsOcean);
+        material.mShadersFixed = 1;
+      });
+      return true;
+    }
+    case eNameRule::kSky: return startsWith(model->mName, "skydome");
+    case eNameRule::kSkyDome: {
+      const std::wstring zoneSky = gamelink::zoneSkyTexture();
+      const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
+      const cTextureRef night = texture(L"textures\\clouds_night.dds");
+      forEachBatch(model, [&sky, &night](cMaterial& material) {
+        material.mDiffuseMap = sky;
+        material.mFadeMap = night;
+        material.mLightMap.release();
+      });
+      return true;
     }
   }
-  if (startsWith(name, "nocamera")) {
-    root = false;
-    model->updateTransform();
-    if (model->hasUsableMesh())
-      kCameraCollisionWorld.addStaticMesh(model);
-    else
-      cThisPlatform::log(kLogWarning, "camera mesh '%s' has no usable triangles; it is left out",
-                         name.c_str());
-  }
-  if (startsWith(name, "isik_huzme") || startsWith(name, "glow")) {
-    model->mTransparent = 1;
-    forEachBatch(model, [this](cMaterial& material) {
-      material.mAlphaBlend = 1;
-      material.mSrcBlend = D3DBLEND_ONE;
-      material.mDestBlend = D3DBLEND_ONE;
-      material.mVertexShader = mShaders.vertex(kVsGlow);
-      material.mPixelShader = mShaders.pixel(kPsGlow);
-      material.mShadersFixed = 1;
-    });
-    if (auto* ocean = dynamic_cast<cOcean*>(model)) ocean->mFarOcean = 0;
-  }
-  if (startsWith(name, "agac")) {
-    model->mTransparent = 1;
-    forEachBatch(model, [](cMaterial& material) {
-      material.mTwoSided = 1;
-      material.mAlphaBlend = 1;
-      material.mAlphaTest = 1;
-    });
-  }
-  for (const char* vegetation : kVegetationNames)
-    if (startsWith(name, vegetation)) model->mVegetation = 1;
-  if (startsWith(name, "animplx_") || startsWith(name, "glowanimplx_")) model->mLoopWholeTrack = 1;
-  if (startsWith(name, "ev_")) model->mOccluder = 1;
-  if (startsWith(name, "ocean")) {
-    const cTextureRef bump = texture(L"textures\\ocean_bump.dds");
-    forEachBatch(model, [this, &bump](cMaterial& material) {
-      material.mNormalMap = bump;
-      material.mLightMap.release();
-      material.mVertexShader = mShaders.vertex(kVsOcean);
-      material.mPixelShader = mShaders.pixel(kPsOcean);
-      material.mShadersFixed = 1;
-    });
-  }
-  if (startsWith(name, "sky") && !startsWith(name, "skydome")) root = false;
-  if (startsWith(name, "skydome")) {
-    const std::wstring zoneSky = gamelink::zoneSkyTexture();
-    const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
-    const cTextureRef night = texture(L"textures\\clouds_night.dds");
-    forEachBatch(model, [&sky, &night](cMaterial& material) {
-      material.mDiffuseMap = sky;
-      material.mFadeMap = night;
-      material.mLightMap.release();
-    });
-  }
+  return true;
+}
+
+bool cSceneManager::classifyByName(cModel* model) {
+  bool root = true;
+  for (const cNameRule& rule : kNameRules)
+    if (startsWith(model->mName, rule.prefix) && !applyNameRule(model, rule.rule)) root = false;
   return root;
 }
 

@@ -79,6 +79,9 @@ struct cDayLight {
 // minutes: 0..1439 after wrapping (1440 and above is 0, below 0 is 1439).
 cDayLight dayLightAt(float minutes);
 
+// What a name prefix of an added model does to it.
+enum class eNameRule : int;
+
 class cSceneManager {
  public:
   cSceneManager();
@@ -188,11 +191,15 @@ class cSceneManager {
   void loadStandardTextures();
   void createDeclarations();
   bool classifyByName(cModel* model);
+  bool applyNameRule(cModel* model, eNameRule rule);
   void prepareTables();
   void testOcclusion();
   void renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurface9* scene);
+  void setGlowChainStates();
+  void renderGlow(IDirect3DSurface9* surfaceA, IDirect3DSurface9* surfaceB);
+  void compositeGlow(IDirect3DSurface9* backBuffer);
   void renderScreenEffect(IDirect3DSurface9* backBuffer, IDirect3DTexture9* scene);
-  void renderTable(const std::vector<cModel*>& table, bool afterHdr);
+  void renderTable(const std::vector<cModel*>& table, bool opaque);
   void renderBoundsPass();
   void renderHilitePass();
   void drawQuad(int quad, bool fromMemory);
