@@ -95,6 +95,49 @@ const wchar_t* const kStandardNames[kStandardTextureCount] = {
 };
 constexpr int kLoadedAtOnce = 5;
 
+// The vertex declarations, in the order of eVertexDeclaration.
+constexpr BYTE kF2 = D3DDECLTYPE_FLOAT2, kF3 = D3DDECLTYPE_FLOAT3, kF4 = D3DDECLTYPE_FLOAT4,
+               kColour = D3DDECLTYPE_D3DCOLOR;
+constexpr BYTE kPos = D3DDECLUSAGE_POSITION, kPosT = D3DDECLUSAGE_POSITIONT, kNormal = D3DDECLUSAGE_NORMAL,
+               kCol = D3DDECLUSAGE_COLOR, kTex = D3DDECLUSAGE_TEXCOORD;
+constexpr BYTE kDef = D3DDECLMETHOD_DEFAULT;
+constexpr D3DVERTEXELEMENT9 kEnd = D3DDECL_END();
+constexpr D3DVERTEXELEMENT9 kDebugLines[] = {
+    {0, 0, kF3, kDef, kPos, 0}, {0, 12, kColour, kDef, kCol, 0}, kEnd};
+constexpr D3DVERTEXELEMENT9 kPositionNormal[] = {
+    {0, 0, kF3, kDef, kPos, 0}, {0, 12, kF3, kDef, kNormal, 0}, kEnd};
+constexpr D3DVERTEXELEMENT9 kScreenVertex[] = {
+    {0, 0, kF4, kDef, kPosT, 0}, {0, 16, kColour, kDef, kCol, 0}, {0, 20, kF2, kDef, kTex, 0}, kEnd};
+constexpr D3DVERTEXELEMENT9 kScreenThreeSets[] = {
+    {0, 0, kF4, kDef, kPosT, 0}, {0, 16, kColour, kDef, kCol, 0}, {0, 20, kF2, kDef, kTex, 0},
+    {0, 28, kF2, kDef, kTex, 1}, {0, 36, kF2, kDef, kTex, 2},     kEnd};
+constexpr D3DVERTEXELEMENT9 kModelVertex[] = {{0, 0, kF3, kDef, kPos, 0},      {0, 12, kF3, kDef, kNormal, 0},
+                                              {0, 24, kColour, kDef, kCol, 0}, {0, 28, kF2, kDef, kTex, 0},
+                                              {1, 0, kColour, kDef, kCol, 1},  kEnd};
+constexpr D3DVERTEXELEMENT9 kNormalMappedVertex[] = {
+    {0, 0, kF3, kDef, kPos, 0},      {0, 12, kF3, kDef, kNormal, 0},
+    {0, 24, kColour, kDef, kCol, 0}, {0, 28, kF2, kDef, kTex, 0},
+    {0, 36, kF2, kDef, kTex, 1},     {0, 44, kF2, kDef, kTex, 2},
+    {0, 52, kF3, kDef, kTex, 3},     kEnd};
+constexpr D3DVERTEXELEMENT9 kLightMappedVertex[] = {{0, 0, kF3, kDef, kPos, 0},
+                                                    {0, 12, kF3, kDef, kNormal, 0},
+                                                    {0, 24, kColour, kDef, kCol, 0},
+                                                    {0, 28, kF2, kDef, kTex, 0},
+                                                    {0, 36, kF2, kDef, kTex, 1},
+                                                    {1, 0, kColour, kDef, kCol, 1},
+                                                    kEnd};
+constexpr D3DVERTEXELEMENT9 kParticleVertex[] = {
+    {0, 0, kF3, kDef, kPos, 0}, {0, 12, kF2, kDef, kTex, 0}, {0, 20, kColour, kDef, kCol, 0}, kEnd};
+// The 36-byte quads carry two coordinate sets; the three-set declaration would read past each vertex.
+constexpr D3DVERTEXELEMENT9 kScreenTwoSets[] = {{0, 0, kF4, kDef, kPosT, 0},
+                                                {0, 16, kColour, kDef, kCol, 0},
+                                                {0, 20, kF2, kDef, kTex, 0},
+                                                {0, 28, kF2, kDef, kTex, 1},
+                                                kEnd};
+constexpr const D3DVERTEXELEMENT9* kDeclarationElements[kDeclarationCount] = {
+    kDebugLines,         kPositionNormal,    kScreenVertex,   kScreenThreeSets, kModelVertex,
+    kNormalMappedVertex, kLightMappedVertex, kParticleVertex, kScreenTwoSets};
+
 cTextureRef texture(const wchar_t* name) { return kTextureManager.getTexture(name, 0, D3DFMT_UNKNOWN); }
 
 template <class Fn>
@@ -177,59 +220,9 @@ void cSceneManager::loadStandardTextures() {
 }
 
 void cSceneManager::createDeclarations() {
-  constexpr BYTE kF2 = D3DDECLTYPE_FLOAT2, kF3 = D3DDECLTYPE_FLOAT3, kF4 = D3DDECLTYPE_FLOAT4,
-                 kColour = D3DDECLTYPE_D3DCOLOR;
-  constexpr BYTE kPos = D3DDECLUSAGE_POSITION, kPosT = D3DDECLUSAGE_POSITIONT, kNormal = D3DDECLUSAGE_NORMAL,
-                 kCol = D3DDECLUSAGE_COLOR, kTex = D3DDECLUSAGE_TEXCOORD;
-  constexpr BYTE kDefault = D3DDECLMETHOD_DEFAULT;
-  const D3DVERTEXELEMENT9 end = D3DDECL_END();
-  const std::vector<D3DVERTEXELEMENT9> declarations[kDeclarationCount] = {
-      {{0, 0, kF3, kDefault, kPos, 0}, {0, 12, kColour, kDefault, kCol, 0}, end},
-      {{0, 0, kF3, kDefault, kPos, 0}, {0, 12, kF3, kDefault, kNormal, 0}, end},
-      {{0, 0, kF4, kDefault, kPosT, 0},
-       {0, 16, kColour, kDefault, kCol, 0},
-       {0, 20, kF2, kDefault, kTex, 0},
-       end},
-      {{0, 0, kF4, kDefault, kPosT, 0},
-       {0, 16, kColour, kDefault, kCol, 0},
-       {0, 20, kF2, kDefault, kTex, 0},
-       {0, 28, kF2, kDefault, kTex, 1},
-       {0, 36, kF2, kDefault, kTex, 2},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF3, kDefault, kNormal, 0},
-       {0, 24, kColour, kDefault, kCol, 0},
-       {0, 28, kF2, kDefault, kTex, 0},
-       {1, 0, kColour, kDefault, kCol, 1},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF3, kDefault, kNormal, 0},
-       {0, 24, kColour, kDefault, kCol, 0},
-       {0, 28, kF2, kDefault, kTex, 0},
-       {0, 36, kF2, kDefault, kTex, 1},
-       {0, 44, kF2, kDefault, kTex, 2},
-       {0, 52, kF3, kDefault, kTex, 3},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF3, kDefault, kNormal, 0},
-       {0, 24, kColour, kDefault, kCol, 0},
-       {0, 28, kF2, kDefault, kTex, 0},
-       {0, 36, kF2, kDefault, kTex, 1},
-       {1, 0, kColour, kDefault, kCol, 1},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF2, kDefault, kTex, 0},
-       {0, 20, kColour, kDefault, kCol, 0},
-       end},
-      {{0, 0, kF4, kDefault, kPosT, 0},
-       {0, 16, kColour, kDefault, kCol, 0},
-       {0, 20, kF2, kDefault, kTex, 0},
-       {0, 28, kF2, kDefault, kTex, 1},
-       end},
-  };
   for (int i = 0; i < kDeclarationCount; ++i) {
     if (mDeclarations[i] || !mDevice) continue;
-    if (FAILED(mDevice->CreateVertexDeclaration(declarations[i].data(), &mDeclarations[i])))
+    if (FAILED(mDevice->CreateVertexDeclaration(kDeclarationElements[i], &mDeclarations[i])))
       mDeclarations[i] = nullptr;
   }
 }
@@ -309,6 +302,12 @@ constexpr cNameRule kNameRules[] = {
 
 }  // namespace
 
+void cSceneManager::fixShaders(cMaterial& material, eVertexShader vertex, ePixelShader pixel) const {
+  material.mVertexShader = mShaders.vertex(vertex);
+  material.mPixelShader = mShaders.pixel(pixel);
+  material.mShadersFixed = 1;
+}
+
 // One rule; false when it keeps the model out of the roots.
 bool cSceneManager::applyNameRule(cModel* model, eNameRule rule) {
   const char* name = model->mName.c_str();
@@ -335,9 +334,7 @@ bool cSceneManager::applyNameRule(cModel* model, eNameRule rule) {
         material.mAlphaBlend = 1;
         material.mSrcBlend = D3DBLEND_ONE;
         material.mDestBlend = D3DBLEND_ONE;
-        material.mVertexShader = mShaders.vertex(kVsGlow);
-        material.mPixelShader = mShaders.pixel(kPsGlow);
-        material.mShadersFixed = 1;
+        fixShaders(material, kVsGlow, kPsGlow);
       });
       if (auto* ocean = dynamic_cast<cOcean*>(model)) ocean->mFarOcean = 0;
       return true;
@@ -357,9 +354,7 @@ bool cSceneManager::applyNameRule(cModel* model, eNameRule rule) {
       forEachBatch(model, [this, &bump](cMaterial& material) {
         material.mNormalMap = bump;
         material.mLightMap.release();
-        material.mVertexShader = mShaders.vertex(kVsOcean);
-        material.mPixelShader = mShaders.pixel(kPsOcean);
-        material.mShadersFixed = 1;
+        fixShaders(material, kVsOcean, kPsOcean);
       });
       return true;
     }

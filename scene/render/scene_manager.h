@@ -192,6 +192,7 @@ class cSceneManager {
   void createDeclarations();
   bool classifyByName(cModel* model);
   bool applyNameRule(cModel* model, eNameRule rule);
+  void fixShaders(cMaterial& material, eVertexShader vertex, ePixelShader pixel) const;
   void prepareTables();
   void testOcclusion();
   void renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurface9* scene);
