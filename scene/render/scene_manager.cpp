@@ -308,26 +308,43 @@ void cSceneManager::fixShaders(cMaterial& material, eVertexShader vertex, ePixel
   material.mShadersFixed = 1;
 }
 
+// Walk and camera meshes go to the collision queries; a mesh without usable triangles is left out.
+void cSceneManager::addCollisionMesh(cModel* model, bool walk) {
+  const char* name = model->mName.c_str();
+  if (!walk) model->updateTransform();
+  if (!model->hasUsableMesh()) {
+    cThisPlatform::log(kLogWarning,
+                       walk ? "walk mesh '%s' has no usable triangles; it is not probed"
+                            : "camera mesh '%s' has no usable triangles; it is left out",
+                       name);
+    return;
+  }
+  if (!walk) {
+    kCameraCollisionWorld.addStaticMesh(model);
+    return;
+  }
+  // A second walk mesh joins the first one's record.
+  cWalkMesh* walkMesh = kPhysics.createBody(2, model);
+  if (!mWalkMesh) mWalkMesh = walkMesh;
+}
+
+// The zone's sky (or the clouds without a zone), the night clouds to fade to, and no light map.
+void cSceneManager::dressSkyDome(cModel* model) {
+  const std::wstring zoneSky = gamelink::zoneSkyTexture();
+  const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
+  const cTextureRef night = texture(L"textures\\clouds_night.dds");
+  forEachBatch(model, [&sky, &night](cMaterial& material) {
+    material.mDiffuseMap = sky;
+    material.mFadeMap = night;
+    material.mLightMap.release();
+  });
+}
+
 // One rule; false when it keeps the model out of the roots.
 bool cSceneManager::applyNameRule(cModel* model, eNameRule rule) {
-  const char* name = model->mName.c_str();
   switch (rule) {
     case eNameRule::kWalkMesh:
-      if (model->hasUsableMesh()) {
-        // A second walk mesh joins the first one's record.
-        cWalkMesh* walkMesh = kPhysics.createBody(2, model);
-        if (!mWalkMesh) mWalkMesh = walkMesh;
-      } else {
-        cThisPlatform::log(kLogWarning, "walk mesh '%s' has no usable triangles; it is not probed", name);
-      }
-      return false;
-    case eNameRule::kCameraMesh:
-      model->updateTransform();
-      if (model->hasUsableMesh())
-        kCameraCollisionWorld.addStaticMesh(model);
-      else
-        cThisPlatform::log(kLogWarning, "camera mesh '%s' has no usable triangles; it is left out", name);
-      return false;
+    case eNameRule::kCameraMesh: addCollisionMesh(model, rule == eNameRule::kWalkMesh); return false;
     case eNameRule::kGlow:
       model->mTransparent = 1;
       forEachBatch(model, [this](cMaterial& material) {
@@ -359,17 +376,7 @@ bool cSceneManager::applyNameRule(cModel* model, eNameRule rule) {
       return true;
     }
     case eNameRule::kSky: return startsWith(model->mName, "skydome");
-    case eNameRule::kSkyDome: {
-      const std::wstring zoneSky = gamelink::zoneSkyTexture();
-      const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
-      const cTextureRef night = texture(L"textures\\clouds_night.dds");
-      forEachBatch(model, [&sky, &night](cMaterial& material) {
-        material.mDiffuseMap = sky;
-        material.mFadeMap = night;
-        material.mLightMap.release();
-      });
-      return true;
-    }
+    case eNameRule::kSkyDome: dressSkyDome(model); return true;
   }
   return true;
 }

@@ -193,6 +193,8 @@ class cSceneManager {
   bool classifyByName(cModel* model);
   bool applyNameRule(cModel* model, eNameRule rule);
   void fixShaders(cMaterial& material, eVertexShader vertex, ePixelShader pixel) const;
+  void addCollisionMesh(cModel* model, bool walk);
+  void dressSkyDome(cModel* model);
   void prepareTables();
   void testOcclusion();
   void renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurface9* scene);
