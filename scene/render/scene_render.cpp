@@ -6,7 +6,6 @@
 
 #include "core/text.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
