@@ -18,6 +18,7 @@
 class cModel;
 class cEntity;
 class cRenderStateCache;
+class cItem;
 struct cWalkMesh;
 
 // Slots of the scene's standard textures (the first five are loaded at once by init).
@@ -105,7 +106,7 @@ class cSceneManager {
   // Detaches the model from its parent and takes it out of the roots; it is not deleted.
   void removeModel(cModel* model);
   cEntity* createEntity(cModel* skeletonTemplate, cModel* bodyMesh, const cVector3& position,
-                        const char* name, int typeCode, const struct cItem* classRecord);
+                        const char* name, int typeCode, const cItem* classRecord);
   bool removeEntity(cEntity* entity);
   cEntity* findEntity(uint32_t id) const;
   // Empties the scene except the local player and its models.
