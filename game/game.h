@@ -13,6 +13,7 @@
 
 class cEntity;
 class cGameModule;
+class cModel;
 
 class cGame {
  public:
@@ -59,6 +60,13 @@ class cGame {
   // allocated by the game start and filled on zone entry. Null: every cell is 0.
   uint8_t* mMusicRegionGrid = nullptr;
   uint8_t* mSoundRegionGrid = nullptr;
+
+  // The entered zone (-1 before the first) and the selected target's model.
+  int32_t mCurrentZone = -1;
+  cModel* mTargetModel = nullptr;
+  // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
+  std::vector<float> mZoneTimesOfDay;
+  std::vector<std::wstring> mZoneSkyTextures;
 };
 
 extern cGame kGame;

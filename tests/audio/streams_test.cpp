@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/entity.h"
+#include "scene/actors/entity.h"
 #include "scrambler.h"
 #include "sound_fixture.h"
 #include "tests/support/audio_signal.h"
@@ -226,8 +226,8 @@ class RegionTest : public StreamTest {
     }
     kGame.mMusicRegionGrid = mMusic.data();
     kGame.mSoundRegionGrid = mAmbience.data();
-    mPlayer.mPosition.x = x;
-    mPlayer.mPosition.z = z;
+    mPlayer.mPosition.a = x;
+    mPlayer.mPosition.c = z;
     kGame.mPlayer = &mPlayer;
   }
   static void pass() {
