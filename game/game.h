@@ -7,7 +7,9 @@
 
 #include "platform/window/win32.h"
 
+class cEntity;
 class cGameModule;
+class cModel;
 
 // The preference values. "base\pref.prefs" holds the seven of the settings window (volumes, distances,
 // particle visibilities, dead-body removal); "base\pref_launch.prefs" the display and texture values.
@@ -71,6 +73,15 @@ class cGame {
 
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
+  // The local player's entity; null until the character list or the world entry makes it.
+  cEntity* mPlayer = nullptr;
+  // The body model of the selected target, or null.
+  cModel* mTargetModel = nullptr;
+  cEntity* mGroupLeader = nullptr;
+  // The other members of the player's group.
+  std::vector<cEntity*> mGroupMembers;
+  // Scale the particle-system library applies to new systems (maximum particles, rate, births).
+  float mParticleMods[3] = {1.0f, 1.0f, 1.0f};
   uint8_t mDebugSwitches[6] = {};
   std::string mUserName;
   uint32_t mUserNameCrc = 0;
