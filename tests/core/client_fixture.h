@@ -23,8 +23,12 @@
 #include "platform/browser/scripted_browser.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/dinput/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
+#include "ui/input_manager.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/window.h"
 
 // A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
 class cRecordingModule : public cGameModule {
@@ -46,6 +50,21 @@ class cRecordingModule : public cGameModule {
     cScaffoldTrace::call(mName + "." + what);
     return 0;
   }
+};
+
+// A window that reports its layout and drawing to the trace, so the user interface's update and render show
+// in the order of the engine's calls.
+class cRecordingWindow : public cWindow {
+ public:
+  explicit cRecordingWindow(std::string name) : mName(std::move(name)) {}
+  void layout(float x, float y) override {
+    cScaffoldTrace::call(mName + ".layout");
+    cWindow::layout(x, y);
+  }
+  void render(float, float) override { cScaffoldTrace::call(mName + ".render"); }
+
+ private:
+  std::string mName;
 };
 
 struct cLoggedLine {
@@ -71,6 +90,13 @@ class cClientTest : public ::testing::Test {
     for (auto& flag : kGame.mDebugSwitches) flag = 0;
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
+    // The input devices' acquisitions, releases and keyboard reads join the trace.
+    resetDInputTestControl();
+    dinputTestControl().backend = eDInputBackend::kScripted;
+    dinputTestControl().onCall = [](const std::string& call) {
+      if (call == "Keyboard::GetDeviceState" || call.ends_with("cquire") || call.ends_with("Release"))
+        cScaffoldTrace::call("input " + call);
+    };
     kGraphicsHardware.mDeviceLost = 0;
     kGraphicsHardware.setFullScreen(false);
     kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
@@ -81,7 +107,11 @@ class cClientTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // A test that started the engine without its shutdown leaves no loader thread or font behind.
+    // A test that started the engine without its shutdown leaves no loader thread, window or font behind.
+    kUIManager.reset();
+    kInputManager.shutdown();
+    resetDInputTestControl();
+    if (kThisPlatform.mMainWindow == standInMainWindow()) kThisPlatform.mMainWindow = nullptr;
     kTextureManager.stop();
     kTextureManager.forgetTextures();
     kFontManager.shutdown();
@@ -103,6 +133,16 @@ class cClientTest : public ::testing::Test {
   }
 
   static void advance(uint32_t ms) { sTicks += ms; }
+
+  // The input manager on the scripted devices, for a main window that the test does not create.
+  static void startInput() {
+    if (!kThisPlatform.mMainWindow) kThisPlatform.mMainWindow = standInMainWindow();
+    ASSERT_TRUE(kInputManager.init());
+  }
+  static HWND standInMainWindow() {
+    static char window;
+    return reinterpret_cast<HWND>(&window);
+  }
 
   // Creates the graphics device (recording backend) and reports its frame calls to the trace as
   // "device.Present", "device.Clear", "device.BeginScene", "device.EndScene", "device.TestCooperativeLevel".

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "data_set.h"
 #include "platform/system/named_objects.h"
 #include "process.h"
 
@@ -29,7 +30,8 @@ class StartupProcessTest : public ::testing::Test {
     char pattern[] = "/tmp/zenthara-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     mFolder = pattern;
-    fs::create_directories(mFolder + "/base");
+    // The client runs on the sample data set, as in play.sh.
+    buildDataSet(mFolder);
     fs::create_directories(mFolder + "/run");
     fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
