@@ -31,7 +31,8 @@ bool cUIManager::beginTooltip(cWindow* window) {
 void cUIManager::addTooltipLine(const std::wstring& text, uint32_t colour, const cFontPtr& font) {
   if (!mTooltipText || !mTooltipWindow) return;
   mTooltipText->addText(colour, false, text);
-  mTooltipText->setLastLineFont(font);
+  // Without a font of its own the line keeps the text window's.
+  if (font) mTooltipText->setLastLineFont(font);
   const float lineWidth = mTooltipText->mLines.empty() ? 0.0f : mTooltipText->mLines.back().mWidth;
   mTooltipWidth = std::max(mTooltipWidth, lineWidth + kLineWidthPadding);
   const cFontPtr& sized = font ? font : mTooltipText->getFont();
