@@ -141,7 +141,7 @@ TEST_F(RenderTest, WithoutTheDeviceBufferTheFlushOnlyEmptiesTheBatch) {
 // Windows in list order (the dragged one last), then the tooltip; F5 hides the windows. Each window has a
 // picture of its own, so the order shows in the textures the draws take.
 TEST_F(RenderTest, TheRenderDrawsTheWindowsThenTheTooltipThenTheDraggedWindow) {
-  kUIManager.mWindows.clear();  // the standard ones are drawn like any other; leave them out here
+  parkWindows();  // the standard ones are drawn like any other; leave them out here
   std::vector<IDirect3DBaseTexture9*> pictures;
   auto pictured = [&](float x) {
     cWindow* window = topWindow(x, 0, 10, 10);
@@ -188,7 +188,7 @@ TEST_F(RenderTest, F10ReleasedTogglesTheStatisticsOverlay) {
     kInputManager.mKeys[DIK_F10] = now ? 0x80 : 0;
     kUIManager.update();
   };
-  kUIManager.mWindows.clear();
+  parkWindows();
   kGame.mDebugSwitches[cGame::kSwitchF5] = 1;  // no windows: only the overlay is drawn
   setF10(true, false);
   ASSERT_EQ(kUIManager.mShowStatistics, 1);

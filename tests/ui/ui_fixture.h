@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -109,6 +110,9 @@ class cUITest : public cTempDirTest {
   }
 
   void TearDown() override {
+    for (cWindow* window : mParked)
+      if (std::find(kUIManager.mWindows.begin(), kUIManager.mWindows.end(), window) == kUIManager.mWindows.end())
+        kUIManager.mWindows.push_back(window);
     kUIManager.reset();
     kInputManager.shutdown();
     for (auto& key : kInputManager.mKeys) key = 0;
@@ -161,10 +165,19 @@ class cUITest : public cTempDirTest {
     return window;
   }
 
+  // Takes the standard windows out of the lists until the end of the test, so only the test's own are drawn.
+  void parkWindows() {
+    mParked = kUIManager.mWindows;
+    mParked.insert(mParked.end(), kUIManager.mNewWindows.begin(), kUIManager.mNewWindows.end());
+    kUIManager.mWindows.clear();
+    kUIManager.mNewWindows.clear();
+  }
+
   const cTextureRef& skin() const { return kSceneManager.mStandardTextures[kStandardUserInterface]; }
   cD3DCallLog& calls() { return *d3d9CallLog(mDevice); }
 
   IDirect3DDevice9* mDevice = nullptr;
+  std::vector<cWindow*> mParked;
 };
 
 }  // namespace ui_test
