@@ -38,7 +38,8 @@ class cBatchWriter {
     if (mRuns.empty() || mRuns.back().texture != texture) mRuns.push_back({texture, mCount, 0});
     for (uint32_t v = 0; v < vertices; ++v, data += kUIVertexWords) {
       cUIVertex& out = mVertices[mCount++];
-      out = {wordFloat(data[0]), wordFloat(data[1]), 0.0f, 1.0f, data[4], wordFloat(data[2]), wordFloat(data[3])};
+      out = {wordFloat(data[0]), wordFloat(data[1]), 0.0f, 1.0f, data[4],
+             wordFloat(data[2]), wordFloat(data[3])};
     }
     mRuns.back().count += vertices;
   }
@@ -82,8 +83,11 @@ class cBatchWriter {
 
 }  // namespace
 
-void cUIManager::reserveCommand(uint32_t words) {
-  if (mCommandCount + 1 <= kMaxCommandCodes && mDataCount + words <= kMaxCommandData) return;
+void cUIManager::reserveCommand(uint32_t codes, uint32_t words) {
+  // One more code and word for the texture command the flush may have to repeat.
+  if (mCommandCount + codes + 1 <= kMaxCommandCodes &&
+      mDataCount + words + kUITextureWords <= kMaxCommandData)
+    return;
   const uint32_t current = mBatchTexture;
   IDirect3DBaseTexture9* texture = batchTexture(current);
   flush_render();
@@ -114,13 +118,13 @@ void cUIManager::putVertex(float x, float y, float u, float v, uint32_t colour) 
 
 void cUIManager::setTexture(const cTextureRef& texture) {
   texture.request(kTextureLoadNow, kKeepAliveUnchanged);
-  reserveCommand(kUITextureWords);
+  reserveCommand(1, kUITextureWords);
   putTextureCommand(texture.getTexture());
 }
 
 void cUIManager::fillRect(float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
-  reserveCommand(kUITextureWords + kUIQuadWords);
+  reserveCommand(2, kUITextureWords + kUIQuadWords);
   putTextureCommand(nullptr);
   mCommandCodes[mCommandCount++] = kUICommandQuad;
   putVertex(x, y, 0, 0, colour);
@@ -133,7 +137,7 @@ void cUIManager::fillRect(float x, float y, float w, float h, uint32_t colour) {
 
 void cUIManager::fillTriangle(float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
-  reserveCommand(kUITextureWords + kUITriangleWords);
+  reserveCommand(2, kUITextureWords + kUITriangleWords);
   putTextureCommand(nullptr);
   mCommandCodes[mCommandCount++] = kUICommandTriangle;
   putVertex(x, y, 0, 0, colour);
@@ -143,7 +147,7 @@ void cUIManager::fillTriangle(float x, float y, float w, float h, uint32_t colou
 
 void cUIManager::drawTexturedQuad(const float uv[8], float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
-  reserveCommand(kUIQuadWords);
+  reserveCommand(1, kUIQuadWords);
   mCommandCodes[mCommandCount++] = kUICommandQuad;
   const float right = x + w, bottom = y + h;
   putVertex(x, y, uv[0], uv[1], colour);
