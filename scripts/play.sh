@@ -100,8 +100,8 @@ else
   if kill -0 "$pid" 2>/dev/null; then
     # The player's hand: the mouse onto the main window (it takes the keyboard), then F10 held a moment.
     main_window=""
-    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-      xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 1024x768" && main_window=$w && break
+    for w in $(xdotool search --class zenthara 2>/dev/null); do
+      [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "Zenthara - Ombravel" ]] && main_window=$w && break
     done
     if [[ -n "$main_window" ]]; then
       xdotool windowfocus --sync "$main_window" 2>/dev/null

@@ -23,6 +23,11 @@ float screenHeight() { return static_cast<float>(kGame.mPrefs.mScreenHeight); }
 
 const cTextureRef& standardTexture(int slot) { return kSceneManager.mStandardTextures[slot]; }
 
+cTextureRef loadingPicture(int frame) {
+  const std::wstring name = L"ui\\load_anim\\gobi0" + std::to_wstring(frame) + L".dds";
+  return kTextureManager.getTexture(name.c_str(), 0, D3DFMT_UNKNOWN);
+}
+
 // A window of the standard kind: white, the skin picture at 1024 x 1024 and the 12-point font unless the
 // caller changes them.
 template <typename Window = cWindow>
@@ -122,6 +127,8 @@ void cUIManager::showLoadingScreen(bool visible) {
     bringToFront(window);
   }
   if (!mLoadingAnimation) return;
+  // Until the first step of the animation the window shows its current picture, not an empty box.
+  if (visible && !mLoadingAnimation->mTexture) mLoadingAnimation->setTexture(loadingPicture(mLoadingFrame));
   mLoadingAnimation->show(visible, false);
   bringToFront(mLoadingAnimation);
 }
@@ -136,10 +143,7 @@ void cUIManager::setLoadingProgress(float from, float to, float value) {
 }
 
 void cUIManager::advanceLoadingAnimation() {
-  if (mLoadingAnimation) {
-    const std::wstring name = L"ui\\load_anim\\gobi0" + std::to_wstring(mLoadingFrame) + L".dds";
-    mLoadingAnimation->setTexture(kTextureManager.getTexture(name.c_str(), 0, D3DFMT_UNKNOWN));
-  }
+  if (mLoadingAnimation) mLoadingAnimation->setTexture(loadingPicture(mLoadingFrame));
   mLoadingFrame = mLoadingFrame >= kLastLoadingFrame ? kFirstLoadingFrame : mLoadingFrame + 1;
   mergeNewWindows();
 }
