@@ -30,8 +30,6 @@ TEST_F(ManagerTest, TheStandardWindowsStandWhereTheStartPutsThemOnAnyScreen) {
   kGame.mPrefs.mScreenHeight = 1024;
   kUIManager.reset();
   ASSERT_TRUE(kUIManager.init());
-  const auto chat = reinterpret_cast<cWindow * cUIManager::*>(&cUIManager::mChatWindow);
-  const auto log = reinterpret_cast<cWindow * cUIManager::*>(&cUIManager::mLogWindow);
   const cPlacement placements[] = {
       {"offline icon", []() -> cWindow* { return kUIManager.mIncomingOfflineIcon; }, 1004, 24, 16, 16, false,
        eList::kListed},
