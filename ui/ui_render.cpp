@@ -9,6 +9,7 @@
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/d3d9.h"
 #include "scene/particles.h"
+#include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 
@@ -102,7 +103,7 @@ void cUIManager::renderStatistics() {
       format("ParticleMods: %.2f - %.2f - %.2f", static_cast<double>(mods[0]), static_cast<double>(mods[1]),
              static_cast<double>(mods[2])),
   };
-  const float screen = static_cast<float>(kGame.mPrefs.mScreenWidth);
+  const float screen = screenWidth();
   std::vector<cGlyph> glyphs;
   for (size_t i = 0; i < kStatisticsLines; ++i) {
     font->measureText(toWide(lines[i]), glyphs);

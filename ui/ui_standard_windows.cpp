@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/platform.h"
-#include "game/game.h"
 #include "graphics/texture_manager.h"
 #include "scene/scene_manager.h"
+#include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
@@ -17,9 +17,6 @@ constexpr float kBarWidth = 274.0f;
 constexpr float kBarHeight = 17.0f;
 constexpr int kFirstLoadingFrame = 535;
 constexpr int kLastLoadingFrame = 574;
-
-float screenWidth() { return static_cast<float>(kGame.mPrefs.mScreenWidth); }
-float screenHeight() { return static_cast<float>(kGame.mPrefs.mScreenHeight); }
 
 const cTextureRef& standardTexture(int slot) { return kSceneManager.mStandardTextures[slot]; }
 
