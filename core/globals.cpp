@@ -140,6 +140,8 @@ void resetClientGlobals() {
   kTextureManager.stop();
   kNetworkManager.stop();
   kSoundManager.release();
+  kUIManager.reset();
+  kInputManager.shutdown();
   if (kBrowserHost) kBrowserHost->release();
   kFontManager.shutdown();
   kGraphicsHardware.release();

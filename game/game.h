@@ -50,6 +50,11 @@ class cGame {
   cEntity* mPlayer = nullptr;
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
   uint8_t mDebugSwitches[kDebugSwitchCount] = {};
+  cEntity* mGroupLeader = nullptr;
+  // The other members of the player's group.
+  std::vector<cEntity*> mGroupMembers;
+  // Scale the particle-system library applies to new systems (maximum particles, rate, births).
+  float mParticleMods[3] = {1.0f, 1.0f, 1.0f};
   std::string mUserName;
   uint32_t mUserNameCrc = 0;
   // Set while a switch deactivates and activates; stays set after the switch to no module.
