@@ -139,10 +139,17 @@ void resetClientGlobals() {
   // What runs on its own or holds more than memory goes first, while everything it may reach still exists.
   kTextureManager.stop();
   kNetworkManager.stop();
-  kSoundManager.release();
+  // The user interface lets go of its sound sources before the sound manager deletes them.
   kUIManager.reset();
+  kSoundManager.release();
   kInputManager.shutdown();
   if (kBrowserHost) kBrowserHost->release();
+  // The scene's models and shaders hold device objects; a player the caller set keeps its own, and an empty
+  // scene is left alone (its clear logs a line).
+  if (!kSceneManager.mRoots.empty() || !kSceneManager.mEntities.empty() ||
+      !kSceneManager.mUndrawnModels.empty())
+    kSceneManager.clear();
+  kSceneManager.releaseShaders();
   kFontManager.shutdown();
   kGraphicsHardware.release();
   kCrashHandler.unload();

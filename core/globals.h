@@ -2,7 +2,8 @@
 #pragma once
 
 // Puts every global of the client back as the program's start made it, for tests that share them: threads
-// are stopped and the device, the fonts, the login page and the crash handler released first, then every
-// global object is destroyed and made again in its construction order, and the plain state, the scaffolds'
-// trace and the log (nothing held, no file, no mirror) start afresh. A new global is added here once.
+// are stopped and the user interface, the sound, the input devices, the login page, the scene's models and
+// shaders, the fonts, the device and the crash handler released first, then every global object is destroyed
+// and made again in its construction order, and the plain state, the scaffolds' trace and the log (nothing
+// held, no file, no mirror) start afresh. A new global is added here once.
 void resetClientGlobals();

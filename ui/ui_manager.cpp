@@ -66,6 +66,7 @@ void cUIManager::reset() {
   onDeviceLost();
   mVertexBuffer.release();
   releaseCursors();
+  releaseSoundSources();
   deleteDoomedWindows();
 
   // Windows with a parent go with it.

@@ -49,7 +49,7 @@ class cUIManager {
   // the start fail, though the other steps still run) and the standard windows.
   bool init();
   // Back to the state after construction: every window the manager holds is deleted and the cursors, the
-  // buffer and the log mirror let go. For tests, which share the one manager.
+  // sound sources, the buffer and the log mirror let go. For tests, which share the one manager.
   void reset();
   // Per frame-ready pass while the device is not lost (and in the loading pump).
   void update();
@@ -158,7 +158,8 @@ class cUIManager {
   cWindow* mIncomingOfflineIcon = nullptr;
   cWindow* mGammaWindow = nullptr;
 
-  // The user-interface sounds, in this order (ui_sounds.cpp names their files).
+  // The user-interface sounds, in this order (ui_sounds.cpp names their files): positioned voices of the
+  // sound manager, null while sound is off.
   cAudioSource* mSoundAlert = nullptr;
   cAudioSource* mSoundClick = nullptr;
   cAudioSource* mSoundCraft = nullptr;
@@ -211,6 +212,8 @@ class cUIManager {
   void releaseCursors();
   void createSoundSources();
   void placeSoundSources();
+  // Lets go of the sources: the sound manager deletes them on its next pass.
+  void releaseSoundSources();
   void buildStandardWindows();
   void deleteStandardWindows();
   void mirrorLog(uint32_t colour, const wchar_t* line);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/sound_manager.h"
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
@@ -19,8 +20,8 @@ constexpr D3DCOLOR kMarkerColour = 0xFF0000FF;
 constexpr uint32_t kStatisticsColour = 0xFF00FF00;
 
 // The overlay's figures. The ones whose subsystems do not count yet stay 0: visible particles and systems
-// (particle engine), the effect counters (effect manager), the model tables (scene), the voices and samples
-// (sound manager) and the time of day (scene lighting).
+// (particle engine), the effect counters (effect manager), the model tables (scene) and the time of day
+// (scene lighting).
 struct cOverlayFigures {
   uint32_t fps = 0;
   uint32_t residentTextures = 0, sharedTextures = 0, textureRecords = 0;
@@ -28,7 +29,6 @@ struct cOverlayFigures {
   int visibleSystems = 0, systems = 0;
   int liveEffects = 0, effects = 0;
   int opaqueModels = 0, transparentModels = 0, roots = 0;
-  int voices = 0, samples = 0;
   float timeOfDay = 0.0f;
 };
 
@@ -98,7 +98,7 @@ void cUIManager::renderStatistics() {
       format("#Models: %d - %d / %d", f.opaqueModels, f.transparentModels, f.roots),
       format("Dist: %.0f percent - %.1f", static_cast<double>(prefs.mLevelDetailDistance * 100.0f),
              static_cast<double>(prefs.mDetailDistance * 170.0f)),
-      format("Sounds: %d, Samples %d", f.voices, f.samples),
+      kSoundManager.getStatistics(),
       format("FTime: %.0f", static_cast<double>(f.timeOfDay)),
       format("ParticleMods: %.2f - %.2f - %.2f", static_cast<double>(mods[0]), static_cast<double>(mods[1]),
              static_cast<double>(mods[2])),

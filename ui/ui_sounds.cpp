@@ -1,9 +1,13 @@
-// The user-interface sounds. The sound manager makes voices only once the audio subsystem gives it
-// createAudioSource; until then every source stays null, so the windows and the game play nothing and
-// there is nothing to place. This file is the one place that changes when voices arrive.
+// The user-interface sounds: the manager's fourteen voices, made once through the sound manager, kept where
+// the player hears the game from, and played by the windows and the game.
 #include "ui/ui_sounds.h"
 
+#include "audio/audio_source.h"
 #include "audio/sound_manager.h"
+#include "game/game.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/model.h"
+#include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -31,8 +35,16 @@ constexpr cSoundRow kSounds[cUIManager::kSoundCount] = {
     {&cUIManager::mSoundClick2, L"ui\\click.raw"},
 };
 
-// A plain (not 3D) voice that stays after it stops, from the sound manager.
-cAudioSource* makeSource(const wchar_t* /*file*/) { return nullptr; }
+// Positioned voices that stay after they stop, so each plays again and again; null while sound is off or
+// when the file does not load (the sound manager logs it).
+cAudioSource* makeSource(const wchar_t* file) { return kSoundManager.createAudioSource(file, true, false); }
+
+// The local player's body model, the player itself before it has a body, or the camera without a player.
+cVector3 listeningPlace() {
+  if (const cEntity* player = kGame.mPlayer)
+    return player->mBodyModel ? player->mBodyModel->getWorldPosition() : player->getPosition();
+  return kSceneManager.mCamera.mCameraPosition;
+}
 
 }  // namespace
 
@@ -44,10 +56,24 @@ void cUIManager::createSoundSources() {
 }
 
 void cUIManager::placeSoundSources() {
-  // The sources go to the local player's body model, or to the camera without a player, once they exist.
   if (!kSoundManager.mEnabled) return;
+  const cVector3 place = listeningPlace();
+  for (const cSoundRow& row : kSounds)
+    if (cAudioSource* source = this->*row.member) source->setPosition(place.x, place.y, place.z);
+}
+
+void cUIManager::releaseSoundSources() {
+  // The sound manager owns the voices: once stopped and marked, its next pass deletes them.
+  for (const cSoundRow& row : kSounds) {
+    if (cAudioSource* source = this->*row.member) {
+      source->stop();
+      source->mAutoRelease = 1;
+    }
+    this->*row.member = nullptr;
+  }
 }
 
 void playUISound(cAudioSource* source) {
   if (!source || !kSoundManager.mEnabled) return;
+  source->play();
 }

@@ -349,6 +349,7 @@ TEST_F(GraphicsHardware, TheResetSendsThePointCursorAgainThroughAnotherOne) {
             D3D_OK);
   ASSERT_EQ(device()->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &attack, nullptr),
             D3D_OK);
+  // The manager owns its cursors from here on; the reset releases them.
   kUIManager.mCursorPoint = point;
   kUIManager.mCursorAttack = attack;
   kUIManager.setCursor(point);
@@ -361,8 +362,6 @@ TEST_F(GraphicsHardware, TheResetSendsThePointCursorAgainThroughAnotherOne) {
   EXPECT_EQ(cursors[0]->args[2], d3dArg(attack));
   EXPECT_EQ(cursors[1]->args[2], d3dArg(point));
   EXPECT_EQ(kUIManager.mCurrentCursor, point);
-  point->Release();
-  attack->Release();
 }
 
 TEST_F(GraphicsHardware, UnknownLostStatesAreLoggedAndADeviceThatRecoversOnItsOwnIsResetToo) {

@@ -2,6 +2,9 @@
 // every combination of slots, the textures' keep-alive, the effect path and shared texture references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "graphics/material.h"
 #include "graphics_fixture.h"
 #include "scene/render/scene_manager.h"
@@ -22,6 +25,12 @@ class Material : public cGraphicsTest {
       kSceneManager.mShaders.mVertex[i] = fakeShader<IDirect3DVertexShader9>(i, 0x100);
     for (int i = 0; i < kPixelShaderCount; ++i)
       kSceneManager.mShaders.mPixel[i] = fakeShader<IDirect3DPixelShader9>(i, 0x200);
+  }
+  void TearDown() override {
+    // The stand-ins are no objects: they go before the reset releases the scene's shaders.
+    std::fill(std::begin(kSceneManager.mShaders.mVertex), std::end(kSceneManager.mShaders.mVertex), nullptr);
+    std::fill(std::begin(kSceneManager.mShaders.mPixel), std::end(kSceneManager.mShaders.mPixel), nullptr);
+    cGraphicsTest::TearDown();
   }
   static bool hasPair(const cMaterial& material, eVertexShader vertex, ePixelShader pixel) {
     return material.mVertexShader == kSceneManager.mShaders.vertex(vertex) &&

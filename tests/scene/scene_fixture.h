@@ -18,20 +18,16 @@ class cSceneTest : public cGraphicsTest {
  protected:
   void SetUp() override {
     cGraphicsTest::SetUp();
-    resetScene();
+    useTestView();
   }
   void TearDown() override {
-    resetScene();
     for (IDirect3DTexture9* texture : mTextures) texture->Release();
     mTextures.clear();
-    kSceneManager.releaseShaders();
-    for (auto& slot : kSceneManager.mStandardTextures) slot.release();
     cGraphicsTest::TearDown();
   }
 
   // The globals are as constructed (the graphics fixture resets them); the scene gets the tests' view.
-  static void resetScene() {
-    kSceneManager.clear();
+  static void useTestView() {
     kSceneManager.mCamera.setViewport(0, 0, 1024, 768, 50, 3, 3000);
     kSceneManager.mViewport = {0, 0, 1024, 768, 0.0f, 1.0f};
     kSceneManager.kZoneMap = std::make_unique<cZoneMap>();

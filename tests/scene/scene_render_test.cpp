@@ -272,12 +272,6 @@ class NameTags : public ScenePasses {
     mPlayer.mBodyModel = new cModel;
     kGame.mPlayer = &mPlayer;
   }
-  void TearDown() override {
-    kGame.mPlayer = nullptr;
-    kUIManager.flush_render();
-    kFontManager.shutdown();
-    ScenePasses::TearDown();
-  }
 
   cEntity* character(const char* name, float x, int flags) {
     auto* entity = new cEntity;

@@ -45,9 +45,7 @@ class InputTest : public cUITest {
   }
   void TearDown() override {
     dinputTestControl().onCall = nullptr;
-    kInputManager.shutdown();
     DestroyWindow(kThisPlatform.mMainWindow);
-    kThisPlatform.mMainWindow = nullptr;
     cUITest::TearDown();
   }
   // One frame: the input update, then the user interface's (which clears the one-frame flags at its end).

@@ -29,11 +29,6 @@ class RenderTest : public cUITest {
     ASSERT_EQ(mDevice->CreateVertexDeclaration(screen, &kSceneManager.mDeclarations[kDeclScreen]), D3D_OK);
     calls().clear();
   }
-  void TearDown() override {
-    kSceneManager.mDeclarations[kDeclScreen]->Release();
-    kSceneManager.mDeclarations[kDeclScreen] = nullptr;
-    cUITest::TearDown();
-  }
   // The primitive counts of the flush's draws.
   std::vector<uint64_t> draws() {
     std::vector<uint64_t> counts;

@@ -1,6 +1,8 @@
-// A fixture for the user-interface tests: the recording Direct3D device as the graphics device, the scripted
-// window and input backends, the test's own working folder with the cursors and the DejaVu faces as the
-// standard fonts, a plain 1024 x 1024 skin picture, and the user-interface manager started. Helpers drive the
+// A fixture for the user-interface tests: the client's globals as at start before and after each test, the
+// recording Direct3D device as the graphics device, the scripted window and input backends, the recording
+// sound backend (sound stays off unless a test starts it), the test's own working folder with the cursors and
+// the DejaVu faces as the standard fonts, a plain 1024 x 1024 skin picture, and the user-interface manager
+// started. Helpers drive the
 // mouse through the manager's frames and read back what the batch holds.
 #pragma once
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "graphics/font_manager.h"
@@ -22,6 +25,7 @@
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/dinput/test_control.h"
+#include "platform/dsound/test_control.h"
 #include "platform/window/test_backend.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/temp_dir.h"
@@ -77,21 +81,24 @@ class cUITest : public cTempDirTest {
   static constexpr uint32_t kSkinSize = 1024;
 
   void SetUp() override {
+    resetClientGlobals();
     windowTestBackend().install();
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
     resetDInputTestControl();
     dinputTestControl().backend = eDInputBackend::kScripted;
+    resetDSoundTestControl();
+    dsoundTestControl().backend = eDSoundBackend::kRecording;
     mDevice = createRecordingDevice(1024, 768);
     ASSERT_NE(mDevice, nullptr);
+    // The graphics object holds a reference of its own, which the reset releases.
+    mDevice->AddRef();
     kGraphicsHardware.mDevice = mDevice;
-    kGraphicsHardware.mDeviceLost = 0;
     kRenderStateCache.setDefaults(mDevice);
-    kGame.mPrefs = cPreferences{};
     kTimer.mNow = 1000;
     kTimer.mFps = 60;
     kTimer.mSeconds = 1;
-    kTextureManager.forgetTextures();
+    kTextureManager.forgetTextures();  // what static construction asked for
 
     writeCursorFiles(mDir);
     std::filesystem::create_directories(mDir.path() / "base/fonts");
@@ -110,30 +117,15 @@ class cUITest : public cTempDirTest {
   }
 
   void TearDown() override {
+    // The parked standard windows go back to the manager, which deletes them with the rest.
     for (cWindow* window : mParked)
       if (std::find(kUIManager.mWindows.begin(), kUIManager.mWindows.end(), window) ==
           kUIManager.mWindows.end())
         kUIManager.mWindows.push_back(window);
-    kUIManager.reset();
-    kInputManager.shutdown();
-    for (auto& key : kInputManager.mKeys) key = 0;
-    for (auto& key : kInputManager.mPrevKeys) key = 0;
-    kInputManager.mCameraControl = kInputManager.mFixedPitch = 0;
-    resetDInputTestControl();
-    for (cTextureRef& texture : kSceneManager.mStandardTextures) texture.release();
-    kSceneManager.mCamera = cCamera{};
-    kGame.mPlayer = nullptr;
-    kGame.mTargetModel = nullptr;
-    kGame.mGroupLeader = nullptr;
-    kGame.mGroupMembers.clear();
-    kGame.debugSwitch(eDebugSwitch::kF5) = 0;
-    kTextureManager.forgetTextures();
-    kFontManager.shutdown();
-    kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
-    kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
-    kRenderStateCache.mDevice = nullptr;
-    kGraphicsHardware.mDevice = nullptr;
+    resetClientGlobals();
     if (mDevice) mDevice->Release();
+    resetDSoundTestControl();
+    resetDInputTestControl();
     resetD3D9TestControl();
     windowTestBackend().uninstall();
   }

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/timer.h"
 #include "data_kinds.h"
 #include "data_set.h"
-#include "game/game.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
@@ -47,6 +47,7 @@ testing::AssertionResult grey(uint32_t argb, int level, int tolerance = 1) {
 class UserInterfaceGl : public cTempDirTest {
  protected:
   void SetUp() override {
+    resetClientGlobals();
     windowTestBackend().install();
     resetD3D9TestControl();
     resetDInputTestControl();
@@ -54,14 +55,14 @@ class UserInterfaceGl : public cTempDirTest {
     ASSERT_NE(mDirect3D, nullptr);
     D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(kWidth, kHeight);
     ASSERT_EQ(mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice), D3D_OK);
+    // The graphics object holds a reference of its own, which the reset releases.
+    mDevice->AddRef();
     kGraphicsHardware.mDevice = mDevice;
-    kGraphicsHardware.mDeviceLost = 0;
     kRenderStateCache.setDefaults(mDevice);
     kRenderStateCache.reapply();
-    kGame.mPrefs = cPreferences{};
     kTimer.mNow = 1000;
     kTimer.mFps = 60;
-    kTextureManager.forgetTextures();
+    kTextureManager.forgetTextures();  // what static construction asked for
 
     // The sample data set's interface pictures, and its fonts.
     cDataSet data(mDir.path());
@@ -97,16 +98,7 @@ class UserInterfaceGl : public cTempDirTest {
 
   void TearDown() override {
     unparkWindows();
-    kUIManager.reset();
-    for (cTextureRef& texture : kSceneManager.mStandardTextures) texture.release();
-    if (kSceneManager.mDeclarations[kDeclScreen]) kSceneManager.mDeclarations[kDeclScreen]->Release();
-    kSceneManager.mDeclarations[kDeclScreen] = nullptr;
-    kTextureManager.forgetTextures();
-    kFontManager.shutdown();
-    kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
-    kFontManager.mVerdana12 = kFontManager.mVerdanaBold18 = nullptr;
-    kRenderStateCache.mDevice = nullptr;
-    kGraphicsHardware.mDevice = nullptr;
+    resetClientGlobals();
     if (mDevice) {
       mDevice->SetTexture(0, nullptr);
       mDevice->SetVertexDeclaration(nullptr);
