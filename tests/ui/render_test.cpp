@@ -179,7 +179,6 @@ TEST_F(RenderTest, TheRenderDrawsTheWindowsThenTheTooltipThenTheDraggedWindow) {
   EXPECT_EQ(drawnTextures(),
             (std::vector<IDirect3DBaseTexture9*>{skin().getTexture(),
                                                  kFontManager.mVerdana9->mAtlas.getTexture(), pictures[1]}));
-  kUIManager.mDragWindow = nullptr;
   (void)first;
 }
 

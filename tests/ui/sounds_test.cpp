@@ -74,6 +74,8 @@ class UISoundTest : public cUITest {
     EXPECT_NE(voice, nullptr);
     return *voice;
   }
+
+  cEntity mPlayer;
 };
 
 TEST_F(UISoundTest, TheSourcesArePositionedVoicesMadeInOrderThatOutliveTheirPlays) {
@@ -114,8 +116,7 @@ TEST_F(UISoundTest, AClickIsHeardAtThePlayersBodyOrAtTheCamera) {
   startSound();
   clickableWindow();
   kSceneManager.mCamera.mCameraPosition = {5, 60, 7};
-  cEntity player;
-  player.mPosition = {-3, 0, 9, 1};
+  mPlayer.mPosition = {-3, 0, 9, 1};
   struct cCase {
     const char* what;
     bool player, body;
@@ -127,13 +128,13 @@ TEST_F(UISoundTest, AClickIsHeardAtThePlayersBodyOrAtTheCamera) {
       {"a player without a body yet: where it stands", true, false, {-3, 0, 9}},
   };
   for (const cCase& c : cases) {
-    delete player.mBodyModel;
-    player.mBodyModel = nullptr;
+    delete mPlayer.mBodyModel;
+    mPlayer.mBodyModel = nullptr;
     if (c.body) {
-      player.mBodyModel = new cModel;
-      player.mBodyModel->setPosition(12, 3, -40);
+      mPlayer.mBodyModel = new cModel;
+      mPlayer.mBodyModel->setPosition(12, 3, -40);
     }
-    kGame.mPlayer = c.player ? &player : nullptr;
+    kGame.mPlayer = c.player ? &mPlayer : nullptr;
     const int clicks = gClicks;
     click(110, 110);
     EXPECT_EQ(gClicks, clicks + 1) << c.what;
@@ -147,7 +148,6 @@ TEST_F(UISoundTest, AClickIsHeardAtThePlayersBodyOrAtTheCamera) {
     EXPECT_EQ(recorded(kUIManager.mSoundClick2).playing, false) << c.what;
     recorded(kUIManager.mSoundClick).playing = false;  // the play has ended
   }
-  kGame.mPlayer = nullptr;
 }
 
 TEST_F(UISoundTest, AMessageSoundsItsWarningAndAQuestionItsAlert) {

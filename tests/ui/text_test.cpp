@@ -102,7 +102,6 @@ TEST_F(TextWindowTest, TheViewFollowsNewLinesOnlyWhileItIsAtTheBottom) {
   window->mScrollRow = 99;  // drawing clamps it
   window->render(0, 0);
   EXPECT_EQ(window->mScrollRow, window->mMaxScrollRow);
-  kUIManager.flush_render();
 }
 
 TEST_F(TextWindowTest, TextFromOutsideIsTakenLiterallyAndCutAtTheLineLimit) {

@@ -299,7 +299,6 @@ TEST_F(WindowTest, AChildOutsideItsParentIsDrawnCutWithItsPictureCut) {
   EXPECT_EQ(topLeft.mY, 110.0f);
   EXPECT_FLOAT_EQ(topLeft.mU, 20.0f / 1024.5f);
   EXPECT_FLOAT_EQ(bottomRight.mU, 40.0f / 1024.5f);
-  kUIManager.flush_render();
 }
 
 // ---- windows that go while the manager points at them
