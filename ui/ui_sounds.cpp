@@ -2,6 +2,9 @@
 // the player hears the game from, and played by the windows and the game.
 #include "ui/ui_sounds.h"
 
+#include <algorithm>
+#include <deque>
+
 #include "audio/audio_source.h"
 #include "audio/sound_manager.h"
 #include "game/game.h"
@@ -63,9 +66,12 @@ void cUIManager::placeSoundSources() {
 }
 
 void cUIManager::releaseSoundSources() {
-  // The sound manager owns the voices: once stopped and marked, its next pass deletes them.
+  // The sound manager owns the voices: once stopped and marked, its next pass deletes them. One it has
+  // deleted already (its own release) is only forgotten.
+  const std::deque<cAudioSource*>& voices = kSoundManager.mVoices;
   for (const cSoundRow& row : kSounds) {
-    if (cAudioSource* source = this->*row.member) {
+    cAudioSource* source = this->*row.member;
+    if (source && std::find(voices.begin(), voices.end(), source) != voices.end()) {
       source->stop();
       source->mAutoRelease = 1;
     }

@@ -110,6 +110,11 @@ TEST_F(UISoundTest, TheSourcesArePositionedVoicesMadeInOrderThatOutliveTheirPlay
   kSoundManager.update();
   EXPECT_EQ(kSoundManager.mVoices.size(), 14u);
   EXPECT_EQ(kSoundManager.mVoices.front(), kUIManager.mSoundAlert);
+
+  // With the sound manager released first, the manager only forgets its sources (ASan).
+  kSoundManager.release();
+  kUIManager.reset();
+  EXPECT_EQ(kUIManager.mSoundClick, nullptr);
 }
 
 TEST_F(UISoundTest, AClickIsHeardAtThePlayersBodyOrAtTheCamera) {
