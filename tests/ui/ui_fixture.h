@@ -2,8 +2,7 @@
 // recording Direct3D device as the graphics device, the scripted window and input backends, the recording
 // sound backend (sound stays off unless a test starts it), the test's own working folder with the cursors and
 // the DejaVu faces as the standard fonts, a plain 1024 x 1024 skin picture, and the user-interface manager
-// started. Helpers drive the
-// mouse through the manager's frames and read back what the batch holds.
+// started. Helpers drive the mouse through the manager's frames and read back what the batch holds.
 #pragma once
 
 #include <gtest/gtest.h>
