@@ -144,6 +144,7 @@ void resetClientGlobals() {
   kInputManager.shutdown();
   if (kBrowserHost) kBrowserHost->release();
   kFontManager.shutdown();
+  kSceneManager.releaseShaders();
   kGraphicsHardware.release();
   kCrashHandler.unload();
 
