@@ -9,7 +9,7 @@
 #include "game/game_module.h"
 #include "graphics_fixture.h"
 #include "platform/window/test_backend.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 
