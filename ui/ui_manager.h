@@ -32,6 +32,8 @@ class cUIManager {
   // The user-interface render, between the game module's stage-1 and stage-2 hooks.
   void render();
   void showLoadingScreen(bool visible);
+  // The loading bar at value within from..to.
+  void setLoadingProgress(float from, float to, float value);
   // Next picture of the loading animation (loading pump, frame-ready passes).
   void advanceLoadingAnimation();
   // Batch: the texture of the quads that follow (loaded at once when it is not resident; keep-alive

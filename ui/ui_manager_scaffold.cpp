@@ -1,6 +1,8 @@
 // Scaffold: the user interface is not built yet; these entry points do nothing and report success.
 #include "ui/ui_manager.h"
 
+#include <string>
+
 #include "core/scaffold_trace.h"
 
 bool cUIManager::init() { return cScaffoldTrace::call("cUIManager::init"); }
@@ -11,6 +13,12 @@ void cUIManager::render() { cScaffoldTrace::call("cUIManager::render"); }
 void cUIManager::showLoadingScreen(bool visible) {
   cScaffoldTrace::call(visible ? "cUIManager::showLoadingScreen(true)"
                                : "cUIManager::showLoadingScreen(false)");
+}
+
+void cUIManager::setLoadingProgress(float from, float to, float value) {
+  cScaffoldTrace::call("cUIManager::setLoadingProgress(" + std::to_string(static_cast<int>(from)) + "," +
+                       std::to_string(static_cast<int>(to)) + "," + std::to_string(static_cast<int>(value)) +
+                       ")");
 }
 
 void cUIManager::advanceLoadingAnimation() { cScaffoldTrace::call("cUIManager::advanceLoadingAnimation"); }

@@ -8,11 +8,19 @@
 #include "core/math.h"
 
 struct cKeyFrame {
+  // Seconds from the start of the track.
+  float mTime = 0.0f;
   cQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
   cVector3 mPosition{0.0f, 0.0f, 0.0f};
 };
 
-using cAnimationTrack = std::vector<cKeyFrame*>;
+// A node's keys in time order, with the times its clips play between (seconds).
+struct cAnimationTrack : std::vector<cKeyFrame*> {
+  float mStartTime = 0.0f;
+  float mEndTime = 0.0f;
+  float mLoopStartTime = 0.0f;
+  float mLoopEndTime = 0.0f;
+};
 
 struct cAnimationClip;
 
