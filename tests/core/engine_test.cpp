@@ -12,6 +12,7 @@
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/window/window.h"
+#include "scene/world/physics.h"
 
 namespace {
 
@@ -176,10 +177,9 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The graphics device, the textures, the objects archive and the fonts are real and leave no trace; the
-// start-order test finds them in the log instead.
+// The collision world, the graphics device, the textures, the objects archive and the fonts are real and
+// leave no trace; the start-order test finds them in the log instead.
 const Trace kStartOrder = {"cSoundManager::init",
-                           "cPhysics::init",
                            "cSceneManager::init",
                            "cUIManager::init",
                            "cInputManager::init",
@@ -197,6 +197,7 @@ HINSTANCE testInstance() {
 TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
+  EXPECT_TRUE(kPhysics.isInitialised());
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -263,8 +264,7 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
-                         ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
-                                           cFatalModule{"cSceneManager::init", "sahne yönetim modülü"},
+                         ::testing::Values(cFatalModule{"cSceneManager::init", "sahne yönetim modülü"},
                                            cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
                                            cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
                                            cFatalModule{"cAnimationManager::load", "animasyon yöneticisi"},
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"cSoundManager::init", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"cSoundManager::init"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -305,13 +305,14 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
                          (kFontManager.mLibrary ? ", fonts open" : ", fonts closed"));
   });
   kTaskQueue.addTask(recordTask, nullptr, 0);
-  EXPECT_EQ(traced([] { kEngine.shutdown(); }),
-            Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
-                   "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
-                   "device lost signal, loader stopped, fonts open"}));
+  EXPECT_EQ(
+      traced([] { kEngine.shutdown(); }),
+      Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders", "test.deactivate",
+             "cInputManager::shutdown", "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
+  EXPECT_FALSE(kPhysics.isInitialised());
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
 
