@@ -329,9 +329,8 @@ TEST_F(GraphicsHardware, ALostDeviceIsResetWhenItCanBeAndRetriedEveryFrameUntilT
   EXPECT_EQ(calls().count("Reset"), 2u);
   EXPECT_EQ(calls().count("ShowCursor", {TRUE}), 1u);
   EXPECT_EQ(calls().count("SetCursorPosition", {512, 384, D3DCURSOR_IMMEDIATE_UPDATE}), 1u);
-  // Re-applied: the scene was asked for its filters on every sampler.
-  const auto& trace = cScaffoldTrace::calls();
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), "cSceneManager::applyTextureFilters(3)"), 1);
+  // Re-applied: the defaults went to the device again.
+  EXPECT_GE(calls().count("SetSamplerState", {3, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR}), 1u);
 
   // Working again: the next frame presents.
   calls().clear();
