@@ -17,6 +17,7 @@
 #include "platform/dsound/test_control.h"
 #include "platform/window/window.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_files.h"
 
@@ -98,13 +99,13 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   const Trace calls = tracedPass();
   // The scene's update leaves no trace: it stamps the frame's time.
   EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
-  EXPECT_EQ(calls, concat(kEveryPass,
-                          {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)",
-                           "stepParticleSystems(0.03)", "listed.layout", "cGame::update",
-                           "sound.Listener::CommitDeferredSettings", "scene.prepare",
-                           "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)",
-                           "scene.render", "test.onRender(1)", "listed.render", "new.render",
-                           "test.onRender(2)", "device.EndScene"}));
+  EXPECT_EQ(
+      calls,
+      concat(kEveryPass,
+             {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)", "stepParticleSystems(0.03)",
+              "listed.layout", "cGame::update", "sound.Listener::CommitDeferredSettings", "scene.prepare",
+              "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)", "scene.render",
+              "test.onRender(1)", "listed.render", "new.render", "test.onRender(2)", "device.EndScene"}));
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
@@ -238,12 +239,11 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The sound device is made first. The graphics device, the textures, the objects archive, the fonts, the scene,
-// the user interface and the input are real and leave no trace; the start-order test finds them in the log.
-const Trace kStartOrder = {"DirectSoundCreate8",      "cPhysics::init",
-                           "cItemManager::loadItemDefinitions", "cAnimationManager::load",
-                           "cGame::init",
-                           "cModuleStartup::activate"};
+// The sound device is made first. The collision world, the graphics device, the textures, the objects
+// archive, the fonts, the scene, the user interface and the input are real and leave no trace; the
+// start-order test finds them in the log.
+const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions",
+                           "cAnimationManager::load", "cGame::init", "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -253,6 +253,7 @@ HINSTANCE testInstance() {
 TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
+  EXPECT_TRUE(kPhysics.isInitialised());
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -345,17 +346,15 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 // The user interface fails without one of its cursors, the input without DirectInput.
 INSTANTIATE_TEST_SUITE_P(
     FatalModules, EngineStartFailure,
-    ::testing::Values(cFatalModule{"Physics", "fizik modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cPhysics::init"); }},
-                      cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
+    ::testing::Values(cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
                                    [](cTempWorkingDir& dir) {
                                      std::filesystem::remove(dir.path() / "base/ui/cursor_grab.dds");
-                                     return "cPhysics::init";
+                                     return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Input", "tuş veri giriş modülü",
                                    [](cTempWorkingDir&) {
                                      dinputTestControl().createResult = DIERR_NOTINITIALIZED;
-                                     return "cPhysics::init";
+                                     return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Animation", "animasyon yöneticisi",
                                    [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }},
@@ -367,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"DirectSoundCreate8", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"DirectSoundCreate8"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -400,11 +399,12 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "sound.Buffer::Stop", "test.deactivate", "input Keyboard::Unacquire",
-                   "input Mouse::Unacquire", "input Keyboard::Release", "input Mouse::Release", "cPhysics::shutdown",
+                   "input Mouse::Unacquire", "input Keyboard::Release", "input Mouse::Release",
                    "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
+  EXPECT_FALSE(kPhysics.isInitialised());
   for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
