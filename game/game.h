@@ -7,7 +7,9 @@
 
 #include "platform/window/win32.h"
 
+class cEntity;
 class cGameModule;
+class cModel;
 
 // The preference values. "base\pref.prefs" holds the seven of the settings window (volumes, distances,
 // particle visibilities, dead-body removal); "base\pref_launch.prefs" the display and texture values.
@@ -78,6 +80,14 @@ class cGame {
   uint8_t mSwitching = 0;
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
+
+  // The local player's entity, the entered zone (-1 before the first) and the selected target's model.
+  cEntity* mPlayer = nullptr;
+  int32_t mCurrentZone = -1;
+  cModel* mTargetModel = nullptr;
+  // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
+  std::vector<float> mZoneTimesOfDay;
+  std::vector<std::wstring> mZoneSkyTextures;
 };
 
 extern cGame kGame;

@@ -14,7 +14,7 @@
 #include "core/platform.h"
 #include "core/system_checks.h"
 #include "game/game.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 

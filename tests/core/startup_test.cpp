@@ -269,7 +269,7 @@ TEST_F(StartupTest, FullScreenTurnsTheHotKeysOffWhilePlayingAndBackAtTheEndAlsoA
     windowTestBackend().install();
     kEngine = cEngine{};
     cScaffoldTrace::reset();
-    if (engineFails) cScaffoldTrace::failEntry("cSceneManager::init");
+    if (engineFails) cScaffoldTrace::failEntry("cUIManager::init");
     kGame.mPrefs.mFullscreen = 1;
     const DWORD original = accessibilityRecords().toggleKeys.dwFlags;
     ASSERT_NE(original & TKF_HOTKEYACTIVE, 0u);

@@ -14,7 +14,7 @@
 #include "core/text.h"
 #include "game/game.h"
 #include "platform/system/system_facts.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
