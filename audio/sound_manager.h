@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class cAudioSample;
+class cAudioSource;
+
 class cSoundManager {
  public:
   // 1 when the sound device started.
@@ -14,6 +17,10 @@ class cSoundManager {
   void updateListener();
   // Deletes every cached sample (engine shutdown).
   void clearSampleCache();
+  // The cached sample of a sound or file, loaded on first use; null when it does not load.
+  cAudioSample* getSample(const wchar_t* name, bool is3D);
+  // A new voice of the sample, not yet playing; null when none can be made.
+  cAudioSource* createAudioSource(cAudioSample* sample, bool is3D, bool autoRelease);
 
   float mMasterVolume = 1.0f;
   // Set by the engine start to the result of init; while 0 every audio operation does nothing.

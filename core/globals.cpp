@@ -14,6 +14,7 @@
 #include "core/xml_parser.h"
 #include "game/game.h"
 #include "game/module_startup.h"
+#include "gamewindows/character/skill_window.h"
 #include "gamewindows/item_manager.h"
 #include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
@@ -21,8 +22,10 @@
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_manager.h"
 #include "net/network_manager.h"
-#include "scene/animation_manager.h"
+#include "scene/actors/animation_manager.h"
+#include "scene/actors/entity.h"
 #include "scene/effect_manager.h"
+#include "scene/graph/bone.h"
 #include "scene/particles.h"
 #include "scene/physics.h"
 #include "scene/render/scene_manager.h"
@@ -56,6 +59,7 @@ cItemManager kItemManager;
 cEngine kEngine;
 cPhysicsWorld kCameraCollisionWorld;
 cQuickBar kQuickBar;
+cSkillWindow kSkillWindow;
 cTaskQueue kTaskQueue;
 cPackArchive kPackArchive;
 cSoundManager kSoundManager;
@@ -67,10 +71,13 @@ cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
 cRenderStateCache kRenderStateCache;
 cSceneManager kSceneManager;
+cAttributeDisplay kAttributeDisplayTable[ATTR_COUNT];
 cFontManager kFontManager;
 cUIManager kUIManager;
 cEffectManager kEffectManager;
 std::vector<cSG_ParticleSystem*> kParticleSystems;
+cParticleSystemLibrary kParticleSystemLibrary;
+cBonePool kBonePool;
 
 // The game modules.
 cModuleStartup kModuleStartup;

@@ -85,9 +85,24 @@ class cGame {
   cEntity* mPlayer = nullptr;
   int32_t mCurrentZone = -1;
   cModel* mTargetModel = nullptr;
+  // The player's group (at most five others, the player not among them). True for the player while the
+  // group is not empty, and for every member.
+  std::vector<cEntity*> mGroupMembers;
+  bool isInGroup(const cEntity* entity) const;
+  // Per class id (type code) the three bounds of a new body model, from "data\classes.dat".
+  static constexpr int kClassCount = 2048;
+  float mClassBoxes[kClassCount][3] = {};
   // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
   std::vector<float> mZoneTimesOfDay;
   std::vector<std::wstring> mZoneSkyTextures;
 };
+
+inline bool cGame::isInGroup(const cEntity* entity) const {
+  if (!entity || mGroupMembers.empty()) return false;
+  if (entity == mPlayer) return true;
+  for (const cEntity* member : mGroupMembers)
+    if (member == entity) return true;
+  return false;
+}
 
 extern cGame kGame;

@@ -37,6 +37,15 @@ bool inGameLoop() { return kGame.mCurrentModule && kGame.mCurrentModule->mName =
 bool hidePlayerModels() { return kGame.mDebugSwitches[cGame::kSwitchF6] != 0; }
 bool hideNameTags() { return kGame.mDebugSwitches[cGame::kSwitchF8] != 0; }
 
+bool isInGroup(const cEntity* entity) { return kGame.isInGroup(entity); }
+
+bool classBounds(int typeCode, cVector3& halfExtents) {
+  if (typeCode < 0 || typeCode >= cGame::kClassCount) return false;
+  const float* box = kGame.mClassBoxes[typeCode];
+  halfExtents = {box[0], box[1], box[2]};
+  return true;
+}
+
 void clearTargetIfModel(const cModel* model) {
   if (model && kGame.mTargetModel == model) kGame.mTargetModel = nullptr;
 }

@@ -1,9 +1,43 @@
-// Scaffold: particle systems are not built yet; the step does nothing.
-#include "scene/particles.h"
-
+// Scaffold: particle systems are not built yet. The library makes inert stand-in systems (no particles,
+// never finished), so the nodes that carry them exist and are placed, kept and deleted as the real ones
+// will be; the step does nothing.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/scaffold_trace.h"
+#include "scene/particles.h"
+
+class cParticleSystem {};
+
+cSG_ParticleSystem::cSG_ParticleSystem(cParticleSystem* system) : cModel(true), mSystem(system) {
+  mTransparent = 1;
+  mAfterHDR = 1;
+  mOcclusionCandidate = 0;
+}
+
+cSG_ParticleSystem* cSG_ParticleSystem::create(cParticleSystem* system, bool noDistanceCull) {
+  if (!system) return nullptr;
+  auto* node = new cSG_ParticleSystem(system);
+  node->mNoDistanceCull = noDistanceCull ? 1 : 0;
+  kParticleSystems.push_back(node);
+  return node;
+}
+
+cSG_ParticleSystem::~cSG_ParticleSystem() {
+  std::erase(kParticleSystems, this);
+  delete mSystem;
+}
+
+void cSG_ParticleSystem::setStartColour(float r, float g, float b, float a) {
+  char entry[96];
+  std::snprintf(entry, sizeof entry, "cSG_ParticleSystem::setStartColour(%g, %g, %g, %g)", r, g, b, a);
+  cScaffoldTrace::call(entry);
+}
+
+cParticleSystem* cParticleSystemLibrary::createSystem(const std::string& name) {
+  cScaffoldTrace::call("cParticleSystemLibrary::createSystem(" + name + ")");
+  return new cParticleSystem;
+}
 
 void stepParticleSystems(float dt) {
   char entry[64];

@@ -7,6 +7,13 @@
 class cModel;
 struct cWalkMesh;
 
+// A point of a timed walk path: where, and when it is reached (ms from the movement's start).
+struct cWayPoint {
+  float x, y, z;
+  float t;
+};
+static_assert(sizeof(cWayPoint) == 16);
+
 class cPhysics {
  public:
   bool init();

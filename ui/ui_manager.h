@@ -8,6 +8,7 @@
 struct IDirect3DBaseTexture9;
 struct IDirect3DSurface9;
 class cTextureRef;
+class cWindow;
 
 // Commands of the user-interface batch and their data words. A vertex is five words: x, y, u, v (f32 bits)
 // and the ARGB colour.
@@ -32,6 +33,10 @@ class cUIManager {
   // The user-interface render, between the game module's stage-1 and stage-2 hooks.
   void render();
   void showLoadingScreen(bool visible);
+  // The loading bar at value of the range from..to.
+  void setLoadingProgress(float from, float to, float value);
+  // Takes the window out of the lists and deletes it.
+  void removeWindow(cWindow* window);
   // Next picture of the loading animation (loading pump, frame-ready passes).
   void advanceLoadingAnimation();
   // Batch: the texture of the quads that follow (loaded at once when it is not resident; keep-alive

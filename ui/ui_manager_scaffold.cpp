@@ -1,7 +1,10 @@
 // Scaffold: the user interface is not built yet; these entry points do nothing and report success.
 #include "ui/ui_manager.h"
 
+#include <cstdio>
+
 #include "core/scaffold_trace.h"
+#include "ui/windows/window.h"
 
 bool cUIManager::init() { return cScaffoldTrace::call("cUIManager::init"); }
 void cUIManager::update() { cScaffoldTrace::call("cUIManager::update"); }
@@ -11,6 +14,18 @@ void cUIManager::render() { cScaffoldTrace::call("cUIManager::render"); }
 void cUIManager::showLoadingScreen(bool visible) {
   cScaffoldTrace::call(visible ? "cUIManager::showLoadingScreen(true)"
                                : "cUIManager::showLoadingScreen(false)");
+}
+
+void cUIManager::setLoadingProgress(float from, float to, float value) {
+  char entry[96];
+  std::snprintf(entry, sizeof entry, "cUIManager::setLoadingProgress(%g, %g, %g)", from, to, value);
+  cScaffoldTrace::call(entry);
+}
+
+// No drawing list yet: the window is only deleted.
+void cUIManager::removeWindow(cWindow* window) {
+  cScaffoldTrace::call("cUIManager::removeWindow");
+  delete window;
 }
 
 void cUIManager::advanceLoadingAnimation() { cScaffoldTrace::call("cUIManager::advanceLoadingAnimation"); }

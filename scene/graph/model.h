@@ -165,7 +165,7 @@ class cModel : private boost::noncopyable {
  private:
   void fillOwnVertexBuffer();
   cAnimationTrack mOwnTrack;
-  cAnimationController mController{&mOwnTrack};
+  cAnimationController mController{this};
 };
 
 // Boxes that hide what lies behind them (drawn nothing).

@@ -17,6 +17,7 @@
 
 class cModel;
 class cEntity;
+class cItem;
 class cRenderStateCache;
 struct cWalkMesh;
 
@@ -102,7 +103,7 @@ class cSceneManager {
   // Detaches the model from its parent and takes it out of the roots; it is not deleted.
   void removeModel(cModel* model);
   cEntity* createEntity(cModel* skeletonTemplate, cModel* bodyMesh, const cVector3& position,
-                        const char* name, int typeCode, const struct cItem* classRecord);
+                        const char* name, int typeCode, const cItem* classRecord);
   bool removeEntity(cEntity* entity);
   cEntity* findEntity(uint32_t id) const;
   // Empties the scene except the local player and its models.

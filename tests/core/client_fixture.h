@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "core/scaffold_trace.h"
 #include "core/text.h"
 #include "core/timer.h"
+#include "core/xml_parser.h"
 #include "game/game.h"
 #include "game/game_module.h"
 #include "graphics/font_manager.h"
@@ -25,6 +28,7 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
+#include "tests/support/temp_dir.h"
 
 // A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
 class cRecordingModule : public cGameModule {
@@ -47,6 +51,15 @@ class cRecordingModule : public cGameModule {
     return 0;
   }
 };
+
+// The smallest clip database the engine start accepts ("base\data\animation.dat", scrambled, no clips) in the
+// working folder; its two tags are the range of the start's loading bar.
+inline void writeEmptyClipDatabase() {
+  std::string text = "<?xml version=\"1.0\"?><animations></animations>";
+  cXmlParser::unscramble(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  std::filesystem::create_directories("base/data");
+  std::ofstream("base/data/animation.dat", std::ios::binary) << text;
+}
 
 struct cLoggedLine {
   uint32_t colour;

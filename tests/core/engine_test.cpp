@@ -20,7 +20,15 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
-class EngineTest : public cClientTest {};
+// The engine start needs the clip database, which the test's own working folder holds.
+class EngineTest : public cClientTest {
+ protected:
+  void SetUp() override {
+    cClientTest::SetUp();
+    writeEmptyClipDatabase();
+  }
+  cTempWorkingDir mDir;
+};
 
 // The engine started, with a recording module current and the first frame-ready pass behind it.
 class EngineFrameTest : public cClientTest {
@@ -186,7 +194,7 @@ const Trace kStartOrder = {"cSoundManager::init",
                            "cInputManager::init",
                            "cUIManager::showLoadingScreen(true)",
                            "cItemManager::loadItemDefinitions",
-                           "cAnimationManager::load",
+                           "cUIManager::setLoadingProgress(0, 2, 0)",
                            "cGame::init",
                            "cModuleStartup::activate"};
 
@@ -244,7 +252,7 @@ struct cFatalModule {
   const char* name;  // as the log names it
 };
 
-class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {};
+class EngineStartFailure : public EngineTest, public ::testing::WithParamInterface<cFatalModule> {};
 
 TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   const auto [entry, name] = GetParam();
@@ -267,12 +275,24 @@ INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
                          ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
                                            cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
                                            cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
-                                           cFatalModule{"cAnimationManager::load", "animasyon yöneticisi"},
                                            cFatalModule{"cGame::init", "oyun mantığı modülü"}),
                          [](const ::testing::TestParamInfo<cFatalModule>& info) {
                            std::string name = info.param.entry;
                            return name.substr(0, name.find(':'));
                          });
+
+// The clip database is the one data file without which the game does not start.
+TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {
+  std::filesystem::remove("base/data/animation.dat");
+  const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
+  const auto itemsLoaded =
+      std::find(kStartOrder.begin(), kStartOrder.end(), "cItemManager::loadItemDefinitions");
+  EXPECT_EQ(calls, Trace(kStartOrder.begin(), itemsLoaded + 1));
+  ASSERT_NE(logged("Hata: animasyon yöneticisi başlatılamadı"), nullptr);
+  EXPECT_EQ(logged("Hata: animasyon yöneticisi başlatılamadı")->colour, kLogError);
+  EXPECT_EQ(logged("oyun mantığı modülü aktif"), nullptr);
+  kEngine.shutdown();
+}
 
 // Only the graphics failure tells the player in a box.
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {

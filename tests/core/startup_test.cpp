@@ -77,6 +77,7 @@ class StartupTest : public cClientTest {
  protected:
   void SetUp() override {
     cClientTest::SetUp();
+    writeEmptyClipDatabase();
     resetAccessibilityRecords();
     cSystemFacts& facts = systemFacts();
     facts.postLauncherEvent = [this](const char* name) {

@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/xml_parser.h"
 #include "process.h"
 
 namespace {
@@ -22,13 +24,21 @@ namespace fs = std::filesystem;
 // Test sources compile narrow literals to Windows-1254 (the log's bytes); standard error is UTF-8.
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+// The smallest clip database (scrambled, no clips): the engine start needs the file.
+void writeClipDatabase(const std::string& path) {
+  std::string text = "<?xml version=\"1.0\"?><animations></animations>";
+  cXmlParser::unscramble(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 class StartupProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/zenthara-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     mFolder = pattern;
-    fs::create_directories(mFolder + "/base");
+    fs::create_directories(mFolder + "/base/data");
+    writeClipDatabase(mFolder + "/base/data/animation.dat");
     fs::create_directories(mFolder + "/run");
     fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
