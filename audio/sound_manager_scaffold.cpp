@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audio_source.h"
 #include "audio/sound_manager.h"
 #include "core/scaffold_trace.h"
 #include "core/text.h"
@@ -21,6 +22,11 @@ std::map<std::wstring, std::unique_ptr<cAudioSample>>& standInSamples() {
 }
 
 }  // namespace
+
+// No voice is ever made; the class only needs its functions to exist.
+cAudioSource::~cAudioSource() = default;
+void cAudioSource::play() {}
+void cAudioSource::setPosition(float, float, float) {}
 
 int cSoundManager::init() { return cScaffoldTrace::call("cSoundManager::init") ? 1 : 0; }
 void cSoundManager::update() { cScaffoldTrace::call("cSoundManager::update"); }

@@ -16,7 +16,7 @@ class cSG_ParticleSystem : public cModel {
   // Null for a null system; else a new node owning the system, appended to kParticleSystems. The caller
   // adds it to the scene or hangs it under a model.
   static cSG_ParticleSystem* create(cParticleSystem* system, bool noDistanceCull);
-  // Leaves kParticleSystems and deletes the system.
+  // Leaves kParticleSystems, lets the entity that owns it forget it, and deletes the system.
   ~cSG_ParticleSystem() override;
 
   void renderHilite(int) override {}

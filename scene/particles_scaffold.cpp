@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/scaffold_trace.h"
+#include "scene/actors/entity.h"
 #include "scene/particles.h"
 
 class cParticleSystem {};
@@ -25,6 +26,7 @@ cSG_ParticleSystem* cSG_ParticleSystem::create(cParticleSystem* system, bool noD
 
 cSG_ParticleSystem::~cSG_ParticleSystem() {
   std::erase(kParticleSystems, this);
+  if (mOwnerEntity) mOwnerEntity->forgetParticleNode(this);
   delete mSystem;
 }
 

@@ -174,6 +174,8 @@ class cEntity {
   void createAnimationParticleSystem();
   void createShadow();
   void setHighlightEffect(bool show, float red, float green, float blue, float alpha, const char* name);
+  // A particle node of the entity is being deleted (by whoever does it): the entity lets go of it.
+  void forgetParticleNode(const cSG_ParticleSystem* node);
 
   // The wide format's result (at most 1024 characters) over the entity, stacked below a newer text.
   void addFloatingText(uint32_t colour, const wchar_t* format, ...);
@@ -243,8 +245,8 @@ class cEntity {
   std::list<cStatusEffect> mStatusEffects;
 
  private:
-  // A node of a particle template, kept (so the particle step never deletes it behind the entity's back)
-  // and added to the scene; null when the template makes no system.
+  // A node of a particle template, kept (so the particle step never deletes it behind the entity's back),
+  // owned by the entity and added to the scene; null when the template makes no system.
   cSG_ParticleSystem* makeParticleNode(const std::string& templateName, bool noDistanceCull);
   void moveAlongWayPoints();
   void placeAttachments();

@@ -113,8 +113,10 @@ void cEntity::showAttributeChange(int id, float change) {
   const cAttributeDisplay& entry = kAttributeDisplayTable[id];
   if (entry.mName.empty()) return;
   if (id == ATTR_MONEY && getAttribute(ATTR_LEVEL) > 48.0f) return;
-  const bool hostileEnergy = id == ATTR_ENERGY && gamelink::player() && getRelation() == RELATION_HOSTILE;
-  if (this != gamelink::player() && !gamelink::isInGroup(this) && !hostileEnergy) return;
+  const cEntity* player = gamelink::player();
+  const bool hostileEnergy =
+      id == ATTR_ENERGY && player && this != player && getRelation() == RELATION_HOSTILE;
+  if (this != player && !gamelink::isInGroup(this) && !hostileEnergy) return;
   const std::wstring name = toWide(entry.mName);
   if (change > 0.0f)
     addFloatingText(entry.mRise, L"+%.0f %ls", change, name.c_str());

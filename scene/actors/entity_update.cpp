@@ -54,8 +54,14 @@ cSG_ParticleSystem* cEntity::makeParticleNode(const std::string& templateName, b
       cSG_ParticleSystem::create(kParticleSystemLibrary.createSystem(templateName), noDistanceCull);
   if (!node) return nullptr;
   node->mKeep = 1;
+  node->mOwnerEntity = this;
   kSceneManager.addModel(node);
   return node;
+}
+
+void cEntity::forgetParticleNode(const cSG_ParticleSystem* node) {
+  for (cSG_ParticleSystem** slot : {&mShadowSystem, &mHighlightSystem, &mAnimationSystem, &mEffectSystem})
+    if (*slot == node) *slot = nullptr;
 }
 
 void cEntity::createAnimationParticleSystem() {

@@ -1,5 +1,5 @@
-// Bones: their transforms, the skinning of their owner's vertices, the template pool, and the cloning and
-// skin binding of entity skeletons.
+// Bones: their transforms, the skinning of their owner's vertices, and the cloning and skin binding of
+// entity skeletons.
 #include "scene/graph/bone.h"
 
 #include <algorithm>
@@ -15,10 +15,6 @@
 cBone::cBone() {
   mBoxHalfExtents = {0.5f, 0.1f, 0.1f};
   mBoxCenter = {-0.5f, 0.0f, 0.0f};
-}
-
-void cBone::operator delete(void* block) noexcept {
-  if (!kBonePool.release(block)) ::operator delete(block);
 }
 
 void cBone::appendWeights(const cBoneWeight* records, size_t count, uint32_t vertexOffset) {
@@ -109,43 +105,6 @@ void cBone::render(int pass) { renderChildren(pass); }
 void cBone::renderBounds() {
   drawBox(0x7FFFFFFF);
   for (cModel* child : mChildren) child->renderBounds();
-}
-
-// ---- the pool
-
-cBonePool::cBonePool() { mBlocks.push_back(new cSlot[kBlockSize]); }
-
-cBonePool::~cBonePool() {
-  if (mLive != 0) return;
-  for (cSlot* block : mBlocks) delete[] block;
-  mBlocks.clear();
-}
-
-cBone* cBonePool::allocate() {
-  cSlot* slot = nullptr;
-  if (!mFreeSlots.empty()) {
-    slot = mFreeSlots.back();
-    mFreeSlots.pop_back();
-  } else {
-    if (mBlocks.empty() || mUsedInLastBlock == kBlockSize) {
-      mBlocks.push_back(new cSlot[kBlockSize]);
-      mUsedInLastBlock = 0;
-    }
-    slot = mBlocks.back() + mUsedInLastBlock++;
-  }
-  ++mLive;
-  return new (slot) cBone;
-}
-
-bool cBonePool::release(void* block) noexcept {
-  const auto* address = static_cast<const cSlot*>(block);
-  for (cSlot* start : mBlocks) {
-    if (address < start || address >= start + kBlockSize) continue;
-    mFreeSlots.push_back(start + (address - start));
-    --mLive;
-    return true;
-  }
-  return false;
 }
 
 // ---- skeletons of entities

@@ -26,9 +26,10 @@ class cBone : public cModel {
   cBone();
 
   // Bones of the pool go back to it, other bones to the heap.
-  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void* operator new(std::size_t size);
   static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void* block) noexcept;
+  static void operator delete(void*, void*) noexcept {}
 
   // The skinning step, then the children.
   void prepareToRender(int pass) override;
