@@ -19,8 +19,8 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/effect_manager.h"
 #include "scene/particles.h"
-#include "scene/physics.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 

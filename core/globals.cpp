@@ -27,8 +27,9 @@
 #include "scene/effect_manager.h"
 #include "scene/graph/bone.h"
 #include "scene/particles.h"
-#include "scene/physics.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/game_pack_loader.h"
+#include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "zenthara_settings.h"
@@ -77,7 +78,13 @@ cUIManager kUIManager;
 cEffectManager kEffectManager;
 std::vector<cSG_ParticleSystem*> kParticleSystems;
 cParticleSystemLibrary kParticleSystemLibrary;
+cKeyFramePool kKeyFramePool;
 cBonePool kBonePool;
+std::map<int, cModel*> kPackModels;
+std::map<int, cMaterial> kPackMaterials;
+std::vector<cModel*> kPackDeferredModels;
+std::vector<cModel*> kPackDeferredLinks;
+cModel* gPackCurrentModel = nullptr;
 
 // The game modules.
 cModuleStartup kModuleStartup;

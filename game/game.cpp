@@ -56,4 +56,7 @@ void cGame::shutdown() {
     mCurrentModule = nullptr;
   }
   mModules.clear();
+  delete[] mMusicRegionGrid;
+  delete[] mSoundRegionGrid;
+  mMusicRegionGrid = mSoundRegionGrid = nullptr;
 }

@@ -32,6 +32,12 @@ std::wstring zoneSkyTexture() {
   return kGame.mZoneSkyTextures[zone];
 }
 
+int currentZone() { return kGame.mCurrentZone; }
+
+int zoneFileNumber() { return kGame.getZoneFileNumber(kGame.mCurrentZone); }
+
+std::wstring zoneGroupName() { return kGame.getZoneGroupName(kGame.mCurrentZone); }
+
 bool inGameLoop() { return kGame.mCurrentModule && kGame.mCurrentModule->mName == "gameloop"; }
 
 bool hidePlayerModels() { return kGame.mDebugSwitches[cGame::kSwitchF6] != 0; }

@@ -1,6 +1,6 @@
-// Scaffold: particle systems are not built yet. The library makes inert stand-in systems (no particles,
-// never finished), so the nodes that carry them exist and are placed, kept and deleted as the real ones
-// will be; the step does nothing.
+// Scaffold: particle systems are not built yet. The library holds every named template as an inert stand-in
+// system (no particles, never finished), so the nodes that carry them exist and are placed, kept and deleted
+// as the real ones will be; no template has an empty name. The step does nothing.
 #include <algorithm>
 #include <cstdio>
 
@@ -8,15 +8,18 @@
 #include "scene/actors/entity.h"
 #include "scene/particles.h"
 
-class cParticleSystem {};
+class cParticleSystem__base {
+ public:
+  virtual ~cParticleSystem__base() = default;
+};
 
-cSG_ParticleSystem::cSG_ParticleSystem(cParticleSystem* system) : cModel(true), mSystem(system) {
+cSG_ParticleSystem::cSG_ParticleSystem(cParticleSystem__base* system) : cModel(true), mSystem(system) {
   mTransparent = 1;
   mAfterHDR = 1;
   mOcclusionCandidate = 0;
 }
 
-cSG_ParticleSystem* cSG_ParticleSystem::create(cParticleSystem* system, bool noDistanceCull) {
+cSG_ParticleSystem* cSG_ParticleSystem::create(cParticleSystem__base* system, bool noDistanceCull) {
   if (!system) return nullptr;
   auto* node = new cSG_ParticleSystem(system);
   node->mNoDistanceCull = noDistanceCull ? 1 : 0;
@@ -36,9 +39,9 @@ void cSG_ParticleSystem::setStartColour(float r, float g, float b, float a) {
   cScaffoldTrace::call(entry);
 }
 
-cParticleSystem* cParticleSystemLibrary::createSystem(const std::string& name) {
+cParticleSystem__base* cParticleSystemLibrary::createSystem(const std::string& name) {
   cScaffoldTrace::call("cParticleSystemLibrary::createSystem(" + name + ")");
-  return new cParticleSystem;
+  return name.empty() ? nullptr : new cParticleSystem__base;
 }
 
 void stepParticleSystems(float dt) {

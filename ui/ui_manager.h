@@ -33,7 +33,7 @@ class cUIManager {
   // The user-interface render, between the game module's stage-1 and stage-2 hooks.
   void render();
   void showLoadingScreen(bool visible);
-  // The loading bar at value of the range from..to.
+  // The loading bar at value within from..to.
   void setLoadingProgress(float from, float to, float value);
   // Takes the window out of the lists and deletes it.
   void removeWindow(cWindow* window);

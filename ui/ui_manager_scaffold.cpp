@@ -1,7 +1,7 @@
 // Scaffold: the user interface is not built yet; these entry points do nothing and report success.
 #include "ui/ui_manager.h"
 
-#include <cstdio>
+#include <string>
 
 #include "core/scaffold_trace.h"
 #include "ui/windows/window.h"
@@ -17,9 +17,9 @@ void cUIManager::showLoadingScreen(bool visible) {
 }
 
 void cUIManager::setLoadingProgress(float from, float to, float value) {
-  char entry[96];
-  std::snprintf(entry, sizeof entry, "cUIManager::setLoadingProgress(%g, %g, %g)", from, to, value);
-  cScaffoldTrace::call(entry);
+  cScaffoldTrace::call("cUIManager::setLoadingProgress(" + std::to_string(static_cast<int>(from)) + "," +
+                       std::to_string(static_cast<int>(to)) + "," + std::to_string(static_cast<int>(value)) +
+                       ")");
 }
 
 // No drawing list yet: the window is only deleted.

@@ -34,10 +34,10 @@ void cAnimationController::bindTrack(cAnimationTrack* track) {
   mActiveTrack = track;
   mKeyIndex = 0;
   if (!track) return;
-  mStartTime = mCurrentTime = track->mStart;
-  mEndTime = track->mEnd;
-  mLoopStartTime = track->mLoopStart;
-  mLoopEndTime = track->mLoopEnd;
+  mStartTime = mCurrentTime = track->mStartTime;
+  mEndTime = track->mEndTime;
+  mLoopStartTime = track->mLoopStartTime;
+  mLoopEndTime = track->mLoopEndTime;
 }
 
 void cAnimationController::setClip(const cAnimationClip* clip) {
@@ -66,7 +66,7 @@ void cAnimationController::blendTo(const cAnimationClip* clip, float seconds) {
 float cAnimationController::getClipLength() const { return std::max(mEndTime - mStartTime, 1.0f); }
 
 bool cAnimationController::interpolate(float time, uint32_t& keyIndex, cKeyFrame& out) const {
-  const std::vector<cKeyFrame*>& keys = mActiveTrack->mKeys;
+  const std::vector<cKeyFrame*>& keys = *mActiveTrack;
   const auto count = static_cast<uint32_t>(keys.size());
   if (keyIndex >= count) keyIndex = 0;
   uint32_t later = keyIndex;
@@ -83,7 +83,7 @@ bool cAnimationController::interpolate(float time, uint32_t& keyIndex, cKeyFrame
 }
 
 void cAnimationController::advance(float seconds) {
-  const float wrap = mOwnerModel && mOwnerModel->mLoopWholeTrack ? mActiveTrack->mLoopEnd : mLoopEndTime;
+  const float wrap = mOwnerModel && mOwnerModel->mLoopWholeTrack ? mActiveTrack->mLoopEndTime : mLoopEndTime;
   mCurrentTime += seconds;
   if (mCurrentTime < wrap) return;
   if (!mLoops) {
@@ -117,7 +117,7 @@ cKeyFrame* cAnimationController::getAnimatedKey() {
     return nullptr;
   }
   if (mActiveTrack->size() == 1) {
-    const cKeyFrame& only = *mActiveTrack->mKeys[0];
+    const cKeyFrame& only = *mActiveTrack->front();
     mCurrentKey.mPosition = only.mPosition;
     mCurrentKey.mPositionW = only.mPositionW;
     mCurrentKey.mRotation = only.mRotation;

@@ -13,24 +13,23 @@ class cModel;
 struct cAnimationClip;
 
 struct cKeyFrame {
-  float mTime = 0.0f;  // seconds
+  // Seconds from the start of the track.
+  float mTime = 0.0f;
   cVector3 mPosition{0.0f, 0.0f, 0.0f};
   float mPositionW = 1.0f;
   cQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
   uint32_t mWord = 0;
 };
 
-// A node's keys in file order (times ascending within a clip window); the keys belong to the key pool.
-struct cAnimationTrack {
-  size_t size() const { return mKeys.size(); }
-  bool empty() const { return mKeys.empty(); }
-  void append(cKeyFrame* key) { mKeys.push_back(key); }
+// A node's keys in file order (times ascending within a clip window), with the times its clips play between
+// (seconds); the keys belong to the key pool.
+struct cAnimationTrack : std::vector<cKeyFrame*> {
+  void append(cKeyFrame* key) { push_back(key); }
 
-  std::vector<cKeyFrame*> mKeys;
-  float mStart = 0.0f;
-  float mEnd = 0.0f;
-  float mLoopStart = 0.0f;
-  float mLoopEnd = 0.0f;
+  float mStartTime = 0.0f;
+  float mEndTime = 0.0f;
+  float mLoopStartTime = 0.0f;
+  float mLoopEndTime = 0.0f;
 };
 
 class cAnimationController {

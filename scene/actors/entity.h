@@ -14,7 +14,7 @@
 
 #include "core/math.h"
 #include "graphics/font_manager.h"
-#include "scene/physics.h"
+#include "scene/world/physics.h"
 
 class cEntity;
 class cModel;

@@ -26,7 +26,7 @@
 #include "scene/graph/bone.h"
 #include "scene/graph/model.h"
 #include "scene/particles.h"
-#include "scene/physics.h"
+#include "scene/world/physics.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/window/window.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 
 namespace {
 
@@ -186,15 +187,14 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The graphics device, the textures, the objects archive and the fonts are real and leave no trace; the
-// start-order test finds them in the log instead.
+// The collision world, the graphics device, the textures, the objects archive and the fonts are real and
+// leave no trace; the start-order test finds them in the log instead.
 const Trace kStartOrder = {"cSoundManager::init",
-                           "cPhysics::init",
                            "cUIManager::init",
                            "cInputManager::init",
                            "cUIManager::showLoadingScreen(true)",
                            "cItemManager::loadItemDefinitions",
-                           "cUIManager::setLoadingProgress(0, 2, 0)",
+                           "cUIManager::setLoadingProgress(0,2,0)",
                            "cGame::init",
                            "cModuleStartup::activate"};
 
@@ -206,6 +206,7 @@ HINSTANCE testInstance() {
 TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
+  EXPECT_TRUE(kPhysics.isInitialised());
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -272,8 +273,7 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
-                         ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
-                                           cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
+                         ::testing::Values(cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
                                            cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
                                            cFatalModule{"cGame::init", "oyun mantığı modülü"}),
                          [](const ::testing::TestParamInfo<cFatalModule>& info) {
@@ -298,7 +298,7 @@ TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"cSoundManager::init", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"cSoundManager::init"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -327,11 +327,12 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "cSoundManager::clearSampleCache", "test.deactivate", "cInputManager::shutdown",
-                   "cPhysics::shutdown", "device lost signal, loader stopped, fonts open"}));
+                   "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
   for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
+  EXPECT_FALSE(kPhysics.isInitialised());
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
 

@@ -27,6 +27,9 @@ class cLogCapture {
     return false;
   }
   size_t size() const { return mLines.size(); }
+  // Every line so far, with its colour, in order.
+  const std::vector<std::pair<uint32_t, std::string>>& lines() const { return mLines; }
+  void clear() { mLines.clear(); }
 
  private:
   std::vector<std::pair<uint32_t, std::string>> mLines;

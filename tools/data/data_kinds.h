@@ -13,3 +13,6 @@ void addParticleData(cDataSet& data);
 void addTextureData(cDataSet& data);
 void addFontData(cDataSet& data);
 void addShaderData(cDataSet& data);
+// Zone 0 (Eminönü): packs, pictures, grids; and its region grids.
+void addZoneData(cDataSet& data);
+void addZoneRegionData(cDataSet& data);

@@ -68,8 +68,8 @@ class cActorTest : public cGraphicsTest {
     cAnimationTrack& made = mTracks.back();
     for (cKeyFrame* k : keys) made.append(k);
     if (!keys.empty()) {
-      made.mStart = made.mLoopStart = keys.front()->mTime;
-      made.mEnd = made.mLoopEnd = keys.back()->mTime;
+      made.mStartTime = made.mLoopStartTime = keys.front()->mTime;
+      made.mEndTime = made.mLoopEndTime = keys.back()->mTime;
     }
     return &made;
   }

@@ -168,9 +168,9 @@ TEST_F(ClipDatabaseTest, EachClipListMovesTheLoadingBarAndAQuitStopsTheLoad) {
   cScaffoldTrace::startRecording();
   ASSERT_EQ(kAnimationManager.load(), 1);
   // Six tags: the root, two lists, two clips, each opened and closed.
-  const std::vector<std::string> progress = {"cUIManager::setLoadingProgress(0, 10, 0)",
-                                             "cUIManager::setLoadingProgress(0, 10, 1)",
-                                             "cUIManager::setLoadingProgress(0, 10, 2)"};
+  const std::vector<std::string> progress = {"cUIManager::setLoadingProgress(0,10,0)",
+                                             "cUIManager::setLoadingProgress(0,10,1)",
+                                             "cUIManager::setLoadingProgress(0,10,2)"};
   EXPECT_EQ(cScaffoldTrace::stopRecording(), progress);
   kEngine.mQuit = 1;
   EXPECT_EQ(kAnimationManager.load(), 0);
