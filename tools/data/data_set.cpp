@@ -61,8 +61,9 @@ void buildDataSet(const std::filesystem::path& workingFolder) {
   // New kinds of data join this list; a kind that packs into an archive only adds members, finish()
   // writes the archives.
   static void (*const kinds[])(cDataSet&) = {
-      addAnimationData, addItemData,   addSkillData,   addMusicData, addHelpData, addSoundData,
-      addParticleData,  addShaderData, addTextureData, addFontData,  addZoneData, addZoneRegionData,
+      addAnimationData, addItemData,       addSkillData,     addMusicData,   addHelpData,
+      addSoundData,     addParticleData,   addShaderData,    addTextureData, addFontData,
+      addZoneData,      addZoneRegionData, addCharacterData,
   };
   cDataSet data(workingFolder);
   for (auto add : kinds) add(data);

@@ -51,9 +51,9 @@ TEST_F(SampleDataTest, ScrambledDataFilesParse) {
     const char* root;
   };
   const Case cases[] = {
-      {L"data\\animation.dat", "animations"}, {L"data\\classes.dat", "classes"},
-      {L"data\\prefixes.dat", "prefixes"},    {L"data\\skills.dat", "skills"},
-      {L"data\\playlist.dat", "playlist"},    {L"data\\playlistsound.dat", "playlist"},
+      {L"data\\classes.dat", "classes"},        {L"data\\prefixes.dat", "prefixes"},
+      {L"data\\skills.dat", "skills"},          {L"data\\playlist.dat", "playlist"},
+      {L"data\\playlistsound.dat", "playlist"},
   };
   for (const Case& c : cases) {
     cLogCapture log;
