@@ -44,29 +44,24 @@ struct cLimbMaterials {
   uint32_t sleeve, forearm, hand, thigh, calf, foot;
 };
 
-// Arms and legs of a two-legged figure on its skeleton.
-void humanLimbs(cSkinnedMesh& m, const cSkeleton& s, float h, cLimbMaterials mat, float girth) {
-  for (const char* side : {"_l", "_r"}) {
-    const std::string k = side;
-    const auto j = [&](const char* bone) {
-      return s.bones[static_cast<size_t>(s.index("bip_" + std::string(bone) + k))].joint;
-    };
-    const int upper = s.index("bip_upperarm" + k), fore = s.index("bip_forearm" + k),
-              hand = s.index("bip_hand" + k);
-    m.segment(upper, s.index("bip_spine1"), j("upperarm"), j("forearm"),
+// Arms and legs of a two-legged figure on its skeleton; k scales the 5.8-unit figure.
+void humanLimbs(cSkinnedMesh& m, const cSkeleton& s, float k, cLimbMaterials mat, float girth) {
+  for (const std::string side : {"_l", "_r"}) {
+    const auto bone = [&](const char* name) { return s.index("bip_" + std::string(name) + side); };
+    const auto joint = [&](const char* name) { return s.bones[static_cast<size_t>(bone(name))].joint; };
+    m.segment(bone("upperarm"), s.index("bip_spine1"), joint("upperarm"), joint("forearm"),
               {{0, 0.17f * girth, 0.17f * girth}, {1, 0.13f * girth, 0.13f * girth}}, mat.sleeve);
-    m.segment(fore, upper, j("forearm"), j("hand"), {{0, 0.13f * girth, 0.13f * girth}, {1, 0.1f, 0.1f}},
-              mat.forearm);
-    m.segment(hand, fore, j("hand"), j("hand") + cV{0, -0.5f * h, 0},
+    m.segment(bone("forearm"), bone("upperarm"), joint("forearm"), joint("hand"),
+              {{0, 0.13f * girth, 0.13f * girth}, {1, 0.1f, 0.1f}}, mat.forearm);
+    m.segment(bone("hand"), bone("forearm"), joint("hand"), joint("hand") + cV{0, -0.5f * k, 0},
               {{0, 0.09f, 0.06f}, {0.6f, 0.1f, 0.05f}, {1, 0.06f, 0.04f}}, mat.hand);
-    const int thigh = s.index("bip_thigh" + k), calf = s.index("bip_calf" + k),
-              foot = s.index("bip_foot" + k);
-    m.segment(thigh, s.index("bip_pelvis"), j("thigh"), j("calf"),
+    m.segment(bone("thigh"), s.index("bip_pelvis"), joint("thigh"), joint("calf"),
               {{0, 0.24f * girth, 0.24f * girth}, {1, 0.17f, 0.17f}}, mat.thigh);
-    m.segment(calf, thigh, j("calf"), j("foot"), {{0, 0.17f, 0.17f}, {1, 0.12f, 0.12f}}, mat.calf);
-    const cV ankle = j("foot");
-    m.box(foot, calf, {ankle.x - 0.12f, 0.0f, -0.55f * h}, {ankle.x + 0.12f, ankle.y + 0.08f, 0.15f * h},
-          mat.foot);
+    m.segment(bone("calf"), bone("thigh"), joint("calf"), joint("foot"),
+              {{0, 0.17f, 0.17f}, {1, 0.12f, 0.12f}}, mat.calf);
+    const cV ankle = joint("foot");
+    m.box(bone("foot"), bone("calf"), {ankle.x - 0.12f, 0.0f, -0.55f * k},
+          {ankle.x + 0.12f, ankle.y + 0.08f, 0.15f * k}, mat.foot);
   }
 }
 
@@ -97,7 +92,7 @@ cClassModel man() {
   // Eyes, so the face shows which way the figure looks (the front is -z).
   for (float x : {-0.1f, 0.1f})
     m.box(s.index("bip_head"), -1, {x - 0.04f, 5.48f * k, -0.33f}, {x + 0.04f, 5.53f * k, -0.28f}, 5);
-  humanLimbs(m, s, h, {2, 2, 1, 3, 3, 4}, 1.0f);
+  humanLimbs(m, s, k, {2, 2, 1, 3, 3, 4}, 1.0f);
   return model;
 }
 
@@ -139,7 +134,7 @@ cClassModel woman() {
     const int thigh = s.index(v.position.x < 0.0f ? "bip_thigh_l" : "bip_thigh_r");
     v.weights = {{pelvis, 1.0f - 0.5f * down}, {thigh, 0.5f * down}};
   }
-  humanLimbs(m, s, h, {2, 1, 1, 1, 1, 4}, 0.85f);
+  humanLimbs(m, s, k, {2, 1, 1, 1, 1, 4}, 0.85f);
   return model;
 }
 
