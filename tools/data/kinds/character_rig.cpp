@@ -162,8 +162,8 @@ void cSkinnedMesh::face(uint32_t a, uint32_t b, uint32_t c, cV inside, uint32_t 
 }
 
 void cSkinnedMesh::segment(int bone, int blendBone, cV a, cV b, const std::vector<cRing>& rings,
-                           uint32_t material) {
-  constexpr int kSides = 10;
+                           uint32_t material, eCaps caps) {
+  constexpr int kSides = 6;
   const cV along = normalised(b - a);
   const cV reference = std::fabs(along.y) > 0.7f ? cV{0, 0, -1} : cV{0, 1, 0};
   const cV e1 = normalised(cross(reference, along)), e2 = cross(along, e1);
@@ -189,6 +189,7 @@ void cSkinnedMesh::segment(int bone, int blendBone, cV a, cV b, const std::vecto
   }
   // Caps, each a fan round its ring's centre, pushed slightly past the ring so they dome.
   for (const size_t r : {size_t{0}, ringVertices.size() - 1}) {
+    if (!(caps & (r == 0 ? kStartCap : kEndCap))) continue;
     const cRing& ring = rings[r];
     const cV centre = a + (b - a) * ring.t;
     const cV outward = r == 0 ? along * -1.0f : along;

@@ -82,11 +82,15 @@ struct cRing {
   float t, across, deep;
 };
 
+// Which ends of a segment are closed: ends that lie inside a neighbouring segment need no cap.
+enum eCaps : int { kOpen = 0, kStartCap = 1, kEndCap = 2, kBothCaps = 3 };
+
 class cSkinnedMesh {
  public:
-  // A closed tube from a to b around the bone, capped at both ends; the first ring also hangs on the
-  // blend bone (when given) half and half, so the joint bends smoothly.
-  void segment(int bone, int blendBone, cV a, cV b, const std::vector<cRing>& rings, uint32_t material);
+  // A tube from a to b around the bone, closed at the given ends; the first ring also hangs on the blend
+  // bone (when given) half and half, so the joint bends smoothly.
+  void segment(int bone, int blendBone, cV a, cV b, const std::vector<cRing>& rings, uint32_t material,
+               eCaps caps);
   // A box from lo to hi on one bone (feet, paws, the shield's parts).
   void box(int bone, int blendBone, cV lo, cV hi, uint32_t material);
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,7 @@ struct cClassModel {
   const cClass& info;
   cSkeleton skeleton;
   cSkinnedMesh mesh;
-  std::vector<cTexture> textures;  // material i + 1 is texture i
+  cAtlas atlas;  // the mesh's material i is cell i - 1
   cPoseOf pose;
   cV halfExtents;
 };
@@ -50,15 +49,15 @@ void humanLimbs(cSkinnedMesh& m, const cSkeleton& s, float k, cLimbMaterials mat
     const auto bone = [&](const char* name) { return s.index("bip_" + std::string(name) + side); };
     const auto joint = [&](const char* name) { return s.bones[static_cast<size_t>(bone(name))].joint; };
     m.segment(bone("upperarm"), s.index("bip_spine1"), joint("upperarm"), joint("forearm"),
-              {{0, 0.17f * girth, 0.17f * girth}, {1, 0.13f * girth, 0.13f * girth}}, mat.sleeve);
+              {{0, 0.17f * girth, 0.17f * girth}, {1, 0.13f * girth, 0.13f * girth}}, mat.sleeve, kStartCap);
     m.segment(bone("forearm"), bone("upperarm"), joint("forearm"), joint("hand"),
-              {{0, 0.13f * girth, 0.13f * girth}, {1, 0.1f, 0.1f}}, mat.forearm);
+              {{0, 0.13f * girth, 0.13f * girth}, {1, 0.1f, 0.1f}}, mat.forearm, kOpen);
     m.segment(bone("hand"), bone("forearm"), joint("hand"), joint("hand") + cV{0, -0.5f * k, 0},
-              {{0, 0.09f, 0.06f}, {0.6f, 0.1f, 0.05f}, {1, 0.06f, 0.04f}}, mat.hand);
+              {{0, 0.09f, 0.06f}, {0.6f, 0.1f, 0.05f}, {1, 0.06f, 0.04f}}, mat.hand, kEndCap);
     m.segment(bone("thigh"), s.index("bip_pelvis"), joint("thigh"), joint("calf"),
-              {{0, 0.24f * girth, 0.24f * girth}, {1, 0.17f, 0.17f}}, mat.thigh);
+              {{0, 0.24f * girth, 0.24f * girth}, {1, 0.17f, 0.17f}}, mat.thigh, kOpen);
     m.segment(bone("calf"), bone("thigh"), joint("calf"), joint("foot"),
-              {{0, 0.17f, 0.17f}, {1, 0.12f, 0.12f}}, mat.calf);
+              {{0, 0.17f, 0.17f}, {1, 0.12f, 0.12f}}, mat.calf, kOpen);
     const cV ankle = joint("foot");
     m.box(bone("foot"), bone("calf"), {ankle.x - 0.12f, 0.0f, -0.55f * k},
           {ankle.x + 0.12f, ankle.y + 0.08f, 0.15f * k}, mat.foot);
@@ -69,26 +68,27 @@ void humanLimbs(cSkinnedMesh& m, const cSkeleton& s, float k, cLimbMaterials mat
 cClassModel man() {
   const float h = 5.8f;
   cClassModel model{kClasses[0], humanSkeleton(h, 1.0f, 1.0f), {}, {}, humanPose, {0.7f, 2.9f, 0.45f}};
-  model.textures = {{"erkek_ten.dds", eSurface::kSkin, 214, 168, 132},
-                    {"erkek_gomlek.dds", eSurface::kCloth, 70, 96, 150},
-                    {"erkek_pantolon.dds", eSurface::kCloth, 96, 74, 52},
-                    {"cizme.dds", eSurface::kLeather, 58, 40, 30},
-                    {"erkek_sac.dds", eSurface::kHair, 62, 42, 26}};
+  model.atlas = {"erkek.dds",
+                 {{eSurface::kSkin, 214, 168, 132},
+                  {eSurface::kCloth, 70, 96, 150},
+                  {eSurface::kCloth, 96, 74, 52},
+                  {eSurface::kLeather, 58, 40, 30},
+                  {eSurface::kHair, 62, 42, 26}}};
   const cSkeleton& s = model.skeleton;
   cSkinnedMesh& m = model.mesh;
   const float k = h / 5.8f;
   m.segment(s.index("bip_pelvis"), -1, {0, 2.7f * k, 0}, {0, 3.35f * k, 0},
-            {{0, 0.42f, 0.28f}, {0.5f, 0.45f, 0.3f}, {1, 0.44f, 0.28f}}, 3);
+            {{0, 0.42f, 0.28f}, {0.5f, 0.45f, 0.3f}, {1, 0.44f, 0.28f}}, 3, kStartCap);
   m.segment(s.index("bip_spine"), s.index("bip_pelvis"), {0, 3.3f * k, 0}, {0, 4.0f * k, 0},
-            {{0, 0.44f, 0.28f}, {1, 0.5f, 0.3f}}, 2);
+            {{0, 0.44f, 0.28f}, {1, 0.5f, 0.3f}}, 2, kOpen);
   m.segment(s.index("bip_spine1"), s.index("bip_spine"), {0, 4.0f * k, 0}, {0, 4.9f * k, 0},
-            {{0, 0.5f, 0.3f}, {0.6f, 0.62f, 0.34f}, {1, 0.45f, 0.28f}}, 2);
+            {{0, 0.5f, 0.3f}, {0.6f, 0.62f, 0.34f}, {1, 0.45f, 0.28f}}, 2, kEndCap);
   m.segment(s.index("bip_neck"), s.index("bip_spine1"), {0, 4.85f * k, 0}, {0, 5.12f * k, 0},
-            {{0, 0.15f, 0.15f}, {1, 0.13f, 0.13f}}, 1);
+            {{0, 0.15f, 0.15f}, {1, 0.13f, 0.13f}}, 1, kOpen);
   m.segment(s.index("bip_head"), s.index("bip_neck"), {0, 5.05f * k, 0}, {0, 5.85f * k, 0},
-            {{0, 0.2f, 0.22f}, {0.3f, 0.3f, 0.33f}, {0.7f, 0.28f, 0.31f}, {1, 0.1f, 0.12f}}, 1);
+            {{0, 0.2f, 0.22f}, {0.3f, 0.3f, 0.33f}, {0.7f, 0.28f, 0.31f}, {1, 0.1f, 0.12f}}, 1, kOpen);
   m.segment(s.index("bip_head"), -1, {0, 5.45f * k, 0.02f}, {0, 5.92f * k, 0.02f},
-            {{0, 0.31f, 0.34f}, {0.6f, 0.27f, 0.3f}, {1, 0.06f, 0.06f}}, 5);
+            {{0, 0.31f, 0.34f}, {0.6f, 0.27f, 0.3f}, {1, 0.06f, 0.06f}}, 5, kEndCap);
   // Eyes, so the face shows which way the figure looks (the front is -z).
   for (float x : {-0.1f, 0.1f})
     m.box(s.index("bip_head"), -1, {x - 0.04f, 5.48f * k, -0.33f}, {x + 0.04f, 5.53f * k, -0.28f}, 5);
@@ -100,34 +100,36 @@ cClassModel man() {
 cClassModel woman() {
   const float h = 5.4f;
   cClassModel model{kClasses[1], humanSkeleton(h, 0.88f, 1.1f), {}, {}, humanPose, {0.65f, 2.7f, 0.45f}};
-  model.textures = {{"kadin_ten.dds", eSurface::kSkin, 226, 184, 150},
-                    {"kadin_elbise.dds", eSurface::kCloth, 168, 36, 48},
-                    {"kadin_sac.dds", eSurface::kHair, 30, 22, 20},
-                    {"cizme.dds", eSurface::kLeather, 58, 40, 30}};
+  model.atlas = {"kadin.dds",
+                 {{eSurface::kSkin, 226, 184, 150},
+                  {eSurface::kCloth, 168, 36, 48},
+                  {eSurface::kHair, 30, 22, 20},
+                  {eSurface::kLeather, 58, 40, 30}}};
   const cSkeleton& s = model.skeleton;
   cSkinnedMesh& m = model.mesh;
   const float k = h / 5.8f;
   const int pelvis = s.index("bip_pelvis");
-  m.segment(pelvis, -1, {0, 2.7f * k, 0}, {0, 3.35f * k, 0}, {{0, 0.46f, 0.32f}, {1, 0.43f, 0.29f}}, 2);
+  m.segment(pelvis, -1, {0, 2.7f * k, 0}, {0, 3.35f * k, 0}, {{0, 0.46f, 0.32f}, {1, 0.43f, 0.29f}}, 2,
+            kStartCap);
   m.segment(s.index("bip_spine"), pelvis, {0, 3.3f * k, 0}, {0, 4.0f * k, 0},
-            {{0, 0.42f, 0.27f}, {1, 0.38f, 0.26f}}, 2);
+            {{0, 0.42f, 0.27f}, {1, 0.38f, 0.26f}}, 2, kOpen);
   m.segment(s.index("bip_spine1"), s.index("bip_spine"), {0, 4.0f * k, 0}, {0, 4.9f * k, 0},
-            {{0, 0.38f, 0.26f}, {0.55f, 0.48f, 0.33f}, {1, 0.38f, 0.25f}}, 2);
+            {{0, 0.38f, 0.26f}, {0.55f, 0.48f, 0.33f}, {1, 0.38f, 0.25f}}, 2, kEndCap);
   m.segment(s.index("bip_neck"), s.index("bip_spine1"), {0, 4.85f * k, 0}, {0, 5.12f * k, 0},
-            {{0, 0.13f, 0.13f}, {1, 0.12f, 0.12f}}, 1);
+            {{0, 0.13f, 0.13f}, {1, 0.12f, 0.12f}}, 1, kOpen);
   m.segment(s.index("bip_head"), s.index("bip_neck"), {0, 5.05f * k, 0}, {0, 5.85f * k, 0},
-            {{0, 0.18f, 0.2f}, {0.3f, 0.27f, 0.3f}, {0.7f, 0.26f, 0.29f}, {1, 0.1f, 0.11f}}, 1);
+            {{0, 0.18f, 0.2f}, {0.3f, 0.27f, 0.3f}, {0.7f, 0.26f, 0.29f}, {1, 0.1f, 0.11f}}, 1, kOpen);
   m.segment(s.index("bip_head"), -1, {0, 5.4f * k, 0.03f}, {0, 5.9f * k, 0.03f},
-            {{0, 0.29f, 0.32f}, {0.6f, 0.26f, 0.29f}, {1, 0.06f, 0.06f}}, 3);
+            {{0, 0.29f, 0.32f}, {0.6f, 0.26f, 0.29f}, {1, 0.06f, 0.06f}}, 3, kEndCap);
   // Long hair down the back, hanging from the head to the shoulders.
   m.segment(s.index("bip_spine1"), s.index("bip_head"), {0, 5.55f * k, 0.2f}, {0, 4.35f * k, 0.3f},
-            {{0, 0.28f, 0.16f}, {1, 0.3f, 0.1f}}, 3);
+            {{0, 0.28f, 0.16f}, {1, 0.3f, 0.1f}}, 3, kEndCap);
   for (float x : {-0.09f, 0.09f})
     m.box(s.index("bip_head"), -1, {x - 0.035f, 5.48f * k, -0.31f}, {x + 0.035f, 5.52f * k, -0.26f}, 3);
   // A skirt from the waist to below the knees: its hem goes half with the leg on its side.
   const size_t skirtStart = m.vertices.size();
   m.segment(pelvis, -1, {0, 3.2f * k, 0}, {0, 1.45f * k, 0},
-            {{0, 0.45f, 0.31f}, {0.5f, 0.6f, 0.48f}, {1, 0.74f, 0.62f}}, 2);
+            {{0, 0.45f, 0.31f}, {0.5f, 0.6f, 0.48f}, {1, 0.74f, 0.62f}}, 2, kOpen);
   for (size_t i = skirtStart; i < m.vertices.size(); ++i) {
     cSkinVertex& v = m.vertices[i];
     const float down = std::clamp((3.2f * k - v.position.y) / (1.75f * k), 0.0f, 1.0f);
@@ -141,21 +143,22 @@ cClassModel woman() {
 // Fur 1, nose and claws 2.
 cClassModel wolf() {
   cClassModel model{kClasses[2], wolfSkeleton(), {}, {}, wolfPose, {0.6f, 1.5f, 2.0f}};
-  model.textures = {{"kurt_post.dds", eSurface::kFur, 128, 124, 118},
-                    {"kurt_burun.dds", eSurface::kLeather, 32, 28, 26}};
+  model.atlas = {"kurt.dds", {{eSurface::kFur, 128, 124, 118}, {eSurface::kLeather, 32, 28, 26}}};
   const cSkeleton& s = model.skeleton;
   cSkinnedMesh& m = model.mesh;
   const auto j = [&](const char* bone) { return s.bones[static_cast<size_t>(s.index(bone))].joint; };
   const int pelvis = s.index("bip_pelvis"), spine = s.index("bip_spine"), chest = s.index("bip_spine1");
   m.segment(pelvis, -1, {0, 2.1f, 1.8f}, {0, 2.2f, 0.3f},
-            {{0, 0.36f, 0.42f}, {0.4f, 0.44f, 0.5f}, {1, 0.48f, 0.55f}}, 1);
-  m.segment(spine, pelvis, {0, 2.2f, 0.3f}, {0, 2.25f, -0.7f}, {{0, 0.48f, 0.55f}, {1, 0.55f, 0.65f}}, 1);
-  m.segment(chest, spine, {0, 2.25f, -0.7f}, {0, 2.4f, -1.45f}, {{0, 0.55f, 0.65f}, {1, 0.45f, 0.58f}}, 1);
+            {{0, 0.36f, 0.42f}, {0.4f, 0.44f, 0.5f}, {1, 0.48f, 0.55f}}, 1, kStartCap);
+  m.segment(spine, pelvis, {0, 2.2f, 0.3f}, {0, 2.25f, -0.7f}, {{0, 0.48f, 0.55f}, {1, 0.55f, 0.65f}}, 1,
+            kOpen);
+  m.segment(chest, spine, {0, 2.25f, -0.7f}, {0, 2.4f, -1.45f}, {{0, 0.55f, 0.65f}, {1, 0.45f, 0.58f}}, 1,
+            kEndCap);
   m.segment(s.index("bip_neck"), chest, {0, 2.35f, -1.25f}, j("bip_head"),
-            {{0, 0.38f, 0.45f}, {1, 0.3f, 0.33f}}, 1);
+            {{0, 0.38f, 0.45f}, {1, 0.3f, 0.33f}}, 1, kOpen);
   const int head = s.index("bip_head");
   m.segment(head, s.index("bip_neck"), j("bip_head") + cV{0, 0, 0.15f}, j("bip_head") + cV{0, -0.2f, -1.0f},
-            {{0, 0.3f, 0.32f}, {0.45f, 0.27f, 0.26f}, {1, 0.1f, 0.1f}}, 1);
+            {{0, 0.3f, 0.32f}, {0.45f, 0.27f, 0.26f}, {1, 0.1f, 0.1f}}, 1, kOpen);
   const cV tip = j("bip_head") + cV{0, -0.2f, -1.0f};
   m.box(head, -1, tip + cV{-0.09f, -0.06f, -0.08f}, tip + cV{0.09f, 0.08f, 0.04f}, 2);
   for (float x : {-0.16f, 0.16f})
@@ -166,24 +169,24 @@ cClassModel wolf() {
     const int shoulder = s.index("bip_clavicle" + k), upper = s.index("bip_upperarm" + k),
               fore = s.index("bip_forearm" + k), paw = s.index("bip_hand" + k);
     m.segment(shoulder, chest, j(("bip_clavicle" + k).c_str()) + cV{0, 0.3f, 0},
-              j(("bip_upperarm" + k).c_str()), {{0, 0.22f, 0.28f}, {1, 0.16f, 0.18f}}, 1);
+              j(("bip_upperarm" + k).c_str()), {{0, 0.22f, 0.28f}, {1, 0.16f, 0.18f}}, 1, kOpen);
     m.segment(upper, shoulder, j(("bip_upperarm" + k).c_str()), j(("bip_forearm" + k).c_str()),
-              {{0, 0.15f, 0.16f}, {1, 0.11f, 0.11f}}, 1);
+              {{0, 0.15f, 0.16f}, {1, 0.11f, 0.11f}}, 1, kOpen);
     m.segment(fore, upper, j(("bip_forearm" + k).c_str()), j(("bip_hand" + k).c_str()),
-              {{0, 0.11f, 0.11f}, {1, 0.09f, 0.09f}}, 1);
+              {{0, 0.11f, 0.11f}, {1, 0.09f, 0.09f}}, 1, kOpen);
     const cV p = j(("bip_hand" + k).c_str());
     m.box(paw, fore, {p.x - 0.12f, 0.0f, p.z - 0.28f}, {p.x + 0.12f, p.y + 0.08f, p.z + 0.1f}, 2);
     const int thigh = s.index("bip_thigh" + k), calf = s.index("bip_calf" + k),
               foot = s.index("bip_foot" + k);
     m.segment(thigh, pelvis, j(("bip_thigh" + k).c_str()) + cV{0, 0.25f, -0.1f}, j(("bip_calf" + k).c_str()),
-              {{0, 0.25f, 0.32f}, {1, 0.14f, 0.15f}}, 1);
+              {{0, 0.25f, 0.32f}, {1, 0.14f, 0.15f}}, 1, kOpen);
     m.segment(calf, thigh, j(("bip_calf" + k).c_str()), j(("bip_foot" + k).c_str()),
-              {{0, 0.12f, 0.12f}, {1, 0.09f, 0.09f}}, 1);
+              {{0, 0.12f, 0.12f}, {1, 0.09f, 0.09f}}, 1, kOpen);
     const cV q = j(("bip_foot" + k).c_str());
     m.box(foot, calf, {q.x - 0.12f, 0.0f, q.z - 0.3f}, {q.x + 0.12f, q.y + 0.08f, q.z + 0.08f}, 2);
   }
   m.segment(s.index("bip_tail"), pelvis, j("bip_tail"), j("bip_tail") + cV{0, -0.7f, 1.3f},
-            {{0, 0.13f, 0.15f}, {0.5f, 0.16f, 0.17f}, {1, 0.05f, 0.05f}}, 1);
+            {{0, 0.13f, 0.15f}, {0.5f, 0.16f, 0.17f}, {1, 0.05f, 0.05f}}, 1, kEndCap);
   return model;
 }
 
@@ -207,16 +210,17 @@ std::vector<pc::cVertex> packVertices(const cSkinnedMesh& mesh) {
   return out;
 }
 
-std::vector<pc::cTriangle> packTriangles(const cSkinnedMesh& mesh) {
+// One material, the atlas: each triangle's picture is its material's cell (v runs bottom-up in the file).
+std::vector<pc::cTriangle> packTriangles(const cSkinnedMesh& mesh, const cAtlas& atlas) {
   std::vector<pc::cTriangle> out;
   for (const cSkinTriangle& t : mesh.triangles) {
     pc::cTriangle packed;
     packed.corners = t.corners;
-    packed.material = t.material;
+    packed.material = 1;
     for (int k = 0; k < 3; ++k) {
       const cSkinVertex& v = mesh.vertices[t.corners[k]];
-      packed.attributes[k].u = v.u;
-      packed.attributes[k].v = v.v;
+      packed.attributes[k].u = atlas.u(t.material - 1, v.u);
+      packed.attributes[k].v = 1.0f - atlas.v(t.material - 1, v.v);
     }
     out.push_back(packed);
   }
@@ -255,14 +259,10 @@ std::vector<std::vector<pc::cKey>> keyTracks(const cClassModel& model) {
 ByteVector classPack(const cClassModel& model) {
   const int32_t modelId = pc::idOfName(model.info.meshId);
   std::vector<cPackEntrySource> entries;
-  std::vector<pc::cMaterial> materials;
-  for (size_t i = 0; i < model.textures.size(); ++i) {
-    pc::cMaterial material;
-    material.id = static_cast<int32_t>(i + 1);
-    material.diffuse = model.textures[i].name;
-    materials.push_back(material);
-  }
-  entries.push_back(pc::materials(materials));
+  pc::cMaterial material;
+  material.id = 1;
+  material.diffuse = model.atlas.name;
+  entries.push_back(pc::materials({material}));
   pc::cItem item;
   item.id = modelId;
   item.kind = 4;
@@ -271,7 +271,7 @@ ByteVector classPack(const cClassModel& model) {
   item.extents = {20.0f * model.halfExtents.x, 20.0f * model.halfExtents.y, 20.0f * model.halfExtents.z};
   entries.push_back(pc::item(item));
   entries.push_back(pc::vertices(packVertices(model.mesh)));
-  entries.push_back(pc::triangles(packTriangles(model.mesh)));
+  entries.push_back(pc::triangles(packTriangles(model.mesh, model.atlas)));
   const std::vector<cBoneDef>& bones = model.skeleton.bones;
   for (size_t b = 0; b < bones.size(); ++b)
     entries.push_back(pc::bone(kFirstBoneId + static_cast<int32_t>(b), modelId,
@@ -300,11 +300,9 @@ ByteVector classPack(const cClassModel& model) {
 
 void addCharacterData(cDataSet& data) {
   using namespace characters;
-  std::set<std::string> painted;
   for (const cClassModel& model : {man(), woman(), wolf()}) {
     data.objects().addFile(model.info.path, classPack(model));
-    for (const cTexture& texture : model.textures)
-      if (painted.insert(texture.name).second) addTexture(data, texture);
+    addAtlas(data, model.atlas);
   }
   addHeldItemData(data);
 }

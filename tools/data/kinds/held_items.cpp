@@ -17,9 +17,10 @@ using meshbuilder::cMeshBuilder;
 using meshbuilder::cUv;
 using meshbuilder::cV3;
 
-const characters::cTexture kSteel{"kilic_celik.dds", characters::eSurface::kSteel, 196, 200, 206};
-const characters::cTexture kGrip{"kilic_kabza.dds", characters::eSurface::kLeather, 92, 54, 34};
-const characters::cTexture kWood{"kalkan_tahta.dds", characters::eSurface::kWood, 132, 90, 52};
+using characters::eSurface;
+constexpr characters::cSurface kSteel{eSurface::kSteel, 196, 200, 206};
+constexpr characters::cSurface kGrip{eSurface::kLeather, 92, 54, 34};
+constexpr characters::cSurface kWood{eSurface::kWood, 132, 90, 52};
 
 // Along +y from the grip: grip, cross guard, blade with its point.
 cMeshBuilder sword() {
@@ -69,20 +70,26 @@ cMeshBuilder shield() {
 struct cHeldItem {
   const characters::cClass& info;
   cMeshBuilder mesh;
-  std::vector<characters::cTexture> textures;
-  characters::cV place;  // on the hand bone
+  characters::cAtlas atlas;  // the mesh's material i is cell i - 1
+  characters::cV place;      // on the hand bone
   characters::cRotation turn;
   characters::cV halfExtents;
 };
 
 ByteVector itemPack(const cHeldItem& held) {
   const int32_t id = pc::idOfName(held.info.meshId);
-  std::vector<pc::cMaterial> materials;
-  for (size_t i = 0; i < held.textures.size(); ++i) {
-    pc::cMaterial material;
-    material.id = static_cast<int32_t>(i + 1);
-    material.diffuse = held.textures[i].name;
-    materials.push_back(material);
+  pc::cMaterial material;
+  material.id = 1;
+  material.diffuse = held.atlas.name;
+  // One material: each triangle's picture is its material's cell of the atlas.
+  std::vector<pc::cTriangle> triangles = held.mesh.mTriangles;
+  for (pc::cTriangle& t : triangles) {
+    for (pc::cCorner& corner : t.attributes) {
+      const float u = corner.u - std::floor(corner.u), v = corner.v - std::floor(corner.v);
+      corner.u = held.atlas.u(t.material - 1, u);
+      corner.v = 1.0f - held.atlas.v(t.material - 1, 1.0f - v);
+    }
+    t.material = 1;
   }
   pc::cItem item;
   item.id = id;
@@ -92,8 +99,8 @@ ByteVector itemPack(const cHeldItem& held) {
   pc::cKey key;
   key.position = pc::packLength({held.place.x, held.place.y, held.place.z});
   key.rotation = characters::programQuaternion(held.turn);
-  return writeGamePack({pc::materials(materials), pc::item(item), pc::vertices(held.mesh.mVertices),
-                        pc::triangles(held.mesh.mTriangles), pc::keys(id, {key})},
+  return writeGamePack({pc::materials({material}), pc::item(item), pc::vertices(held.mesh.mVertices),
+                        pc::triangles(triangles), pc::keys(id, {key})},
                        PackCompression::kZlib);
 }
 
@@ -105,17 +112,19 @@ void addHeldItemData(cDataSet& data) {
   const cHeldItem items[] = {
       {kItems[0],
        sword(),
-       {kSteel, kGrip},
+       {"kilic.dds", {kSteel, kGrip}},
        {0, -0.3f, -0.05f},
        characters::rotX(-1.15f),
        {0.35f, 1.6f, 0.1f}},
       {kItems[1],
        shield(),
-       {kWood, kSteel},
+       {"kalkan.dds", {kWood, kSteel}},
        {-0.16f, 0.25f, 0.0f},
        characters::rotY(0.0f),
        {0.12f, 0.85f, 0.85f}},
   };
-  for (const cHeldItem& held : items) data.objects().addFile(held.info.path, itemPack(held));
-  for (const characters::cTexture& texture : {kSteel, kGrip, kWood}) characters::addTexture(data, texture);
+  for (const cHeldItem& held : items) {
+    data.objects().addFile(held.info.path, itemPack(held));
+    characters::addAtlas(data, held.atlas);
+  }
 }
