@@ -1,6 +1,7 @@
 #include "core/math.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/random.h"
 
@@ -134,4 +135,12 @@ float randomRange(float a, float b) {
   return a + static_cast<float>(crtRand()) * (1.0f / 32767.0f) * (b - a);
 }
 
-int roundToInt(float v) { return static_cast<int>(v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f)); }
+int roundToInt(float v) {
+  // Values read from files can be anything: beyond int's range they saturate and NaN gives 0, rather than
+  // meeting a conversion whose result is undefined.
+  constexpr float kTwoTo31 = 2147483648.0f;
+  if (!(v == v)) return 0;
+  if (v >= kTwoTo31) return std::numeric_limits<int>::max();
+  if (v < -kTwoTo31) return std::numeric_limits<int>::min();
+  return static_cast<int>(v >= 0.0f ? std::floor(v + 0.5f) : std::ceil(v - 0.5f));
+}

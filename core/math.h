@@ -78,5 +78,5 @@ struct cRect {
 
 // a + crtRand() / 32767 × (b − a); b itself can come out.
 float randomRange(float a, float b);
-// Half away from zero.
+// Half away from zero; beyond int's range it saturates, and NaN gives 0.
 int roundToInt(float v);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/math.h"
@@ -13,17 +14,20 @@ class cModel;
 struct cAnimationClip;
 
 struct cKeyFrame {
+  cQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
+  cVector3 mPosition{0.0f, 0.0f, 0.0f};
   // Seconds from the start of the track.
   float mTime = 0.0f;
-  cVector3 mPosition{0.0f, 0.0f, 0.0f};
   float mPositionW = 1.0f;
-  cQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
   uint32_t mWord = 0;
 };
 
 // A node's keys in file order (times ascending within a clip window), with the times its clips play between
 // (seconds); the keys belong to the key pool.
 struct cAnimationTrack : std::vector<cKeyFrame*> {
+  cAnimationTrack() = default;
+  cAnimationTrack(std::initializer_list<cKeyFrame*> keys) : std::vector<cKeyFrame*>(keys) {}
+  using std::vector<cKeyFrame*>::operator=;
   void append(cKeyFrame* key) { push_back(key); }
 
   float mStartTime = 0.0f;

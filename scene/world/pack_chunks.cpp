@@ -225,7 +225,9 @@ void readTriangles(const cPackEntry& entry, const cTriangleKind& kind) {
   // Both model vertex layouts are 64 bytes, so every model gets its tangents.
   if (model->mVertexBuffer->getStride() == cVertexBuffer::kModelStride)
     model->mIndexBuffer->computeTangents(*model->mVertexBuffer);
-  model->generateHardwareBuffers(false);
+  // A later triangle or vertex chunk of the same model changes the counts: its device buffers are made again
+  // at the new sizes rather than filled past their ends.
+  model->regenerateHardwareBuffers(false);
   model->uploadBuffers(0);
 }
 

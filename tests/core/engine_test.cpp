@@ -331,8 +331,8 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
-  for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
   EXPECT_FALSE(kPhysics.isInitialised());
+  for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
 

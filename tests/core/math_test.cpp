@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "core/math.h"
@@ -158,8 +159,21 @@ TEST(Helpers, RectVectorsAndRounding) {
   struct Case {
     float value;
     int rounded;
-  } cases[] = {{2.5f, 3},  {-2.5f, -3}, {-0.5f, -1}, {0.5f, 1},
-               {0.49f, 0}, {-0.49f, 0}, {1.6f, 2},   {-1.6f, -2}};
+  } cases[] = {{2.5f, 3},
+               {-2.5f, -3},
+               {-0.5f, -1},
+               {0.5f, 1},
+               {0.49f, 0},
+               {-0.49f, 0},
+               {1.6f, 2},
+               {-1.6f, -2},
+               {1e30f, INT_MAX},
+               {-6.4e35f, INT_MIN},
+               {NAN, 0},
+               {2147483520.0f, 2147483520},
+               {-2147483648.0f, INT_MIN},
+               {2147483648.0f, INT_MAX},
+               {16777216.0f, 16777216}};
   for (const Case& c : cases) EXPECT_EQ(roundToInt(c.value), c.rounded) << c.value;
 }
 

@@ -59,7 +59,7 @@ class cActorTest : public cGraphicsTest {
   static void at(uint32_t ms) { kSceneManager.mLastUpdateTime = kTimer.mNow = ms; }
 
   cKeyFrame* key(float time, cVector3 position, cQuaternion rotation = {0.0f, 0.0f, 0.0f, 1.0f}) {
-    mKeys.push_back(cKeyFrame{time, position, 1.0f, rotation, 0});
+    mKeys.push_back(cKeyFrame{rotation, position, time, 1.0f, 0});
     return &mKeys.back();
   }
   // A track of the keys, its start and end the first and last key's times.

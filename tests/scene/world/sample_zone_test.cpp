@@ -64,7 +64,7 @@ TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
   // Walk mesh: the market street is ground, a house and the harbour are not; the grid agrees with it.
   ASSERT_NE(kPhysics.mWalkMesh, nullptr);
   EXPECT_EQ(kCameraCollisionWorld.mEntries.size(), 1u);
-  ASSERT_TRUE(kSceneManager.kZoneMap->isLoaded());
+  ASSERT_TRUE(kSceneManager.kZoneMap->readBothFiles());
   const cZoneMap& map = *kSceneManager.kZoneMap;
   float height = 0.0f;
   ASSERT_TRUE(probe(-5.2f, -40.3f, height));
