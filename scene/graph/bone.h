@@ -65,26 +65,20 @@ class cBonePool {
   static constexpr size_t kBlockSize = 1024;
 
   cBonePool();
-  // The blocks go only when no bone of theirs is alive.
-  ~cBonePool();
   cBonePool(const cBonePool&) = delete;
   cBonePool& operator=(const cBonePool&) = delete;
 
   cBone* allocate();
-  // True when the block was a slot of this pool (which then takes it back).
+  // True when the block was a slot of the pool (which then takes it back).
   bool release(void* block) noexcept;
 
-  size_t blockCount() const { return mBlocks.size(); }
-  size_t liveCount() const { return mLive; }
+  size_t blockCount() const;
+  size_t liveCount() const;
 
  private:
-  struct alignas(cBone) cSlot {
-    unsigned char bytes[sizeof(cBone)];
-  };
-  std::vector<cSlot*> mBlocks;
-  std::vector<cSlot*> mFreeSlots;
-  size_t mUsedInLastBlock = 0;
-  size_t mLive = 0;
+  struct cStorage;
+  // Outlives every global, so a bone deleted during the program's end still finds its block.
+  static cStorage& storage();
 };
 
 extern cBonePool kBonePool;
