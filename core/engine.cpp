@@ -17,7 +17,7 @@
 #include "graphics/texture_manager.h"
 #include "net/network_manager.h"
 #include "platform/window/message_box.h"
-#include "scene/animation_manager.h"
+#include "scene/actors/animation_manager.h"
 #include "scene/effect_manager.h"
 #include "scene/particles.h"
 #include "scene/render/scene_manager.h"

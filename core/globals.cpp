@@ -22,6 +22,7 @@
 #include "core/xml_parser.h"
 #include "game/game.h"
 #include "game/module_startup.h"
+#include "gamewindows/character/skill_window.h"
 #include "gamewindows/item_manager.h"
 #include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
@@ -30,8 +31,10 @@
 #include "graphics/texture_manager.h"
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
-#include "scene/animation_manager.h"
+#include "scene/actors/animation_manager.h"
+#include "scene/actors/entity.h"
 #include "scene/effect_manager.h"
+#include "scene/graph/bone.h"
 #include "scene/particles.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/game_pack_loader.h"
@@ -66,6 +69,7 @@ cItemManager kItemManager;
 cEngine kEngine;
 cPhysicsWorld kCameraCollisionWorld;
 cQuickBar kQuickBar;
+cSkillWindow kSkillWindow;
 cTaskQueue kTaskQueue;
 cPackArchive kPackArchive;
 cSoundManager kSoundManager;
@@ -77,12 +81,14 @@ cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
 cRenderStateCache kRenderStateCache;
 cSceneManager kSceneManager;
+cAttributeDisplay kAttributeDisplayTable[ATTR_COUNT];
 cFontManager kFontManager;
 cUIManager kUIManager;
 cEffectManager kEffectManager;
 std::vector<cSG_ParticleSystem*> kParticleSystems;
 cParticleSystemLibrary kParticleSystemLibrary;
 cKeyFramePool kKeyFramePool;
+cBonePool kBonePool;
 std::map<int, cModel*> kPackModels;
 std::map<int, cMaterial> kPackMaterials;
 std::vector<cModel*> kPackDeferredModels;

@@ -76,8 +76,6 @@ class cGame {
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
   uint8_t mDebugSwitches[kDebugSwitchCount] = {};
   cEntity* mGroupLeader = nullptr;
-  // The other members of the player's group.
-  std::vector<cEntity*> mGroupMembers;
   // Scale the particle-system library applies to new systems (maximum particles, rate, births).
   float mParticleMods[3] = {1.0f, 1.0f, 1.0f};
   std::string mUserName;
@@ -94,6 +92,13 @@ class cGame {
   // The entered zone (-1 before the first) and the selected target's model.
   int32_t mCurrentZone = -1;
   cModel* mTargetModel = nullptr;
+  // The player's group (at most five others, the player not among them). True for the player while the
+  // group is not empty, and for every member.
+  std::vector<cEntity*> mGroupMembers;
+  bool isInGroup(const cEntity* entity) const;
+  // Per class id (type code) the three bounds of a new body model, from "data\classes.dat".
+  static constexpr int kClassCount = 2048;
+  float mClassBoxes[kClassCount][3] = {};
   // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
   std::vector<float> mZoneTimesOfDay;
   std::vector<std::wstring> mZoneSkyTextures;
@@ -110,5 +115,13 @@ class cGame {
   uint8_t mZonePending = 0;
   int32_t mPendingZone = -1;
 };
+
+inline bool cGame::isInGroup(const cEntity* entity) const {
+  if (!entity || mGroupMembers.empty()) return false;
+  if (entity == mPlayer) return true;
+  for (const cEntity* member : mGroupMembers)
+    if (member == entity) return true;
+  return false;
+}
 
 extern cGame kGame;

@@ -45,6 +45,15 @@ bool inGameLoop() { return kGame.mCurrentModule && kGame.mCurrentModule->mName =
 bool hidePlayerModels() { return debugSwitchOn(eDebugSwitch::kF6); }
 bool hideNameTags() { return debugSwitchOn(eDebugSwitch::kF8); }
 
+bool isInGroup(const cEntity* entity) { return kGame.isInGroup(entity); }
+
+bool classBounds(int typeCode, cVector3& halfExtents) {
+  if (typeCode < 0 || typeCode >= cGame::kClassCount) return false;
+  const float* box = kGame.mClassBoxes[typeCode];
+  halfExtents = {box[0], box[1], box[2]};
+  return true;
+}
+
 void clearTargetIfModel(const cModel* model) {
   if (model && kGame.mTargetModel == model) kGame.mTargetModel = nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/math.h"
+
 class cEntity;
 class cModel;
 struct cPreferences;
@@ -28,6 +30,10 @@ bool inGameLoop();
 // F6: the player's models are left out of the opaque pass; F8: no name tags or floating numbers.
 bool hidePlayerModels();
 bool hideNameTags();
+// The player, or a member of the player's group.
+bool isInGroup(const cEntity* entity);
+// The body bounds the item database registered for a type code; false outside the class table.
+bool classBounds(int typeCode, cVector3& halfExtents);
 // The target is dropped when its model is the given one.
 void clearTargetIfModel(const cModel* model);
 

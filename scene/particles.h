@@ -2,12 +2,14 @@
 // system, and the live list of particle-system nodes with its step.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "scene/graph/model.h"
 
 class cParticleSystem__base;
+class cEffectSystem;
 
 // The templates of "base\particle_effects\systems\particle_systems.xml", by name (case-sensitive).
 class cParticleSystemLibrary {
@@ -19,9 +21,26 @@ class cParticleSystemLibrary {
 // A particle system as a scene-graph node.
 class cSG_ParticleSystem : public cModel {
  public:
-  // Wraps the system in a node and appends the node to the live list; null when no node is made.
+  // Null for a null system; else a new node owning the system, appended to kParticleSystems. The caller
+  // adds it to the scene or hangs it under a model.
   static cSG_ParticleSystem* create(cParticleSystem__base* system, bool noDistanceCull);
+  // Leaves kParticleSystems, lets the entity that owns it forget it, and deletes the system.
+  ~cSG_ParticleSystem() override;
+
+  void renderHilite(int) override {}
   bool isParticleSystem() const override { return true; }
+  // Both ends of the emitter's start colour range.
+  void setStartColour(float r, float g, float b, float a);
+
+  cParticleSystem__base* mSystem;
+  uint8_t mNoDistanceCull = 0;
+  uint8_t mAlive = 1;
+  // A kept node is only marked not alive when its system finishes; whoever keeps it deletes it.
+  uint8_t mKeep = 0;
+  cEffectSystem* mEffect = nullptr;
+
+ private:
+  explicit cSG_ParticleSystem(cParticleSystem__base* system);
 };
 
 extern cParticleSystemLibrary kParticleSystemLibrary;

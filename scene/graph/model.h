@@ -167,7 +167,7 @@ class cModel : private boost::noncopyable {
  private:
   void fillOwnVertexBuffer();
   cAnimationTrack mOwnTrack;
-  cAnimationController mController{&mOwnTrack};
+  cAnimationController mController{this};
 };
 
 // Boxes that hide what lies behind them (drawn nothing).

@@ -380,8 +380,8 @@ void cGamePackLoader::readBoneChunk(const cPackEntry& entry, bool cacheLoad) {
                        name.c_str());
     return;
   }
-  // Allocated one by one: bones are deleted with their owner's children.
-  auto* bone = new cBone;
+  // A pool bone deleted with its owner's children goes back to the pool.
+  cBone* bone = kBonePool.allocate();
   bone->setMeshSource(owner);
   bone->mNodeId = id;
   bone->setName(name);

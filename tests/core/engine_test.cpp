@@ -27,12 +27,14 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
-// In a working folder with the cursor pictures the user interface's start needs.
+// In a working folder with the cursor pictures the user interface's start needs and the clip database the
+// animation start needs.
 class EngineTest : public cClientTest {
  protected:
   void SetUp() override {
     cClientTest::SetUp();
     writeCursorFiles(mDir);
+    writeEmptyClipDatabase();
     kThisPlatform.mMainWindow = standInMainWindow();
   }
   // A window drawn from the last frame on, and one that joins at the next frame start.
@@ -240,10 +242,10 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 }
 
 // The sound device is made first. The collision world, the graphics device, the textures, the objects
-// archive, the fonts, the scene, the user interface and the input are real and leave no trace; the
-// start-order test finds them in the log.
-const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions",
-                           "cAnimationManager::load", "cGame::init", "cModuleStartup::activate"};
+// archive, the fonts, the scene, the user interface, the input and the clip database are real and leave no
+// trace; the start-order test finds them in the log.
+const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions", "cGame::init",
+                           "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -320,6 +322,7 @@ class EngineStartFailure : public cClientTest, public ::testing::WithParamInterf
   void SetUp() override {
     cClientTest::SetUp();
     writeCursorFiles(mDir);
+    writeEmptyClipDatabase();
     kThisPlatform.mMainWindow = standInMainWindow();
   }
   cTempWorkingDir mDir;
@@ -356,11 +359,22 @@ INSTANTIATE_TEST_SUITE_P(
                                      dinputTestControl().createResult = DIERR_NOTINITIALIZED;
                                      return "DirectSoundCreate8";
                                    }},
-                      cFatalModule{"Animation", "animasyon yöneticisi",
-                                   [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }},
                       cFatalModule{"Game", "oyun mantığı modülü",
                                    [](cTempWorkingDir&) { return failScaffold("cGame::init"); }}),
     [](const ::testing::TestParamInfo<cFatalModule>& info) { return std::string(info.param.test); });
+
+// The clip database is the one data file without which the game does not start.
+TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {
+  std::filesystem::remove("base/data/animation.dat");
+  const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
+  const auto itemsLoaded =
+      std::find(kStartOrder.begin(), kStartOrder.end(), "cItemManager::loadItemDefinitions");
+  EXPECT_EQ(calls, Trace(kStartOrder.begin(), itemsLoaded + 1));
+  ASSERT_NE(logged("Hata: animasyon yöneticisi başlatılamadı"), nullptr);
+  EXPECT_EQ(logged("Hata: animasyon yöneticisi başlatılamadı")->colour, kLogError);
+  EXPECT_EQ(logged("oyun mantığı modülü aktif"), nullptr);
+  kEngine.shutdown();
+}
 
 // Only the graphics failure tells the player in a box.
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "scene/particles.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -161,17 +162,18 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   EXPECT_TRUE(logged("Scenegraph count : 0", kLogNetTrace));
   auto* player = new cEntity;
   player->mBodyModel = new cCountedModel;
-  player->mShadowSystem = new cCountedModel;
-  for (cModel* model : {static_cast<cModel*>(player->mRootModel), player->mBodyModel, player->mShadowSystem})
+  player->mShadowSystem = cSG_ParticleSystem::create(kParticleSystemLibrary.createSystem("golge"), true);
+  for (cModel* model : {static_cast<cModel*>(player->mRootModel), player->mBodyModel,
+                        static_cast<cModel*>(player->mShadowSystem)})
     kSceneManager.addModel(model);
   kSceneManager.mEntities.push_back(player);
   kGame.mPlayer = player;
   auto* other = new cEntity;
   kSceneManager.mEntities.push_back(other);
   for (const char* name : {"walkset_a", "nocamera_b", "sky_c", "tree"}) added(new cCountedModel, name);
-  EXPECT_EQ(cCountedModel::sAlive, 6);
+  EXPECT_EQ(cCountedModel::sAlive, 5);
   kSceneManager.clear();
-  EXPECT_EQ(cCountedModel::sAlive, 2) << "the walk, camera and sky meshes are freed with the zone";
+  EXPECT_EQ(cCountedModel::sAlive, 1) << "the walk, camera and sky meshes are freed with the zone";
   EXPECT_EQ(kSceneManager.mEntities, std::vector<cEntity*>{player});
   EXPECT_EQ(kSceneManager.mRoots.size(), 3u);
   EXPECT_TRUE(isRoot(player->mRootModel));
@@ -179,7 +181,6 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   kGame.mPlayer = nullptr;
   kSceneManager.mEntities.clear();
   kSceneManager.mRoots.clear();
-  delete player->mShadowSystem;
   delete player;
 }
 

@@ -4,6 +4,8 @@
 class cDataSet;
 
 void addAnimationData(cDataSet& data);
+// The class models of the characters, the items they hold, their textures (kinds/characters.h).
+void addCharacterData(cDataSet& data);
 void addItemData(cDataSet& data);
 void addSkillData(cDataSet& data);
 void addMusicData(cDataSet& data);
