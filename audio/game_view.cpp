@@ -2,7 +2,7 @@
 
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
-#include "scene/entity.h"
+#include "scene/actors/entity.h"
 #include "scene/scene_manager.h"
 
 namespace game_view {

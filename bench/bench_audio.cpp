@@ -19,7 +19,7 @@
 #include "audio/sound_manager.h"
 #include "core/timer.h"
 #include "game/game.h"
-#include "scene/entity.h"
+#include "scene/actors/entity.h"
 #include "vorbis_encoder.h"
 
 namespace {

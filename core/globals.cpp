@@ -137,6 +137,8 @@ void resetClientGlobals() {
   kNetworkManager.stop();
   kSoundManager.release();
   if (kBrowserHost) kBrowserHost->release();
+  kUIManager.reset();
+  kInputManager.shutdown();
   kFontManager.shutdown();
   kGraphicsHardware.release();
   kCrashHandler.unload();

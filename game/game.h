@@ -13,6 +13,7 @@
 
 class cEntity;
 class cGameModule;
+class cModel;
 
 class cGame {
  public:
@@ -45,8 +46,15 @@ class cGame {
 
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
-  // The local player's entity; null until the character selection or the world entry makes it.
+  // The local player's entity; null until the character list or the world entry makes it.
   cEntity* mPlayer = nullptr;
+  // The body model of the selected target, or null.
+  cModel* mTargetModel = nullptr;
+  cEntity* mGroupLeader = nullptr;
+  // The other members of the player's group.
+  std::vector<cEntity*> mGroupMembers;
+  // Scale the particle-system library applies to new systems (maximum particles, rate, births).
+  float mParticleMods[3] = {1.0f, 1.0f, 1.0f};
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
   uint8_t mDebugSwitches[kDebugSwitchCount] = {};
   std::string mUserName;

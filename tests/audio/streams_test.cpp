@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/entity.h"
+#include "scene/actors/entity.h"
 #include "scrambler.h"
 #include "sound_fixture.h"
 #include "tests/support/audio_signal.h"

@@ -362,8 +362,7 @@ TEST_F(GraphicsHardware, TheResetSendsThePointCursorAgainThroughAnotherOne) {
   EXPECT_EQ(cursors[0]->args[2], d3dArg(attack));
   EXPECT_EQ(cursors[1]->args[2], d3dArg(point));
   EXPECT_EQ(kUIManager.mCurrentCursor, point);
-  point->Release();
-  attack->Release();
+  // The manager owns its cursors and releases them with the fixture's reset.
 }
 
 TEST_F(GraphicsHardware, UnknownLostStatesAreLoggedAndADeviceThatRecoversOnItsOwnIsResetToo) {
