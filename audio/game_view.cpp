@@ -3,7 +3,7 @@
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "scene/actors/entity.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace game_view {
 
@@ -17,8 +17,8 @@ cRegionInputs regionInputs() {
   cRegionInputs inputs;
   if (const cEntity* player = kGame.mPlayer) {
     inputs.hasPlayer = true;
-    inputs.x = player->mPosition.x;
-    inputs.z = player->mPosition.z;
+    inputs.x = player->mPosition.a;
+    inputs.z = player->mPosition.c;
   }
   inputs.musicGrid = kGame.mMusicRegionGrid;
   inputs.soundGrid = kGame.mSoundRegionGrid;

@@ -33,8 +33,9 @@
 #include "scene/animation_manager.h"
 #include "scene/effect_manager.h"
 #include "scene/particles.h"
-#include "scene/physics.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
+#include "scene/world/game_pack_loader.h"
+#include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "zenthara_settings.h"
@@ -63,6 +64,7 @@ cInputManager kInputManager;
 cGame kGame;
 cItemManager kItemManager;
 cEngine kEngine;
+cPhysicsWorld kCameraCollisionWorld;
 cQuickBar kQuickBar;
 cTaskQueue kTaskQueue;
 cPackArchive kPackArchive;
@@ -70,6 +72,7 @@ cSoundManager kSoundManager;
 cNetworkManager kNetworkManager;
 cAnimationManager kAnimationManager;
 cTextureManager kTextureManager;
+cull::occlusion kOcclusion;
 cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
 cRenderStateCache kRenderStateCache;
@@ -78,6 +81,13 @@ cFontManager kFontManager;
 cUIManager kUIManager;
 cEffectManager kEffectManager;
 std::vector<cSG_ParticleSystem*> kParticleSystems;
+cParticleSystemLibrary kParticleSystemLibrary;
+cKeyFramePool kKeyFramePool;
+std::map<int, cModel*> kPackModels;
+std::map<int, cMaterial> kPackMaterials;
+std::vector<cModel*> kPackDeferredModels;
+std::vector<cModel*> kPackDeferredLinks;
+cModel* gPackCurrentModel = nullptr;
 
 // The game modules.
 cModuleStartup kModuleStartup;

@@ -1,6 +1,6 @@
-// Scaffold: the game start and the per-frame game update are not built yet. The start registers only the
-// start-up module and makes it current, so the main loop runs until the player closes the client. Of the
-// update, only the music volume and the Print Screen key are handled.
+// Scaffold: the game start and the per-frame game update are not built yet. The start registers the zones
+// and only the start-up module and makes it current, so the main loop runs until the player closes the
+// client. Of the update, only the music volume and the Print Screen key are handled.
 #include "game/game.h"
 #include "audio/audio_stream.h"
 #include "audio/sound_manager.h"
@@ -15,6 +15,7 @@ constexpr int kKeyPrintScreen = 0xB7;  // DirectInput's SYSRQ
 
 int cGame::init() {
   if (!cScaffoldTrace::call("cGame::init")) return 0;
+  registerZones();
   mModules.push_back(&kModuleStartup);
   switchGameModule("startup");
   return 1;

@@ -6,7 +6,7 @@
 #include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/window/window.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"

@@ -5,7 +5,7 @@
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_ref.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -166,7 +166,7 @@ void cUIManager::flush_render() {
     cache.setBlend(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD);
     cache.setCullMode(false, false);
     cache.setAlphaTest(0, cache.mAlphaRef.mValue);
-    cache.setVertexDeclaration(kSceneManager.mScreenVertexDeclaration);
+    cache.setVertexDeclaration(kSceneManager.mDeclarations[kDeclScreen]);
     cache.setVertexShader(nullptr);
     cache.setPixelShader(nullptr);
     for (int stage = 0; stage < cRenderStateCache::kStageCount; ++stage) cache.setTexture(stage, nullptr);

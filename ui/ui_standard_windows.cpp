@@ -6,7 +6,7 @@
 #include "core/platform.h"
 #include "game/game.h"
 #include "graphics/texture_manager.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
@@ -31,7 +31,7 @@ Window* makeWindow(float x, float y, float width, float height, bool visible) {
   window->setRect(x, y, width, height, visible);
   window->mColor = 0xFFFFFFFF;
   window->setFont(kFontManager.mVerdana12);
-  window->setTexture(standardTexture(kStandardUserInterface));
+  window->setTexture(standardTexture(kStandardInterface));
   window->setTextureSize(1024.0f, 1024.0f);
   return window;
 }

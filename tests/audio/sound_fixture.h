@@ -21,7 +21,7 @@
 #include "graphics/graphics_hardware.h"
 #include "platform/dsound/test_control.h"
 #include "platform/system/system_facts.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

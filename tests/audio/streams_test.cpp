@@ -226,8 +226,8 @@ class RegionTest : public StreamTest {
     }
     kGame.mMusicRegionGrid = mMusic.data();
     kGame.mSoundRegionGrid = mAmbience.data();
-    mPlayer.mPosition.x = x;
-    mPlayer.mPosition.z = z;
+    mPlayer.mPosition.a = x;
+    mPlayer.mPosition.c = z;
     kGame.mPlayer = &mPlayer;
   }
   static void pass() {

@@ -16,6 +16,8 @@
 #include "platform/dinput/test_control.h"
 #include "platform/dsound/test_control.h"
 #include "platform/window/window.h"
+#include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_files.h"
 
@@ -95,13 +97,14 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  EXPECT_EQ(calls, concat(kEveryPass,
-                          {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)",
-                           "stepParticleSystems(0.03)", "listed.layout", "cGame::update",
-                           "cSceneManager::update", "sound.Listener::CommitDeferredSettings",
-                           "cSceneManager::prepare", "device.Present", "device.Clear", "device.BeginScene",
-                           "test.onRender(0)", "cSceneManager::render", "test.onRender(1)", "listed.render",
-                           "new.render", "test.onRender(2)", "device.EndScene"}));
+  EXPECT_EQ(calls,
+            concat(kEveryPass, {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)",
+                                "stepParticleSystems(0.03)", "listed.layout", "cGame::update",
+                                "sound.Listener::CommitDeferredSettings", "marker cSceneManager::prepare()",
+                                "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)",
+                                "marker cSceneManager::render()", "test.onRender(1)", "listed.render",
+                                "new.render", "test.onRender(2)", "device.EndScene"}));
+  EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
@@ -128,8 +131,9 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
   for (const char* absent : {"listed.layout", "listed.render", "new.render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), absent), 0) << absent;
   EXPECT_EQ(kUIManager.mNewWindows.size(), 1u) << "merged";
-  for (const char* present : {"cSceneManager::update", "cSceneManager::prepare", "cSceneManager::render"})
+  for (const char* present : {"marker cSceneManager::prepare()", "marker cSceneManager::render()"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), present), 1) << present;
+  EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
 }
 
 TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappedAt80Ms) {
@@ -235,13 +239,11 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The sound device is made first. The graphics device, the textures, the objects archive, the fonts, the
-// user interface and the input are real and leave no trace; the start-order test finds them in the log
-// instead.
-const Trace kStartOrder = {"DirectSoundCreate8",      "cPhysics::init",
-                           "cSceneManager::init",     "cItemManager::loadItemDefinitions",
-                           "cAnimationManager::load", "cGame::init",
-                           "cModuleStartup::activate"};
+// The sound device is made first. The collision world, the graphics device, the textures, the objects
+// archive, the fonts, the scene, the user interface and the input are real and leave no trace; the
+// start-order test finds them in the log instead.
+const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions",
+                           "cAnimationManager::load", "cGame::init", "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -251,6 +253,7 @@ HINSTANCE testInstance() {
 TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
+  EXPECT_TRUE(kPhysics.isInitialised());
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -343,19 +346,15 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 // The user interface fails without one of its cursors, the input without DirectInput.
 INSTANTIATE_TEST_SUITE_P(
     FatalModules, EngineStartFailure,
-    ::testing::Values(cFatalModule{"Physics", "fizik modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cPhysics::init"); }},
-                      cFatalModule{"Scene", "sahne yönetim modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cSceneManager::init"); }},
-                      cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
+    ::testing::Values(cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
                                    [](cTempWorkingDir& dir) {
                                      std::filesystem::remove(dir.path() / "base/ui/cursor_grab.dds");
-                                     return "cSceneManager::init";
+                                     return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Input", "tuş veri giriş modülü",
                                    [](cTempWorkingDir&) {
                                      dinputTestControl().createResult = DIERR_NOTINITIALIZED;
-                                     return "cSceneManager::init";
+                                     return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Animation", "animasyon yöneticisi",
                                    [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }},
@@ -367,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"DirectSoundCreate8", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"DirectSoundCreate8"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -399,13 +398,14 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
-            Trace({"task", "sound.Buffer::Stop", "cSceneManager::releaseShaders", "test.deactivate",
-                   "input Keyboard::Unacquire", "input Mouse::Unacquire", "input Keyboard::Release",
-                   "input Mouse::Release", "cPhysics::shutdown",
+            Trace({"task", "sound.Buffer::Stop", "test.deactivate", "input Keyboard::Unacquire",
+                   "input Mouse::Unacquire", "input Keyboard::Release", "input Mouse::Release",
                    "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
+  EXPECT_FALSE(kPhysics.isInitialised());
+  EXPECT_EQ(kSceneManager.mDeclarations[kDeclScreen], nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
 

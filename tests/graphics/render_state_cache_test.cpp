@@ -9,6 +9,7 @@
 #include "game/preferences.h"
 #include "graphics/render_state_cache.h"
 #include "graphics_fixture.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -177,6 +178,8 @@ TEST_F(RenderStateCache, TheDefaultsSetUpEveryStageAndTheFixedStates) {
 
 TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   IDirect3DTexture9* texture = makeTexture();
+  kSceneManager.mMagFilter = D3DTEXF_ANISOTROPIC;
+  kSceneManager.mMipFilter = D3DTEXF_LINEAR;
   mCache.setTexture(2, texture);
   mCache.setFilters(2, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
   mCache.reapply();
@@ -195,12 +198,11 @@ TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   EXPECT_EQ(mCache.mStreams[15].mForce, 1);
   EXPECT_EQ(mCache.mSrcBlend.mForce, 1);
   EXPECT_EQ(mCache.mZWriteEnable.mForce, 1);
-  // The scene applied its filters to each sampler in turn.
-  const auto& trace = cScaffoldTrace::calls();
-  EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
-            std::vector<std::string>(
-                {"cSceneManager::applyTextureFilters(0)", "cSceneManager::applyTextureFilters(1)",
-                 "cSceneManager::applyTextureFilters(2)", "cSceneManager::applyTextureFilters(3)"}));
+  // The scene applied its filters to each sampler, through the client's one cache.
+  for (int s = 0; s < cRenderStateCache::kStageCount; ++s) {
+    EXPECT_EQ(kRenderStateCache.mStages[s].mMagFilter.mValue, kSceneManager.mMagFilter);
+    EXPECT_EQ(kRenderStateCache.mStages[s].mMipFilter.mValue, kSceneManager.mMipFilter);
+  }
   // The same texture is bound again by the next set.
   calls().clear();
   mCache.setTexture(2, texture);

@@ -26,12 +26,12 @@ class RenderTest : public cUITest {
         {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END(),
     };
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(screen, &kSceneManager.mScreenVertexDeclaration), D3D_OK);
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(screen, &kSceneManager.mDeclarations[kDeclScreen]), D3D_OK);
     calls().clear();
   }
   void TearDown() override {
-    kSceneManager.mScreenVertexDeclaration->Release();
-    kSceneManager.mScreenVertexDeclaration = nullptr;
+    kSceneManager.mDeclarations[kDeclScreen]->Release();
+    kSceneManager.mDeclarations[kDeclScreen] = nullptr;
     cUITest::TearDown();
   }
   // The primitive counts of the flush's draws.
@@ -86,7 +86,7 @@ TEST_F(RenderTest, EachRunOfOneTextureIsOneDrawWithItsStageState) {
   EXPECT_EQ(colourOps[1]->args[2], D3DTOP_DISABLE) << "untextured runs draw the vertex colour";
   EXPECT_EQ(colourOps[3]->args[2], D3DTOP_MODULATE) << "and stage 0 modulates again after the flush";
   // The flush's states.
-  EXPECT_EQ(calls().count("SetVertexDeclaration", {d3dArg(kSceneManager.mScreenVertexDeclaration)}), 1u);
+  EXPECT_EQ(calls().count("SetVertexDeclaration", {d3dArg(kSceneManager.mDeclarations[kDeclScreen])}), 1u);
   EXPECT_EQ(calls().count("SetStreamSource", {0, d3dArg(kUIManager.mVertexBuffer.mBuffer), 0, 28}), 1u);
   EXPECT_EQ(calls().find("VertexBuffer::Lock").front()->args[3], D3DLOCK_DISCARD);
   EXPECT_EQ(calls().count("SetRenderState", {D3DRS_ZENABLE, 0}), 1u);

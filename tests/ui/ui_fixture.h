@@ -23,7 +23,7 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/dinput/test_control.h"
 #include "platform/window/test_backend.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_files.h"
 #include "tools/imagewriters/image_writers.h"
@@ -102,7 +102,7 @@ class cUITest : public cTempDirTest {
     const std::vector<uint8_t> skin = imagewriters::encodeDds(imagewriters::cRgbaImage(kSkinSize, kSkinSize),
                                                               imagewriters::DdsFormat::A8R8G8B8);
     mDir.write("base/ui/userinterface.dds", std::string(skin.begin(), skin.end()));
-    kSceneManager.mStandardTextures[kStandardUserInterface] =
+    kSceneManager.mStandardTextures[kStandardInterface] =
         kTextureManager.getTexture(L"ui\\userinterface.dds", 0, D3DFMT_UNKNOWN);
     ASSERT_TRUE(kUIManager.init());
     kUIManager.flush_render();
@@ -173,7 +173,7 @@ class cUITest : public cTempDirTest {
     kUIManager.mNewWindows.clear();
   }
 
-  const cTextureRef& skin() const { return kSceneManager.mStandardTextures[kStandardUserInterface]; }
+  const cTextureRef& skin() const { return kSceneManager.mStandardTextures[kStandardInterface]; }
   cD3DCallLog& calls() { return *d3d9CallLog(mDevice); }
 
   IDirect3DDevice9* mDevice = nullptr;

@@ -20,7 +20,7 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/dinput/test_control.h"
 #include "platform/window/test_backend.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "tests/support/temp_dir.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
@@ -69,7 +69,7 @@ class UserInterfaceGl : public cTempDirTest {
     addInterfacePictures(data);
     addFontData(data);
     ASSERT_TRUE(kFontManager.init());
-    const std::pair<int, const wchar_t*> standard[] = {{kStandardUserInterface, L"ui\\userinterface.dds"},
+    const std::pair<int, const wchar_t*> standard[] = {{kStandardInterface, L"ui\\userinterface.dds"},
                                                        {kStandardLoading, L"ui\\loading1.jpg"},
                                                        {kStandardLogo, L"ui\\xqtlogo.dds"}};
     for (const auto& [slot, name] : standard)
@@ -80,7 +80,7 @@ class UserInterfaceGl : public cTempDirTest {
         {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
         D3DDECL_END(),
     };
-    ASSERT_EQ(mDevice->CreateVertexDeclaration(screen, &kSceneManager.mScreenVertexDeclaration), D3D_OK);
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(screen, &kSceneManager.mDeclarations[kDeclScreen]), D3D_OK);
     ASSERT_TRUE(kUIManager.init());
     // Each test draws what it looks at; the standard windows wait aside until the end.
     mParked = kUIManager.mWindows;
@@ -99,8 +99,8 @@ class UserInterfaceGl : public cTempDirTest {
     unparkWindows();
     kUIManager.reset();
     for (cTextureRef& texture : kSceneManager.mStandardTextures) texture.release();
-    if (kSceneManager.mScreenVertexDeclaration) kSceneManager.mScreenVertexDeclaration->Release();
-    kSceneManager.mScreenVertexDeclaration = nullptr;
+    if (kSceneManager.mDeclarations[kDeclScreen]) kSceneManager.mDeclarations[kDeclScreen]->Release();
+    kSceneManager.mDeclarations[kDeclScreen] = nullptr;
     kTextureManager.forgetTextures();
     kFontManager.shutdown();
     kFontManager.mVerdana9 = kFontManager.mVerdana10 = kFontManager.mVerdanaBold10 = nullptr;
@@ -166,7 +166,7 @@ TEST_F(UserInterfaceGl, AFramedPanelIsTiledFromItsSkinPieces) {
   auto* panel = new cGridWindow;
   panel->setRect(20, 20, 40, 40, true);
   panel->mColor = 0xFFFFFFFF;
-  panel->setTexture(kSceneManager.mStandardTextures[kStandardUserInterface]);
+  panel->setTexture(kSceneManager.mStandardTextures[kStandardInterface]);
   kUIManager.mWindows.push_back(panel);
   drawFrame([&] { panel->render(0, 0); });
   const uint32_t outerLine = 0xFF402C14;  // the frame's darkest bronze
@@ -217,7 +217,7 @@ TEST_F(UserInterfaceGl, ATextLineCastsItsShadowAndTheFieldShowsItsCaret) {
   auto* field = new cTextInputWindow;
   field->setRect(200, 300, 200, 16, true);
   field->mColor = 0xFFFFFFFF;
-  field->setTexture(kSceneManager.mStandardTextures[kStandardUserInterface]);
+  field->setTexture(kSceneManager.mStandardTextures[kStandardInterface]);
   field->setText(L"ab");
   field->mCaretVisible = 0;
   field->mLastBlink = kTimer.mNow - 300;  // the next render turns the caret on

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/timer.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"
 
@@ -141,7 +141,7 @@ void cWindow::beginDrag() {
   copy->show(true, false);
   copy->mDragSource = this;
   copy->mClipText = 1;
-  copy->setTexture(kSceneManager.mStandardTextures[kStandardUserInterface]);
+  copy->setTexture(kSceneManager.mStandardTextures[kStandardInterface]);
   copy->setTextureSize(1024.0f, 1024.0f);
   std::copy(mTexCoords, mTexCoords + 8, copy->mTexCoords);
   copy->beginDrag();
