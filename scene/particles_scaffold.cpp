@@ -1,5 +1,5 @@
-// Scaffold: particle systems are not built yet; the step does nothing and the library holds no template, so
-// no particle node is made.
+// Scaffold: particle systems are not built yet; the step does nothing and the library reads and holds no
+// template, so no particle node is made.
 #include <cstdio>
 
 #include "core/scaffold_trace.h"
@@ -9,6 +9,10 @@ void stepParticleSystems(float dt) {
   char entry[64];
   std::snprintf(entry, sizeof entry, "stepParticleSystems(%g)", dt);
   cScaffoldTrace::call(entry);
+}
+
+bool cParticleSystemLibrary::load(const std::string& fileName) {
+  return cScaffoldTrace::call("cParticleSystemLibrary::load(" + fileName + ")");
 }
 
 cParticleSystem__base* cParticleSystemLibrary::createSystem(const std::string& name) {

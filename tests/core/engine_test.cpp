@@ -99,7 +99,7 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   const Trace calls = tracedPass();
   EXPECT_EQ(calls,
             concat(kEveryPass, {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)",
-                                "stepParticleSystems(0.03)", "listed.layout", "cGame::update",
+                                "stepParticleSystems(0.03)", "listed.layout", "test.update",
                                 "sound.Listener::CommitDeferredSettings", "marker cSceneManager::prepare()",
                                 "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)",
                                 "marker cSceneManager::render()", "test.onRender(1)", "listed.render",
@@ -242,8 +242,10 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 // The sound device is made first. The collision world, the graphics device, the textures, the objects
 // archive, the fonts, the scene, the user interface and the input are real and leave no trace; the
 // start-order test finds them in the log instead.
-const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions",
-                           "cAnimationManager::load", "cGame::init", "cModuleStartup::activate"};
+const Trace kStartOrder = {
+    "DirectSoundCreate8", "cItemManager::loadItemDefinitions", "cAnimationManager::load",
+    "cParticleSystemLibrary::load(base\\particle_effects\\systems\\particle_systems.xml)",
+    "cEffectManager::load(base\\particle_effects\\effects\\effects.xml)"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -254,6 +256,8 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
   EXPECT_TRUE(kPhysics.isInitialised());
+  ASSERT_NE(kGame.mCurrentModule, nullptr);
+  EXPECT_EQ(kGame.mCurrentModule->mName, "startup");
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -357,9 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Animation", "animasyon yöneticisi",
-                                   [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }},
-                      cFatalModule{"Game", "oyun mantığı modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cGame::init"); }}),
+                                   [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }}),
     [](const ::testing::TestParamInfo<cFatalModule>& info) { return std::string(info.param.test); });
 
 // Only the graphics failure tells the player in a box.
