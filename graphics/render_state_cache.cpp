@@ -229,7 +229,7 @@ void cRenderStateCache::reapply() {
     entry.mMagFilter.mForce = 1;
     entry.mMinFilter.mForce = 1;
     entry.mMipFilter.mForce = 1;
-    kSceneManager.applyTextureFilters(stage);
+    kSceneManager.applyTextureFilters(stage, *this);
     if (mDevice) applyAnisotropy(stage);
   }
   for (auto* entry : {&mAlphaBlendEnable, &mAlphaTestEnable, &mZWriteEnable, &mZEnable, &mFogEnable})

@@ -164,17 +164,21 @@ int byMaterialDescending(const void* a, const void* b) {
   return x < y ? 1 : (x > y ? -1 : 0);
 }
 
+using cTriangleFill = void (*)(cIndexBuffer&, cVertexBuffer*, const uint8_t*, uint32_t);
+
 struct cTriangleKind {
   uint32_t size;
   uint32_t materialOffset;
   SortCompare compare;
-  void (cIndexBuffer::*fill)(cVertexBuffer*, const uint8_t*, uint32_t);
+  cTriangleFill fill;
 };
 
 constexpr cTriangleKind kTrisKind{meshrecord::kTrisSize, 156, byMaterialDescending<156>,
-                                  &cIndexBuffer::fillFromTris};
+                                  [](cIndexBuffer& list, cVertexBuffer* vertices, const uint8_t* records,
+                                     uint32_t count) { list.fillFromTris(vertices, records, count); }};
 constexpr cTriangleKind kPtriKind{meshrecord::kPtriSize, 112, byMaterialDescending<112>,
-                                  &cIndexBuffer::fillFromPtri};
+                                  [](cIndexBuffer& list, cVertexBuffer* vertices, const uint8_t* records,
+                                     uint32_t count) { list.fillFromPtri(vertices, records, count); }};
 
 uint32_t cornerIndex(const uint8_t* record, const cTriangleKind& kind, int corner) {
   return kind.size == meshrecord::kTrisSize ? u32(record + 4 * corner) : u16(record + 2 * corner);
@@ -211,7 +215,7 @@ void readTriangles(const cPackEntry& entry, const cTriangleKind& kind) {
   if (!model || count == 0) return;
   std::vector<uint8_t> records(entry.data, entry.data + size_t{count} * kind.size);
   sortArray(records.data(), count, kind.size, kind.compare);
-  (model->mIndexBuffer->*kind.fill)(model->mVertexBuffer, records.data(), count);
+  kind.fill(*model->mIndexBuffer, model->mVertexBuffer, records.data(), count);
   // The batches describe the triangles just read; a second chunk replaces the first one's triangles.
   addBatches(model, records, count, kind);
   if (!startsWith(model->getName(), "sky")) {
@@ -221,7 +225,9 @@ void readTriangles(const cPackEntry& entry, const cTriangleKind& kind) {
   // Both model vertex layouts are 64 bytes, so every model gets its tangents.
   if (model->mVertexBuffer->getStride() == cVertexBuffer::kModelStride)
     model->mIndexBuffer->computeTangents(*model->mVertexBuffer);
-  model->generateHardwareBuffers(false);
+  // A later triangle or vertex chunk of the same model changes the counts: its device buffers are made again
+  // at the new sizes rather than filled past their ends.
+  model->regenerateHardwareBuffers(false);
   model->uploadBuffers(0);
 }
 

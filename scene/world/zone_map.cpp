@@ -67,11 +67,12 @@ int cZoneMap::load(int fileNumber) {
 }
 
 float cZoneMap::getHeight(float x, float z) const {
+  if (mHeights.empty()) return 0.0f;
   int64_t column = 0, row = 0;
   if (!grid::roundHalfAway(grid::toCells(x), column) || !grid::roundHalfAway(grid::toCells(z), row))
     return mHeights.back();
   const int64_t index = row * kSize + column + kOriginCell;
-  if (index < 0 || index >= static_cast<int64_t>(kCells)) return mHeights.back();
+  if (index < 0 || index >= static_cast<int64_t>(mHeights.size())) return mHeights.back();
   return mHeights[static_cast<size_t>(index)];
 }
 
@@ -82,7 +83,7 @@ float cZoneMap::getTerrainHeight(float x, float z) const {
     return 0.0f;
   // The column is not checked on its own: a column past the edge reads a cell of the next row.
   const int64_t index = column + row * kSize;
-  if (index < 0 || index >= static_cast<int64_t>(kCells)) return 0.0f;
+  if (index < 0 || index >= static_cast<int64_t>(mHeights.size())) return 0.0f;
   return mHeights[static_cast<size_t>(index)];
 }
 

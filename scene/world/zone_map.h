@@ -25,8 +25,10 @@ class cZoneMap {
   // held (so a missing height file after a read mask leaves that mask).
   int load();
   int load(int fileNumber);
-  // The last load read both files.
-  bool isLoaded() const { return mLoaded != 0; }
+  // The grids exist (they do from construction on), so lookups may read them.
+  bool isLoaded() const { return mMask.size() == kCells && mHeights.size() == kCells; }
+  // The last load read both files of its zone.
+  bool readBothFiles() const { return mLoaded != 0; }
   // The cell at round(z * 2/3) * 2048 + round(x * 2/3) + 0x200400; an index outside the grid reads the last
   // cell.
   float getHeight(float x, float z) const;

@@ -100,9 +100,9 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   EXPECT_EQ(calls,
             concat(kEveryPass, {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)",
                                 "stepParticleSystems(0.03)", "listed.layout", "test.update",
-                                "sound.Listener::CommitDeferredSettings", "marker cSceneManager::prepare()",
+                                "sound.Listener::CommitDeferredSettings", "scene.prepare",
                                 "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)",
-                                "marker cSceneManager::render()", "test.onRender(1)", "listed.render",
+                                "scene.render", "test.onRender(1)", "listed.render",
                                 "new.render", "test.onRender(2)", "device.EndScene"}));
   EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
 }
@@ -131,7 +131,7 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
   for (const char* absent : {"listed.layout", "listed.render", "new.render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), absent), 0) << absent;
   EXPECT_EQ(kUIManager.mNewWindows.size(), 1u) << "merged";
-  for (const char* present : {"marker cSceneManager::prepare()", "marker cSceneManager::render()"})
+  for (const char* present : {"scene.prepare", "scene.render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), present), 1) << present;
   EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
 }
@@ -407,7 +407,7 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
   EXPECT_FALSE(kPhysics.isInitialised());
-  EXPECT_EQ(kSceneManager.mDeclarations[kDeclScreen], nullptr);
+  for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
 

@@ -178,11 +178,11 @@ TEST_F(RenderStateCache, TheDefaultsSetUpEveryStageAndTheFixedStates) {
 
 TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   IDirect3DTexture9* texture = makeTexture();
-  kSceneManager.mMagFilter = D3DTEXF_ANISOTROPIC;
-  kSceneManager.mMipFilter = D3DTEXF_LINEAR;
   mCache.setTexture(2, texture);
   mCache.setFilters(2, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
+  kSceneManager.mMagFilter = D3DTEXF_ANISOTROPIC;
   mCache.reapply();
+  kSceneManager.mMagFilter = D3DTEXF_NONE;
   for (int s = 0; s < cRenderStateCache::kStageCount; ++s) {
     EXPECT_EQ(mCache.mStages[s].mTexture.mForce, 1);
     EXPECT_EQ(mCache.mStages[s].mMagFilter.mValue, D3DTEXF_LINEAR);
@@ -198,11 +198,9 @@ TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   EXPECT_EQ(mCache.mStreams[15].mForce, 1);
   EXPECT_EQ(mCache.mSrcBlend.mForce, 1);
   EXPECT_EQ(mCache.mZWriteEnable.mForce, 1);
-  // The scene applied its filters to each sampler, through the client's one cache.
-  for (int s = 0; s < cRenderStateCache::kStageCount; ++s) {
-    EXPECT_EQ(kRenderStateCache.mStages[s].mMagFilter.mValue, kSceneManager.mMagFilter);
-    EXPECT_EQ(kRenderStateCache.mStages[s].mMipFilter.mValue, kSceneManager.mMipFilter);
-  }
+  // The scene's filters went to each sampler in turn, before the defaults were written again.
+  for (DWORD s = 0; s < cRenderStateCache::kStageCount; ++s)
+    EXPECT_EQ(calls().count("SetSamplerState", {s, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC}), 1u) << s;
   // The same texture is bound again by the next set.
   calls().clear();
   mCache.setTexture(2, texture);

@@ -58,7 +58,7 @@ TEST_F(ZoneMapTest, GridsLoadAsFarAsTheirFilesGoAndKeepTheOldOnesWhenMissing) {
   writeBase("zone03_height.bin", heights);
   zoneMap().mHeights[5] = 9.0f;
   EXPECT_EQ(zoneMap().load(3), 1);
-  EXPECT_TRUE(zoneMap().isLoaded());
+  EXPECT_TRUE(zoneMap().readBothFiles());
   EXPECT_EQ(zoneMap().mMask[0x200400], 255);
   EXPECT_EQ(zoneMap().mHeights[0], 1.25f);
   EXPECT_EQ(zoneMap().mHeights[1], -7.5f);
@@ -67,7 +67,7 @@ TEST_F(ZoneMapTest, GridsLoadAsFarAsTheirFilesGoAndKeepTheOldOnesWhenMissing) {
   // A mask without its height file: read, but the load reports the missing file.
   writeBase("zone04.bin", std::vector<uint8_t>(16, 7));
   EXPECT_EQ(zoneMap().load(4), 0);
-  EXPECT_FALSE(zoneMap().isLoaded());
+  EXPECT_FALSE(zoneMap().readBothFiles());
   EXPECT_EQ(zoneMap().mMask[0], 7);
   EXPECT_EQ(zoneMap().mMask[16], 255);
   EXPECT_EQ(zoneMap().load(5), 0);
