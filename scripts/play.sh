@@ -156,17 +156,19 @@ else
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && shoot 2-main-window
-  if [[ -n "$server_pid" ]] && grep -q "sending 'rfjs'" testserver.out 2>/dev/null; then
-    shoot 3-refusal-dialog
+  if [[ -n "$server_pid" ]]; then
+    # The server has refused the login by now: the dialog shows its reason.
+    kill -0 "$pid" 2>/dev/null && shoot 2-refusal-dialog
     # The dialog's OK, as the player presses it, and the client quits. The panel is 6 pixels a character
     # wide (the 71 of reason 0's text) and centred on the 1024 x 768 window: OK's middle is at (701, 408).
     window=$(main_window)
-    [[ -n "$window" ]] && xdotool mousemove --window "$window" 701 408 click 1
+    [[ -n "$window" ]] && xdotool windowfocus "$window" mousemove --window "$window" 701 408 sleep 0.5 mousedown 1 sleep 0.2 mouseup 1
     for ((i = 0; i < 100; ++i)); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1
     done
+  else
+    kill -0 "$pid" 2>/dev/null && shoot 2-main-window
   fi
   kill -0 "$pid" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
   wait "$pid" || status=$?
