@@ -165,6 +165,7 @@ void resetClientGlobals() {
   kUIManager.reset();
   kInputManager.shutdown();
   kFontManager.shutdown();
+  kSceneManager.releaseShaders();
   kGraphicsHardware.release();
   kCrashHandler.unload();
 
