@@ -127,6 +127,7 @@ constexpr cRenewal kRenewals[] = {
     renewal<kGame>(),
     renewal<kItemManager>(),
     renewal<kEngine>(),
+    renewal<kCameraCollisionWorld>(),
     renewal<kQuickBar>(),
     renewal<kTaskQueue>(),
     renewal<kPackArchive>(),
@@ -134,6 +135,7 @@ constexpr cRenewal kRenewals[] = {
     renewal<kNetworkManager>(),
     renewal<kAnimationManager>(),
     renewal<kTextureManager>(),
+    renewal<kOcclusion>(),
     renewal<kThisPlatform>(),
     renewal<kGraphicsHardware>(),
     renewal<kRenderStateCache>(),
@@ -161,6 +163,8 @@ void resetClientGlobals() {
   kTextureManager.stop();
   kNetworkManager.stop();
   kSoundManager.release();
+  kUIManager.reset();
+  kInputManager.shutdown();
   if (kBrowserHost) kBrowserHost->release();
   kUIManager.reset();
   kInputManager.shutdown();

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/window/window.h"
 #include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
+#include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"
 
@@ -37,8 +37,7 @@ void cInputManager::steerCamera() {
   if (!mCameraControl || !ui.mDimWindow || ui.mDimWindow->mVisible) return;
   const float k = frameScale();
   const float x = ui.mMouseX, y = ui.mMouseY;
-  const float width = static_cast<float>(kGame.mPrefs.mScreenWidth);
-  const float height = static_cast<float>(kGame.mPrefs.mScreenHeight);
+  const float width = screenWidth(), height = screenHeight();
   if (x < kEdge) ui.mEdgeYawSpeed += (kEdge - x) * kEdgeYawRate * k;
   if (x > width - 17.0f) ui.mEdgeYawSpeed -= (kEdge - (width - 1.0f - x)) * kEdgeYawRate * k;
   if (y < kEdge) ui.mEdgePitchSpeed -= (kEdge - y) * kEdgePitchRate * k;

@@ -7,10 +7,10 @@
 #include <thread>
 
 #include "core/platform.h"
-#include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/dinput/dinput.h"
 #include "platform/window/window.h"
+#include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -118,8 +118,8 @@ bool cInputManager::readMouse() {
     }
   }
   cUIManager& ui = kUIManager;
-  const bool inside = ui.mMouseX >= 0.0f && ui.mMouseX <= static_cast<float>(kGame.mPrefs.mScreenWidth) &&
-                      ui.mMouseY >= 0.0f && ui.mMouseY <= static_cast<float>(kGame.mPrefs.mScreenHeight);
+  const bool inside =
+      ui.mMouseX >= 0.0f && ui.mMouseX <= screenWidth() && ui.mMouseY >= 0.0f && ui.mMouseY <= screenHeight();
   bool moved = false;
   for (DWORD i = 0; i < count; ++i) {
     const auto value = static_cast<int>(records[i].dwData);

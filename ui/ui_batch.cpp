@@ -1,6 +1,7 @@
 // The user-interface batch: windows and glyphs append triangles, quads and texture changes; the flush sends
 // them to the device through one dynamic vertex buffer, one draw call per run of one texture.
 #include <cstring>
+#include <vector>
 
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
@@ -20,47 +21,54 @@ float wordFloat(uint32_t word) {
   return value;
 }
 
-// The batch's vertices on their way into the locked buffer: a run is drawn whenever the texture changes and
-// before a command's vertices would not fit, so every draw holds whole triangles.
+// The batch's vertices on their way into the device buffer: the buffer is locked once, every vertex is
+// written, and after the unlock each run of one texture is one draw. A batch that does not fit is sent in
+// parts, the buffer locked again each time; a command's vertices never straddle two parts, so every draw
+// holds whole triangles.
 class cBatchWriter {
  public:
   explicit cBatchWriter(IDirect3DVertexBuffer9* buffer) : mBuffer(buffer) { lock(); }
 
   void write(const uint32_t* data, uint32_t vertices, IDirect3DBaseTexture9* texture) {
-    if (mCount + vertices > cUIManager::kBufferVertices) draw(texture, true);
+    if (mCount + vertices > cUIManager::kBufferVertices) {
+      submit();
+      lock();
+    }
     if (!mVertices) return;
+    if (mRuns.empty() || mRuns.back().texture != texture) mRuns.push_back({texture, mCount, 0});
     for (uint32_t v = 0; v < vertices; ++v, data += kUIVertexWords) {
       cUIVertex& out = mVertices[mCount++];
       out = {wordFloat(data[0]), wordFloat(data[1]), 0.0f, 1.0f, data[4],
              wordFloat(data[2]), wordFloat(data[3])};
     }
+    mRuns.back().count += vertices;
   }
 
-  // Draws the run with the texture on stage 0 (none draws the vertex colour); a run of fewer than three
-  // vertices is dropped. With relock the buffer is locked again for the next run.
-  void draw(IDirect3DBaseTexture9* texture, bool relock) {
-    if (mCount < 3) {
-      mCount = 0;
-      if (!relock) unlock();
-      return;
+  // Unlocks and draws what was written: each run with its texture on stage 0 (none draws the vertex colour).
+  void submit() {
+    if (mVertices) mBuffer->Unlock();
+    mVertices = nullptr;
+    for (const cRun& run : mRuns) {
+      if (run.count < 3) continue;
+      kRenderStateCache.setTexture(0, run.texture);
+      kGraphicsHardware.mDevice->SetTextureStageState(0, D3DTSS_COLOROP,
+                                                      run.texture ? D3DTOP_MODULATE : D3DTOP_DISABLE);
+      kGraphicsHardware.mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, run.start, run.count / 3);
+      ++mDraws;
     }
-    unlock();
-    kRenderStateCache.setTexture(0, texture);
-    kGraphicsHardware.mDevice->SetTextureStageState(0, D3DTSS_COLOROP,
-                                                    texture ? D3DTOP_MODULATE : D3DTOP_DISABLE);
-    kGraphicsHardware.mDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, mCount / 3);
-    ++mDraws;
+    mRuns.clear();
     mCount = 0;
-    if (relock) lock();
   }
 
   uint32_t draws() const { return mDraws; }
 
  private:
-  void unlock() {
-    if (mVertices) mBuffer->Unlock();
-    mVertices = nullptr;
-  }
+  struct cRun {
+    IDirect3DBaseTexture9* texture;
+    uint32_t start;
+    uint32_t count;
+  };
+
   void lock() {
     void* data = nullptr;
     if (SUCCEEDED(mBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD))) mVertices = static_cast<cUIVertex*>(data);
@@ -69,13 +77,17 @@ class cBatchWriter {
   IDirect3DVertexBuffer9* mBuffer;
   cUIVertex* mVertices = nullptr;
   uint32_t mCount = 0;
+  std::vector<cRun> mRuns;
   uint32_t mDraws = 0;
 };
 
 }  // namespace
 
-void cUIManager::reserveCommand(uint32_t words) {
-  if (mCommandCount + 1 <= kMaxCommandCodes && mDataCount + words <= kMaxCommandData) return;
+void cUIManager::reserveCommand(uint32_t codes, uint32_t words) {
+  // One more code and word for the texture command the flush may have to repeat.
+  if (mCommandCount + codes + 1 <= kMaxCommandCodes &&
+      mDataCount + words + kUITextureWords <= kMaxCommandData)
+    return;
   const uint32_t current = mBatchTexture;
   IDirect3DBaseTexture9* texture = batchTexture(current);
   flush_render();
@@ -106,13 +118,13 @@ void cUIManager::putVertex(float x, float y, float u, float v, uint32_t colour) 
 
 void cUIManager::setTexture(const cTextureRef& texture) {
   texture.request(kTextureLoadNow, kKeepAliveUnchanged);
-  reserveCommand(kUITextureWords);
+  reserveCommand(1, kUITextureWords);
   putTextureCommand(texture.getTexture());
 }
 
 void cUIManager::fillRect(float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
-  reserveCommand(kUITextureWords + kUIQuadWords);
+  reserveCommand(2, kUITextureWords + kUIQuadWords);
   putTextureCommand(nullptr);
   mCommandCodes[mCommandCount++] = kUICommandQuad;
   putVertex(x, y, 0, 0, colour);
@@ -125,7 +137,7 @@ void cUIManager::fillRect(float x, float y, float w, float h, uint32_t colour) {
 
 void cUIManager::fillTriangle(float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
-  reserveCommand(kUITextureWords + kUITriangleWords);
+  reserveCommand(2, kUITextureWords + kUITriangleWords);
   putTextureCommand(nullptr);
   mCommandCodes[mCommandCount++] = kUICommandTriangle;
   putVertex(x, y, 0, 0, colour);
@@ -135,7 +147,7 @@ void cUIManager::fillTriangle(float x, float y, float w, float h, uint32_t colou
 
 void cUIManager::drawTexturedQuad(const float uv[8], float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
-  reserveCommand(kUIQuadWords);
+  reserveCommand(1, kUIQuadWords);
   mCommandCodes[mCommandCount++] = kUICommandQuad;
   const float right = x + w, bottom = y + h;
   putVertex(x, y, uv[0], uv[1], colour);
@@ -181,16 +193,14 @@ void cUIManager::flush_render() {
     for (uint32_t i = 0; i < mCommandCount; ++i) {
       const int32_t code = mCommandCodes[i];
       if (code == kUICommandTexture) {
-        IDirect3DBaseTexture9* texture = batchTexture(mCommandData[data++]);
-        if (texture != current) writer.draw(current, true);
-        current = texture;
+        current = batchTexture(mCommandData[data++]);
         continue;
       }
       const uint32_t vertices = code == kUICommandQuad ? 6 : 3;
       writer.write(&mCommandData[data], vertices, current);
       data += vertices * kUIVertexWords;
     }
-    writer.draw(current, false);
+    writer.submit();
     mLastFlushDraws = writer.draws();
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     cache.setZEnable(1);

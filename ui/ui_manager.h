@@ -202,8 +202,8 @@ class cUIManager {
   uint32_t mBatchTexture = 0;
 
  private:
-  // Room for one command of that many words, flushing first when the batch is full.
-  void reserveCommand(uint32_t words);
+  // Room for that many command codes and data words, flushing first when the batch is full.
+  void reserveCommand(uint32_t codes, uint32_t words);
   void putVertex(float x, float y, float u, float v, uint32_t colour);
   void putTextureCommand(IDirect3DBaseTexture9* texture);
 

@@ -9,6 +9,7 @@
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/d3d9.h"
 #include "scene/particles.h"
+#include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 
@@ -64,7 +65,7 @@ void cUIManager::render() {
   ++mWalkDepth;
   takeMirroredLines();
   // The first developer switch (F5) hides the windows.
-  if (!debugSwitchOn(eDebugSwitch::kF5)) {
+  if (!kGame.debugSwitch(eDebugSwitch::kF5)) {
     const std::vector<cWindow*> windows = mWindows;
     for (cWindow* window : windows)
       if (window != mDragWindow && window->mVisible && listed(window)) window->render(0.0f, 0.0f);
@@ -102,7 +103,7 @@ void cUIManager::renderStatistics() {
       format("ParticleMods: %.2f - %.2f - %.2f", static_cast<double>(mods[0]), static_cast<double>(mods[1]),
              static_cast<double>(mods[2])),
   };
-  const float screen = static_cast<float>(kGame.mPrefs.mScreenWidth);
+  const float screen = screenWidth();
   std::vector<cGlyph> glyphs;
   for (size_t i = 0; i < kStatisticsLines; ++i) {
     font->measureText(toWide(lines[i]), glyphs);

@@ -2,7 +2,7 @@
 // sized to its lines and kept inside the screen near the cursor.
 #include <algorithm>
 
-#include "game/game.h"
+#include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
@@ -53,7 +53,7 @@ void cUIManager::clearTooltip() {
 }
 
 void cUIManager::placeTooltip() {
-  const float right = static_cast<float>(kGame.mPrefs.mScreenWidth) - mTooltipWidth - 16.0f;
-  const float bottom = static_cast<float>(kGame.mPrefs.mScreenHeight) - mTooltipHeight - 16.0f;
+  const float right = screenWidth() - mTooltipWidth - 16.0f;
+  const float bottom = screenHeight() - mTooltipHeight - 16.0f;
   mTooltipWindow->setPosition(std::min(mMouseX + 6.0f, right), std::min(mMouseY + 20.0f, bottom));
 }

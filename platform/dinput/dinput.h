@@ -13,8 +13,6 @@
 
 #include "platform/win32_types.h"
 
-using REFGUID = const GUID&;
-
 inline constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 
 inline constexpr GUID IID_IDirectInput8W = {

@@ -16,7 +16,7 @@ class cPlaceholder;
 class cItem;
 class cWindow;
 
-// The attribute ids with a role in the user interface (indices into the two attribute arrays).
+// The attribute ids with a role outside the entity (indices into the two attribute arrays).
 enum AttributeId : int {
   ATTR_LEVEL = 1,
   ATTR_EXPERIENCE = 2,
@@ -47,8 +47,8 @@ struct cFloatingText {
 
 class cEntity {
  public:
-  static constexpr int kAttributeCount = 68;
-  static constexpr int kAttributeEnergy = 4;
+  static constexpr int kAttributeCount = ATTR_COUNT;
+  static constexpr int kAttributeEnergy = ATTR_ENERGY;
   static constexpr int kTeamMask = 0xF00;
 
   cEntity();

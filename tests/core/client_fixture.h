@@ -94,18 +94,16 @@ class cClientTest : public ::testing::Test {
       if (call == "Keyboard::GetDeviceState" || call.ends_with("cquire") || call.ends_with("Release"))
         cScaffoldTrace::call("input " + call);
     };
-    kGraphicsHardware.setFullScreen(false);
     kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
     mLog.start();
   }
 
-  // A test that started the engine without its shutdown leaves no loader thread, window or font behind.
+  // A test that started the engine without its shutdown leaves no loader thread or font behind.
   void TearDown() override {
-    if (kThisPlatform.mMainWindow == standInMainWindow()) kThisPlatform.mMainWindow = nullptr;
     resetClientGlobals();
+    resetDInputTestControl();
     resetD3D9TestControl();
     resetDSoundTestControl();
-    resetDInputTestControl();
     scriptedBrowser().uninstall();
     windowTestBackend().uninstall();
   }

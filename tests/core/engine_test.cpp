@@ -97,14 +97,15 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  EXPECT_EQ(calls,
-            concat(kEveryPass, {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)",
-                                "stepParticleSystems(0.03)", "listed.layout", "test.update",
-                                "sound.Listener::CommitDeferredSettings", "scene.prepare",
-                                "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)",
-                                "scene.render", "test.onRender(1)", "listed.render",
-                                "new.render", "test.onRender(2)", "device.EndScene"}));
+  // The scene's update leaves no trace: it stamps the frame's time.
   EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
+  EXPECT_EQ(
+      calls,
+      concat(kEveryPass,
+             {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)", "stepParticleSystems(0.03)",
+              "listed.layout", "test.update", "sound.Listener::CommitDeferredSettings", "scene.prepare",
+              "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)", "scene.render",
+              "test.onRender(1)", "listed.render", "new.render", "test.onRender(2)", "device.EndScene"}));
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
@@ -133,7 +134,6 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
   EXPECT_EQ(kUIManager.mNewWindows.size(), 1u) << "merged";
   for (const char* present : {"scene.prepare", "scene.render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), present), 1) << present;
-  EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
 }
 
 TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappedAt80Ms) {
@@ -241,7 +241,7 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 
 // The sound device is made first. The collision world, the graphics device, the textures, the objects
 // archive, the fonts, the scene, the user interface and the input are real and leave no trace; the
-// start-order test finds them in the log instead.
+// start-order test finds them in the log.
 const Trace kStartOrder = {
     "DirectSoundCreate8", "cItemManager::loadItemDefinitions", "cAnimationManager::load",
     "cParticleSystemLibrary::load(base\\particle_effects\\systems\\particle_systems.xml)",

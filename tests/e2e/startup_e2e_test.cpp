@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data_set.h"
+#include "platform/system/named_objects.h"
 #include "process.h"
 
 namespace {

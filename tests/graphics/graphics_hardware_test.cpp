@@ -361,7 +361,7 @@ TEST_F(GraphicsHardware, TheResetSendsThePointCursorAgainThroughAnotherOne) {
   EXPECT_EQ(cursors[0]->args[2], d3dArg(attack));
   EXPECT_EQ(cursors[1]->args[2], d3dArg(point));
   EXPECT_EQ(kUIManager.mCurrentCursor, point);
-  // The manager owns its cursors and releases them with the fixture's reset.
+  // The manager holds both cursors now; the fixture's reset releases them.
 }
 
 TEST_F(GraphicsHardware, UnknownLostStatesAreLoggedAndADeviceThatRecoversOnItsOwnIsResetToo) {

@@ -23,7 +23,7 @@ class Material : public cGraphicsTest {
     for (int i = 0; i < kPixelShaderCount; ++i)
       kSceneManager.mShaders.mPixel[i] = fakeShader<IDirect3DPixelShader9>(i, 0x200);
   }
-  // The stand-ins are no objects: the reset must not release them.
+  // The fakes are no device objects: the reset must not release them.
   void TearDown() override {
     for (auto& shader : kSceneManager.mShaders.mVertex) shader = nullptr;
     for (auto& shader : kSceneManager.mShaders.mPixel) shader = nullptr;

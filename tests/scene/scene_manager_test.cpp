@@ -157,7 +157,8 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   startScene();
   cCountedModel::sAlive = 0;
   kSceneManager.clear();
-  EXPECT_TRUE(mLog.contains(kLogNetTrace, "Scenegraph count : 0"));
+  ASSERT_NE(lineIndex("Scenegraph count : 0"), -1);
+  EXPECT_TRUE(logged("Scenegraph count : 0", kLogNetTrace));
   auto* player = new cEntity;
   player->mBodyModel = new cCountedModel;
   player->mShadowSystem = new cCountedModel;

@@ -118,6 +118,12 @@ TEST_F(RenderTest, AFullCommandListIsFlushedAndTheTextureCarriesOn) {
   kUIManager.flush_render();
   const std::vector<uint64_t> counts = draws();
   EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), uint64_t{0}), 50000u);
+  // Fills take two codes each (their texture command and their quad), so the list can end mid-command.
+  calls().clear();
+  for (int i = 0; i < 15000; ++i) kUIManager.fillRect(0, 0, 2, 2, 0xFF00FF00);
+  kUIManager.flush_render();
+  const std::vector<uint64_t> fills = draws();
+  EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), uint64_t{0}), 30000u);
 }
 
 TEST_F(RenderTest, WithoutTheDeviceBufferTheFlushOnlyEmptiesTheBatch) {

@@ -111,7 +111,8 @@ class cUITest : public cTempDirTest {
 
   void TearDown() override {
     for (cWindow* window : mParked)
-      if (std::find(kUIManager.mWindows.begin(), kUIManager.mWindows.end(), window) == kUIManager.mWindows.end())
+      if (std::find(kUIManager.mWindows.begin(), kUIManager.mWindows.end(), window) ==
+          kUIManager.mWindows.end())
         kUIManager.mWindows.push_back(window);
     kUIManager.reset();
     kInputManager.shutdown();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/game.h"
+#include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_sounds.h"
 #include "ui/windows/framed_windows.h"
@@ -81,13 +81,11 @@ void cWindow::addTooltipLine(const std::wstring& text, uint32_t colour, const cF
 }
 
 void cWindow::clampToScreen() {
-  const float screenWidth = static_cast<float>(kGame.mPrefs.mScreenWidth);
-  const float screenHeight = static_cast<float>(kGame.mPrefs.mScreenHeight);
   float x = mRect.x, y = mRect.y;
   if (x < 0.0f) x = 0.0f;
-  if (x > screenWidth - width()) x = screenWidth - width();
+  if (x > screenWidth() - width()) x = screenWidth() - width();
   if (y < 0.0f) y = 0.0f;
-  if (y > screenHeight - height()) y = screenHeight - height();
+  if (y > screenHeight() - height()) y = screenHeight() - height();
   setPosition(x, y);
 }
 

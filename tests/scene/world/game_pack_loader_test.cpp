@@ -416,52 +416,71 @@ TEST_F(GamePackLoaderTest, ACacheLoadLeavesTheRootsAlone) {
   EXPECT_EQ(gPackCurrentModel->getName(), "blade") << "the result of a single-model load";
 }
 
-// Stands in for the loading bar: each user-interface update of a pump traces the bar's width then.
-class cBarProbe : public cWindow {
+// The loading bar, and a window that notes the bar's width each time the loading pump lays the windows out.
+class cLoadingBarWatch {
  public:
-  void layout(float, float) override {
-    cScaffoldTrace::call("bar " + std::to_string(static_cast<int>(width())));
+  class cWatcher : public cWindow {
+   public:
+    void layout(float x, float y) override {
+      mWidths.push_back(barWidth());
+      cWindow::layout(x, y);
+    }
+    std::vector<float> mWidths;
+  };
+
+  cLoadingBarWatch() {
+    kUIManager.mLoadingBar = new cWindow;
+    kUIManager.mWindows.push_back(mWatcher);
+    kUIManager.setLoadingProgress(0, 1, 1);
+    mFullWidth = barWidth();
+    kUIManager.setLoadingProgress(0, 1, 0);
   }
+  ~cLoadingBarWatch() {
+    std::erase(kUIManager.mWindows, mWatcher);
+    delete mWatcher;
+    delete kUIManager.mLoadingBar;
+    kUIManager.mLoadingBar = nullptr;
+  }
+  static float barWidth() { return kUIManager.mLoadingBar->mRect.right - kUIManager.mLoadingBar->mRect.x; }
+
+  cWatcher* mWatcher = new cWatcher;
+  float mFullWidth = 0;
 };
 
-// The bar is 274 pixels at its end.
 TEST_F(GamePackLoaderTest, ThePumpAndTheBarFollowTheChunkCadence) {
-  auto* bar = new cBarProbe;
-  kUIManager.mLoadingBar = bar;
-  kUIManager.mWindows.push_back(bar);
   for (bool lightMapAt15 : {false, true}) {
     std::vector<cPackEntrySource> entries(30, filler());
     entries[0] = modelItem(1, "m");
     if (lightMapAt15) entries[14] = pc::lightMap(1, "l.dds");
     writePack("objects\\maps\\long.adf", entries);
-    bar->setSize(100, 17);
-    cScaffoldTrace::startRecording();
+    cLoadingBarWatch watch;
+    ASSERT_GT(watch.mFullWidth, 0.0f);
     cGamePackLoadJob* job = cGamePackLoader::startLoad(L"objects\\maps\\long.adf", false, true, true);
-    std::vector<std::string> calls = cScaffoldTrace::stopRecording();
     EXPECT_TRUE(job->mEvent.isSet());
     cGamePackLoadJob::destroy(job);
-    std::erase_if(calls, [](const std::string& call) { return call.rfind("bar ", 0) != 0; });
-    // Pumps before the progress of 15 (unless a light map read takes its place), 29 and 30 show the bar
-    // as the progress before left it; the load ends with the bar back at 0.
-    const std::vector<std::string> expected = lightMapAt15
-                                                  ? std::vector<std::string>{"bar 0", "bar 264"}
-                                                  : std::vector<std::string>{"bar 0", "bar 137", "bar 264"};
-    EXPECT_EQ(calls, expected) << (lightMapAt15 ? "with a light map at 15" : "");
-    EXPECT_EQ(bar->width(), 0.0f);
+    // The pump runs before the bar moves to 15 (unless a light map is read there), to 29 and to 30 of 30;
+    // the bar ends empty.
+    std::vector<float> expected = {0.0f};
+    for (float at : {15.0f, 29.0f})
+      if (!(lightMapAt15 && at == 15.0f)) expected.push_back(watch.mFullWidth * at / 30.0f);
+    ASSERT_EQ(watch.mWatcher->mWidths.size(), expected.size())
+        << (lightMapAt15 ? "with a light map at 15" : "");
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_NEAR(watch.mWatcher->mWidths[i], expected[i], 0.01f) << i;
+    EXPECT_EQ(cLoadingBarWatch::barWidth(), 0.0f);
     EXPECT_NE(root("m"), nullptr);
     kSceneManager.clear();
   }
 }
 
 TEST_F(GamePackLoaderTest, AMissingPackWarnsResetsTheBarAndStillSignals) {
-  kUIManager.mLoadingBar = new cWindow;
-  kUIManager.mWindows.push_back(kUIManager.mLoadingBar);
-  kUIManager.mLoadingBar->setSize(100, 17);
+  cLoadingBarWatch watch;
+  kUIManager.setLoadingProgress(0, 1, 1);
   cGamePackLoadJob* job = cGamePackLoader::startLoad(L"objects\\maps\\none.adf", false, true, true);
   EXPECT_TRUE(job->mEvent.isSet());
   cGamePackLoadJob::destroy(job);
   EXPECT_TRUE(mLog.contains(kLogWarning, "Uyarı: 'objects\\maps\\none.adf' dosyası bulunamadı"));
-  EXPECT_EQ(kUIManager.mLoadingBar->width(), 0.0f);
+  EXPECT_EQ(cLoadingBarWatch::barWidth(), 0.0f);
   EXPECT_TRUE(kSceneManager.mRoots.empty());
   // While the program quits, nothing is read at all.
   kEngine.mQuit = 1;

@@ -88,11 +88,11 @@ TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
             kSceneManager.kLightSet.getLight(-5.2f, -40.3f).x);
   EXPECT_FLOAT_EQ(kSceneManager.mLightSetStrength, 0.304f);
 
-  // Region grids: the harbour's music and ambience, the market's.
+  // Region grids: the harbour's music (entry 4) and sea (2), the market's music (3).
   ASSERT_NE(kGame.mMusicRegionGrid, nullptr);
-  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(0.0f, -100.0f)], 1);
-  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(-5.2f, -40.3f)], 2);
-  EXPECT_EQ(kGame.mSoundRegionGrid[cellOf(0.0f, -100.0f)], 1);
+  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(0.0f, -100.0f)], 4);
+  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(-5.2f, -40.3f)], 3);
+  EXPECT_EQ(kGame.mSoundRegionGrid[cellOf(0.0f, -100.0f)], 2);
 
   EXPECT_TRUE(kGame.mZoneMapTexture.hasSource());
   EXPECT_FALSE(mLog.contains(kLogWarning, "bulunamadı"));
