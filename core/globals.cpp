@@ -21,7 +21,12 @@
 #include "core/timer.h"
 #include "core/xml_parser.h"
 #include "game/game.h"
-#include "game/module_startup.h"
+#include "game/modules/module_chargen.h"
+#include "game/modules/module_charsel.h"
+#include "game/modules/module_editor.h"
+#include "game/modules/module_gameloop.h"
+#include "game/modules/module_offline.h"
+#include "game/modules/module_startup.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/item_manager.h"
 #include "gamewindows/quickbar.h"
@@ -96,6 +101,11 @@ std::vector<cModel*> kPackDeferredLinks;
 cModel* gPackCurrentModel = nullptr;
 
 // The game modules.
+cModuleChargen kModuleChargen;
+cModuleCharsel kModuleCharsel;
+cModuleEditor kModuleEditor;
+cModuleGameLoop kModuleGameLoop;
+cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
 
 namespace {
@@ -140,6 +150,11 @@ constexpr cRenewal kRenewals[] = {
     renewal<kUIManager>(),
     renewal<kEffectManager>(),
     renewal<kParticleSystems>(),
+    renewal<kModuleChargen>(),
+    renewal<kModuleCharsel>(),
+    renewal<kModuleEditor>(),
+    renewal<kModuleGameLoop>(),
+    renewal<kModuleOffline>(),
     renewal<kModuleStartup>(),
     renewal<gCommandFrequency>(),
     renewal<gCommandTotalSize>(),
@@ -157,6 +172,8 @@ void resetClientGlobals() {
   kUIManager.reset();
   kInputManager.shutdown();
   if (kBrowserHost) kBrowserHost->release();
+  kUIManager.reset();
+  kInputManager.shutdown();
   kFontManager.shutdown();
   kSceneManager.releaseShaders();
   kGraphicsHardware.release();
@@ -174,6 +191,7 @@ void resetClientGlobals() {
   kWebBrowser = nullptr;
   std::fill(std::begin(gLoginTicket), std::end(gLoginTicket), '\0');
   gStatLoggingActive = 0;
+  gStatLoggingStart = 0;
   gLastCommandId = 0;
   for (const cRenewal& renewal : kRenewals) renewal.construct();
 

@@ -1,10 +1,14 @@
 // The effect manager: live effect systems and the effect definitions they are made from.
 #pragma once
 
+#include <string>
+
 class cModel;
 
 class cEffectManager {
  public:
+  // Reads the effect definitions of the file; false when it could not be read completely.
+  bool load(const std::string& fileName);
   // One effect step; dt in seconds.
   void update(float dt);
   // Every live effect ends (zone change).

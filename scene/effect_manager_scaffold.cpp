@@ -1,4 +1,5 @@
-// Scaffold: effects are not built yet; the step does nothing and there is never a live effect.
+// Scaffold: effects are not built yet; no definition is read, the step does nothing and there is never a live
+// effect.
 #include "scene/effect_manager.h"
 
 #include <cstdio>
@@ -9,6 +10,10 @@ void cEffectManager::update(float dt) {
   char entry[64];
   std::snprintf(entry, sizeof entry, "cEffectManager::update(%g)", dt);
   cScaffoldTrace::call(entry);
+}
+
+bool cEffectManager::load(const std::string& fileName) {
+  return cScaffoldTrace::call("cEffectManager::load(" + fileName + ")");
 }
 
 void cEffectManager::clear() { cScaffoldTrace::call("cEffectManager::clear"); }

@@ -14,6 +14,8 @@ class cEffectSystem;
 // The templates of "base\particle_effects\systems\particle_systems.xml", by name (case-sensitive).
 class cParticleSystemLibrary {
  public:
+  // Reads the templates of the file; false when it could not be read completely.
+  bool load(const std::string& fileName);
   // A new system of the named template; null for a name the library does not hold.
   cParticleSystem__base* createSystem(const std::string& name);
 };

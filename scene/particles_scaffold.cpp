@@ -49,3 +49,7 @@ void stepParticleSystems(float dt) {
   std::snprintf(entry, sizeof entry, "stepParticleSystems(%g)", dt);
   cScaffoldTrace::call(entry);
 }
+
+bool cParticleSystemLibrary::load(const std::string& fileName) {
+  return cScaffoldTrace::call("cParticleSystemLibrary::load(" + fileName + ")");
+}

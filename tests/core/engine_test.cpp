@@ -105,7 +105,7 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
       calls,
       concat(kEveryPass,
              {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)", "stepParticleSystems(0.03)",
-              "listed.layout", "cGame::update", "sound.Listener::CommitDeferredSettings", "scene.prepare",
+              "listed.layout", "test.update", "sound.Listener::CommitDeferredSettings", "scene.prepare",
               "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)", "scene.render",
               "test.onRender(1)", "listed.render", "new.render", "test.onRender(2)", "device.EndScene"}));
 }
@@ -242,10 +242,12 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 }
 
 // The sound device is made first. The collision world, the graphics device, the textures, the objects
-// archive, the fonts, the scene, the user interface, the input and the clip database are real and leave no
-// trace; the start-order test finds them in the log.
-const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions", "cGame::init",
-                           "cModuleStartup::activate"};
+// archive, the fonts, the scene, the user interface, the input, the clip database and the game start are real
+// and leave no trace; the start-order test finds them in the log.
+const Trace kStartOrder = {
+    "DirectSoundCreate8", "cItemManager::loadItemDefinitions",
+    "cParticleSystemLibrary::load(base\\particle_effects\\systems\\particle_systems.xml)",
+    "cEffectManager::load(base\\particle_effects\\effects\\effects.xml)"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -256,6 +258,8 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
   EXPECT_TRUE(kPhysics.isInitialised());
+  ASSERT_NE(kGame.mCurrentModule, nullptr);
+  EXPECT_EQ(kGame.mCurrentModule->mName, "startup");
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -312,11 +316,6 @@ struct cFatalModule {
   const char* (*fail)(cTempWorkingDir& dir);
 };
 
-const char* failScaffold(const char* entry) {
-  cScaffoldTrace::failEntry(entry);
-  return entry;
-}
-
 class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {
  protected:
   void SetUp() override {
@@ -358,9 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](cTempWorkingDir&) {
                                      dinputTestControl().createResult = DIERR_NOTINITIALIZED;
                                      return "DirectSoundCreate8";
-                                   }},
-                      cFatalModule{"Game", "oyun mantığı modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cGame::init"); }}),
+                                   }}),
     [](const ::testing::TestParamInfo<cFatalModule>& info) { return std::string(info.param.test); });
 
 // The clip database is the one data file without which the game does not start.
