@@ -21,7 +21,7 @@
 #include "scene/effect_manager.h"
 #include "scene/particles.h"
 #include "scene/physics.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 

@@ -34,7 +34,7 @@
 #include "scene/effect_manager.h"
 #include "scene/particles.h"
 #include "scene/physics.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "zenthara_settings.h"
@@ -63,6 +63,7 @@ cInputManager kInputManager;
 cGame kGame;
 cItemManager kItemManager;
 cEngine kEngine;
+cPhysicsWorld kCameraCollisionWorld;
 cQuickBar kQuickBar;
 cTaskQueue kTaskQueue;
 cPackArchive kPackArchive;
@@ -70,6 +71,7 @@ cSoundManager kSoundManager;
 cNetworkManager kNetworkManager;
 cAnimationManager kAnimationManager;
 cTextureManager kTextureManager;
+cull::occlusion kOcclusion;
 cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
 cRenderStateCache kRenderStateCache;

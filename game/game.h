@@ -11,7 +11,9 @@
 #include "game/preferences.h"
 #include "platform/win32_types.h"
 
+class cEntity;
 class cGameModule;
+class cModel;
 
 class cGame {
  public:
@@ -52,6 +54,14 @@ class cGame {
   uint8_t mSwitching = 0;
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
+
+  // The local player's entity, the entered zone (-1 before the first) and the selected target's model.
+  cEntity* mPlayer = nullptr;
+  int32_t mCurrentZone = -1;
+  cModel* mTargetModel = nullptr;
+  // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
+  std::vector<float> mZoneTimesOfDay;
+  std::vector<std::wstring> mZoneSkyTextures;
 };
 
 extern cGame kGame;

@@ -15,7 +15,7 @@
 #include "core/system_checks.h"
 #include "game/game.h"
 #include "platform/files/client_path.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/files/client_path.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 

@@ -2,7 +2,7 @@
 
 #include "graphics/render_state_cache.h"
 #include "graphics/shader_set.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 

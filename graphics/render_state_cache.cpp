@@ -6,7 +6,7 @@
 #include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ void cRenderStateCache::reapply() {
     entry.mMagFilter.mForce = 1;
     entry.mMinFilter.mForce = 1;
     entry.mMipFilter.mForce = 1;
-    kSceneManager.applyTextureFilters(stage);
+    kSceneManager.applyTextureFilters(stage, *this);
     if (mDevice) applyAnisotropy(stage);
   }
   for (auto* entry : {&mAlphaBlendEnable, &mAlphaTestEnable, &mZWriteEnable, &mZEnable, &mFogEnable})

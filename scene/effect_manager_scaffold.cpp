@@ -1,4 +1,4 @@
-// Scaffold: effects are not built yet; the step does nothing.
+// Scaffold: effects are not built yet; the step does nothing and there is never a live effect.
 #include "scene/effect_manager.h"
 
 #include <cstdio>
@@ -10,3 +10,6 @@ void cEffectManager::update(float dt) {
   std::snprintf(entry, sizeof entry, "cEffectManager::update(%g)", dt);
   cScaffoldTrace::call(entry);
 }
+
+void cEffectManager::clear() { cScaffoldTrace::call("cEffectManager::clear"); }
+void cEffectManager::finishEffectsOn(const cModel*) {}

@@ -935,7 +935,10 @@ HRESULT cDevice::draw(cDrawCall call) {
       return D3DERR_INVALIDCALL;
     }
   }
-  if (!mLost) mBackend->draw(mState, call);
+  if (!mLost) {
+    mBackend->draw(mState, call);
+    ++mDrawCalls;
+  }
   return D3D_OK;
 }
 

@@ -94,6 +94,8 @@ class cDevice final : public IDirect3DDevice9 {
   // Layer side.
   cDeviceBackend& backend() { return *mBackend; }
   cDeviceFaults& faults() { return mFaults; }
+  // Draw calls that reached the backend since the device was made.
+  uint64_t drawCalls() const { return mDrawCalls; }
   cD3DCallLog* log() { return mLog.get(); }
   bool lost() const { return mLost; }
   const cCursorImage& cursor() const { return mCursor; }
@@ -151,6 +153,7 @@ class cDevice final : public IDirect3DDevice9 {
   std::unique_ptr<cDeviceBackend> mBackend;
   std::unique_ptr<cD3DCallLog> mLog;
   cDeviceFaults mFaults;
+  uint64_t mDrawCalls = 0;
   std::array<unsigned, 7> mCreated{};  // creations per resource kind, for the fault plan
   D3DPRESENT_PARAMETERS mParameters{};
   D3DCAPS9 mCaps{};

@@ -171,6 +171,11 @@ cDeviceFaults* d3d9DeviceFaults(IDirect3DDevice9* device) {
   return ours ? &ours->faults() : nullptr;
 }
 
+uint64_t d3d9DrawCalls(IDirect3DDevice9* device) {
+  auto* ours = dynamic_cast<cDevice*>(device);
+  return ours ? ours->drawCalls() : 0;
+}
+
 bool d3d9ShownPicture(IDirect3DDevice9* device, std::vector<uint32_t>& pixels) {
   auto* ours = dynamic_cast<cDevice*>(device);
   if (!ours) return false;

@@ -3,6 +3,7 @@
 // Direct3D object and device, and call resetD3D9TestControl afterwards.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -68,6 +69,9 @@ void resetD3D9TestControl();
 
 // The fault plan of a device made by this layer, or null for any other object.
 cDeviceFaults* d3d9DeviceFaults(IDirect3DDevice9* device);
+
+// Draw calls a device of this layer has sent to its backend (0 for other objects).
+uint64_t d3d9DrawCalls(IDirect3DDevice9* device);
 
 // What the last Present of a device without a window showed, A8R8G8B8 top row first: the back buffer, or
 // for a full-screen device with a gamma ramp the picture through the ramp. False for other objects.

@@ -82,12 +82,17 @@ class cClientTest : public ::testing::Test {
   static void advance(uint32_t ms) { sTicks += ms; }
 
   // Creates the graphics device (recording backend) and reports its frame calls to the trace as
-  // "device.Present", "device.Clear", "device.BeginScene", "device.EndScene", "device.TestCooperativeLevel".
+  // "device.Present", "device.Clear", "device.BeginScene", "device.EndScene", "device.TestCooperativeLevel",
+  // and the scene's preparation and render by their markers as "scene.prepare" and "scene.render".
   static void startTracedDevice() {
     ASSERT_TRUE(kGraphicsHardware.init());
     d3d9CallLog(kGraphicsHardware.mDevice)->resultHook = [](const cD3DCall& call) {
       for (const char* traced : {"Present", "Clear", "BeginScene", "EndScene", "TestCooperativeLevel"})
         if (call.name == traced) cScaffoldTrace::call("device." + call.name);
+      if (call.name == "D3DPERF_BeginEvent" && call.text == L"cSceneManager::prepare()")
+        cScaffoldTrace::call("scene.prepare");
+      if (call.name == "D3DPERF_BeginEvent" && call.text == L"cSceneManager::render()")
+        cScaffoldTrace::call("scene.render");
       return D3D_OK;
     };
   }

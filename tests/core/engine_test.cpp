@@ -12,6 +12,7 @@
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/window/window.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -68,13 +69,14 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  EXPECT_EQ(calls, concat(kEveryPass,
-                          {"cInputManager::update", "cEffectManager::update(0.03)",
-                           "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
-                           "cSceneManager::update", "cSoundManager::updateListener",
-                           "cUIManager::mergeNewWindows", "cSceneManager::prepare", "device.Present",
-                           "device.Clear", "device.BeginScene", "test.onRender(0)", "cSceneManager::render",
-                           "test.onRender(1)", "cUIManager::render", "test.onRender(2)", "device.EndScene"}));
+  // The scene's update leaves no trace: it stamps the frame's time.
+  EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
+  EXPECT_EQ(calls, concat(kEveryPass, {"cInputManager::update", "cEffectManager::update(0.03)",
+                                       "stepParticleSystems(0.03)", "cUIManager::update", "cGame::update",
+                                       "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
+                                       "scene.prepare", "device.Present", "device.Clear", "device.BeginScene",
+                                       "test.onRender(0)", "scene.render", "test.onRender(1)",
+                                       "cUIManager::render", "test.onRender(2)", "device.EndScene"}));
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
@@ -99,7 +101,7 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
   const Trace calls = tracedPass();
   for (const char* absent : {"cUIManager::update", "cUIManager::mergeNewWindows", "cUIManager::render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), absent), 0) << absent;
-  for (const char* present : {"cSceneManager::update", "cSceneManager::prepare", "cSceneManager::render"})
+  for (const char* present : {"scene.prepare", "scene.render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), present), 1) << present;
 }
 
@@ -180,7 +182,6 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 // start-order test finds them in the log instead.
 const Trace kStartOrder = {"cSoundManager::init",
                            "cPhysics::init",
-                           "cSceneManager::init",
                            "cUIManager::init",
                            "cInputManager::init",
                            "cUIManager::showLoadingScreen(true)",
@@ -264,7 +265,6 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 
 INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
                          ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
-                                           cFatalModule{"cSceneManager::init", "sahne yönetim modülü"},
                                            cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
                                            cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
                                            cFatalModule{"cAnimationManager::load", "animasyon yöneticisi"},
@@ -306,12 +306,12 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
-            Trace({"task", "cSoundManager::clearSampleCache", "cSceneManager::releaseShaders",
-                   "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
-                   "device lost signal, loader stopped, fonts open"}));
+            Trace({"task", "cSoundManager::clearSampleCache", "test.deactivate", "cInputManager::shutdown",
+                   "cPhysics::shutdown", "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
+  for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }
 

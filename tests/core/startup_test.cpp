@@ -253,7 +253,7 @@ TEST_F(StartupTest, FullScreenTurnsTheHotKeysOffWhilePlayingAndBackAtTheEndAlsoA
     // Each pass starts as a test of its own.
     TearDown();
     SetUp();
-    if (engineFails) cScaffoldTrace::failEntry("cSceneManager::init");
+    if (engineFails) cScaffoldTrace::failEntry("cUIManager::init");
     kGame.mPrefs.mFullscreen = 1;
     const DWORD original = accessibilityRecords().toggleKeys.dwFlags;
     ASSERT_NE(original & TKF_HOTKEYACTIVE, 0u);

@@ -14,7 +14,7 @@
 #include "core/platform.h"
 #include "game/game.h"
 #include "platform/system/system_facts.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

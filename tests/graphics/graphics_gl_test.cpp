@@ -8,7 +8,7 @@
 #include "game/preferences.h"
 #include "graphics/shader_set.h"
 #include "graphics_fixture.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "tests/support/stb_image.h"
 #include "ui/input_manager.h"
 

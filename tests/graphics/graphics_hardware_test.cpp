@@ -10,7 +10,7 @@
 #include "game/game_module.h"
 #include "graphics_fixture.h"
 #include "platform/window/test_backend.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -330,9 +330,8 @@ TEST_F(GraphicsHardware, ALostDeviceIsResetWhenItCanBeAndRetriedEveryFrameUntilT
   EXPECT_EQ(calls().count("Reset"), 2u);
   EXPECT_EQ(calls().count("ShowCursor", {TRUE}), 1u);
   EXPECT_EQ(calls().count("SetCursorPosition", {512, 384, D3DCURSOR_IMMEDIATE_UPDATE}), 1u);
-  // Re-applied: the scene was asked for its filters on every sampler.
-  const auto& trace = cScaffoldTrace::calls();
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), "cSceneManager::applyTextureFilters(3)"), 1);
+  // Re-applied: the defaults went to the device again.
+  EXPECT_GE(calls().count("SetSamplerState", {3, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR}), 1u);
 
   // Working again: the next frame presents.
   calls().clear();

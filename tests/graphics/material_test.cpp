@@ -4,7 +4,7 @@
 
 #include "graphics/material.h"
 #include "graphics_fixture.h"
-#include "scene/scene_manager.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "game/preferences.h"
 #include "graphics/render_state_cache.h"
 #include "graphics_fixture.h"
+#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -179,7 +180,9 @@ TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   IDirect3DTexture9* texture = makeTexture();
   mCache.setTexture(2, texture);
   mCache.setFilters(2, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
+  kSceneManager.mMagFilter = D3DTEXF_ANISOTROPIC;
   mCache.reapply();
+  kSceneManager.mMagFilter = D3DTEXF_NONE;
   for (int s = 0; s < cRenderStateCache::kStageCount; ++s) {
     EXPECT_EQ(mCache.mStages[s].mTexture.mForce, 1);
     EXPECT_EQ(mCache.mStages[s].mMagFilter.mValue, D3DTEXF_LINEAR);
@@ -195,12 +198,9 @@ TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   EXPECT_EQ(mCache.mStreams[15].mForce, 1);
   EXPECT_EQ(mCache.mSrcBlend.mForce, 1);
   EXPECT_EQ(mCache.mZWriteEnable.mForce, 1);
-  // The scene applied its filters to each sampler in turn.
-  const auto& trace = cScaffoldTrace::calls();
-  EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
-            std::vector<std::string>(
-                {"cSceneManager::applyTextureFilters(0)", "cSceneManager::applyTextureFilters(1)",
-                 "cSceneManager::applyTextureFilters(2)", "cSceneManager::applyTextureFilters(3)"}));
+  // The scene's filters went to each sampler in turn, before the defaults were written again.
+  for (DWORD s = 0; s < cRenderStateCache::kStageCount; ++s)
+    EXPECT_EQ(calls().count("SetSamplerState", {s, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC}), 1u) << s;
   // The same texture is bound again by the next set.
   calls().clear();
   mCache.setTexture(2, texture);

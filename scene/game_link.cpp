@@ -1,0 +1,45 @@
+#include "scene/game_link.h"
+
+#include "game/debug_switches.h"
+#include "game/game.h"
+#include "game/game_module.h"
+#include "scene/actors/entity.h"
+
+namespace gamelink {
+
+namespace {
+
+bool validZone() {
+  return kGame.mCurrentZone >= 0 && static_cast<size_t>(kGame.mCurrentZone) < kGame.mZoneTimesOfDay.size();
+}
+
+}  // namespace
+
+cEntity* player() { return kGame.mPlayer; }
+
+cModel* playerBody() { return kGame.mPlayer ? kGame.mPlayer->mBodyModel : nullptr; }
+
+cPreferences& prefs() { return kGame.mPrefs; }
+
+bool zoneTimeOfDay(float& minutes) {
+  if (!validZone()) return false;
+  minutes = kGame.mZoneTimesOfDay[static_cast<size_t>(kGame.mCurrentZone)];
+  return true;
+}
+
+std::wstring zoneSkyTexture() {
+  const auto zone = static_cast<size_t>(kGame.mCurrentZone);
+  if (kGame.mCurrentZone < 0 || zone >= kGame.mZoneSkyTextures.size()) return {};
+  return kGame.mZoneSkyTextures[zone];
+}
+
+bool inGameLoop() { return kGame.mCurrentModule && kGame.mCurrentModule->mName == "gameloop"; }
+
+bool hidePlayerModels() { return debugSwitchOn(eDebugSwitch::kF6); }
+bool hideNameTags() { return debugSwitchOn(eDebugSwitch::kF8); }
+
+void clearTargetIfModel(const cModel* model) {
+  if (model && kGame.mTargetModel == model) kGame.mTargetModel = nullptr;
+}
+
+}  // namespace gamelink

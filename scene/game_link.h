@@ -1,0 +1,28 @@
+// What the scene reads of the game object, in one place: the local player, the current zone's registry
+// values, the target, the developer switches, the preferences and whether the game loop runs.
+#pragma once
+
+#include <string>
+
+class cEntity;
+class cModel;
+struct cPreferences;
+
+namespace gamelink {
+
+cEntity* player();
+// The player's root and body models, or null.
+cModel* playerBody();
+cPreferences& prefs();
+// The zone registry's time of day of the current zone; false without a valid zone.
+bool zoneTimeOfDay(float& minutes);
+// The current zone's sky texture; empty without a valid zone.
+std::wstring zoneSkyTexture();
+bool inGameLoop();
+// F6: the player's models are left out of the opaque pass; F8: no name tags or floating numbers.
+bool hidePlayerModels();
+bool hideNameTags();
+// The target is dropped when its model is the given one.
+void clearTargetIfModel(const cModel* model);
+
+}  // namespace gamelink

@@ -1,0 +1,433 @@
+// The scene-graph node without the GPU: tree operations, transforms, preparation and visibility, rays.
+#include "scene/graph/model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/platform.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "graphics/vertex_buffer.h"
+#include "platform/d3dx/d3dx9math.h"
+#include "scene/actors/entity.h"
+#include "scene/animation_manager.h"
+#include "scene/effect_manager.h"
+#include "scene/game_link.h"
+#include "scene/render/scene_manager.h"
+
+namespace {
+
+constexpr float kHiddenNearSq = 170.0f * 170.0f;
+constexpr uint32_t kNormalMappedStride = 64;
+
+float distanceSq(const cVector3& a, const cVector3& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+cVector3 sub(const cVector3& a, const cVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+cVector3 cross(const cVector3& a, const cVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+void addTo(cVector3& sum, const cVector3& v) { sum.set(sum.x + v.x, sum.y + v.y, sum.z + v.z); }
+
+// Normals and tangents from the current positions (not normalised), then the normals of vertices split at
+// a seam welded onto the vertex they share their position with.
+void rebuildNormalsAndTangents(cVertexBuffer& vertices, const cIndexBuffer& indices) {
+  cModelVertex* v = vertices.modelVertices();
+  if (!v) return;
+  const uint32_t count = std::min(vertices.getCount(), vertices.mCapacity);
+  const uint32_t indexCount =
+      std::min<uint32_t>(indices.mCount, static_cast<uint32_t>(indices.mIndices.size()));
+  const uint16_t* index = indices.indices();
+  for (uint32_t t = 0; t + 3 <= indexCount; t += 3) {
+    const uint16_t i0 = index[t], i1 = index[t + 1], i2 = index[t + 2];
+    if (i0 >= count || i1 >= count || i2 >= count) continue;
+    const cVector3 &p0 = v[i0].mPosition, &p1 = v[i1].mPosition, &p2 = v[i2].mPosition;
+    const cVector3 normal = cross(sub(p0, p1), sub(p2, p1));
+    const cVector3 e1 = sub(p1, p0), e2 = sub(p2, p0);
+    const float du1 = v[i1].mTexCoord0[0] - v[i0].mTexCoord0[0],
+                dv1 = v[i1].mTexCoord0[1] - v[i0].mTexCoord0[1];
+    const float du2 = v[i2].mTexCoord0[0] - v[i0].mTexCoord0[0],
+                dv2 = v[i2].mTexCoord0[1] - v[i0].mTexCoord0[1];
+    const float det = du1 * dv2 - du2 * dv1;
+    const float r = std::fabs(det) <= 0.0001f ? 1.0f : 1.0f / det;
+    const cVector3 tangent(r * (dv2 * e1.x - dv1 * e2.x), r * (dv2 * e1.y - dv1 * e2.y),
+                           r * (dv2 * e1.z - dv1 * e2.z));
+    for (uint16_t corner : {i0, i1, i2}) {
+      addTo(v[corner].mNormal, normal);
+      addTo(v[corner].mTangent, tangent);
+    }
+  }
+  const uint16_t* positionSources = vertices.getPositionSourceMap();
+  const uint16_t* normalSources = vertices.getNormalSourceMap();
+  if (!positionSources || !normalSources) return;
+  const auto seam = [&](uint16_t vertex, uint16_t& source) {
+    if (vertex >= count) return false;
+    source = positionSources[vertex];
+    return source != vertex && source < count && normalSources[vertex] == vertex;
+  };
+  uint16_t source = 0;
+  for (uint32_t i = 0; i < indexCount; ++i)
+    if (seam(index[i], source)) addTo(v[source].mNormal, v[index[i]].mNormal);
+  for (uint32_t i = 0; i < indexCount; ++i)
+    if (seam(index[i], source)) v[index[i]].mNormal = v[source].mNormal;
+}
+
+}  // namespace
+
+cModel::cModel(bool normalMapped)
+    : mTrack(&mOwnTrack),
+      mAnimController(&mController),
+      mMeshSource(this),
+      mVertexBuffer(normalMapped ? new cNormalMappedVertexBuffer : new cVertexBuffer),
+      mIndexBuffer(new cIndexBuffer) {
+  mInstances.push_back(this);
+  mWorld.setIdentity();
+  mWorldTransposed.setIdentity();
+  for (int i = 0; i < 9; ++i) mWorldRotation[i] = i % 4 == 0 ? 1.0f : 0.0f;
+  mColourStream.mStride = 4;
+}
+
+cModel::~cModel() {
+  kEffectManager.finishEffectsOn(this);
+  releaseResources();
+  mDeviceResetConnection.disconnect();
+  mDeviceLostConnection.disconnect();
+  // Nodes drawing this mesh must not keep a pointer to it.
+  for (cModel* borrower : mInstances)
+    if (borrower != this && borrower->mMeshSource == this) borrower->mMeshSource = borrower;
+  if (mMeshSource != this) std::erase(mMeshSource->mInstances, this);
+  delete mVertexBuffer;
+  delete mIndexBuffer;
+}
+
+void cModel::setPosition(float x, float y, float z, float w) {
+  mPosition = {x, y, z, w};
+  mTransformDirty = 1;
+}
+
+void cModel::setRotation(const cQuaternion& rotation) {
+  mRotation = rotation;
+  mTransformDirty = 1;
+}
+
+cVector3 cModel::getWorldPosition() const {
+  if (mPositionSource) return mPositionSource->getWorldPosition();
+  cVector3 position(mPosition.a, mPosition.b, mPosition.c);
+  if (mParent) addTo(position, mParent->getWorldPosition());
+  return position;
+}
+
+cVector4 cModel::getLabelScreenPosition() const {
+  const cVector3 p = getWorldPosition();
+  return kSceneManager.worldToScreen({p.x, p.y + 7.0f, p.z});
+}
+
+void cModel::setMeshSource(cModel* source) {
+  if (mMeshSource != this) std::erase(mMeshSource->mInstances, this);
+  if (!source || source == this) {
+    mMeshSource = this;
+    return;
+  }
+  mBatches = source->mBatches;
+  std::erase(source->mInstances, this);
+  source->mInstances.push_back(this);
+  mMeshSource = source;
+}
+
+void cModel::setTrack(cAnimationTrack* track) {
+  mTrack = track ? track : &mOwnTrack;
+  mController.bind(mTrack);
+}
+
+void cModel::setTrackClip(int clipId, int modelKey) {
+  const cAnimationClip* clip = kAnimationManager.findClip(clipId, modelKey);
+  if (!clip) {
+    cThisPlatform::log(kLogError, "ERROR: CAN NOT SET TRACK CLIP %d for '%s'", clipId,
+                       (mOwnerEntity ? mOwnerEntity->mName : mName).c_str());
+    return;
+  }
+  setClip(clip);
+}
+
+void cModel::blendTrackClip(int clipId, int modelKey, float seconds) {
+  const cAnimationClip* clip = kAnimationManager.findClip(clipId, modelKey);
+  if (!clip) {
+    cThisPlatform::log(kLogError, "ERROR: CAN NOT BLEND TO TRACK CLIP %d for '%s'", clipId,
+                       (mOwnerEntity ? mOwnerEntity->mName : mName).c_str());
+    return;
+  }
+  blendToClip(clip, seconds);
+}
+
+void cModel::setClip(const cAnimationClip* clip) {
+  mAnimController->setClip(clip);
+  for (cModel* child : mChildren) child->setClip(clip);
+}
+
+void cModel::blendToClip(const cAnimationClip* clip, float seconds) {
+  mAnimController->blendToClip(clip, seconds);
+  for (cModel* child : mChildren) child->blendToClip(clip, seconds);
+}
+
+void cModel::setKeyIndexRecursive(int index) {
+  mAnimController->setKeyIndex(index);
+  for (cModel* child : mChildren) child->setKeyIndexRecursive(index);
+}
+
+void cModel::setAnimationTimeRecursive(float seconds) {
+  mAnimController->setTime(seconds);
+  for (cModel* child : mChildren) child->setAnimationTimeRecursive(seconds);
+}
+
+void cModel::requestTextures(int mode, bool lightMaps) {
+  for (cMeshBatch& batch : mBatches.mBatches) batch.mMaterial.requestTextures(lightMaps, mode);
+  for (cModel* child : mChildren) child->requestTextures(mode, lightMaps);
+}
+
+void cModel::setLightMap(const cTextureRef& lightMap) {
+  for (cMeshBatch& batch : mBatches.mBatches) {
+    batch.mMaterial.mLightMap = lightMap;
+    batch.mMaterial.chooseShaders();
+  }
+}
+
+bool cModel::isTransformDirtyUpChain() const {
+  for (const cModel* node = this; node; node = node->mParent)
+    if (node->mTransformDirty) return true;
+  return false;
+}
+
+void cModel::addChild(cModel* child) {
+  if (!child) return;
+  child->mParent = this;
+  mChildren.push_back(child);
+}
+
+bool cModel::hasDescendant(const cModel* model) const {
+  for (const cModel* child : mChildren)
+    if (child == model || child->hasDescendant(model)) return true;
+  return false;
+}
+
+void cModel::forEachDescendant(cModel* model, const std::function<void(cModel*)>& callback) {
+  for (cModel* child : model->mChildren) {
+    callback(child);
+    forEachDescendant(child, callback);
+  }
+}
+
+bool cModel::hasUsableMesh() const {
+  cVertexBuffer* vertices = meshVertices();
+  cIndexBuffer* indices = meshIndices();
+  if (!vertices || !indices) return false;
+  const uint32_t vertexCount = vertices->getCount();
+  const uint32_t indexCount =
+      std::min<uint32_t>(indices->mCount, static_cast<uint32_t>(indices->mIndices.size()));
+  if (vertexCount == 0 || indexCount < 3) return false;
+  return std::all_of(indices->mIndices.begin(), indices->mIndices.begin() + indexCount,
+                     [vertexCount](uint16_t index) { return index < vertexCount; });
+}
+
+// ---- transforms
+
+void cModel::evaluateWorld() {
+  cMatrix4 local;
+  const cVector3 translation(mPosition.a, mPosition.b, mPosition.c);
+  local.fromRotationTranslation(mRotation, &translation);
+  mWorld = mParent ? mParent->mWorld.multiplyAffine(local) : local;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) mWorldTransposed.m[c * 4 + r] = mWorld.m[r * 4 + c];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) mWorldRotation[r * 3 + c] = mWorld.m[r * 4 + c];
+}
+
+void cModel::updateTransform(bool parentEvaluated) {
+  const bool evaluate = mTrack->size() > 1 || parentEvaluated || isTransformDirtyUpChain();
+  if (evaluate) {
+    if (const cKeyFrame* key = mAnimController->getAnimatedKey()) {
+      mRotation = key->mRotation;
+      mPosition = {key->mPosition.x, key->mPosition.y, key->mPosition.z, 1.0f};
+    }
+    evaluateWorld();
+  }
+  mTransformDirty = 0;
+  for (cModel* child : mChildren) child->updateTransform(evaluate);
+}
+
+void cModel::updateTransformAlways() {
+  if (!mTrack->empty()) {
+    if (const cKeyFrame* key = mAnimController->getAnimatedKey()) {
+      mRotation = key->mRotation;
+      mPosition = {key->mPosition.x, key->mPosition.y, key->mPosition.z, 1.0f};
+    }
+  }
+  evaluateWorld();
+  for (cModel* child : mChildren) child->updateTransform(true);
+}
+
+// ---- preparation
+
+void cModel::prepareToRender(int pass) {
+  const cVector3 position = getWorldPosition();
+  mCameraDistance = kSceneManager.mCamera.mViewPlane.dot(position);
+  if (kSceneManager.mVisibilityChecksOff) {
+    mVisible = 1;
+  } else {
+    const uint32_t frame = kTimer.mFrameCount;
+    const bool due = mVisible ? frame % 20 == 0 : (mCameraDistance >= 0.0f ? frame % 2 == 0 : frame % 4 == 0);
+    if (due) testVisibility(position);
+    removeIfCorpse();
+  }
+  if (mVisible && mDynamic) mLightColour = kSceneManager.kLightSet.getSmoothedLight(position);
+  updateFarFlag(pass);
+  setUpDynamic(pass);
+  prepareChildren(pass);
+}
+
+void cModel::testVisibility(const cVector3& position) {
+  const cCamera& camera = kSceneManager.mCamera;
+  mVisible = camera.mFrustum.testOrientedBox(position, mBoxHalfExtents, mWorldRotation) != cull::kOutside;
+  if (this == gamelink::playerBody()) {
+    mVisible = 1;
+    return;
+  }
+  const cEntity* player = gamelink::player();
+  const cVector3 reference = player ? player->getPosition() : camera.mCameraPosition;
+  const float d2 = distanceSq(position, reference);
+  mHiddenNear = 0;
+  if (mVegetation && gamelink::prefs().mLevelDetailDistance < 0.5f) mVisible = 0;
+  const float rangeSq = kSceneManager.mViewRangeSq;
+  if (!mVisible || d2 <= rangeSq) return;
+  for (const cVector3& corner : mWorldCorners)
+    if (distanceSq(corner, reference) <= rangeSq) return;
+  const float range = kSceneManager.mViewRange;
+  if (player && reference.x >= mWorldMin.x - range && reference.x <= mWorldMax.x + range &&
+      reference.y >= mWorldMin.y - range && reference.y <= mWorldMax.y + range &&
+      reference.z >= mWorldMin.z - range && reference.z <= mWorldMax.z + range)
+    return;
+  mVisible = 0;
+  mHiddenNear = d2 < kHiddenNearSq ? 1 : 0;
+}
+
+void cModel::removeIfCorpse() {
+  const cEntity* entity = mPickEntity;
+  if (!entity || entity->mTypeCode < 8 || entity->mTimeOfDeath == 0) return;
+  const float multiplier = gamelink::prefs().mDeadBodyRemovalTimeMultiplier;
+  if (!(multiplier < 0.98f)) return;
+  const int64_t limit = int64_t{entity->mTimeOfDeath} + std::lround(multiplier * 30000.0) + 3000;
+  if (int64_t{kTimer.mNow} > limit) mVisible = 0;
+}
+
+void cModel::updateFarFlag(int pass) {
+  const uint32_t frame = kTimer.mFrameCount;
+  const bool due = pass != 0 || !mFar || (mVisible && frame % 5 == 0);
+  if (!due) return;
+  const cVector3& eye = kSceneManager.mCamera.mCameraPosition;
+  mFar = 0;
+  for (const cVector3& corner : mWorldCorners)
+    if (distanceSq(corner, eye) > kSceneManager.mFogStartSq) mFar = 1;
+}
+
+void cModel::setUpDynamic(int pass) {
+  if (!mDynamic || (mSetUp && pass == 0 && !mVisible)) return;
+  mUpdateInterval = 1;
+  if (pass != 0) return;
+  mSetUp = 1;
+  if (mVertexBuffer->getStride() != kNormalMappedStride || !mVertexBuffer->modelVertices()) return;
+  rebuildNormalsAndTangents(*mVertexBuffer, *mIndexBuffer);
+  fillVertexBuffer(pass);
+}
+
+void cModel::prepareChildren(int pass) {
+  for (cModel* child : mChildren) child->prepareToRender(pass);
+}
+
+// ---- queries
+
+cModel* cModel::findNode(int id) {
+  if (mNodeId == id) return this;
+  for (cModel* child : mChildren)
+    if (cModel* found = child->findNode(id)) return found;
+  return nullptr;
+}
+
+cModel* cModel::findNodeReverse(int id) {
+  if (mNodeId == id) return this;
+  for (auto child = mChildren.rbegin(); child != mChildren.rend(); ++child)
+    if (cModel* found = (*child)->findNodeReverse(id)) return found;
+  return nullptr;
+}
+
+void cModel::collectNodes(std::vector<cModel*>& nodes) {
+  nodes.push_back(this);
+  for (cModel* child : mChildren) child->collectNodes(nodes);
+}
+
+bool cModel::rayProbe(const cVector3& to, const cVector3& from) {
+  const D3DXVECTOR3 centre(mPosition.a + mBoxCenter.x, mPosition.b + mBoxCenter.y,
+                           mPosition.c + mBoxCenter.z);
+  const D3DXVECTOR3 half(mBoxHalfExtents.x, mBoxHalfExtents.y, mBoxHalfExtents.z);
+  const D3DXVECTOR3 low = centre - half, high = centre + half;
+  const D3DXVECTOR3 origin(from.x, from.y, from.z);
+  D3DXVECTOR3 direction(to.x - from.x, to.y - from.y, to.z - from.z);
+  D3DXVec3Normalize(&direction, &direction);
+  return D3DXBoxBoundProbe(&low, &high, &origin, &direction) != FALSE;
+}
+
+void cModel::releaseResources() {
+  kSceneManager.removeModel(this);
+  mVertexCountCache = mIndexCountCache = 0;
+  mVertexBuffer->release();
+  mIndexBuffer->release();
+  mColourStream.release();
+  mBatches.mBatches.clear();
+  std::vector<cModel*> children;
+  children.swap(mChildren);
+  for (cModel* child : children) {
+    child->mParent = nullptr;
+    delete child;
+  }
+}
+
+// ---- subclasses
+
+cOccluderModel::cOccluderModel() {
+  mNodeId = kOccluderNodeId;
+  mOccluder = 1;
+}
+
+void cOccluderModel::prepareToRender(int pass) {
+  const cVector3 position = getWorldPosition();
+  const cCamera& camera = kSceneManager.mCamera;
+  mCameraDistance = camera.mViewPlane.dot(position);
+  mVisible = camera.mFrustum.testOrientedBox(position, mBoxHalfExtents, mWorldRotation) != cull::kOutside;
+  prepareChildren(pass);
+}
+
+void cOccluderModel::updateTransform(bool) { updateTransformAlways(); }
+
+void cOcean::prepareToRender(int pass) {
+  cModel::prepareToRender(pass);
+  mVisible = 1;
+  if (mFarOcean) mCameraDistance = 190000.0f;
+}
+
+cPlaceholder::cPlaceholder() { mNodeId = kPlaceholderNodeId; }
+
+void cPlaceholder::prepareToRender(int pass) {
+  mCameraDistance = kSceneManager.mCamera.mViewPlane.dot(getWorldPosition());
+  mVisible = 1;
+  prepareChildren(pass);
+}
+
+void cPlaceholder::updateTransform(bool) { updateTransformAlways(); }
+
+void cSkyBox::prepareToRender(int pass) {
+  cModel::prepareToRender(pass);
+  mVisible = 1;
+  mCameraDistance = 200000.0f;
+  mFar = 0;
+  mOcclusionCandidate = 0;
+}

@@ -1,0 +1,611 @@
+// The scene manager's start, its model and entity sets, and the preparation of every frame.
+#include "scene/render/scene_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <exception>
+#include <string>
+
+#include "core/platform.h"
+#include "core/random.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "graphics/graphics_hardware.h"
+#include "graphics/render_state_cache.h"
+#include "graphics/texture_manager.h"
+#include "graphics/vertex_buffer.h"
+#include "platform/d3dx/d3dx9math.h"
+#include "scene/actors/entity.h"
+#include "scene/effect_manager.h"
+#include "scene/game_link.h"
+#include "scene/graph/model.h"
+#include "scene/physics.h"
+
+namespace {
+
+constexpr float kFogStartFactor = 240.0f;
+constexpr float kViewRangeFactor = 370.0f;
+constexpr float kFogBeyondRange = 110.0f;
+constexpr float kHouseOccluderShrink = 0.8f;
+
+struct cMarker {
+  explicit cMarker(const wchar_t* name) { D3DPERF_BeginEvent(0xFF00FF00, name); }
+  ~cMarker() { D3DPERF_EndEvent(); }
+};
+
+bool startsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
+
+// One quality level of a filter preference and the capability bit that offers it.
+struct cFilterLevel {
+  int level;
+  DWORD capability;
+};
+
+constexpr cFilterLevel kMagLevels[] = {{5, D3DPTFILTERCAPS_MAGFGAUSSIANQUAD},
+                                       {4, D3DPTFILTERCAPS_MAGFPYRAMIDALQUAD},
+                                       {3, D3DPTFILTERCAPS_MAGFANISOTROPIC},
+                                       {2, D3DPTFILTERCAPS_MAGFLINEAR},
+                                       {1, D3DPTFILTERCAPS_MAGFPOINT}};
+constexpr cFilterLevel kMinLevels[] = {{5, D3DPTFILTERCAPS_MINFGAUSSIANQUAD},
+                                       {4, D3DPTFILTERCAPS_MINFPYRAMIDALQUAD},
+                                       {3, D3DPTFILTERCAPS_MINFANISOTROPIC},
+                                       {2, D3DPTFILTERCAPS_MINFLINEAR},
+                                       {1, D3DPTFILTERCAPS_MINFPOINT}};
+constexpr cFilterLevel kMipLevels[] = {{2, D3DPTFILTERCAPS_MIPFLINEAR}, {1, D3DPTFILTERCAPS_MIPFPOINT}};
+
+// The best supported level not above the preference; unchanged when none of its levels is supported.
+template <size_t N>
+int lowerToSupported(int preference, DWORD caps, const cFilterLevel (&levels)[N]) {
+  for (const cFilterLevel& level : levels)
+    if (level.level <= preference && (caps & level.capability)) return level.level;
+  return preference;
+}
+
+DWORD filterOfLevel(int level) {
+  if (level == 4) return D3DTEXF_PYRAMIDALQUAD;
+  if (level == 5) return D3DTEXF_GAUSSIANQUAD;
+  return static_cast<DWORD>(std::clamp(level, 0, 3));
+}
+
+// The standard textures in slot order; the first five load at once. Slot 5 is the loading picture.
+const wchar_t* const kStandardNames[kStandardTextureCount] = {
+    L"fx\\white.dds",
+    L"fx\\grey.dds",
+    L"fx\\black.dds",
+    L"fx\\def_norm.dds",
+    L"fx\\error.dds",
+    nullptr,
+    nullptr,
+    L"ui\\loadingadvert.jpg",
+    L"ui\\userinterface.dds",
+    L"ui\\gamma1.dds",
+    L"ui\\xqtlogo.dds",
+    L"ui\\userinterface2.dds",
+    L"ui\\pattern1.dds",
+    L"ui\\pattern2.dds",
+    L"ui\\pattern3.dds",
+    L"ui\\pattern4.dds",
+    L"fx\\particle01.dds",
+    L"fx\\particle02.dds",
+    L"fx\\particle03.dds",
+    L"fx\\particle04.dds",
+};
+constexpr int kLoadedAtOnce = 5;
+
+constexpr const char* kVegetationNames[] = {"agac_cali",
+                                            "cali_klasik",
+                                            "golgesizplx_ada_yogun_cimen",
+                                            "golgesizplx_cali_yogun_sari",
+                                            "golgesizplx_cimen_kisa",
+                                            "golgesizplx_cimen_orta"};
+
+cTextureRef texture(const wchar_t* name) { return kTextureManager.getTexture(name, 0, D3DFMT_UNKNOWN); }
+
+template <class Fn>
+void forEachBatch(cModel* model, Fn fn) {
+  for (cMeshBatch& batch : model->mBatches.mBatches) fn(batch.mMaterial);
+}
+
+}  // namespace
+
+// ---- roots
+
+bool cRootList::insert(cModel* model) {
+  if (!mMembers.insert(model).second) return false;
+  mOrder.push_back(model);
+  return true;
+}
+
+bool cRootList::erase(cModel* model) {
+  if (!mMembers.erase(model)) return false;
+  std::erase(mOrder, model);
+  return true;
+}
+
+void cRootList::clear() {
+  mOrder.clear();
+  mMembers.clear();
+}
+
+// ---- construction and start
+
+cSceneManager::cSceneManager() : kZoneMap(std::make_unique<cZoneMap>()) {
+  const float level = gamelink::prefs().mLevelDetailDistance;
+  mFogStart = kFogStartFactor * level;
+  mFogEnd = kViewRangeFactor * level + kFogBeyondRange;
+  mViewRange = kViewRangeFactor * level;
+  mFogStartSq = mFogStart * mFogStart;
+  mFogEndSq = mFogEnd * mFogEnd;
+  mViewRangeSq = mViewRange * mViewRange;
+}
+
+// Models and entities left in the sets belong to whoever shuts the game down.
+cSceneManager::~cSceneManager() = default;
+
+void cSceneManager::setFogStart(float distance) {
+  mFogStart = distance * gamelink::prefs().mLevelDetailDistance;
+  mFogStartSq = mFogStart * mFogStart;
+}
+
+void cSceneManager::setViewDistance(float distance) {
+  const float x = distance * gamelink::prefs().mLevelDetailDistance + kFogBeyondRange;
+  mFogEnd = x;
+  mFogEndSq = x * x;
+  mViewRange = x - kFogBeyondRange;
+  mViewRangeSq = mViewRange * mViewRange;
+}
+
+void cSceneManager::lowerFilterQualities() {
+  D3DCAPS9 caps{};
+  if (mDevice) mDevice->GetDeviceCaps(&caps);
+  cPreferences& prefs = gamelink::prefs();
+  prefs.mTextureFilteringMag =
+      lowerToSupported(prefs.mTextureFilteringMag, caps.TextureFilterCaps, kMagLevels);
+  prefs.mTextureFilteringMin =
+      lowerToSupported(prefs.mTextureFilteringMin, caps.TextureFilterCaps, kMinLevels);
+  prefs.mTextureMipmap = lowerToSupported(prefs.mTextureMipmap, caps.TextureFilterCaps, kMipLevels);
+  mMagFilter = filterOfLevel(prefs.mTextureFilteringMag);
+  mMinFilter = filterOfLevel(prefs.mTextureFilteringMin);
+  mMipFilter = static_cast<DWORD>(std::clamp(prefs.mTextureMipmap, 0, 2));
+}
+
+void cSceneManager::loadStandardTextures() {
+  crtSrand(kTimer.getRawTicks());
+  wchar_t loading[32];
+  std::swprintf(loading, 32, L"ui\\loading%d.jpg", crtRand() % 12 + 1);
+  for (int slot = 0; slot < kStandardTextureCount; ++slot) {
+    const wchar_t* name = slot == kStandardLoading ? loading : kStandardNames[slot];
+    mStandardTextures[slot] = name ? texture(name) : cTextureRef();
+    if (slot < kLoadedAtOnce) mStandardTextures[slot].request(kTextureLoadNow, kKeepAliveForever);
+  }
+}
+
+void cSceneManager::createDeclarations() {
+  constexpr BYTE kF2 = D3DDECLTYPE_FLOAT2, kF3 = D3DDECLTYPE_FLOAT3, kF4 = D3DDECLTYPE_FLOAT4,
+                 kColour = D3DDECLTYPE_D3DCOLOR;
+  constexpr BYTE kPos = D3DDECLUSAGE_POSITION, kPosT = D3DDECLUSAGE_POSITIONT, kNormal = D3DDECLUSAGE_NORMAL,
+                 kCol = D3DDECLUSAGE_COLOR, kTex = D3DDECLUSAGE_TEXCOORD;
+  constexpr BYTE kDefault = D3DDECLMETHOD_DEFAULT;
+  const D3DVERTEXELEMENT9 end = D3DDECL_END();
+  const std::vector<D3DVERTEXELEMENT9> declarations[kDeclarationCount] = {
+      {{0, 0, kF3, kDefault, kPos, 0}, {0, 12, kColour, kDefault, kCol, 0}, end},
+      {{0, 0, kF3, kDefault, kPos, 0}, {0, 12, kF3, kDefault, kNormal, 0}, end},
+      {{0, 0, kF4, kDefault, kPosT, 0},
+       {0, 16, kColour, kDefault, kCol, 0},
+       {0, 20, kF2, kDefault, kTex, 0},
+       end},
+      {{0, 0, kF4, kDefault, kPosT, 0},
+       {0, 16, kColour, kDefault, kCol, 0},
+       {0, 20, kF2, kDefault, kTex, 0},
+       {0, 28, kF2, kDefault, kTex, 1},
+       {0, 36, kF2, kDefault, kTex, 2},
+       end},
+      {{0, 0, kF3, kDefault, kPos, 0},
+       {0, 12, kF3, kDefault, kNormal, 0},
+       {0, 24, kColour, kDefault, kCol, 0},
+       {0, 28, kF2, kDefault, kTex, 0},
+       {1, 0, kColour, kDefault, kCol, 1},
+       end},
+      {{0, 0, kF3, kDefault, kPos, 0},
+       {0, 12, kF3, kDefault, kNormal, 0},
+       {0, 24, kColour, kDefault, kCol, 0},
+       {0, 28, kF2, kDefault, kTex, 0},
+       {0, 36, kF2, kDefault, kTex, 1},
+       {0, 44, kF2, kDefault, kTex, 2},
+       {0, 52, kF3, kDefault, kTex, 3},
+       end},
+      {{0, 0, kF3, kDefault, kPos, 0},
+       {0, 12, kF3, kDefault, kNormal, 0},
+       {0, 24, kColour, kDefault, kCol, 0},
+       {0, 28, kF2, kDefault, kTex, 0},
+       {0, 36, kF2, kDefault, kTex, 1},
+       {1, 0, kColour, kDefault, kCol, 1},
+       end},
+      {{0, 0, kF3, kDefault, kPos, 0},
+       {0, 12, kF2, kDefault, kTex, 0},
+       {0, 20, kColour, kDefault, kCol, 0},
+       end},
+      {{0, 0, kF4, kDefault, kPosT, 0},
+       {0, 16, kColour, kDefault, kCol, 0},
+       {0, 20, kF2, kDefault, kTex, 0},
+       {0, 28, kF2, kDefault, kTex, 1},
+       end},
+  };
+  for (int i = 0; i < kDeclarationCount; ++i) {
+    if (mDeclarations[i] || !mDevice) continue;
+    if (FAILED(mDevice->CreateVertexDeclaration(declarations[i].data(), &mDeclarations[i])))
+      mDeclarations[i] = nullptr;
+  }
+}
+
+bool cSceneManager::init() {
+  mOcclusionEnabled = 1;
+  mDevice = kGraphicsHardware.mDevice;
+  lowerFilterQualities();
+  if (mDevice) mDevice->GetViewport(&mViewport);
+  setupScreenQuads();
+  mCamera.mCameraPosition = {0.0f, 50.0f, 0.0f};
+  mCamera.mOrientation = {0.0f, 0.0f, 0.0f, 1.0f};
+  mCamera.setViewport(0.0f, 0.0f, static_cast<float>(mViewport.Width), static_cast<float>(mViewport.Height),
+                      50.0f, 3.0f, 3000.0f);
+  loadStandardTextures();
+  mShaders.load();
+  createDeclarations();
+  mDefaultMaterial.mVertexShader = mShaders.vertex(kVsDifLit);
+  mDefaultMaterial.mPixelShader = mShaders.pixel(kPsDifLit);
+  kRenderStateCache.reapply();
+  return true;
+}
+
+void cSceneManager::releaseShaders() {
+  for (auto*& declaration : mDeclarations) {
+    if (declaration) declaration->Release();
+    declaration = nullptr;
+  }
+  mShaders.release();
+  mDefaultMaterial.mVertexShader = nullptr;
+  mDefaultMaterial.mPixelShader = nullptr;
+  for (cRenderVertexArray& quad : mScreenQuads) quad.releaseBuffer();
+}
+
+// ---- models
+
+// The name rules of added models; false when the model is not drawn as a root.
+bool cSceneManager::classifyByName(cModel* model) {
+  const std::string& name = model->mName;
+  bool root = true;
+  if (startsWith(name, "walkset")) {
+    root = false;
+    if (model->hasUsableMesh()) {
+      cWalkMesh* walkMesh = kPhysics.createBody(2, model);
+      if (!mWalkMesh) mWalkMesh = walkMesh;
+    } else {
+      cThisPlatform::log(kLogWarning, "walk mesh '%s' has no usable triangles; it is not probed",
+                         name.c_str());
+    }
+  }
+  if (startsWith(name, "nocamera")) {
+    root = false;
+    model->updateTransform();
+    if (model->hasUsableMesh())
+      kCameraCollisionWorld.addStaticMesh(model);
+    else
+      cThisPlatform::log(kLogWarning, "camera mesh '%s' has no usable triangles; it is left out",
+                         name.c_str());
+  }
+  if (startsWith(name, "isik_huzme") || startsWith(name, "glow")) {
+    model->mTransparent = 1;
+    forEachBatch(model, [this](cMaterial& material) {
+      material.mAlphaBlend = 1;
+      material.mSrcBlend = D3DBLEND_ONE;
+      material.mDestBlend = D3DBLEND_ONE;
+      material.mVertexShader = mShaders.vertex(kVsGlow);
+      material.mPixelShader = mShaders.pixel(kPsGlow);
+      material.mShadersFixed = 1;
+    });
+    if (auto* ocean = dynamic_cast<cOcean*>(model)) ocean->mFarOcean = 0;
+  }
+  if (startsWith(name, "agac")) {
+    model->mTransparent = 1;
+    forEachBatch(model, [](cMaterial& material) {
+      material.mTwoSided = 1;
+      material.mAlphaBlend = 1;
+      material.mAlphaTest = 1;
+    });
+  }
+  for (const char* vegetation : kVegetationNames)
+    if (startsWith(name, vegetation)) model->mVegetation = 1;
+  if (startsWith(name, "animplx_") || startsWith(name, "glowanimplx_")) model->mLoopWholeTrack = 1;
+  if (startsWith(name, "ev_")) model->mOccluder = 1;
+  if (startsWith(name, "ocean")) {
+    const cTextureRef bump = texture(L"textures\\ocean_bump.dds");
+    forEachBatch(model, [this, &bump](cMaterial& material) {
+      material.mNormalMap = bump;
+      material.mLightMap.release();
+      material.mVertexShader = mShaders.vertex(kVsOcean);
+      material.mPixelShader = mShaders.pixel(kPsOcean);
+      material.mShadersFixed = 1;
+    });
+  }
+  if (startsWith(name, "sky") && !startsWith(name, "skydome")) root = false;
+  if (startsWith(name, "skydome")) {
+    const std::wstring zoneSky = gamelink::zoneSkyTexture();
+    const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
+    const cTextureRef night = texture(L"textures\\clouds_night.dds");
+    forEachBatch(model, [&sky, &night](cMaterial& material) {
+      material.mDiffuseMap = sky;
+      material.mFadeMap = night;
+      material.mLightMap.release();
+    });
+  }
+  return root;
+}
+
+void cSceneManager::addModel(cModel* model) {
+  if (!model || mRoots.contains(model)) return;
+  // A loader node that hangs in its parent's children is drawn and deleted through its parent.
+  if (model->mParent) {
+    const auto& siblings = model->mParent->mChildren;
+    if (std::find(siblings.begin(), siblings.end(), model) != siblings.end()) return;
+  }
+  if (!classifyByName(model)) {
+    if (std::find(mUndrawnModels.begin(), mUndrawnModels.end(), model) == mUndrawnModels.end())
+      mUndrawnModels.push_back(model);
+    return;
+  }
+  computeModelBounds(model);
+  mRoots.insert(model);
+}
+
+void cSceneManager::removeModel(cModel* model) {
+  if (!model) return;
+  // Always detached from the parent, so a deleted child never stays in its parent's list.
+  if (cModel* parent = model->mParent) {
+    std::erase(parent->mChildren, model);
+    model->mParent = nullptr;
+  }
+  mRoots.erase(model);
+  for (auto* list : {&mOpaqueTable, &mTransparentTable, &mOcclusionTable, &mUndrawnModels, &mLooseModels})
+    if (!list->empty()) std::erase(*list, model);
+}
+
+bool cSceneManager::containsModel(const cModel* model) const {
+  if (mRoots.contains(model)) return true;
+  return std::any_of(mRoots.begin(), mRoots.end(),
+                     [model](const cModel* root) { return root->hasDescendant(model); });
+}
+
+void cSceneManager::computeModelBounds(cModel* model) {
+  model->updateTransform();
+  const cVector3 centre = model->getWorldPosition();
+  const float* w = model->mWorld.m;
+  static constexpr float kSigns[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                         {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+  auto corners = [&](const cVector3& half, cVector3* out) {
+    for (int i = 0; i < 8; ++i) {
+      const float a = kSigns[i][0] * half.x, b = kSigns[i][1] * half.y, c = kSigns[i][2] * half.z;
+      out[i] = {centre.x + a * w[0] + b * w[4] + c * w[8], centre.y + a * w[1] + b * w[5] + c * w[9],
+                centre.z + a * w[2] + b * w[6] + c * w[10]};
+    }
+  };
+  corners(model->mBoxHalfExtents, model->mWorldCorners);
+  model->mWorldMin = model->mWorldMax = model->mWorldCorners[0];
+  for (const cVector3& corner : model->mWorldCorners) {
+    model->mWorldMin = {std::min(model->mWorldMin.x, corner.x), std::min(model->mWorldMin.y, corner.y),
+                        std::min(model->mWorldMin.z, corner.z)};
+    model->mWorldMax = {std::max(model->mWorldMax.x, corner.x), std::max(model->mWorldMax.y, corner.y),
+                        std::max(model->mWorldMax.z, corner.z)};
+  }
+  if (!model->mOccluder) return;
+  cVector3 half = model->mBoxHalfExtents;
+  if (startsWith(model->mName, "ev_"))
+    half = {half.x * kHouseOccluderShrink, half.y, half.z * kHouseOccluderShrink};
+  corners(half, model->mOccluderCorners);
+}
+
+// ---- entities
+
+cEntity* cSceneManager::createEntity(cModel* skeletonTemplate, cModel* bodyMesh, const cVector3& position,
+                                     const char* name, int typeCode, const cItem* classRecord) {
+  auto* entity = new cEntity;
+  applyClassRecord(entity, classRecord);
+  entity->setName(name);
+  entity->mTypeCode = typeCode;
+  // Without a body mesh the entity has no body, which every user of the body tests.
+  if (bodyMesh) {
+    entity->mBaseVertex = entity->buildBodyModel(bodyMesh);
+    if (entity->mBodyModel) entity->mBodyModel->mHiliteColour = {1.0f, 0.0f, 0.0f};
+  }
+  if (skeletonTemplate) {
+    cloneSkeleton(entity, skeletonTemplate);
+    if (bodyMesh && !bodyMesh->mChildren.empty())
+      attachSkin(entity, bodyMesh->mChildren[0], entity->mBaseVertex);
+  }
+  cPlaceholder* root = entity->mRootModel;
+  root->mAnimController->setTime(0.0f);
+  if (cModel* body = entity->mBodyModel) {
+    body->setPosition(0.0f, 0.0f, 0.0f, 1.0f);
+    body->setRotation({0.0f, 0.0f, 0.0f, 1.0f});
+    body->prepareToRender(0);
+    body->mTreasureBox = 0;
+    body->mPickEntity = entity;
+  }
+  root->setPosition(position.x, kZoneMap->getTerrainHeight(position.x, position.z), position.z, 1.0f);
+  root->setRotation({0.0f, 0.0f, 0.0f, 1.0f});
+  root->prepareToRender(0);
+  root->mTreasureBox = 0;
+  mEntities.push_back(entity);
+  return entity;
+}
+
+bool cSceneManager::removeEntity(cEntity* entity) {
+  bool found = false;
+  for (auto it = mEntities.begin(); it != mEntities.end();) {
+    if (*it != entity) {
+      ++it;
+      continue;
+    }
+    found = true;
+    gamelink::clearTargetIfModel(entity->mBodyModel);
+    if (entity->mTypeCode > 7 && entity->mBodyModel) {
+      const auto root = std::find_if(mRoots.begin(), mRoots.end(), [entity](const cModel* model) {
+        return model->mParent == entity->mBodyModel;
+      });
+      if (root != mRoots.end()) mRoots.erase(*root);
+    }
+    it = mEntities.erase(it);
+  }
+  return found;
+}
+
+cEntity* cSceneManager::findEntity(uint32_t id) const {
+  for (cEntity* entity : mEntities)
+    if (entity->mId == id) return entity;
+  return nullptr;
+}
+
+void cSceneManager::clear() {
+  kCameraCollisionWorld.clear();
+  kEffectManager.clear();
+  if (mWalkMesh) kPhysics.destroyWalkMesh(mWalkMesh);
+  mWalkMesh = nullptr;
+  mOpaqueTable.clear();
+  mTransparentTable.clear();
+  mOcclusionTable.clear();
+
+  cEntity* player = gamelink::player();
+  std::vector<cEntity*> entities;
+  entities.swap(mEntities);
+  for (cEntity* entity : entities)
+    if (entity != player) delete entity;
+  if (player) mEntities.push_back(player);
+
+  cThisPlatform::log(kLogNetTrace, "Scenegraph count : %d", static_cast<int>(mRoots.size()));
+  std::vector<cModel*> kept;
+  if (player) {
+    for (cModel* model : {static_cast<cModel*>(player->mRootModel), player->mBodyModel, player->mShadowSystem,
+                          player->mHighlightSystem, player->mAnimationSystem, player->mEffectSystem})
+      if (model && mRoots.contains(model)) kept.push_back(model);
+  }
+  // Without a player nothing of the old scene is kept either (character selection clears on every entry).
+  std::vector<cModel*> roots(mRoots.begin(), mRoots.end());
+  mRoots.clear();
+  for (cModel* root : roots)
+    if (std::find(kept.begin(), kept.end(), root) == kept.end()) delete root;
+  std::vector<cModel*> undrawn;
+  undrawn.swap(mUndrawnModels);
+  for (cModel* model : undrawn) delete model;
+  for (cModel* model : kept) mRoots.insert(model);
+}
+
+// ---- frame
+
+void cSceneManager::update() {
+  for (cEntity* entity : mEntities) entity->update();
+  mLastUpdateTime = kTimer.mNow;
+  for (cModel* root : mRoots)
+    if (root->mVisible) root->updateTransform();
+}
+
+void cSceneManager::prepareTables() {
+  cMarker marker(L"preparing render tables");
+  mOpaqueTable.clear();
+  mTransparentTable.clear();
+  mOcclusionTable.clear();
+  const auto classify = [this](cModel* model) {
+    (model->mMeshSource->mTransparent ? mTransparentTable : mOpaqueTable).push_back(model);
+    if (model->mOcclusionCandidate) mOcclusionTable.push_back(model);
+  };
+  for (cModel* root : mRoots) {
+    if (!root->mVisible) continue;
+    classify(root);
+    if (!root->mChildren.empty()) cModel::forEachDescendant(root, classify);
+  }
+}
+
+void cSceneManager::testOcclusion() {
+  cMarker marker(L"testing for occlusion");
+  if (!mOcclusionEnabled || mVisibilityChecksOff || !gamelink::player()) return;
+  kOcclusion.reset(mCamera.mCameraPosition);
+  const cModel* body = gamelink::playerBody();
+  for (cModel* model : mOcclusionTable) {
+    if (model->isPlaceholder() || model == body || !model->mVisible) continue;
+    model->mVisible = kOcclusion.test(*model) ? 0 : 1;
+  }
+}
+
+void cSceneManager::prepare() {
+  cMarker marker(L"cSceneManager::prepare()");
+  mCamera.prepareToRender();
+  std::vector<cModel*> failed;
+  for (cModel* root : mRoots) {
+    try {
+      root->prepareToRender(0);
+    } catch (...) {
+      failed.push_back(root);
+      cThisPlatform::log(kLogWarning, "MODEL with exception added to removelist. prepareToRender");
+    }
+  }
+  for (cModel* root : failed) mRoots.erase(root);
+  prepareTables();
+  {
+    cMarker sorting(L"sorting render tables");
+    const auto nearFirst = [](const cModel* a, const cModel* b) {
+      return a->mCameraDistance < b->mCameraDistance;
+    };
+    std::sort(mOpaqueTable.begin(), mOpaqueTable.end(), nearFirst);
+    std::sort(mTransparentTable.begin(), mTransparentTable.end(),
+              [](const cModel* a, const cModel* b) { return a->mCameraDistance > b->mCameraDistance; });
+    std::sort(mOcclusionTable.begin(), mOcclusionTable.end(), nearFirst);
+  }
+  testOcclusion();
+}
+
+// ---- screen and world
+
+void cSceneManager::screenToWorldRay(float sx, float sy, cVector3& direction, cVector3& origin) const {
+  const float* p = mCamera.mViewport.mProjection.m;
+  const float width = static_cast<float>(mViewport.Width), height = static_cast<float>(mViewport.Height);
+  const float nx = (2.0f * sx / width - 1.0f) / p[0];
+  const float ny = (2.0f * sy / height - 1.0f) / p[5];
+  D3DXMATRIX view, inverse;
+  std::memcpy(&view, mCamera.mView.m, sizeof view);
+  if (!D3DXMatrixInverse(&inverse, nullptr, &view)) D3DXMatrixIdentity(&inverse);
+  direction = {nx * inverse._11 + ny * inverse._21 + inverse._31,
+               nx * inverse._12 + ny * inverse._22 + inverse._32,
+               nx * inverse._13 + ny * inverse._23 + inverse._33};
+  origin = mCamera.mCameraPosition;
+}
+
+cVector4 cSceneManager::worldToScreen(const cVector3& point) const {
+  cViewPort lens = mCamera.mViewport;
+  lens.mNear = 0.1f;
+  lens.prepareToRender();
+  D3DXMATRIX projection, view, world;
+  std::memcpy(&projection, lens.mProjection.m, sizeof projection);
+  std::memcpy(&view, mCamera.mView.m, sizeof view);
+  D3DXMatrixIdentity(&world);
+  const D3DXVECTOR3 in(point.x, point.y, point.z);
+  D3DXVECTOR3 out;
+  D3DXVec3Project(&out, &in, &mViewport, &projection, &view, &world);
+  return {out.x * out.z, out.y * out.z, out.z, 1.0f};
+}
+
+// ---- sampler filters
+
+void cSceneManager::setLinearFiltering(int sampler) {
+  kRenderStateCache.setFilters(sampler, D3DTEXF_LINEAR, D3DTEXF_LINEAR, D3DTEXF_NONE);
+}
+
+void cSceneManager::setPointFiltering(int sampler) {
+  kRenderStateCache.setFilters(sampler, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
+}
+
+void cSceneManager::applyTextureFilters(int sampler) { applyTextureFilters(sampler, kRenderStateCache); }
+
+void cSceneManager::applyTextureFilters(int sampler, cRenderStateCache& cache) {
+  cache.setFilters(sampler, mMagFilter, mMinFilter, mMipFilter);
+}

@@ -1,0 +1,201 @@
+// The scene manager: root models, entities, render tables and passes, camera, day and night lighting. One
+// instance, kSceneManager; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "core/math.h"
+#include "graphics/material.h"
+#include "graphics/shader_set.h"
+#include "graphics/texture_ref.h"
+#include "scene/graph/render_vertex_array.h"
+#include "scene/render/camera.h"
+#include "scene/world/zone_map.h"
+
+class cModel;
+class cEntity;
+class cRenderStateCache;
+struct cWalkMesh;
+
+// Slots of the scene's standard textures (the first five are loaded at once by init).
+enum eStandardTexture : int {
+  kStandardWhite = 0,
+  kStandardGrey = 1,
+  kStandardBlack = 2,
+  kStandardDefaultNormal = 3,
+  kStandardError = 4,
+  kStandardLoading = 5,
+  kStandardEmpty = 6,
+  kStandardLoadingAdvert = 7,
+  kStandardInterface = 8,
+  kStandardGamma = 9,
+  kStandardLogo = 10,
+  kStandardInterface2 = 11,
+  kStandardPattern1 = 12,
+  kStandardParticle1 = 16,
+  kStandardTextureCount = 20
+};
+
+enum eVertexDeclaration : int {
+  kDeclDebugLines,
+  kDeclPositionNormal,
+  kDeclScreen,
+  kDeclScreenThreeSets,
+  kDeclModel,
+  kDeclNormalMapped,
+  kDeclLightMapped,
+  kDeclParticle,
+  // The 36-byte screen vertex (two coordinate sets) of the down-sampling and screen-effect quads.
+  kDeclScreenTwoSets,
+  kDeclarationCount
+};
+
+// The roots in the order they were added, so picking and preparation do not depend on addresses.
+class cRootList {
+ public:
+  bool insert(cModel* model);
+  bool erase(cModel* model);
+  bool contains(const cModel* model) const { return mMembers.count(model) != 0; }
+  void clear();
+  size_t size() const { return mOrder.size(); }
+  bool empty() const { return mOrder.empty(); }
+  std::vector<cModel*>::const_iterator begin() const { return mOrder.begin(); }
+  std::vector<cModel*>::const_iterator end() const { return mOrder.end(); }
+
+ private:
+  std::vector<cModel*> mOrder;
+  std::unordered_set<const cModel*> mMembers;
+};
+
+// The day-and-night values of one time of day.
+struct cDayLight {
+  cVector4 direction;  // normalised, w 0
+  cVector4 colour;     // 0..1, w 1
+  cVector4 ambient;    // 0..1, w 1
+};
+// minutes: 0..1439 after wrapping (1440 and above is 0, below 0 is 1439).
+cDayLight dayLightAt(float minutes);
+
+class cSceneManager {
+ public:
+  cSceneManager();
+  ~cSceneManager();
+  cSceneManager(const cSceneManager&) = delete;
+  cSceneManager& operator=(const cSceneManager&) = delete;
+
+  // Quality levels, camera, standard textures, shaders, declarations; always true.
+  bool init();
+  // Per frame-ready pass while the device is not lost.
+  void update();
+  // The preparation pass: camera, models, render tables, occlusion test.
+  void prepare();
+  // The frame's scene drawing.
+  void render();
+  void renderFrame();
+  // Releases every shader and vertex declaration made by init (engine shutdown).
+  void releaseShaders();
+
+  void addModel(cModel* model);
+  // Detaches the model from its parent and takes it out of the roots; it is not deleted.
+  void removeModel(cModel* model);
+  cEntity* createEntity(cModel* skeletonTemplate, cModel* bodyMesh, const cVector3& position,
+                        const char* name, int typeCode, const struct cItem* classRecord);
+  bool removeEntity(cEntity* entity);
+  cEntity* findEntity(uint32_t id) const;
+  // Empties the scene except the local player and its models.
+  void clear();
+  bool containsModel(const cModel* model) const;
+  void computeModelBounds(cModel* model);
+  void setFogStart(float distance);
+  void setViewDistance(float distance);
+
+  // The reverse of the view direction through a screen point: origin + t * direction runs away from the
+  // scene, so a pick segment goes from the origin toward origin - 1000 * direction. Callers pass
+  // (screen width - cursor x, cursor y).
+  void screenToWorldRay(float sx, float sy, cVector3& direction, cVector3& origin) const;
+  // (x * depth, y * depth, depth, 1) in pixels of the device viewport.
+  cVector4 worldToScreen(const cVector3& point) const;
+
+  // Sampler filters through the render-state cache.
+  void setLinearFiltering(int sampler);
+  void setPointFiltering(int sampler);
+  void applyTextureFilters(int sampler);
+  // The same on a given cache (the cache re-applying its defaults).
+  void applyTextureFilters(int sampler, cRenderStateCache& cache);
+
+  // The passes of renderFrame.
+  void setFrameConstants();
+  void doRender();
+  void doRenderAfterHDR();
+  void setupScreenQuads();
+  void drawNameTags();
+
+  uint32_t mLastUpdateTime = 0;
+  // Clear colour of the scene target; the graphics device sets it every frame.
+  uint32_t mClearColour = 0x252525;
+  cRootList mRoots;
+  std::vector<cModel*> mLooseModels;
+  std::vector<cEntity*> mEntities;
+  std::vector<cModel*> mOpaqueTable;
+  std::vector<cModel*> mTransparentTable;
+  std::vector<cModel*> mOcclusionTable;
+  // Walk-mesh, camera-collision and stand-alone sky models: not drawn, owned here and deleted by clear.
+  std::vector<cModel*> mUndrawnModels;
+  cWalkMesh* mWalkMesh = nullptr;
+  std::unique_ptr<cZoneMap> kZoneMap;
+  cLightSet kLightSet;
+  cMaterial mDefaultMaterial;
+  IDirect3DDevice9* mDevice = nullptr;
+  cCamera mCamera;
+  IDirect3DVertexDeclaration9* mDeclarations[kDeclarationCount] = {};
+  cShaderSet mShaders;
+  DWORD mMinFilter = D3DTEXF_NONE;
+  DWORD mMagFilter = D3DTEXF_NONE;
+  DWORD mMipFilter = D3DTEXF_NONE;
+  cTextureRef mStandardTextures[kStandardTextureCount];
+  cVector4 mDayLightDirection{0.0f, 1.0f, 0.0f, 0.0f};
+  cVector4 mDayLightColour{1.0f, 1.0f, 1.0f, 1.0f};
+  cVector4 mDayAmbientColour{0.0f, 0.0f, 0.0f, 1.0f};
+  // The glow ("fake HDR") pass switch; set by the launch preference "HDREnabled" and the developer bar.
+  uint8_t mHdrEnabled = 0;
+  uint8_t mOcclusionEnabled = 0;
+  uint8_t mShowBounds = 0;
+  uint8_t mVisibilityChecksOff = 0;
+  float mDayNightBlend = 0.0f;
+  float mLightSetStrength = 0.304f;
+  cVector3 mZoneAmbientColours[2] = {{0.784f, 0.616f, 0.556f}, {0.496f, 0.412f, 0.432f}};
+  cVector3 mFogColour{0.261f, 0.2314f, 0.2198f};
+  cVector3 mDynamicLightScale{1.0f, 1.0f, 1.0f};
+  float mGlowStrength = 0.6f;
+  float mFogStart = 0.0f;
+  float mFogStartSq = 0.0f;
+  float mFogEnd = 0.0f;
+  float mFogEndSq = 0.0f;
+  float mViewRange = 0.0f;
+  float mViewRangeSq = 0.0f;
+  D3DVIEWPORT9 mViewport{0, 0, 1024, 768, 0.0f, 1.0f};
+  IDirect3DPixelShader9* mScreenEffectShader = nullptr;
+  // The time of day used while there is no zone; full day until a zone or a module sets one.
+  float mTimeOfDay = 555.0f;
+  // Blur along v, blur along u, down-sampling, screen effect, composite.
+  cRenderVertexArray mScreenQuads[5];
+
+ private:
+  void lowerFilterQualities();
+  void loadStandardTextures();
+  void createDeclarations();
+  bool classifyByName(cModel* model);
+  void prepareTables();
+  void testOcclusion();
+  void renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurface9* scene);
+  void renderScreenEffect(IDirect3DSurface9* backBuffer, IDirect3DTexture9* scene);
+  void renderTable(const std::vector<cModel*>& table, bool afterHdr);
+  void renderBoundsPass();
+  void renderHilitePass();
+  void drawQuad(int quad, bool fromMemory);
+};
+
+extern cSceneManager kSceneManager;

@@ -1,0 +1,142 @@
+// A fixture for the scene tests: the graphics fixture's recording device (or the GL device), the scene
+// manager started on it with the renderer's shaders, its switches and camera back at their defaults, no
+// player and no zone; and a builder of textured boxes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/timer.h"
+#include "game/game.h"
+#include "graphics/vertex_buffer.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/model.h"
+#include "scene/render/scene_manager.h"
+#include "tests/graphics/graphics_fixture.h"
+
+class cSceneTest : public cGraphicsTest {
+ protected:
+  void SetUp() override {
+    cGraphicsTest::SetUp();
+    resetScene();
+  }
+  void TearDown() override {
+    resetScene();
+    for (IDirect3DTexture9* texture : mTextures) texture->Release();
+    mTextures.clear();
+    kSceneManager.releaseShaders();
+    for (auto& slot : kSceneManager.mStandardTextures) slot.release();
+    cGraphicsTest::TearDown();
+  }
+
+  static void resetScene() {
+    kGame.mPlayer = nullptr;
+    kGame.mCurrentZone = -1;
+    kGame.mTargetModel = nullptr;
+    kGame.mZoneTimesOfDay.clear();
+    kGame.mZoneSkyTextures.clear();
+    kGame.mCurrentModule = nullptr;
+    for (auto& flag : kGame.mDebugSwitches) flag = 0;
+    cSceneManager& scene = kSceneManager;
+    scene.clear();
+    scene.mLooseModels.clear();
+    scene.mVisibilityChecksOff = 0;
+    scene.mOcclusionEnabled = 1;
+    scene.mHdrEnabled = 0;
+    scene.mShowBounds = 0;
+    scene.mScreenEffectShader = nullptr;
+    scene.mTimeOfDay = 555.0f;
+    scene.mGlowStrength = 0.6f;
+    scene.mDayNightBlend = 0.0f;
+    scene.mFogColour = {0.261f, 0.2314f, 0.2198f};
+    scene.mDynamicLightScale = {1.0f, 1.0f, 1.0f};
+    scene.setFogStart(240.0f);
+    scene.setViewDistance(370.0f);
+    scene.mCamera = cCamera{};
+    scene.mCamera.setViewport(0, 0, 1024, 768, 50, 3, 3000);
+    scene.mViewport = {0, 0, 1024, 768, 0.0f, 1.0f};
+    scene.kZoneMap = std::make_unique<cZoneMap>();
+    kTimer.mFrameCount = 0;
+    kTimer.mNow = 0;
+  }
+
+  // The device, the renderer's shaders under base\shaders of the working folder, and the scene's start.
+  void startScene() {
+    const std::filesystem::path target = mDir.path() / "base" / "shaders";
+    std::filesystem::create_directories(target);
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::filesystem::path(ZENTHARA_SOURCE_DIR) / "data" / "shaders"))
+      std::filesystem::copy_file(file.path(), target / file.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(kGraphicsHardware.init());
+    kRenderStateCache.reapply();
+    ASSERT_TRUE(kSceneManager.init());
+    mLog.clear();
+    if (d3d9CallLog(device())) calls().clear();
+  }
+
+  // A resident texture of one colour.
+  cTextureRef solidTexture(uint32_t colour) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+      texture->UnlockRect(0);
+    }
+    texture->AddRef();
+    mTextures.push_back(texture);
+    cTextureRef ref;
+    ref.createFromTexture(texture, 4, 4, D3DFMT_A8R8G8B8);
+    return ref;
+  }
+
+  // A box of 24 vertices and 12 triangles, wound as the pack files wind them (clockwise from outside), with
+  // one batch of a textured material; its buffers made and filled when the device exists.
+  static cModel* box(cModel* model, const std::string& name, const cVector3& position, const cVector3& half,
+                     const cTextureRef& texture, uint32_t vertexColour = 0xFFFFFFFF) {
+    model->setName(name);
+    model->setPosition(position.x, position.y, position.z);
+    model->mBoxHalfExtents = half;
+    cVertexBuffer& vertices = *model->mVertexBuffer;
+    vertices.allocate(24);
+    cModelVertex* v = vertices.modelVertices();
+    const cVector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const cVector3 us[6] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
+    std::vector<uint16_t> indices;
+    for (int face = 0; face < 6; ++face) {
+      const cVector3 n = normals[face], u = us[face];
+      const cVector3 w(n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x);
+      const float st[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (int c = 0; c < 4; ++c) {
+        cModelVertex& out = v[face * 4 + c];
+        const float s = st[c][0], t = st[c][1];
+        out.mPosition = {(n.x + s * u.x + t * w.x) * half.x, (n.y + s * u.y + t * w.y) * half.y,
+                         (n.z + s * u.z + t * w.z) * half.z};
+        out.mNormal = n;
+        out.mColour = vertexColour;
+        out.mTexCoord0[0] = out.mTexCoord1[0] = (s + 1) / 2;
+        out.mTexCoord0[1] = out.mTexCoord1[1] = (1 - t) / 2;
+        out.mTangent = u;
+      }
+      const uint16_t b = static_cast<uint16_t>(face * 4);
+      for (uint16_t i : {0, 2, 1, 0, 3, 2}) indices.push_back(static_cast<uint16_t>(b + i));
+    }
+    model->mIndexBuffer->mIndices = indices;
+    model->mIndexBuffer->mCount = static_cast<uint32_t>(indices.size());
+    cMaterial material;
+    material.mDiffuseMap = texture;
+    material.chooseShaders();
+    model->mBatches.addBatch(0, 12, 0, 24, material);
+    if (kGraphicsHardware.mDevice) {
+      model->generateHardwareBuffers(false);
+      model->uploadBuffers(0);
+    }
+    return model;
+  }
+
+  std::vector<IDirect3DTexture9*> mTextures;
+};

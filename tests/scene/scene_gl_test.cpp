@@ -1,0 +1,216 @@
+// The scene through its real passes on Mesa's software renderer: day and night light, fog by distance, the
+// glow chain, the hilite contour and the sky; and a picture of a whole scene through the full chain, kept
+// under the build folder's artefacts/.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/d3dx/d3dx9tex.h"
+#include "scene_fixture.h"
+
+namespace {
+
+constexpr UINT kWidth = 160;
+constexpr UINT kHeight = 120;
+constexpr float kPi = 3.14159265f;
+
+struct cRgb {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+class SceneGl : public cSceneTest {
+ protected:
+  void SetUp() override {
+    cSceneTest::SetUp();
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    kGame.mPrefs.mScreenWidth = kWidth;
+    kGame.mPrefs.mScreenHeight = kHeight;
+    startScene();
+    kSceneManager.mVisibilityChecksOff = 1;
+    kSceneManager.mClearColour = 0xFF000000;
+    lookAt({0, 0, 0}, kPi / 2, 0);
+  }
+
+  static void lookAt(const cVector3& eye, float yaw, float pitch) {
+    kSceneManager.mCamera.mCameraPosition = eye;
+    kSceneManager.mCamera.mOrientation = cQuaternion::fromYawPitch(yaw, pitch);
+  }
+
+  // One whole frame as the engine runs it.
+  void frame() {
+    kGraphicsHardware.mBackgroundColour = mBackground;
+    kGraphicsHardware.prepare();
+    kSceneManager.update();
+    kSceneManager.prepare();
+    kSceneManager.render();
+    kGraphicsHardware.endScene();
+    readBack();
+  }
+
+  void readBack() {
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                    &copy, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device()->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    mPixels.resize(kWidth * kHeight);
+    for (UINT y = 0; y < kHeight; ++y)
+      std::memcpy(&mPixels[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+  }
+
+  cRgb at(int x, int y) const {
+    x = std::clamp(x, 0, static_cast<int>(kWidth) - 1);
+    y = std::clamp(y, 0, static_cast<int>(kHeight) - 1);
+    const uint32_t p = mPixels[static_cast<size_t>(y) * kWidth + x];
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+            static_cast<int>(p & 0xFF)};
+  }
+
+  // The pixel where a world point lands.
+  static std::pair<int, int> pixelOf(const cVector3& point) {
+    const cVector4 screen = kSceneManager.worldToScreen(point);
+    return {static_cast<int>(screen.a / screen.c), static_cast<int>(screen.b / screen.c)};
+  }
+
+  cModel* addBox(const std::string& name, const cVector3& position, const cVector3& half, uint32_t colour,
+                 uint32_t vertexColour = 0xFFFFFFFF) {
+    cModel* model = box(new cModel, name, position, half, solidTexture(colour), vertexColour);
+    kSceneManager.addModel(model);
+    return model;
+  }
+
+  // Saves the back buffer under the build folder's artefacts/.
+  void saveArtefact(const std::string& name) {
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
+    for (const auto& [format, extension] : {std::pair{D3DXIFF_BMP, ".bmp"}, std::pair{D3DXIFF_JPG, ".jpg"}}) {
+      const std::string file = name + extension;
+      ASSERT_EQ(D3DXSaveSurfaceToFile(toWide(file).c_str(), format, target, nullptr, nullptr), D3D_OK);
+      const std::filesystem::path artefacts = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
+      std::filesystem::create_directories(artefacts);
+      std::filesystem::copy_file(mDir.path() / file, artefacts / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    target->Release();
+  }
+
+  std::vector<uint32_t> mPixels;
+  uint8_t mBackground[3] = {0, 0, 0};
+};
+
+TEST_F(SceneGl, ABoxIsLitByDayAndDarkAtNight) {
+  addBox("rock", {0, 0, -20}, {3, 3, 3}, 0xFFFFFFFF);
+  kSceneManager.mTimeOfDay = 555;
+  frame();
+  const cRgb day = at(kWidth / 2, kHeight / 2);
+  kSceneManager.mTimeOfDay = 0;
+  frame();
+  const cRgb night = at(kWidth / 2, kHeight / 2);
+  EXPECT_GT(day.sum(), 150) << day.r << " " << day.g << " " << day.b;
+  EXPECT_GT(day.sum(), night.sum() + 100);
+  EXPECT_GT(night.b, night.r) << "the night light is bluish";
+}
+
+TEST_F(SceneGl, FarModelsFadeIntoTheFogColour) {
+  kSceneManager.mFogColour = {0.0f, 0.0f, 1.0f};
+  kSceneManager.setFogStart(20.0f);
+  kSceneManager.setViewDistance(60.0f);  // fog end at 170
+  addBox("near", {-4, 0, -15}, {1.5f, 1.5f, 1.5f}, 0xFFFFFF00);
+  addBox("far", {8, 0, -165}, {6, 6, 6}, 0xFFFFFF00);
+  frame();
+  const auto [nearX, nearY] = pixelOf({-4, 0, -13.5f});
+  const auto [farX, farY] = pixelOf({8, 0, -159});
+  const cRgb nearPixel = at(nearX, nearY), farPixel = at(farX, farY);
+  EXPECT_GT(nearPixel.r, nearPixel.b) << "near: the yellow box";
+  EXPECT_GT(farPixel.b, 150) << "far: almost the fog's blue";
+  EXPECT_LT(farPixel.r, 60);
+}
+
+TEST_F(SceneGl, TheGlowChainBrightensAroundABrightModelOnly) {
+  addBox("bright", {-5, 0, -30}, {2, 2, 2}, 0xFFFFFFFF);
+  addBox("dark", {5, 0, -30}, {2, 2, 2}, 0xFF303030);
+  kSceneManager.mTimeOfDay = 555;
+  frame();
+  const auto [brightX, brightY] = pixelOf({-5, 0, -28});
+  const auto [darkX, darkY] = pixelOf({5, 0, -28});
+  const int gap = 2;  // pixels beside each box's edge
+  const auto [brightEdge, unused1] = pixelOf({-5 - 2.0f, 0, -28});
+  const auto [darkEdge, unused2] = pixelOf({5 + 2.0f, 0, -28});
+  const cRgb beforeBright = at(brightEdge - gap, brightY), beforeDark = at(darkEdge + gap, darkY);
+  kSceneManager.mHdrEnabled = 1;
+  // A strong glow: at this size one texel of the 128 x 128 glow targets is barely more than a pixel.
+  kSceneManager.mGlowStrength = 10.0f;
+  for (int i = 0; i < 4; ++i) frame();  // the glow settles over a few frames
+  const cRgb afterBright = at(brightEdge - gap, brightY), afterDark = at(darkEdge + gap, darkY);
+  // The down-sampling squares the scene, so bright parts dominate the glow.
+  EXPECT_GT(afterBright.sum(), beforeBright.sum() + 150) << "a halo beside the bright box";
+  EXPECT_LT(afterDark.sum(), beforeDark.sum() + 40) << "hardly any beside the dark one";
+  EXPECT_GE(at(brightX, brightY).sum(), 600) << "the bright box itself stays bright";
+  (void)darkX;
+}
+
+TEST_F(SceneGl, AHilitedModelGetsAYellowContour) {
+  cModel* rock = addBox("rock", {0, 0, -20}, {3, 3, 3}, 0xFF202020);
+  rock->mHiliteAlways = 1;
+  frame();
+  const auto [edgeX, edgeY] = pixelOf({3.1f, 0, -17});
+  bool yellow = false;
+  for (int x = edgeX - 2; x <= edgeX + 4; ++x) {
+    const cRgb p = at(x, edgeY);
+    if (p.r > 60 && p.g > 60 && p.b < p.r / 2) yellow = true;
+  }
+  EXPECT_TRUE(yellow);
+}
+
+TEST_F(SceneGl, TheSkyDomeShowsItsCloudsAroundTheCamera) {
+  cSkyBox* sky = new cSkyBox;
+  box(sky, "skydome", {0, 0, 0}, {500, 500, 500}, solidTexture(0xFF4080FF));
+  // Seen from inside: the dome's faces wound the other way.
+  std::vector<uint16_t>& indices = sky->mIndexBuffer->mIndices;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+  sky->fillIndexBuffer(0);
+  kSceneManager.addModel(sky);
+  // No cloud files here: the dome keeps its own picture in place of the clouds.
+  sky->mBatches.mBatches[0].mMaterial.mDiffuseMap = solidTexture(0xFF4080FF);
+  sky->mBatches.mBatches[0].mMaterial.mFadeMap = solidTexture(0xFF000010);
+  frame();
+  const cRgb p = at(kWidth / 2, kHeight / 4);
+  EXPECT_GT(p.b, p.r + 40) << p.r << " " << p.g << " " << p.b;
+}
+
+TEST_F(SceneGl, AWholeSceneThroughTheFullChainIsLitFoggedAndGlows) {
+  kSceneManager.mHdrEnabled = 1;
+  kSceneManager.mTimeOfDay = 900;  // afternoon
+  kSceneManager.mFogColour = {0.55f, 0.6f, 0.75f};
+  mBackground[0] = 0x8C;
+  mBackground[1] = 0x99;
+  mBackground[2] = 0xBF;
+  kSceneManager.setFogStart(25.0f);
+  kSceneManager.setViewDistance(80.0f);
+  lookAt({0, 6, 12}, kPi / 2, 0.15f);
+  addBox("ground", {0, -1, -60}, {60, 1, 80}, 0xFF3C7A32);
+  for (int i = 0; i < 6; ++i)
+    addBox("house", {-14.0f + 6.0f * i, 2.5f, -15.0f - 22.0f * i}, {2.5f, 2.5f + 0.5f * i, 2.5f},
+           0xFFB08050 + static_cast<uint32_t>(i) * 0x000A0A0A);
+  cModel* lamp = addBox("glow_lamp", {3, 3, -8}, {0.8f, 0.8f, 0.8f}, 0xFFFFF0B0, 0xFFFFE080);
+  lamp->mAfterHDR = 0;
+  for (int i = 0; i < 5; ++i) frame();
+  saveArtefact("scene_full_chain");
+  const cRgb near = at(pixelOf({-14, 2.5f, -12.5f}).first, pixelOf({-14, 2.5f, -12.5f}).second);
+  const cRgb far = at(pixelOf({16, 2.5f, -122.5f}).first, pixelOf({16, 2.5f, -122.5f}).second);
+  const cRgb lampPixel = at(pixelOf({3, 3, -7.2f}).first, pixelOf({3, 3, -7.2f}).second);
+  EXPECT_GT(near.r, near.b) << "the near house in its own colour";
+  EXPECT_GT(far.b, far.r - 10) << "the far house in the fog";
+  EXPECT_GT(lampPixel.sum(), 650) << "the lamp glows";
+}
+
+}  // namespace

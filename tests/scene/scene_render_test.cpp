@@ -1,0 +1,317 @@
+// The render passes on the recording device: day and night, the glow chain's targets, states and constants,
+// the screen-effect and plain paths, the hilite pulse, the fog record, and the name tags in the user
+// interface's batch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "graphics/font_manager.h"
+#include "scene_fixture.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+TEST(DayNight, KeysAreBlendedByTheTimeOfDay) {
+  const struct {
+    float minute;
+    cVector3 colour, direction, ambient;
+  } cases[] = {
+      {0, {20, 20, 42}, {0, -0.1f, 0.2f}, {3, 3, 10}},
+      {360, {60, 72, 60}, {-0.5f, 0, 0.2f}, {15, 15, 25}},
+      {367.5f, {119.5f, 113, 81}, {-0.75f, 0, 0.2f}, {27.5f, 27.5f, 37.5f}},
+      {1439, {20, 20, 42}, {0, -0.1f - 0.15f / 360.0f, 0.2f}, {3, 3, 10}},
+      {1440, {20, 20, 42}, {0, -0.1f, 0.2f}, {3, 3, 10}},
+      {-1, {20, 20, 42}, {0, -0.1f - 0.15f / 360.0f, 0.2f}, {3, 3, 10}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minute);
+    const cDayLight light = dayLightAt(c.minute);
+    cVector3 direction = c.direction;
+    direction.normalize();
+    EXPECT_NEAR(light.colour.a, c.colour.x / 255, 1e-5f);
+    EXPECT_NEAR(light.colour.b, c.colour.y / 255, 1e-5f);
+    EXPECT_NEAR(light.colour.c, c.colour.z / 255, 1e-5f);
+    EXPECT_NEAR(light.direction.a, direction.x, 1e-4f);
+    EXPECT_NEAR(light.direction.b, direction.y, 1e-4f);
+    EXPECT_NEAR(light.direction.c, direction.z, 1e-4f);
+    EXPECT_EQ(light.direction.d, 0.0f);
+    EXPECT_NEAR(light.ambient.c, c.ambient.z / 255, 1e-5f);
+  }
+  EXPECT_NEAR(dayLightAt(0).direction.b, -0.447f, 1e-3f);
+}
+
+class ScenePasses : public cSceneTest {
+ protected:
+  void SetUp() override {
+    cSceneTest::SetUp();
+    startScene();
+    kSceneManager.mCamera.mOrientation = cQuaternion::fromYawPitch(3.14159265f / 2, 0);
+    kSceneManager.mVisibilityChecksOff = 1;
+    mOpaque = box(new cModel, "rock", {0, 0, -20}, {1, 1, 1}, solidTexture(0xFF808080));
+    mAfter = box(new cModel, "beam", {0, 0, -25}, {1, 1, 1}, solidTexture(0xFFFFFFFF));
+    mAfter->mTransparent = 1;
+    mAfter->mAfterHDR = 1;
+    kSceneManager.addModel(mOpaque);
+    kSceneManager.addModel(mAfter);
+  }
+
+  void frame() {
+    kSceneManager.prepare();
+    calls().clear();
+    kSceneManager.render();
+  }
+
+  // Positions of calls with that name (and first arguments).
+  std::vector<size_t> at(std::string_view name, std::initializer_list<uint64_t> args = {}) const {
+    std::vector<size_t> found;
+    const auto& log = calls().calls();
+    for (const cD3DCall* call : calls().find(name, args))
+      found.push_back(static_cast<size_t>(call - log.data()));
+    return found;
+  }
+
+  // The render states, textures and shaders the device holds when the call at index runs.
+  struct cReplayed {
+    std::map<uint64_t, uint64_t> states;
+    std::map<uint64_t, uint64_t> textures;
+    uint64_t vertexShader = 1, pixelShader = 1;  // 1: not set in this frame
+  };
+  cReplayed replay(size_t index) const {
+    cReplayed state;
+    const auto& log = calls().calls();
+    for (size_t i = 0; i < index; ++i) {
+      const cD3DCall& call = log[i];
+      if (call.name == "SetRenderState") state.states[call.args[0]] = call.args[1];
+      if (call.name == "SetTexture") state.textures[call.args[0]] = call.args[1];
+      if (call.name == "SetVertexShader") state.vertexShader = call.args[0];
+      if (call.name == "SetPixelShader") state.pixelShader = call.args[0];
+    }
+    return state;
+  }
+
+  static IDirect3DSurface9* surfaceOf(IDirect3DTexture9* texture) {
+    IDirect3DSurface9* surface = nullptr;
+    texture->GetSurfaceLevel(0, &surface);
+    surface->Release();
+    return surface;
+  }
+
+  cModel* mOpaque = nullptr;
+  cModel* mAfter = nullptr;
+};
+
+TEST_F(ScenePasses, TheGlowChainRunsItsTargetsAndDrawsTheAfterHdrModelsLast) {
+  kSceneManager.mHdrEnabled = 1;
+  IDirect3DSurface9* back = nullptr;
+  device()->GetRenderTarget(0, &back);
+  back->Release();
+  frame();
+  const uint64_t s = d3dArg(surfaceOf(kGraphicsHardware.mGlowSceneTarget));
+  const uint64_t a = d3dArg(surfaceOf(kGraphicsHardware.mGlowTargetA));
+  const uint64_t b = d3dArg(surfaceOf(kGraphicsHardware.mGlowTargetB));
+  std::vector<uint64_t> targets;
+  for (const cD3DCall* call : calls().find("SetRenderTarget")) targets.push_back(call->args[1]);
+  EXPECT_EQ(targets, (std::vector<uint64_t>{s, b, a, b, a, b, d3dArg(back)}));
+  EXPECT_EQ(calls().count("StretchRect"), 1u);
+  EXPECT_EQ(calls().count("Clear", {0, 0, D3DCLEAR_TARGET, kSceneManager.mClearColour}), 1u);
+  const auto glow = calls().find("SetPixelShaderConstantF", {3, 1});
+  ASSERT_FALSE(glow.empty());
+  EXPECT_NEAR(glow.back()->floats[0], 0.012f, 1e-6f);
+  EXPECT_EQ(glow.back()->floats[1], 1.0f);
+  // The composite: the first draw after the back buffer is the target again, with no shaders.
+  const size_t backAgain = at("SetRenderTarget", {0, d3dArg(back)}).back();
+  const std::vector<size_t> quads = at("DrawPrimitive");
+  const auto composite = std::find_if(quads.begin(), quads.end(), [&](size_t i) { return i > backAgain; });
+  ASSERT_NE(composite, quads.end());
+  const cReplayed state = replay(*composite);
+  EXPECT_EQ(state.states.at(D3DRS_SRCBLEND), D3DBLEND_SRCCOLOR);
+  EXPECT_EQ(state.states.at(D3DRS_DESTBLEND), D3DBLEND_ONE);
+  EXPECT_EQ(state.states.at(D3DRS_ALPHABLENDENABLE), TRUE);
+  EXPECT_EQ(state.vertexShader, 0u);
+  EXPECT_EQ(state.pixelShader, 0u);
+  EXPECT_EQ(state.textures.at(0), d3dArg(kGraphicsHardware.mGlowTargetB));
+  // The opaque rock goes into S, the after-HDR beam onto the back buffer after the composite.
+  const std::vector<size_t> models = at("DrawIndexedPrimitive");
+  ASSERT_EQ(models.size(), 2u);
+  EXPECT_LT(models[0], at("SetRenderTarget")[1]);
+  EXPECT_GT(models[1], *composite);
+  // The addressing is back to wrapping.
+  EXPECT_EQ(calls().find("SetSamplerState", {3, D3DSAMP_ADDRESSW}).back()->args[2], D3DTADDRESS_WRAP);
+}
+
+TEST_F(ScenePasses, WithoutGlowTargetsOrWithAScreenEffectNoBlurRuns) {
+  kSceneManager.mHdrEnabled = 1;
+  kSceneManager.mScreenEffectShader = kSceneManager.mShaders.pixel(kPsLit);
+  frame();
+  const uint64_t blur = d3dArg(kSceneManager.mShaders.pixel(kPsPseudoHdrBlur));
+  EXPECT_EQ(calls().count("SetPixelShader", {blur}), 0u);
+  const std::vector<size_t> effect = at("SetPixelShader", {d3dArg(kSceneManager.mScreenEffectShader)});
+  ASSERT_EQ(effect.size(), 1u);
+  ASSERT_EQ(at("DrawPrimitive").size(), 1u);
+  EXPECT_GT(at("DrawIndexedPrimitive").back(), at("DrawPrimitive")[0]);
+  EXPECT_EQ(calls().count("StretchRect"), 0u);
+
+  kSceneManager.mScreenEffectShader = nullptr;
+  kGraphicsHardware.releaseGlowTargets();
+  frame();
+  EXPECT_EQ(calls().count("SetRenderTarget"), 0u);
+  const auto markers = calls().find("D3DPERF_BeginEvent");
+  EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const cD3DCall* call) {
+    return call->text == L"rendering main scene doRender(FALSE)";
+  }));
+  EXPECT_EQ(calls().count("DrawIndexedPrimitive"), 2u);
+}
+
+TEST_F(ScenePasses, AHiliteLastsOneFrameAndAPermanentOnePulsesInYellow) {
+  mOpaque->mHilite = 1;
+  frame();
+  EXPECT_EQ(mOpaque->mHilite, 0);
+  EXPECT_EQ(calls().count("SetVertexShaderConstantF", {8, 1}), 3u);
+  mOpaque->mHiliteAlways = 1;
+  kSceneManager.update();
+  kSceneManager.mLastUpdateTime = 1234;
+  for (int i = 0; i < 2; ++i) {
+    frame();
+    const auto shells = calls().find("SetVertexShaderConstantF", {8, 1});
+    ASSERT_EQ(shells.size(), 3u);
+    for (int k = 3; k >= 1; --k) {
+      const std::vector<float>& c = shells[static_cast<size_t>(3 - k)]->floats;
+      EXPECT_EQ(c[0], 1.0f);
+      EXPECT_EQ(c[1], 1.0f);
+      EXPECT_EQ(c[2], 0.0f);
+      EXPECT_NEAR(c[3], std::sin(1234 * 0.004f) * 0.015f + 0.02f * k, 1e-6f);
+    }
+  }
+}
+
+TEST_F(ScenePasses, TheFogColourCarriesTheDynamicLightScaleAsItsAlpha) {
+  kSceneManager.mDynamicLightScale = {1.2f, 1, 1};
+  frame();
+  EXPECT_EQ(calls().count("SetRenderState", {D3DRS_FOGCOLOR, 0xFF433B38}), 1u);
+  // The rock's corners lie nearer than the fog start: no fog for it.
+  EXPECT_EQ(calls().count("SetRenderState", {D3DRS_FOGENABLE, TRUE}), 0u);
+}
+
+TEST_F(ScenePasses, WithF6ThePlayersModelsAreLeftOutOfTheOpaquePass) {
+  cEntity player;
+  player.mBodyModel = new cModel;
+  mOpaque->mPickEntity = &player;
+  kGame.mPlayer = &player;
+  kGame.debugSwitch(eDebugSwitch::kF6) = 1;
+  frame();
+  EXPECT_EQ(calls().count("DrawIndexedPrimitive"), 1u) << "only the after-HDR beam";
+  kGame.debugSwitch(eDebugSwitch::kF6) = 0;
+  frame();
+  EXPECT_EQ(calls().count("DrawIndexedPrimitive"), 2u);
+  mOpaque->mPickEntity = nullptr;
+  kGame.mPlayer = nullptr;
+}
+
+// The name tags, read back from the user interface's batch.
+class NameTags : public ScenePasses {
+ protected:
+  void SetUp() override {
+    ScenePasses::SetUp();
+    const std::filesystem::path fonts = mDir.path() / "base" / "fonts";
+    std::filesystem::create_directories(fonts);
+    const std::filesystem::path dejavu(ZENTHARA_FONT_DIR);
+    std::filesystem::copy_file(dejavu / "DejaVuSans.ttf", fonts / "verdana.ttf");
+    std::filesystem::copy_file(dejavu / "DejaVuSans-Bold.ttf", fonts / "verdanab.ttf");
+    ASSERT_TRUE(kFontManager.init());
+    mPlayer.mBodyModel = new cModel;
+    kGame.mPlayer = &mPlayer;
+  }
+  void TearDown() override {
+    kGame.mPlayer = nullptr;
+    kUIManager.flush_render();
+    kFontManager.shutdown();
+    ScenePasses::TearDown();
+  }
+
+  cEntity* character(const char* name, float x, int flags) {
+    auto* entity = new cEntity;
+    entity->mName = name;
+    entity->mTypeCode = 3;
+    entity->mFlags = flags;
+    entity->mPosition = {x, 0, 0, 1};
+    entity->mBodyModel = new cModel;
+    entity->mBodyModel->setPosition(0, 0, -20);
+    entity->mBodyModel->mVisible = 1;
+    kSceneManager.mEntities.push_back(entity);
+    return entity;
+  }
+
+  struct cQuad {
+    float top;
+    uint32_t colour;
+  };
+  static std::vector<cQuad> quads() {
+    std::vector<cQuad> out;
+    uint32_t word = 0;
+    for (uint32_t c = 0; c < kUIManager.mCommandCount; ++c) {
+      const int32_t code = kUIManager.mCommandCodes[c];
+      if (code == kUICommandQuad) {
+        float top;
+        std::memcpy(&top, &kUIManager.mCommandData[word + 1], 4);
+        out.push_back({top, kUIManager.mCommandData[word + 4]});
+      }
+      word += code == kUICommandQuad       ? kUIQuadWords
+              : code == kUICommandTriangle ? kUITriangleWords
+                                           : kUITextureWords;
+    }
+    return out;
+  }
+  std::vector<cQuad> tagsOf(cEntity* entity) {
+    kUIManager.flush_render();
+    kSceneManager.drawNameTags();
+    std::vector<cQuad> all = quads();
+    kSceneManager.mEntities.erase(
+        std::find(kSceneManager.mEntities.begin(), kSceneManager.mEntities.end(), entity));
+    delete entity;
+    return all;
+  }
+  cEntity mPlayer;
+};
+
+TEST_F(NameTags, OnlyCharactersOfKindOneNearThePlayerGetATagInTheirRelationsColour) {
+  kSceneManager.mCamera.prepareToRender();
+  const struct {
+    const char* what;
+    float x;
+    int flags;
+    int playerFlags;
+    size_t glyphs;
+    uint32_t colour;
+  } cases[] = {{"neutral at 169", 169, 1, 0, 3, 0xFFFFFFFF},
+               {"at 170", 170, 1, 0, 0, 0},
+               {"kind 2", 10, 2, 0, 0, 0},
+               {"hostile", 10, 1 | 0x8000, 0x4000, 3, 0xFFAA22DD},
+               {"same team", 10, 1 | 0x100, 0x100, 3, 0xFF33CCCC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mPlayer.mFlags = c.playerFlags;
+    const std::vector<cQuad> tags = tagsOf(character("Ali", c.x, c.flags));
+    ASSERT_EQ(tags.size(), c.glyphs);
+    for (const cQuad& quad : tags) EXPECT_EQ(quad.colour, c.colour);
+  }
+  kSceneManager.mEntities.push_back(&mPlayer);
+  kUIManager.flush_render();
+  kSceneManager.drawNameTags();
+  EXPECT_TRUE(quads().empty()) << "never for the player";
+  kSceneManager.mEntities.clear();
+  kGame.debugSwitch(eDebugSwitch::kF8) = 1;
+  EXPECT_TRUE(tagsOf(character("Ali", 10, 1)).empty()) << "F8 hides the tags";
+}
+
+TEST_F(NameTags, TheTitleStandsFourteenPixelsBelowTheName) {
+  kSceneManager.mCamera.prepareToRender();
+  cEntity* entity = character("<x>", 10, 1);
+  entity->mInfoWord = 1;
+  entity->mTitle = "x";
+  const std::vector<cQuad> tags = tagsOf(entity);
+  ASSERT_EQ(tags.size(), 6u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tags[i + 3].top - tags[i].top, 14.0f);
+}
+
+}  // namespace
