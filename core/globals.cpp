@@ -31,8 +31,9 @@
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
 #include "scene/animation_manager.h"
-#include "scene/effect_manager.h"
-#include "scene/particles.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/physics.h"
 #include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
@@ -79,7 +80,8 @@ cSceneManager kSceneManager;
 cFontManager kFontManager;
 cUIManager kUIManager;
 cEffectManager kEffectManager;
-std::vector<cSG_ParticleSystem*> kParticleSystems;
+cParticleSystemList kParticleSystems;
+cParticleSystemLibrary kParticleSystemLibrary;
 
 // The game modules.
 cModuleStartup kModuleStartup;
@@ -124,6 +126,7 @@ constexpr cRenewal kRenewals[] = {
     renewal<kUIManager>(),
     renewal<kEffectManager>(),
     renewal<kParticleSystems>(),
+    renewal<kParticleSystemLibrary>(),
     renewal<kModuleStartup>(),
     renewal<gCommandFrequency>(),
     renewal<gCommandTotalSize>(),

@@ -62,6 +62,8 @@ void cGame::shutdown() {
 
 cPreferences& gamePrefs() { return kGame.mPrefs; }
 
+cParticleMods& gameParticleMods() { return kGame.mParticleMods; }
+
 int switchGameModule(const char* name) { return kGame.switchGameModule(name); }
 
 cGameModule* currentGameModule() { return kGame.mCurrentModule; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/debug_switches.h"
+#include "game/particle_mods.h"
 #include "game/preferences.h"
 #include "platform/win32_types.h"
 
@@ -54,6 +55,7 @@ class cGame {
   uint8_t mSwitching = 0;
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
+  cParticleMods mParticleMods;
 
   // The local player's entity, the entered zone (-1 before the first) and the selected target's model.
   cEntity* mPlayer = nullptr;
