@@ -1,6 +1,7 @@
 // Frames per second through the whole codec (build a frame, then find, decrypt and check it in the scanner)
 // next to raw AES-128-CBC of the same bytes through OpenSSL, encrypt plus decrypt, for command sizes from
-// 16 bytes to 64 KB. The codec's cost over the cipher is the framing, the scratch decryption and the copies.
+// 16 bytes to 64 KB. Both key their contexts once; the raw cipher resets its IV for every message, the codec
+// carries the CBC chain instead, and pays for the framing, the marker search and the copy into the scanner.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -35,18 +36,23 @@ void BM_RawAes128Cbc(benchmark::State& state) {
   const size_t length = size_t(state.range(0)) + kFramePlainHeaderSize;
   std::vector<uint8_t> plain(length, 0x5A), sealed(cipherTextLength(length)), opened(sealed.size() + 16);
   const uint8_t iv[16] = {};
-  EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+  // One context per direction, keyed once, as the codec's sender and scanner are; a message resets the IV.
+  EVP_CIPHER_CTX* encryptor = EVP_CIPHER_CTX_new();
+  EVP_CIPHER_CTX* decryptor = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex(encryptor, EVP_aes_128_cbc(), nullptr, kKey, iv);
+  EVP_DecryptInit_ex(decryptor, EVP_aes_128_cbc(), nullptr, kKey, iv);
   for (auto _ : state) {
     int n = 0, m = 0;
-    EVP_EncryptInit_ex(context, EVP_aes_128_cbc(), nullptr, kKey, iv);
-    EVP_EncryptUpdate(context, sealed.data(), &n, plain.data(), int(length));
-    EVP_EncryptFinal_ex(context, sealed.data() + n, &m);
-    EVP_DecryptInit_ex(context, EVP_aes_128_cbc(), nullptr, kKey, iv);
-    EVP_DecryptUpdate(context, opened.data(), &n, sealed.data(), int(sealed.size()));
-    EVP_DecryptFinal_ex(context, opened.data() + n, &m);
+    EVP_EncryptInit_ex(encryptor, nullptr, nullptr, nullptr, iv);
+    EVP_EncryptUpdate(encryptor, sealed.data(), &n, plain.data(), int(length));
+    EVP_EncryptFinal_ex(encryptor, sealed.data() + n, &m);
+    EVP_DecryptInit_ex(decryptor, nullptr, nullptr, nullptr, iv);
+    EVP_DecryptUpdate(decryptor, opened.data(), &n, sealed.data(), int(sealed.size()));
+    EVP_DecryptFinal_ex(decryptor, opened.data() + n, &m);
     benchmark::DoNotOptimize(opened.data());
   }
-  EVP_CIPHER_CTX_free(context);
+  EVP_CIPHER_CTX_free(decryptor);
+  EVP_CIPHER_CTX_free(encryptor);
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * int64_t(state.range(0)));
 }

@@ -111,6 +111,7 @@ constexpr cRenewal kRenewals[] = {
     renewal<kGame>(),
     renewal<kItemManager>(),
     renewal<kEngine>(),
+    renewal<kCameraCollisionWorld>(),
     renewal<kQuickBar>(),
     renewal<kTaskQueue>(),
     renewal<kPackArchive>(),
@@ -118,6 +119,7 @@ constexpr cRenewal kRenewals[] = {
     renewal<kNetworkManager>(),
     renewal<kAnimationManager>(),
     renewal<kTextureManager>(),
+    renewal<kOcclusion>(),
     renewal<kThisPlatform>(),
     renewal<kGraphicsHardware>(),
     renewal<kRenderStateCache>(),
@@ -140,6 +142,7 @@ void resetClientGlobals() {
   // What runs on its own or holds more than memory goes first, while everything it may reach still exists.
   kTextureManager.stop();
   kNetworkManager.stop();
+  kSoundManager.release();
   if (kBrowserHost) kBrowserHost->release();
   kFontManager.shutdown();
   kGraphicsHardware.release();

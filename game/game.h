@@ -47,6 +47,8 @@ class cGame {
 
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
+  // The local player's entity; null until the character selection or the world entry makes it.
+  cEntity* mPlayer = nullptr;
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
   uint8_t mDebugSwitches[kDebugSwitchCount] = {};
   std::string mUserName;
@@ -56,9 +58,12 @@ class cGame {
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
   cParticleMods mParticleMods;
+  // The region grids of music and ambience, 2048 x 2048 cells (index z * 2048 + x) of playlist values;
+  // allocated by the game start and filled on zone entry. Null: every cell is 0.
+  uint8_t* mMusicRegionGrid = nullptr;
+  uint8_t* mSoundRegionGrid = nullptr;
 
-  // The local player's entity, the entered zone (-1 before the first) and the selected target's model.
-  cEntity* mPlayer = nullptr;
+  // The entered zone (-1 before the first) and the selected target's model.
   int32_t mCurrentZone = -1;
   cModel* mTargetModel = nullptr;
   // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.

@@ -1,7 +1,10 @@
 // Scaffold: the game start and the per-frame game update are not built yet. The start loads the particle
 // templates and the effect definitions, registers only the start-up module and makes it current, so the main
-// loop runs until the player closes the client. Of the update, only the Print Screen key is handled.
+// loop runs until the player closes the client. Of the update, only the music volume and the Print Screen key
+// are handled.
 #include "game/game.h"
+#include "audio/audio_stream.h"
+#include "audio/sound_manager.h"
 #include "core/platform.h"
 #include "core/scaffold_trace.h"
 #include "game/module_startup.h"
@@ -30,6 +33,8 @@ int cGame::init() {
 
 void cGame::update() {
   cScaffoldTrace::call("cGame::update");
+  for (cAudioStream* stream : {kSoundManager.mMusicStream, kSoundManager.mAmbienceStream})
+    if (stream) stream->setVolume(mPrefs.mMusicVolume);
   if (!mCurrentModule || mSwitching) return;
   if (kInputManager.wasKeyReleased(kKeyPrintScreen)) kGraphicsHardware.saveScreenshot();
 }

@@ -93,6 +93,30 @@ void cNetworkManager::processReceived() {
   reportBreak();
 }
 
+namespace {
+
+// Hands one command to its handler and returns its body length; a length beyond the available bytes means the
+// body would run past its message, which ends the message's walk.
+uint64_t dispatchCommand(CommandId id, const uint8_t* body, uint64_t available, uint64_t length) {
+  const cServerCommand* command = findServerCommand(id);
+  if (command == nullptr) {
+    cThisPlatform::log(kLogError, "UNKNOWN NETWORK COMMAND: %s (%d)   LAST WAS : %s", commandName(id).c_str(),
+                       int(length), commandName(gLastCommandId).c_str());
+    return 0;
+  }
+  const uint64_t needed = command->mInline ? command->mInlineSize : command->mSizeRule(body, available);
+  if (needed > available) {
+    cThisPlatform::log(kLogWarning, "%s body runs past the end of its message (%d bytes), rest dropped",
+                       commandName(id).c_str(), int(length));
+    return needed;
+  }
+  if (command->mInline) return command->mInline(body);
+  kTaskQueue.addTask(command->mHandler, body, uint32_t(needed));
+  return needed;
+}
+
+}  // namespace
+
 void cNetworkManager::dispatchCommands(cNetMessage& message) {
   const uint8_t* data = message.mData;
   const uint64_t length = message.mLength;
@@ -104,34 +128,16 @@ void cNetworkManager::dispatchCommands(cNetMessage& message) {
       break;
     }
     const CommandId id = readU32(data + i);
-    const uint8_t* body = data + i + 4;
     const uint64_t available = length - i - 4;
     const auto key = int32_t(id);
     if (kGraphicsHardware.mDebugTrace)
       cThisPlatform::log(kLogNetTrace, "command message received: %s (%d) freq:%d ttlsz:%d",
                          commandName(id).c_str(), int(length), gCommandFrequency[key],
                          gCommandTotalSize[key]);
-    uint64_t size = 0;
-    if (const cServerCommand* command = findServerCommand(id)) {
-      // A body never runs past its message: the walk of this message ends there.
-      const uint64_t needed = command->mInline ? command->mInlineSize : command->mSizeRule(body, available);
-      if (needed > available) {
-        cThisPlatform::log(kLogWarning, "%s body runs past the end of its message (%d bytes), rest dropped",
-                           commandName(id).c_str(), int(length));
-        break;
-      }
-      if (command->mInline) {
-        size = command->mInline(body);
-        if (size > available) break;
-      } else {
-        size = needed;
-        kTaskQueue.addTask(command->mHandler, body, uint32_t(size));
-      }
-    } else {
-      cThisPlatform::log(kLogError, "UNKNOWN NETWORK COMMAND: %s (%d)   LAST WAS : %s",
-                         commandName(id).c_str(), int(length), commandName(gLastCommandId).c_str());
-    }
+    const uint64_t size = dispatchCommand(id, data + i + 4, available, length);
+    // A command that ran past its message is still the last one seen.
     gLastCommandId = id;
+    if (size > available) break;
     gCommandFrequency[key] += 1;
     gCommandTotalSize[key] += int32_t(size);
     if (gStatLoggingActive) {

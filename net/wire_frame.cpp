@@ -4,20 +4,19 @@
 
 bool buildFrame(cSessionCipher& cipher, uint32_t checkWord, const uint8_t* commands, uint32_t length,
                 std::vector<uint8_t>& frame) {
-  const size_t plainLength = kFramePlainHeaderSize + size_t(length);
-  const size_t cipherLength = cipherTextLength(plainLength);
+  const size_t cipherLength = cipherTextLength(kFramePlainHeaderSize + size_t(length));
   frame.resize(2 * kFrameMarkerSize + cipherLength);
-  uint8_t* plain = frame.data() + kFrameMarkerSize;
-  writeU32(plain, length);
-  writeU32(plain + 4, checkWord);
-  if (length != 0) std::memcpy(plain + kFramePlainHeaderSize, commands, length);
+  uint8_t header[kFramePlainHeaderSize];
+  writeU32(header, length);
+  writeU32(header + 4, checkWord);
+  // The commands are encrypted where they lie, not copied into the frame first.
   size_t written = 0;
-  if (!cipher.encrypt(plain, plainLength, plain, &written)) {
+  if (!cipher.encrypt(header, sizeof header, commands, length, frame.data() + kFrameMarkerSize, &written)) {
     frame.clear();
     return false;
   }
   std::memcpy(frame.data(), kFrameHead, kFrameMarkerSize);
-  std::memcpy(plain + cipherLength, kFrameTail, kFrameMarkerSize);
+  std::memcpy(frame.data() + kFrameMarkerSize + cipherLength, kFrameTail, kFrameMarkerSize);
   return true;
 }
 
@@ -35,6 +34,18 @@ size_t findMarker(const uint8_t* buffer, size_t from, size_t held, const uint8_t
     ++p;
   }
   return held;
+}
+
+// The first tail marker at from or later, from stepping by whole cipher blocks past the frame's start: a tail
+// anywhere else would leave a cipher text that cannot decrypt. Held when there is none yet; from is then
+// where the search resumes.
+size_t findTail(const uint8_t* buffer, size_t& from, size_t held) {
+  size_t p = from;
+  for (; p + kFrameMarkerSize <= held; p += kCipherBlockSize) {
+    if (buffer[p] == kFrameTail[0] && buffer[p + 1] == kFrameTail[1] && buffer[p + 2] == kFrameTail[2]) break;
+  }
+  from = p;
+  return p + kFrameMarkerSize <= held ? p : held;
 }
 
 }  // namespace
@@ -59,7 +70,19 @@ void cFrameScanner::consume(size_t tail) {
   mHeld -= used;
   mStart = 0;
   mScan = 0;
+  mOpened = 0;
   mBadInARow = 0;
+}
+
+// Decrypts the frame's cipher text up to end (whole blocks past its start) where it is not decrypted yet.
+bool cFrameScanner::open(size_t end) {
+  if (end <= mOpened) return true;
+  const bool first = mOpened == mStart;
+  if (!mCipher.decryptBlocks(mBuffer.get() + mOpened, end - mOpened, mPlain.get() + (mOpened - mStart),
+                             first))
+    return false;
+  mOpened = end;
+  return true;
 }
 
 // A bad frame throws away everything held, frames after it included.
@@ -67,6 +90,7 @@ cFrameScanner::Result cFrameScanner::badFrame() {
   mHeld = 0;
   mStart = 0;
   mScan = 0;
+  mOpened = 0;
   mBadInARow += 1;
   mBadTotal += 1;
   return mBadInARow >= kBadFramesToDisconnect ? Result::kDisconnect : Result::kWaiting;
@@ -91,18 +115,20 @@ cFrameScanner::Result cFrameScanner::scan(const FrameSink& sink) {
         mHeld -= head;
       }
       mStart = kFrameMarkerSize;
-      mScan = mStart + 1;  // the tail search begins at the second cipher-text byte
+      mScan = mStart + kCipherBlockSize;  // the shortest cipher text is one block
+      mOpened = mStart;
     }
-    const size_t tail = findMarker(buffer, mScan, mHeld, kFrameTail);
+    const size_t tail = findTail(buffer, mScan, mHeld);
     if (tail == mHeld) {
-      // A frame that cannot fit is never going to be complete.
-      if (mHeld == mCapacity) return badFrame();
-      mScan = mHeld - 2 > mScan ? mHeld - 2 : mScan;
+      // Every block before the last candidate checked is cipher text: decrypted now, while it is fresh.
+      // A frame that cannot fit never completes.
+      if (!open(mScan - kCipherBlockSize) || mHeld == mCapacity) return badFrame();
       return Result::kWaiting;
     }
-    size_t plainLength = 0;
-    if (!mCipher.decrypt(buffer + mStart, tail - mStart, mPlain.get(), &plainLength)) {
-      mScan = tail + 1;  // that marker lay inside the cipher text
+    if (!open(tail)) return badFrame();
+    const size_t plainLength = unpaddedLength(mPlain.get(), tail - mStart);
+    if (plainLength == SIZE_MAX) {
+      mScan = tail + kCipherBlockSize;  // that marker lay inside the cipher text
       continue;
     }
     if (plainLength <= kFramePlainHeaderSize) {

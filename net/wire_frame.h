@@ -40,8 +40,9 @@ constexpr size_t frameLength(size_t commandLength) {
 bool buildFrame(cSessionCipher& cipher, uint32_t checkWord, const uint8_t* commands, uint32_t length,
                 std::vector<uint8_t>& frame);
 
-// Finds, decrypts and checks frames in a growing byte buffer. Candidates are decrypted into a scratch buffer,
-// so a tail marker that turns out to lie inside the cipher text leaves the frame intact for the real tail.
+// Finds, decrypts and checks frames in a growing byte buffer. The cipher text is decrypted into a scratch
+// buffer as it arrives, each byte once: a tail marker that turns out to lie inside the cipher text leaves the
+// frame intact for the real tail and costs no second decryption.
 class cFrameScanner {
  public:
   enum class Result {
@@ -70,6 +71,7 @@ class cFrameScanner {
  private:
   void consume(size_t tail);
   Result badFrame();
+  bool open(size_t end);
 
   cSessionCipher mCipher;
   uint32_t mCheckWord;
@@ -77,8 +79,9 @@ class cFrameScanner {
   std::unique_ptr<uint8_t[]> mBuffer;
   std::unique_ptr<uint8_t[]> mPlain;
   size_t mHeld = 0;
-  size_t mStart = 0;  // first cipher-text byte of the frame being looked for; 0 while no head is found
-  size_t mScan = 0;   // where the search resumes
+  size_t mStart = 0;   // first cipher-text byte of the frame being looked for; 0 while no head is found
+  size_t mScan = 0;    // where the search resumes
+  size_t mOpened = 0;  // the frame's cipher text before this position is decrypted
   uint32_t mBadInARow = 0;
   uint64_t mBadTotal = 0;
 };

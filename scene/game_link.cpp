@@ -2,6 +2,7 @@
 
 #include "game/debug_switches.h"
 #include "game/game.h"
+#include "game/preferences.h"
 #include "game/game_module.h"
 #include "scene/actors/entity.h"
 
@@ -19,7 +20,7 @@ cEntity* player() { return kGame.mPlayer; }
 
 cModel* playerBody() { return kGame.mPlayer ? kGame.mPlayer->mBodyModel : nullptr; }
 
-cPreferences& prefs() { return kGame.mPrefs; }
+cPreferences& prefs() { return gamePrefs(); }
 
 bool zoneTimeOfDay(float& minutes) {
   if (!validZone()) return false;

@@ -4,8 +4,9 @@
 # login page: log in with any account name and password, and the client connects and runs until the player
 # closes it. Without a display the same runs on an Xvfb of its own, where the login page logs in by itself as
 # "oyuncu"; the client then runs for a few seconds and is closed the way a player closes it (SIGTERM becomes a
-# close request of the window, and the client quits in order), and screenshots of the login page and of the
-# main window land in build/play/screenshots/.
+# close request of the window, and the client quits in order), screenshots of the login page and of the
+# main window land in build/play/screenshots/, and what the client played (the login music) is recorded by
+# OpenAL Soft's wave output into build/play/sound.wav.
 # Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt)
 # and the game's web site on the port of the client's site address (27080); its report is in
 # build/play/testserver.out. With HOST PORT MODE the client goes to that server instead.
@@ -50,6 +51,12 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   export WEBKIT_DISABLE_COMPOSITING_MODE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 LIBGL_ALWAYS_SOFTWARE=1
   site_login=(--site-autologin oyuncu --site-autologin-delay 2500)
   echo "play.sh: no display; the client runs on Xvfb $DISPLAY, and its login page logs in as 'oyuncu'"
+  # No sound device either: the mixer writes the sound into a file (unless ALSOFT_DRIVERS says otherwise).
+  if [[ -z "${ALSOFT_DRIVERS:-}" ]]; then
+    rm -f sound.wav
+    printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$play/sound.wav" >alsoft.conf
+    export ALSOFT_CONF=$play/alsoft.conf
+  fi
 fi
 stop_display() { [[ -n "$display_pid" ]] && kill -TERM "$display_pid" 2>/dev/null && wait "$display_pid" 2>/dev/null; }
 trap stop_display EXIT
@@ -112,5 +119,11 @@ if [[ -n "$server_pid" ]]; then
   grep -q "site: ticket issued" testserver.out && echo "play.sh: the login page issued a ticket"
   grep -q "received 'pved'" testserver.out && echo "play.sh: the client connected and sent 'pved'"
 fi
+music=$(grep -o "'[^']*' ([0-9]* KHz [a-z]*) bg music" base/zenthara_oyun.html 2>/dev/null | head -n 1)
+[[ -n "$music" ]] && echo "play.sh: the client played $music"
+# The log is Windows-1254: the Turkish letters are single bytes.
+LC_ALL=C grep -aq "Hata: ses mod.l. ba.lat.lamad." base/zenthara_oyun.html 2>/dev/null \
+  && echo "play.sh: no sound device: the client ran silent"
+[[ -s sound.wav ]] && echo "play.sh: what it played: $play/sound.wav ($(stat -c %s sound.wav) bytes)"
 echo "play.sh: log: $play/base/zenthara_oyun.html"
 exit "$status"

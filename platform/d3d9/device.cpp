@@ -55,7 +55,9 @@ uint32_t dirtyFor(DWORD state) {
     case D3DRS_FOGTABLEMODE:
     case D3DRS_FOGVERTEXMODE: return kDirtyProgram;
     case D3DRS_ALPHAREF:
-    case D3DRS_ALPHAFUNC: return kDirtyAlpha;
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_TEXTUREFACTOR: return kDirtyAlpha;
+    case D3DRS_BLENDFACTOR: return kDirtyBlend;
     case D3DRS_FOGCOLOR:
     case D3DRS_FOGSTART:
     case D3DRS_FOGEND:
@@ -236,6 +238,8 @@ void cDevice::setDefaultState() {
   rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
   rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
   rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
+  rs[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
   for (auto& sampler : mState.samplerStates) {
     sampler.fill(0);
     sampler[D3DSAMP_ADDRESSU] = sampler[D3DSAMP_ADDRESSV] = sampler[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;

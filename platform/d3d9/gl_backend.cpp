@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/d3d9/backend.h"
@@ -86,6 +87,9 @@ GLenum glCompare(DWORD func) {
   return func < 9 ? kFuncs[func] : GL_ALWAYS;
 }
 
+bool knownBlendFactor(DWORD blend) { return blend >= D3DBLEND_ZERO && blend <= D3DBLEND_INVBLENDFACTOR; }
+
+// GL's factor of a Direct3D blend value the layer knows.
 GLenum glBlendFactor(DWORD blend) {
   static constexpr GLenum kFactors[] = {GL_ONE,
                                         GL_ZERO,
@@ -97,8 +101,13 @@ GLenum glBlendFactor(DWORD blend) {
                                         GL_DST_ALPHA,
                                         GL_ONE_MINUS_DST_ALPHA,
                                         GL_DST_COLOR,
-                                        GL_ONE_MINUS_DST_COLOR};
-  return blend < 11 ? kFactors[blend] : GL_ONE;
+                                        GL_ONE_MINUS_DST_COLOR,
+                                        GL_SRC_ALPHA_SATURATE,
+                                        GL_SRC_ALPHA,
+                                        GL_ONE_MINUS_SRC_ALPHA,
+                                        GL_CONSTANT_COLOR,
+                                        GL_ONE_MINUS_CONSTANT_COLOR};
+  return knownBlendFactor(blend) ? kFactors[blend] : GL_ONE;
 }
 
 GLenum glBlendOp(DWORD op) {
@@ -323,6 +332,7 @@ class cGlBackend final : public cDeviceBackend {
   GLuint fixedShader(GLenum stage, const std::string& source);
   void syncUniforms(cProgram& program, const cDeviceState& state);
   void applyBlend(const cDeviceState& state);
+  bool refuses(const cDeviceState& state);
   void applyDepth(const cDeviceState& state);
   void applyRaster(const cDeviceState& state);
   void applyTextures(cDeviceState& state);
@@ -353,7 +363,8 @@ class cGlBackend final : public cDeviceBackend {
   cTexture* mBackBuffer = nullptr;
   UINT mInterval = 0;
   std::unordered_map<uint64_t, GLuint> mFramebuffers;  // texture, level and depth -> framebuffer
-  std::unordered_map<uint32_t, GLuint> mSamplers;      // packed sampler state -> sampler object
+  std::unordered_map<uint64_t, GLuint> mSamplers;      // packed sampler state -> sampler object
+  std::unordered_set<std::string> mRefusals;           // kinds of refused draws already noted
   std::unordered_map<cProgramKey, cProgram, cProgramKeyHash> mPrograms;
   std::unordered_map<std::string, GLuint> mFixedShaders;  // source -> shader object
   cProgram* mProgram = nullptr;
@@ -673,6 +684,12 @@ cProgram* cGlBackend::program(const cDeviceState& state) {
   key.variant = variant;
   auto found = mPrograms.find(key);
   if (found != mPrograms.end()) return &found->second;
+  for (unsigned stage = 0; stage < kStageCount; ++stage) {
+    if (key.stages[stage] != kStageUnsupported) continue;
+    d3d9Log("texture stage %u has an operation or argument the layer cannot draw; its draws are refused",
+            stage);
+    return &mPrograms.emplace(key, cProgram{}).first->second;
+  }
 
   const GLuint vertex =
       state.vertexShader ? clientShader(*state.vertexShader, GL_VERTEX_SHADER, variant & kClientVertexBits)
@@ -747,6 +764,11 @@ void cGlBackend::updateStateUniforms(const cDeviceState& state, uint32_t dirty) 
   if (dirty & kDirtyAlpha) {
     slots[kStateAlpha][0] = static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF);
     slots[kStateAlpha][1] = static_cast<float>(rs[D3DRS_ALPHAFUNC]);
+    const D3DCOLOR factor = rs[D3DRS_TEXTUREFACTOR];
+    slots[kStateTextureFactor][0] = static_cast<float>((factor >> 16) & 0xFF) / 255.0f;
+    slots[kStateTextureFactor][1] = static_cast<float>((factor >> 8) & 0xFF) / 255.0f;
+    slots[kStateTextureFactor][2] = static_cast<float>(factor & 0xFF) / 255.0f;
+    slots[kStateTextureFactor][3] = static_cast<float>(factor >> 24) / 255.0f;
   }
   if (dirty & kDirtyTransforms) {
     // world x view x projection, in Direct3D's row-vector convention; GLSL gets its columns.
@@ -776,18 +798,45 @@ void cGlBackend::applyBlend(const cDeviceState& state) {
   const auto& rs = state.renderStates;
   setEnabled(GL_BLEND, mGl.blend, rs[D3DRS_ALPHABLENDENABLE] != FALSE);
   if (!rs[D3DRS_ALPHABLENDENABLE]) return;
-  const GLenum source = glBlendFactor(rs[D3DRS_SRCBLEND]);
-  const GLenum dest = glBlendFactor(rs[D3DRS_DESTBLEND]);
+  const DWORD sourceBlend = rs[D3DRS_SRCBLEND];
+  GLenum source = glBlendFactor(sourceBlend);
+  GLenum dest = glBlendFactor(rs[D3DRS_DESTBLEND]);
+  // The "both" values set the destination too, whatever it says.
+  if (sourceBlend == D3DBLEND_BOTHSRCALPHA) dest = GL_ONE_MINUS_SRC_ALPHA;
+  if (sourceBlend == D3DBLEND_BOTHINVSRCALPHA) dest = GL_SRC_ALPHA;
   if (source != mGl.blendSource || dest != mGl.blendDest) {
     glBlendFunc(source, dest);
     mGl.blendSource = source;
     mGl.blendDest = dest;
   }
+  const D3DCOLOR factor = rs[D3DRS_BLENDFACTOR];
+  glBlendColor(static_cast<float>((factor >> 16) & 0xFF) / 255.0f,
+               static_cast<float>((factor >> 8) & 0xFF) / 255.0f, static_cast<float>(factor & 0xFF) / 255.0f,
+               static_cast<float>(factor >> 24) / 255.0f);
   const GLenum equation = glBlendOp(rs[D3DRS_BLENDOP]);
   if (equation != mGl.blendEquation) {
     glBlendEquation(equation);
     mGl.blendEquation = equation;
   }
+}
+
+// A draw whose states the layer cannot reproduce is not made; each kind of refusal is noted once.
+bool cGlBackend::refuses(const cDeviceState& state) {
+  const auto& rs = state.renderStates;
+  const char* reason = nullptr;
+  if (rs[D3DRS_ALPHABLENDENABLE] &&
+      (!knownBlendFactor(rs[D3DRS_SRCBLEND]) || !knownBlendFactor(rs[D3DRS_DESTBLEND]) ||
+       rs[D3DRS_BLENDOP] < 1 || rs[D3DRS_BLENDOP] > D3DBLENDOP_MAX))
+    reason = "a blend factor or operation it does not know";
+  for (unsigned stage = 0; stage < kStageCount && !reason; ++stage) {
+    const auto& sampler = state.samplerStates[stage];
+    if (state.textures[stage] && sampler[D3DSAMP_MAXMIPLEVEL] != 0 &&
+        sampler[D3DSAMP_MIPFILTER] == D3DTEXF_NONE)
+      reason = "a largest mip level above 0 without mip filtering";
+  }
+  if (!reason) return false;
+  if (mRefusals.insert(reason).second) d3d9Log("draws with %s are refused", reason);
+  return true;
 }
 
 void cGlBackend::applyDepth(const cDeviceState& state) {
@@ -837,10 +886,12 @@ GLuint cGlBackend::sampler(const std::array<DWORD, 14>& states) {
   const DWORD anisotropy =
       anisotropic ? std::clamp<DWORD>(states[D3DSAMP_MAXANISOTROPY], 1, static_cast<DWORD>(mMaxAnisotropy))
                   : 1;
-  const uint32_t key = (states[D3DSAMP_ADDRESSU] & 7) | (states[D3DSAMP_ADDRESSV] & 7) << 3 |
+  const DWORD largestLevel = std::min<DWORD>(states[D3DSAMP_MAXMIPLEVEL], 15);
+  const uint64_t key = (states[D3DSAMP_ADDRESSU] & 7) | (states[D3DSAMP_ADDRESSV] & 7) << 3 |
                        (states[D3DSAMP_ADDRESSW] & 7) << 6 | (std::min<DWORD>(mag, 7)) << 9 |
                        (std::min<DWORD>(min, 7)) << 12 | (std::min<DWORD>(mip, 7)) << 15 |
-                       (anisotropy & 31) << 18;
+                       (anisotropy & 31) << 18 | largestLevel << 23 |
+                       uint64_t{states[D3DSAMP_MIPMAPLODBIAS]} << 32;
   auto found = mSamplers.find(key);
   if (found != mSamplers.end()) return found->second;
   // NONE and POINT sample the nearest texel; every other filter is linear.
@@ -856,6 +907,9 @@ GLuint cGlBackend::sampler(const std::array<DWORD, 14>& states) {
   glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, mag > D3DTEXF_POINT ? GL_LINEAR : GL_NEAREST);
   glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minFilter);
   glSamplerParameterf(name, GL_TEXTURE_MAX_ANISOTROPY, static_cast<float>(anisotropy));
+  // Levels more detailed than the largest one allowed are skipped.
+  glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, static_cast<float>(largestLevel));
+  glSamplerParameterf(name, GL_TEXTURE_LOD_BIAS, bitsToFloat(states[D3DSAMP_MIPMAPLODBIAS]));
   mSamplers.emplace(key, name);
   return name;
 }
@@ -1051,6 +1105,7 @@ void cGlBackend::draw(cDeviceState& state, const cDrawCall& call) {
     state.dirtyStages = 0xFFFF;
     mForgetDeviceState = false;
   }
+  if (refuses(state)) return;
   const uint32_t dirty = state.dirty;
   state.dirty = 0;
   if (dirty & kDirtyTarget) {

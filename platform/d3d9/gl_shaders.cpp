@@ -1,5 +1,6 @@
 #include "platform/d3d9/gl_shaders.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/d3d9/layer_log.h"
@@ -8,9 +9,32 @@ namespace d3d9_layer {
 
 namespace {
 
-// Packed stage fields.
-enum eStageOp : uint32_t { kOpDisable, kOpSelectArg1, kOpSelectArg2, kOpModulate };
-enum eStageArg : uint32_t { kArgDiffuse, kArgCurrent, kArgTexture };
+// Packed stage fields: an operation in 4 bits, an argument in 5 (the source in 3, the two modifiers above).
+enum eStageOp : uint32_t {
+  kOpDisable,
+  kOpSelectArg1,
+  kOpSelectArg2,
+  kOpModulate,
+  kOpModulate2x,
+  kOpModulate4x,
+  kOpAdd,
+  kOpAddSigned,
+  kOpSubtract,
+  kOpBlendDiffuseAlpha,
+  kOpBlendTextureAlpha,
+  kOpBlendCurrentAlpha,
+  kOpUnsupported = 15,
+};
+enum eStageArg : uint32_t {
+  kArgDiffuse,
+  kArgCurrent,
+  kArgTexture,
+  kArgFactor,
+  kArgSpecular,
+  kArgUnsupported = 7
+};
+constexpr uint32_t kArgComplement = 8;
+constexpr uint32_t kArgAlphaReplicate = 16;
 
 uint32_t packOp(DWORD op) {
   switch (op) {
@@ -18,37 +42,56 @@ uint32_t packOp(DWORD op) {
     case D3DTOP_SELECTARG1: return kOpSelectArg1;
     case D3DTOP_SELECTARG2: return kOpSelectArg2;
     case D3DTOP_MODULATE: return kOpModulate;
-    default: {
-      static bool logged = false;
-      if (!logged) d3d9Log("texture-stage operation %u is drawn as MODULATE", op);
-      logged = true;
-      return kOpModulate;
-    }
+    case D3DTOP_MODULATE2X: return kOpModulate2x;
+    case D3DTOP_MODULATE4X: return kOpModulate4x;
+    case D3DTOP_ADD: return kOpAdd;
+    case D3DTOP_ADDSIGNED: return kOpAddSigned;
+    case D3DTOP_SUBTRACT: return kOpSubtract;
+    case D3DTOP_BLENDDIFFUSEALPHA: return kOpBlendDiffuseAlpha;
+    case D3DTOP_BLENDTEXTUREALPHA: return kOpBlendTextureAlpha;
+    case D3DTOP_BLENDCURRENTALPHA: return kOpBlendCurrentAlpha;
+    default: return kOpUnsupported;
   }
 }
 
 uint32_t packArg(DWORD arg) {
+  uint32_t source = kArgUnsupported;
   switch (arg & 0xF) {
-    case D3DTA_DIFFUSE: return kArgDiffuse;
-    case D3DTA_TEXTURE: return kArgTexture;
-    default: return kArgCurrent;
+    case D3DTA_DIFFUSE: source = kArgDiffuse; break;
+    case D3DTA_CURRENT: source = kArgCurrent; break;
+    case D3DTA_TEXTURE: source = kArgTexture; break;
+    case D3DTA_TFACTOR: source = kArgFactor; break;
+    case D3DTA_SPECULAR: source = kArgSpecular; break;
+    default: break;
   }
+  if (arg & ~(0xFu | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE)) source = kArgUnsupported;
+  return source | ((arg & D3DTA_COMPLEMENT) ? kArgComplement : 0) |
+         ((arg & D3DTA_ALPHAREPLICATE) ? kArgAlphaReplicate : 0);
 }
 
-const char* argText(uint32_t arg) {
-  switch (arg) {
-    case kArgDiffuse: return "v0";
-    case kArgTexture: return "texel";
-    default: return "current";
-  }
+std::string argText(uint32_t arg, const char* swizzle) {
+  static const char* const kSources[] = {"v0", "current", "texel", "zState[9]", "v1"};
+  std::string value = kSources[std::min<uint32_t>(arg & 7, 4)];
+  if (arg & kArgAlphaReplicate) value = "vec4(" + value + ".a)";
+  if (arg & kArgComplement) value = "(vec4(1.0) - " + value + ")";
+  return value + swizzle;
 }
 
 std::string opText(uint32_t op, uint32_t arg1, uint32_t arg2, const char* swizzle) {
-  const std::string a = std::string(argText(arg1)) + swizzle;
-  const std::string b = std::string(argText(arg2)) + swizzle;
+  const std::string a = argText(arg1, swizzle);
+  const std::string b = argText(arg2, swizzle);
+  const auto blend = [&](const char* alpha) { return "mix(" + b + ", " + a + ", " + alpha + ")"; };
   switch (op) {
     case kOpSelectArg1: return a;
     case kOpSelectArg2: return b;
+    case kOpModulate2x: return a + " * " + b + " * 2.0";
+    case kOpModulate4x: return a + " * " + b + " * 4.0";
+    case kOpAdd: return a + " + " + b;
+    case kOpAddSigned: return a + " + " + b + " - 0.5";
+    case kOpSubtract: return a + " - " + b;
+    case kOpBlendDiffuseAlpha: return blend("v0.a");
+    case kOpBlendTextureAlpha: return blend("texel.a");
+    case kOpBlendCurrentAlpha: return blend("current.a");
     default: return a + " * " + b;
   }
 }
@@ -60,7 +103,7 @@ std::string vertexPrelude(uint32_t variant) {
   std::string text =
       "#version 450 core\n"
       "layout(location = 0) uniform vec4 vc[96];\n"
-      "layout(location = 128) uniform vec4 zState[9];\n"
+      "layout(location = 128) uniform vec4 zState[10];\n"
       "layout(location = 0) in vec4 iPosition;\n"
       "layout(location = 1) in vec4 iNormal;\n"
       "layout(location = 2) in vec4 iColor0;\n"
@@ -98,7 +141,7 @@ std::string pixelPrelude(uint32_t variant) {
   std::string text =
       "#version 450 core\n"
       "layout(location = 96) uniform vec4 pc[32];\n"
-      "layout(location = 128) uniform vec4 zState[9];\n";
+      "layout(location = 128) uniform vec4 zState[10];\n";
   for (unsigned i = 0; i < 8; ++i) {
     text += "layout(binding = " + number(i) + ") uniform sampler2D s" + number(i) + ";\n";
   }
@@ -164,7 +207,9 @@ std::string wrapClient(const std::string& prelude, const std::string& body, cons
 void passThroughWithoutTexture(uint32_t& op, uint32_t& arg1, uint32_t& arg2) {
   const bool readsArg1 = op != kOpSelectArg2;
   const bool readsArg2 = op != kOpSelectArg1;
-  if ((readsArg1 && arg1 == kArgTexture) || (readsArg2 && arg2 == kArgTexture)) {
+  const bool readsTexture = op == kOpBlendTextureAlpha || (readsArg1 && (arg1 & 7) == kArgTexture) ||
+                            (readsArg2 && (arg2 & 7) == kArgTexture);
+  if (readsTexture) {
     op = kOpSelectArg1;
     arg1 = kArgCurrent;
   }
@@ -180,18 +225,22 @@ uint32_t fixedStageKey(const std::array<DWORD, 33>& states, bool textured) {
   uint32_t alphaOp = packOp(states[D3DTSS_ALPHAOP]);
   uint32_t alphaArg1 = packArg(states[D3DTSS_ALPHAARG1]);
   uint32_t alphaArg2 = packArg(states[D3DTSS_ALPHAARG2]);
+  for (uint32_t op : {colourOp, alphaOp})
+    if (op == kOpUnsupported) return kStageUnsupported;
+  for (uint32_t arg : {colourArg1, colourArg2, alphaArg1, alphaArg2})
+    if ((arg & 7) == kArgUnsupported) return kStageUnsupported;
   if (!textured) {
     passThroughWithoutTexture(colourOp, colourArg1, colourArg2);
     if (alphaOp != kOpDisable) passThroughWithoutTexture(alphaOp, alphaArg1, alphaArg2);
   }
   uint32_t key = colourOp;
-  key |= colourArg1 << 3;
-  key |= colourArg2 << 5;
-  key |= alphaOp << 7;
-  key |= alphaArg1 << 10;
-  key |= alphaArg2 << 12;
-  key |= (states[D3DTSS_TEXCOORDINDEX] & 7) << 14;
-  key |= (textured ? 1u : 0u) << 17;
+  key |= colourArg1 << 4;
+  key |= colourArg2 << 9;
+  key |= alphaOp << 14;
+  key |= alphaArg1 << 18;
+  key |= alphaArg2 << 23;
+  key |= (states[D3DTSS_TEXCOORDINDEX] & 7) << 28;
+  key |= (textured ? 1u : 0u) << 31;
   return key;
 }
 
@@ -245,15 +294,15 @@ std::string fixedPixelShaderSource(uint32_t variant, const std::array<uint32_t, 
                      "  vec4 texel;\n";
   for (unsigned stage = 0; stage < kStageCount && stages[stage]; ++stage) {
     const uint32_t key = stages[stage];
-    const uint32_t colourOp = key & 7;
-    const uint32_t alphaOp = (key >> 7) & 7;
-    const unsigned coordinates = (key >> 14) & 7;
-    text += (key >> 17) & 1 ? "  texel = texture(s" + number(stage) + ", t" + number(coordinates) + ".xy);\n"
+    const uint32_t colourOp = key & 15;
+    const uint32_t alphaOp = (key >> 14) & 15;
+    const unsigned coordinates = (key >> 28) & 7;
+    text += (key >> 31) & 1 ? "  texel = texture(s" + number(stage) + ", t" + number(coordinates) + ".xy);\n"
                             : std::string("  texel = vec4(1.0);\n");
-    text += "  {\n    vec3 rgb = " + opText(colourOp, (key >> 3) & 3, (key >> 5) & 3, ".rgb") + ";\n";
+    text += "  {\n    vec3 rgb = " + opText(colourOp, (key >> 4) & 31, (key >> 9) & 31, ".rgb") + ";\n";
     text += alphaOp == kOpDisable
                 ? std::string("    float a = current.a;\n")
-                : "    float a = " + opText(alphaOp, (key >> 10) & 3, (key >> 12) & 3, ".a") + ";\n";
+                : "    float a = " + opText(alphaOp, (key >> 18) & 31, (key >> 23) & 31, ".a") + ";\n";
     text += "    current = clamp(vec4(rgb, a), 0.0, 1.0);\n  }\n";
   }
   text += "  oC0 = current;\n  zFinish();\n}\n";

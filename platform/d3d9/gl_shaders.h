@@ -15,16 +15,17 @@ namespace d3d9_layer {
 constexpr GLint kVertexConstantLocation = 0;  // vc[96]
 constexpr GLint kPixelConstantLocation = 96;  // pc[32]
 constexpr GLint kStateLocation = 128;         // zState[kStateSlots], the layer's own values
-constexpr unsigned kStateSlots = 9;
+constexpr unsigned kStateSlots = 10;
 
 // zState slots.
 enum eStateSlot : unsigned {
-  kStateViewport = 0,   // x, y, width, height of the viewport
-  kStateFog = 1,        // start, end, density, 1 when table fog reads w rather than z
-  kStateFogColour = 2,  // r, g, b, 1
-  kStateAlpha = 3,      // reference (0..255), function (D3DCMPFUNC)
-  kStateTransform = 4,  // 4..7: columns of world x view x projection (fixed function)
-  kStateEyeDepth = 8,   // column 3 of world x view: eye depth for vertex fog (fixed function)
+  kStateViewport = 0,       // x, y, width, height of the viewport
+  kStateFog = 1,            // start, end, density, 1 when table fog reads w rather than z
+  kStateFogColour = 2,      // r, g, b, 1
+  kStateAlpha = 3,          // reference (0..255), function (D3DCMPFUNC)
+  kStateTransform = 4,      // 4..7: columns of world x view x projection (fixed function)
+  kStateEyeDepth = 8,       // column 3 of world x view: eye depth for vertex fog (fixed function)
+  kStateTextureFactor = 9,  // D3DRS_TEXTUREFACTOR as r, g, b, a
 };
 
 enum eFogKind : uint32_t { kFogNone, kFogTableExp, kFogTableExp2, kFogTableLinear, kFogVertex };
@@ -47,7 +48,9 @@ inline eFogKind fogKind(uint32_t variant) {
   return static_cast<eFogKind>((variant & kVariantFogMask) >> kVariantFogShift);
 }
 
-// One texture stage of the fixed-function pixel path, packed; 0 for a stage that is off.
+// One texture stage of the fixed-function pixel path, packed; 0 for a stage that is off, kStageUnsupported
+// for one the layer cannot draw as Direct3D would (its draws are refused).
+constexpr uint32_t kStageUnsupported = 0x7FFFFFFF;
 uint32_t fixedStageKey(const std::array<DWORD, 33>& states, bool textured);
 
 // Full sources. A client shader's body is the source its code carries (after the kind line).

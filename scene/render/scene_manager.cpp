@@ -95,12 +95,48 @@ const wchar_t* const kStandardNames[kStandardTextureCount] = {
 };
 constexpr int kLoadedAtOnce = 5;
 
-constexpr const char* kVegetationNames[] = {"agac_cali",
-                                            "cali_klasik",
-                                            "golgesizplx_ada_yogun_cimen",
-                                            "golgesizplx_cali_yogun_sari",
-                                            "golgesizplx_cimen_kisa",
-                                            "golgesizplx_cimen_orta"};
+// The vertex declarations, in the order of eVertexDeclaration.
+constexpr BYTE kF2 = D3DDECLTYPE_FLOAT2, kF3 = D3DDECLTYPE_FLOAT3, kF4 = D3DDECLTYPE_FLOAT4,
+               kColour = D3DDECLTYPE_D3DCOLOR;
+constexpr BYTE kPos = D3DDECLUSAGE_POSITION, kPosT = D3DDECLUSAGE_POSITIONT, kNormal = D3DDECLUSAGE_NORMAL,
+               kCol = D3DDECLUSAGE_COLOR, kTex = D3DDECLUSAGE_TEXCOORD;
+constexpr BYTE kDef = D3DDECLMETHOD_DEFAULT;
+constexpr D3DVERTEXELEMENT9 kEnd = D3DDECL_END();
+constexpr D3DVERTEXELEMENT9 kDebugLines[] = {
+    {0, 0, kF3, kDef, kPos, 0}, {0, 12, kColour, kDef, kCol, 0}, kEnd};
+constexpr D3DVERTEXELEMENT9 kPositionNormal[] = {
+    {0, 0, kF3, kDef, kPos, 0}, {0, 12, kF3, kDef, kNormal, 0}, kEnd};
+constexpr D3DVERTEXELEMENT9 kScreenVertex[] = {
+    {0, 0, kF4, kDef, kPosT, 0}, {0, 16, kColour, kDef, kCol, 0}, {0, 20, kF2, kDef, kTex, 0}, kEnd};
+constexpr D3DVERTEXELEMENT9 kScreenThreeSets[] = {
+    {0, 0, kF4, kDef, kPosT, 0}, {0, 16, kColour, kDef, kCol, 0}, {0, 20, kF2, kDef, kTex, 0},
+    {0, 28, kF2, kDef, kTex, 1}, {0, 36, kF2, kDef, kTex, 2},     kEnd};
+constexpr D3DVERTEXELEMENT9 kModelVertex[] = {{0, 0, kF3, kDef, kPos, 0},      {0, 12, kF3, kDef, kNormal, 0},
+                                              {0, 24, kColour, kDef, kCol, 0}, {0, 28, kF2, kDef, kTex, 0},
+                                              {1, 0, kColour, kDef, kCol, 1},  kEnd};
+constexpr D3DVERTEXELEMENT9 kNormalMappedVertex[] = {
+    {0, 0, kF3, kDef, kPos, 0},      {0, 12, kF3, kDef, kNormal, 0},
+    {0, 24, kColour, kDef, kCol, 0}, {0, 28, kF2, kDef, kTex, 0},
+    {0, 36, kF2, kDef, kTex, 1},     {0, 44, kF2, kDef, kTex, 2},
+    {0, 52, kF3, kDef, kTex, 3},     kEnd};
+constexpr D3DVERTEXELEMENT9 kLightMappedVertex[] = {{0, 0, kF3, kDef, kPos, 0},
+                                                    {0, 12, kF3, kDef, kNormal, 0},
+                                                    {0, 24, kColour, kDef, kCol, 0},
+                                                    {0, 28, kF2, kDef, kTex, 0},
+                                                    {0, 36, kF2, kDef, kTex, 1},
+                                                    {1, 0, kColour, kDef, kCol, 1},
+                                                    kEnd};
+constexpr D3DVERTEXELEMENT9 kParticleVertex[] = {
+    {0, 0, kF3, kDef, kPos, 0}, {0, 12, kF2, kDef, kTex, 0}, {0, 20, kColour, kDef, kCol, 0}, kEnd};
+// The 36-byte quads carry two coordinate sets; the three-set declaration would read past each vertex.
+constexpr D3DVERTEXELEMENT9 kScreenTwoSets[] = {{0, 0, kF4, kDef, kPosT, 0},
+                                                {0, 16, kColour, kDef, kCol, 0},
+                                                {0, 20, kF2, kDef, kTex, 0},
+                                                {0, 28, kF2, kDef, kTex, 1},
+                                                kEnd};
+constexpr const D3DVERTEXELEMENT9* kDeclarationElements[kDeclarationCount] = {
+    kDebugLines,         kPositionNormal,    kScreenVertex,   kScreenThreeSets, kModelVertex,
+    kNormalMappedVertex, kLightMappedVertex, kParticleVertex, kScreenTwoSets};
 
 cTextureRef texture(const wchar_t* name) { return kTextureManager.getTexture(name, 0, D3DFMT_UNKNOWN); }
 
@@ -184,59 +220,9 @@ void cSceneManager::loadStandardTextures() {
 }
 
 void cSceneManager::createDeclarations() {
-  constexpr BYTE kF2 = D3DDECLTYPE_FLOAT2, kF3 = D3DDECLTYPE_FLOAT3, kF4 = D3DDECLTYPE_FLOAT4,
-                 kColour = D3DDECLTYPE_D3DCOLOR;
-  constexpr BYTE kPos = D3DDECLUSAGE_POSITION, kPosT = D3DDECLUSAGE_POSITIONT, kNormal = D3DDECLUSAGE_NORMAL,
-                 kCol = D3DDECLUSAGE_COLOR, kTex = D3DDECLUSAGE_TEXCOORD;
-  constexpr BYTE kDefault = D3DDECLMETHOD_DEFAULT;
-  const D3DVERTEXELEMENT9 end = D3DDECL_END();
-  const std::vector<D3DVERTEXELEMENT9> declarations[kDeclarationCount] = {
-      {{0, 0, kF3, kDefault, kPos, 0}, {0, 12, kColour, kDefault, kCol, 0}, end},
-      {{0, 0, kF3, kDefault, kPos, 0}, {0, 12, kF3, kDefault, kNormal, 0}, end},
-      {{0, 0, kF4, kDefault, kPosT, 0},
-       {0, 16, kColour, kDefault, kCol, 0},
-       {0, 20, kF2, kDefault, kTex, 0},
-       end},
-      {{0, 0, kF4, kDefault, kPosT, 0},
-       {0, 16, kColour, kDefault, kCol, 0},
-       {0, 20, kF2, kDefault, kTex, 0},
-       {0, 28, kF2, kDefault, kTex, 1},
-       {0, 36, kF2, kDefault, kTex, 2},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF3, kDefault, kNormal, 0},
-       {0, 24, kColour, kDefault, kCol, 0},
-       {0, 28, kF2, kDefault, kTex, 0},
-       {1, 0, kColour, kDefault, kCol, 1},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF3, kDefault, kNormal, 0},
-       {0, 24, kColour, kDefault, kCol, 0},
-       {0, 28, kF2, kDefault, kTex, 0},
-       {0, 36, kF2, kDefault, kTex, 1},
-       {0, 44, kF2, kDefault, kTex, 2},
-       {0, 52, kF3, kDefault, kTex, 3},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF3, kDefault, kNormal, 0},
-       {0, 24, kColour, kDefault, kCol, 0},
-       {0, 28, kF2, kDefault, kTex, 0},
-       {0, 36, kF2, kDefault, kTex, 1},
-       {1, 0, kColour, kDefault, kCol, 1},
-       end},
-      {{0, 0, kF3, kDefault, kPos, 0},
-       {0, 12, kF2, kDefault, kTex, 0},
-       {0, 20, kColour, kDefault, kCol, 0},
-       end},
-      {{0, 0, kF4, kDefault, kPosT, 0},
-       {0, 16, kColour, kDefault, kCol, 0},
-       {0, 20, kF2, kDefault, kTex, 0},
-       {0, 28, kF2, kDefault, kTex, 1},
-       end},
-  };
   for (int i = 0; i < kDeclarationCount; ++i) {
     if (mDeclarations[i] || !mDevice) continue;
-    if (FAILED(mDevice->CreateVertexDeclaration(declarations[i].data(), &mDeclarations[i])))
+    if (FAILED(mDevice->CreateVertexDeclaration(kDeclarationElements[i], &mDeclarations[i])))
       mDeclarations[i] = nullptr;
   }
 }
@@ -273,74 +259,132 @@ void cSceneManager::releaseShaders() {
 
 // ---- models
 
-// The name rules of added models; false when the model is not drawn as a root.
-bool cSceneManager::classifyByName(cModel* model) {
-  const std::string& name = model->mName;
-  bool root = true;
-  if (startsWith(name, "walkset")) {
-    root = false;
-    if (model->hasUsableMesh()) {
-      cWalkMesh* walkMesh = kPhysics.createBody(2, model);
-      if (!mWalkMesh) mWalkMesh = walkMesh;
-    } else {
-      cThisPlatform::log(kLogWarning, "walk mesh '%s' has no usable triangles; it is not probed",
-                         name.c_str());
+enum class eNameRule : int {
+  kWalkMesh,
+  kCameraMesh,
+  kGlow,
+  kTree,
+  kVegetation,
+  kWholeTrack,
+  kHouse,
+  kOcean,
+  kSky,
+  kSkyDome
+};
+
+namespace {
+
+struct cNameRule {
+  const char* prefix;
+  eNameRule rule;
+};
+
+// Several prefixes may apply to one name; the comparison is case-sensitive.
+constexpr cNameRule kNameRules[] = {
+    {"walkset", eNameRule::kWalkMesh},
+    {"nocamera", eNameRule::kCameraMesh},
+    {"isik_huzme", eNameRule::kGlow},
+    {"glow", eNameRule::kGlow},
+    {"agac", eNameRule::kTree},
+    {"agac_cali", eNameRule::kVegetation},
+    {"cali_klasik", eNameRule::kVegetation},
+    {"golgesizplx_ada_yogun_cimen", eNameRule::kVegetation},
+    {"golgesizplx_cali_yogun_sari", eNameRule::kVegetation},
+    {"golgesizplx_cimen_kisa", eNameRule::kVegetation},
+    {"golgesizplx_cimen_orta", eNameRule::kVegetation},
+    {"animplx_", eNameRule::kWholeTrack},
+    {"glowanimplx_", eNameRule::kWholeTrack},
+    {"ev_", eNameRule::kHouse},
+    {"ocean", eNameRule::kOcean},
+    {"sky", eNameRule::kSky},
+    {"skydome", eNameRule::kSkyDome},
+};
+
+}  // namespace
+
+void cSceneManager::fixShaders(cMaterial& material, eVertexShader vertex, ePixelShader pixel) const {
+  material.mVertexShader = mShaders.vertex(vertex);
+  material.mPixelShader = mShaders.pixel(pixel);
+  material.mShadersFixed = 1;
+}
+
+// Walk and camera meshes go to the collision queries; a mesh without usable triangles is left out.
+void cSceneManager::addCollisionMesh(cModel* model, bool walk) {
+  const char* name = model->mName.c_str();
+  if (!walk) model->updateTransform();
+  if (!model->hasUsableMesh()) {
+    cThisPlatform::log(kLogWarning,
+                       walk ? "walk mesh '%s' has no usable triangles; it is not probed"
+                            : "camera mesh '%s' has no usable triangles; it is left out",
+                       name);
+    return;
+  }
+  if (!walk) {
+    kCameraCollisionWorld.addStaticMesh(model);
+    return;
+  }
+  // A second walk mesh joins the first one's record.
+  cWalkMesh* walkMesh = kPhysics.createBody(2, model);
+  if (!mWalkMesh) mWalkMesh = walkMesh;
+}
+
+// The zone's sky (or the clouds without a zone), the night clouds to fade to, and no light map.
+void cSceneManager::dressSkyDome(cModel* model) {
+  const std::wstring zoneSky = gamelink::zoneSkyTexture();
+  const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
+  const cTextureRef night = texture(L"textures\\clouds_night.dds");
+  forEachBatch(model, [&sky, &night](cMaterial& material) {
+    material.mDiffuseMap = sky;
+    material.mFadeMap = night;
+    material.mLightMap.release();
+  });
+}
+
+// One rule; false when it keeps the model out of the roots.
+bool cSceneManager::applyNameRule(cModel* model, eNameRule rule) {
+  switch (rule) {
+    case eNameRule::kWalkMesh:
+    case eNameRule::kCameraMesh: addCollisionMesh(model, rule == eNameRule::kWalkMesh); return false;
+    case eNameRule::kGlow:
+      model->mTransparent = 1;
+      forEachBatch(model, [this](cMaterial& material) {
+        material.mAlphaBlend = 1;
+        material.mSrcBlend = D3DBLEND_ONE;
+        material.mDestBlend = D3DBLEND_ONE;
+        fixShaders(material, kVsGlow, kPsGlow);
+      });
+      if (auto* ocean = dynamic_cast<cOcean*>(model)) ocean->mFarOcean = 0;
+      return true;
+    case eNameRule::kTree:
+      model->mTransparent = 1;
+      forEachBatch(model, [](cMaterial& material) {
+        material.mTwoSided = 1;
+        material.mAlphaBlend = 1;
+        material.mAlphaTest = 1;
+      });
+      return true;
+    case eNameRule::kVegetation: model->mVegetation = 1; return true;
+    case eNameRule::kWholeTrack: model->mLoopWholeTrack = 1; return true;
+    case eNameRule::kHouse: model->mOccluder = 1; return true;
+    case eNameRule::kOcean: {
+      const cTextureRef bump = texture(L"textures\\ocean_bump.dds");
+      forEachBatch(model, [this, &bump](cMaterial& material) {
+        material.mNormalMap = bump;
+        material.mLightMap.release();
+        fixShaders(material, kVsOcean, kPsOcean);
+      });
+      return true;
     }
+    case eNameRule::kSky: return startsWith(model->mName, "skydome");
+    case eNameRule::kSkyDome: dressSkyDome(model); return true;
   }
-  if (startsWith(name, "nocamera")) {
-    root = false;
-    model->updateTransform();
-    if (model->hasUsableMesh())
-      kCameraCollisionWorld.addStaticMesh(model);
-    else
-      cThisPlatform::log(kLogWarning, "camera mesh '%s' has no usable triangles; it is left out",
-                         name.c_str());
-  }
-  if (startsWith(name, "isik_huzme") || startsWith(name, "glow")) {
-    model->mTransparent = 1;
-    forEachBatch(model, [this](cMaterial& material) {
-      material.mAlphaBlend = 1;
-      material.mSrcBlend = D3DBLEND_ONE;
-      material.mDestBlend = D3DBLEND_ONE;
-      material.mVertexShader = mShaders.vertex(kVsGlow);
-      material.mPixelShader = mShaders.pixel(kPsGlow);
-      material.mShadersFixed = 1;
-    });
-    if (auto* ocean = dynamic_cast<cOcean*>(model)) ocean->mFarOcean = 0;
-  }
-  if (startsWith(name, "agac")) {
-    model->mTransparent = 1;
-    forEachBatch(model, [](cMaterial& material) {
-      material.mTwoSided = 1;
-      material.mAlphaBlend = 1;
-      material.mAlphaTest = 1;
-    });
-  }
-  for (const char* vegetation : kVegetationNames)
-    if (startsWith(name, vegetation)) model->mVegetation = 1;
-  if (startsWith(name, "animplx_") || startsWith(name, "glowanimplx_")) model->mLoopWholeTrack = 1;
-  if (startsWith(name, "ev_")) model->mOccluder = 1;
-  if (startsWith(name, "ocean")) {
-    const cTextureRef bump = texture(L"textures\\ocean_bump.dds");
-    forEachBatch(model, [this, &bump](cMaterial& material) {
-      material.mNormalMap = bump;
-      material.mLightMap.release();
-      material.mVertexShader = mShaders.vertex(kVsOcean);
-      material.mPixelShader = mShaders.pixel(kPsOcean);
-      material.mShadersFixed = 1;
-    });
-  }
-  if (startsWith(name, "sky") && !startsWith(name, "skydome")) root = false;
-  if (startsWith(name, "skydome")) {
-    const std::wstring zoneSky = gamelink::zoneSkyTexture();
-    const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
-    const cTextureRef night = texture(L"textures\\clouds_night.dds");
-    forEachBatch(model, [&sky, &night](cMaterial& material) {
-      material.mDiffuseMap = sky;
-      material.mFadeMap = night;
-      material.mLightMap.release();
-    });
-  }
+  return true;
+}
+
+bool cSceneManager::classifyByName(cModel* model) {
+  bool root = true;
+  for (const cNameRule& rule : kNameRules)
+    if (startsWith(model->mName, rule.prefix) && !applyNameRule(model, rule.rule)) root = false;
   return root;
 }
 

@@ -18,6 +18,7 @@
 class cModel;
 class cEntity;
 class cRenderStateCache;
+class cItem;
 struct cWalkMesh;
 
 // Slots of the scene's standard textures (the first five are loaded at once by init).
@@ -79,6 +80,9 @@ struct cDayLight {
 // minutes: 0..1439 after wrapping (1440 and above is 0, below 0 is 1439).
 cDayLight dayLightAt(float minutes);
 
+// What a name prefix of an added model does to it.
+enum class eNameRule : int;
+
 class cSceneManager {
  public:
   cSceneManager();
@@ -102,7 +106,7 @@ class cSceneManager {
   // Detaches the model from its parent and takes it out of the roots; it is not deleted.
   void removeModel(cModel* model);
   cEntity* createEntity(cModel* skeletonTemplate, cModel* bodyMesh, const cVector3& position,
-                        const char* name, int typeCode, const struct cItem* classRecord);
+                        const char* name, int typeCode, const cItem* classRecord);
   bool removeEntity(cEntity* entity);
   cEntity* findEntity(uint32_t id) const;
   // Empties the scene except the local player and its models.
@@ -188,11 +192,18 @@ class cSceneManager {
   void loadStandardTextures();
   void createDeclarations();
   bool classifyByName(cModel* model);
+  bool applyNameRule(cModel* model, eNameRule rule);
+  void fixShaders(cMaterial& material, eVertexShader vertex, ePixelShader pixel) const;
+  void addCollisionMesh(cModel* model, bool walk);
+  void dressSkyDome(cModel* model);
   void prepareTables();
   void testOcclusion();
   void renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurface9* scene);
+  void setGlowChainStates();
+  void renderGlow(IDirect3DSurface9* surfaceA, IDirect3DSurface9* surfaceB);
+  void compositeGlow(IDirect3DSurface9* backBuffer);
   void renderScreenEffect(IDirect3DSurface9* backBuffer, IDirect3DTexture9* scene);
-  void renderTable(const std::vector<cModel*>& table, bool afterHdr);
+  void renderTable(const std::vector<cModel*>& table, bool opaque);
   void renderBoundsPass();
   void renderHilitePass();
   void drawQuad(int quad, bool fromMemory);

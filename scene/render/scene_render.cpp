@@ -6,7 +6,6 @@
 
 #include "core/text.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
@@ -232,11 +231,8 @@ void cSceneManager::renderScreenEffect(IDirect3DSurface9* backBuffer, IDirect3DT
   doRenderAfterHDR();
 }
 
-void cSceneManager::renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurface9* scene) {
-  cMarker marker(L"doing fake HDR pass");
-  cGraphicsHardware& hardware = kGraphicsHardware;
+void cSceneManager::setGlowChainStates() {
   cRenderStateCache& cache = kRenderStateCache;
-  device()->StretchRect(scene, nullptr, backBuffer, nullptr, D3DTEXF_LINEAR);
   cache.setShadeMode(D3DSHADE_GOURAUD);
   applyTextureFilters(0);
   cache.setBlend(0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD);
@@ -249,25 +245,24 @@ void cSceneManager::renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurf
   cache.setVertexDeclaration(mDeclarations[kDeclModel]);
   cache.setVertexShader(mShaders.vertex(kVsDifNotLit));
   cache.setPixelShader(mShaders.pixel(kPsDifLit));
-  {
-    cMarker states(L"glow chain states");
-    cache.setZWriteEnable(0);
-    cache.setZFunc(D3DCMP_ALWAYS);
-    cache.setVertexDeclaration(mDeclarations[kDeclScreenThreeSets]);
-    cache.setVertexShader(nullptr);
-    for (int stage = 0; stage < 4; ++stage) cache.setTexture(stage, nullptr);
-    setPointFiltering(0);
-    for (DWORD sampler = 0; sampler < 4; ++sampler)
-      for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
-        device()->SetSamplerState(sampler, address, D3DTADDRESS_CLAMP);
-    cache.setBlend(0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD);
-  }
-  IDirect3DSurface9* surfaceA = nullptr;
-  IDirect3DSurface9* surfaceB = nullptr;
-  hardware.mGlowTargetA->GetSurfaceLevel(0, &surfaceA);
-  hardware.mGlowTargetB->GetSurfaceLevel(0, &surfaceB);
+  cMarker marker(L"glow chain states");
+  cache.setZWriteEnable(0);
+  cache.setZFunc(D3DCMP_ALWAYS);
+  cache.setVertexDeclaration(mDeclarations[kDeclScreenThreeSets]);
+  cache.setVertexShader(nullptr);
+  for (int stage = 0; stage < 4; ++stage) cache.setTexture(stage, nullptr);
+  setPointFiltering(0);
+  for (DWORD sampler = 0; sampler < 4; ++sampler)
+    for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_ADDRESSW})
+      device()->SetSamplerState(sampler, address, D3DTADDRESS_CLAMP);
+  cache.setBlend(0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD);
+}
 
-  // Down-sampled into B, averaged with the glow of the last frame still in A.
+// The scene into B, averaged with the glow of the last frame still in A; then blurred B -> A -> B along v and
+// again along u, so the glow ends in B.
+void cSceneManager::renderGlow(IDirect3DSurface9* surfaceA, IDirect3DSurface9* surfaceB) {
+  cGraphicsHardware& hardware = kGraphicsHardware;
+  cRenderStateCache& cache = kRenderStateCache;
   device()->SetRenderTarget(0, surfaceB);
   cache.setTexture(0, hardware.mGlowSceneTarget);
   cache.setTexture(1, hardware.mGlowTargetA);
@@ -275,7 +270,6 @@ void cSceneManager::renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurf
   cache.setVertexDeclaration(mDeclarations[kDeclScreenTwoSets]);
   drawQuad(kQuadDownSample, true);
 
-  // Blurred B -> A -> B along v, then along u.
   pixelConstant(3, mGlowStrength * 0.02f, 1.0f, 1.0f, 1.0f);
   cache.setPixelShader(mShaders.pixel(kPsPseudoHdrBlur));
   cache.setVertexDeclaration(mDeclarations[kDeclScreenThreeSets]);
@@ -287,8 +281,11 @@ void cSceneManager::renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurf
       drawQuad(quad, false);
     }
   }
+}
 
-  // B added onto the picture with the fixed stages.
+// B added onto the picture through the fixed stages.
+void cSceneManager::compositeGlow(IDirect3DSurface9* backBuffer) {
+  cRenderStateCache& cache = kRenderStateCache;
   for (int stage = 0; stage < 4; ++stage) cache.setTexture(stage, nullptr);
   device()->SetRenderTarget(0, backBuffer);
   setLinearFiltering(0);
@@ -298,9 +295,22 @@ void cSceneManager::renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurf
   cache.setZWriteEnable(0);
   cache.setZFunc(D3DCMP_ALWAYS);
   cache.setBlend(1, D3DBLEND_SRCCOLOR, D3DBLEND_ONE, D3DBLENDOP_ADD);
-  cache.setTexture(0, hardware.mGlowTargetB);
+  cache.setTexture(0, kGraphicsHardware.mGlowTargetB);
   drawQuad(kQuadComposite, false);
   cache.setTexture(0, nullptr);
+}
+
+void cSceneManager::renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurface9* scene) {
+  cMarker marker(L"doing fake HDR pass");
+  cGraphicsHardware& hardware = kGraphicsHardware;
+  device()->StretchRect(scene, nullptr, backBuffer, nullptr, D3DTEXF_LINEAR);
+  setGlowChainStates();
+  IDirect3DSurface9* surfaceA = nullptr;
+  IDirect3DSurface9* surfaceB = nullptr;
+  hardware.mGlowTargetA->GetSurfaceLevel(0, &surfaceA);
+  hardware.mGlowTargetB->GetSurfaceLevel(0, &surfaceB);
+  renderGlow(surfaceA, surfaceB);
+  compositeGlow(backBuffer);
   if (surfaceA) surfaceA->Release();
   if (surfaceB) surfaceB->Release();
   doRenderAfterHDR();
@@ -399,48 +409,60 @@ void cSceneManager::doRenderAfterHDR() {
   cache.setFogEnable(0);
 }
 
+namespace {
+
+// The developer line over an entity: its name, animation, clocks, body matrix rows and flags.
+void drawDebugLine(const cEntity& entity, const cVector4& rootLabel) {
+  const cModel* body = entity.mBodyModel;
+  const cFontPtr& font = kFontManager.mVerdana9;
+  if (!body || !font) return;
+  char line[512];
+  std::snprintf(line, sizeof line,
+                "Name: %s, Anim: %d, mAEta: %d, Eta: %d, GR_Mat1: (%.2f, %.2f, %.2f)-(%.2f, %.2f, %.2f), "
+                "GREX: %d, V: %d, "
+                "VP: %d",
+                entity.mName.c_str(), entity.mCurrentAnimation, entity.mClipDuration,
+                static_cast<int>(entity.mMoveDuration), body->mWorldRotation[0], body->mWorldRotation[1],
+                body->mWorldRotation[2], body->mWorld.m[0], body->mWorld.m[1], body->mWorld.m[2],
+                kSceneManager.containsModel(body) ? 1 : 0, body->mVisible, entity.mRootModel->mVisible);
+  std::vector<cGlyph> glyphs;
+  font->measureText(toWide(line), glyphs);
+  kUIManager.setTexture(cTextureRef());
+  kUIManager.drawQuad(0, 0, 0, 0, rootLabel.a, rootLabel.b, font->getTextWidth() + 2,
+                      font->getTextHeight() + 2, 0xFF000000);
+  drawText(font, line, rootLabel.a + font->getTextWidth() * 0.5f, rootLabel.b, 0xFFFFFFFF);
+}
+
+// A character's name over its head, in its relation's colour, with its title one line lower.
+void drawNameTag(const cEntity& entity, const cEntity& player) {
+  const cModel* body = entity.mBodyModel;
+  const cVector4 label = body->getLabelScreenPosition();
+  const float rise = body->mBoxHalfExtents.y * (1.0f - label.c) * 2997.0f * 0.3f;
+  const int team = entity.mFlags & cEntity::kTeamMask;
+  uint32_t colour = 0xFFFFFFFF;
+  if (entity.getRelation(&player) == 1)
+    colour = 0xFFAA22DD;
+  else if (team && team == (player.mFlags & cEntity::kTeamMask))
+    colour = 0xFF33CCCC;
+  drawText(kFontManager.mVerdana12, entity.mName, label.a, label.b - 14.0f - rise, colour);
+  if (entity.mInfoWord)
+    drawText(kFontManager.mVerdana12, "<" + entity.mTitle + ">", label.a, label.b - rise, colour);
+}
+
+}  // namespace
+
 void cSceneManager::drawNameTags() {
   if (gamelink::hideNameTags()) return;
   const cEntity* player = gamelink::player();
   for (cEntity* entity : mEntities) {
+    if (kGraphicsHardware.mDebugTrace) drawDebugLine(*entity, entity->mRootModel->getLabelScreenPosition());
     const cModel* body = entity->mBodyModel;
-    const cVector4 rootLabel = entity->mRootModel->getLabelScreenPosition();
-    if (kGraphicsHardware.mDebugTrace && body) {
-      char line[512];
-      std::snprintf(
-          line, sizeof line,
-          "Name: %s, Anim: %d, mAEta: %d, Eta: %d, GR_Mat1: (%.2f, %.2f, %.2f)-(%.2f, %.2f, %.2f), GREX: %d, "
-          "V: %d, VP: %d",
-          entity->mName.c_str(), entity->mCurrentAnimation, entity->mClipDuration,
-          static_cast<int>(entity->mMoveDuration), body->mWorldRotation[0], body->mWorldRotation[1],
-          body->mWorldRotation[2], body->mWorld.m[0], body->mWorld.m[1], body->mWorld.m[2],
-          containsModel(body) ? 1 : 0, body->mVisible, entity->mRootModel->mVisible);
-      if (const cFontPtr& font = kFontManager.mVerdana9) {
-        std::vector<cGlyph> glyphs;
-        font->measureText(toWide(line), glyphs);
-        kUIManager.setTexture(cTextureRef());
-        kUIManager.drawQuad(0, 0, 0, 0, rootLabel.a, rootLabel.b, font->getTextWidth() + 2,
-                            font->getTextHeight() + 2, 0xFF000000);
-        drawText(font, line, rootLabel.a + font->getTextWidth() * 0.5f, rootLabel.b, 0xFFFFFFFF);
-      }
-    }
     if (!body) continue;
     const bool shown = (!body->mHidden && body->mVisible) || (body->mHiddenNear && !entity->isDead());
     if (!shown) continue;
     if (entity->mTypeCode < 8 && player && entity != player && (entity->mFlags & 0xF) == 1 &&
-        entity->distanceTo(player) < 170.0f) {
-      const cVector4 label = body->getLabelScreenPosition();
-      const float rise = body->mBoxHalfExtents.y * (1.0f - label.c) * 2997.0f * 0.3f;
-      const int team = entity->mFlags & cEntity::kTeamMask;
-      uint32_t colour = 0xFFFFFFFF;
-      if (entity->getRelation(player) == 1)
-        colour = 0xFFAA22DD;
-      else if (team && team == (player->mFlags & cEntity::kTeamMask))
-        colour = 0xFF33CCCC;
-      drawText(kFontManager.mVerdana12, entity->mName, label.a, label.b - 14.0f - rise, colour);
-      if (entity->mInfoWord)
-        drawText(kFontManager.mVerdana12, "<" + entity->mTitle + ">", label.a, label.b - rise, colour);
-    }
+        entity->distanceTo(player) < 170.0f)
+      drawNameTag(*entity, *player);
     entity->expireFloatingTexts();
     entity->drawFloatingTexts();
   }

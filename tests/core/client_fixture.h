@@ -1,6 +1,7 @@
-// A fixture for tests of the engine, the start-up and the platform windows: the client's globals as at
-// start, the scripted window and browser backends, the recording Direct3D device, a clock driven by the test
-// (millisecond ticks), the log lines captured, and the scaffolds' call trace recording.
+// A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
+// the scripted window and browser backends, the recording Direct3D device and sound backend, a clock driven
+// by the test (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call
+// trace recording.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_manager.h"
 #include "core/engine.h"
 #include "core/globals.h"
 #include "core/platform.h"
@@ -23,9 +25,11 @@
 #include "platform/browser/scripted_browser.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/dsound/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 // A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
 class cRecordingModule : public cGameModule {
@@ -61,6 +65,9 @@ class cClientTest : public ::testing::Test {
     kTimer.init();
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
+    resetDSoundTestControl();
+    dsoundTestControl().backend = eDSoundBackend::kRecording;
+    dsoundTestControl().onCreate = [] { cScaffoldTrace::call("DirectSoundCreate8"); };
     kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
     mLog.start();
   }
@@ -69,6 +76,7 @@ class cClientTest : public ::testing::Test {
   void TearDown() override {
     resetClientGlobals();
     resetD3D9TestControl();
+    resetDSoundTestControl();
     scriptedBrowser().uninstall();
     windowTestBackend().uninstall();
   }
@@ -94,6 +102,21 @@ class cClientTest : public ::testing::Test {
       if (call.name == "D3DPERF_BeginEvent" && call.text == L"cSceneManager::render()")
         cScaffoldTrace::call("scene.render");
       return D3D_OK;
+    };
+  }
+
+  // Starts the sound manager on the recording backend with one live voice and reports its calls to the trace
+  // as "sound.Buffer::GetStatus" (each update asks the voice whether it has finished),
+  // "sound.Listener::CommitDeferredSettings" (the listener's move) and "sound.Buffer::Stop" (a sample going).
+  static void startTracedSound(cTempWorkingDir& folder) {
+    folder.write("base/audio/trace.raw", std::string(64, '\0'));
+    ASSERT_EQ(kSoundManager.init(), 1);
+    kSoundManager.mEnabled = 1;
+    ASSERT_NE(kSoundManager.createAudioSource(L"trace.raw", true, false), nullptr);
+    dsoundCallLog(kSoundManager.mDevice)->resultHook = [](const cDSCall& call) {
+      for (const char* traced : {"Buffer::GetStatus", "Listener::CommitDeferredSettings", "Buffer::Stop"})
+        if (call.name == traced) cScaffoldTrace::call("sound." + call.name);
+      return DS_OK;
     };
   }
 

@@ -1,6 +1,6 @@
 // The engine's module start order, frame step, preparation and render passes, loading pump and shutdown,
-// observed through the call trace of the scaffolds, the recording device, a recording game module and a
-// probe in the effect and particle steps.
+// observed through the call trace of the scaffolds, the recording Direct3D device and sound backend, a
+// recording game module and a probe in the effect and particle steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/dsound/test_control.h"
 #include "platform/window/window.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
@@ -71,6 +72,7 @@ class EngineFrameTest : public cClientTest {
     cClientTest::SetUp();
     makeCurrent(mModule);
     startTracedDevice();
+    startTracedSound(mFolder);
     kEngine.start();
     kEngine.update();
   }
@@ -82,12 +84,13 @@ class EngineFrameTest : public cClientTest {
       kEngine.renderFrame();
     });
   }
+  cTempWorkingDir mFolder;
   cRecordingModule mModule;
 };
 
 // The network drain runs first but is the real session now, which leaves no trace; the network tests cover
-// it.
-const Trace kEveryPass = {"task", "cSoundManager::update"};
+// it. The sound update asks the live voice whether it has finished.
+const Trace kEveryPass = {"task", "sound.Buffer::GetStatus"};
 
 Trace concat(Trace a, const Trace& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -119,7 +122,7 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   EXPECT_FLOAT_EQ(effectStep, 0.03f);
   EXPECT_FLOAT_EQ(particleStep, 0.03f);
   EXPECT_EQ(calls, concat(kEveryPass, {"cInputManager::update", "cUIManager::update", "cGame::update",
-                                       "cSoundManager::updateListener", "cUIManager::mergeNewWindows",
+                                       "sound.Listener::CommitDeferredSettings", "cUIManager::mergeNewWindows",
                                        "scene.prepare", "device.Present", "device.Clear", "device.BeginScene",
                                        "test.onRender(0)", "scene.render", "test.onRender(1)",
                                        "cUIManager::render", "test.onRender(2)", "device.EndScene"}));
@@ -137,8 +140,8 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  EXPECT_EQ(calls, concat(kEveryPass,
-                          {"cSoundManager::updateListener", "device.TestCooperativeLevel", "sleep(400)"}));
+  EXPECT_EQ(calls, concat(kEveryPass, {"sound.Listener::CommitDeferredSettings",
+                                       "device.TestCooperativeLevel", "sleep(400)"}));
 }
 
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
@@ -214,14 +217,17 @@ TEST_F(EngineTest, StartAndStopTakeAndGiveBackTheInputOnce) {
 }
 
 TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
+  cTempWorkingDir folder;
   startTracedDevice();
+  startTracedSound(folder);
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
-  EXPECT_EQ(first, concat(kEveryPass,
-                          {"cInputManager::update", "cUIManager::update", "cSoundManager::updateListener",
-                           "cUIManager::advanceLoadingAnimation", "device.Present", "device.Clear",
-                           "device.BeginScene", "cUIManager::render", "device.EndScene"}));
+  EXPECT_EQ(first,
+            concat(kEveryPass,
+                   {"cInputManager::update", "cUIManager::update", "sound.Listener::CommitDeferredSettings",
+                    "cUIManager::advanceLoadingAnimation", "device.Present", "device.Clear",
+                    "device.BeginScene", "cUIManager::render", "device.EndScene"}));
   advance(99);
   EXPECT_EQ(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }), Trace{});
   advance(1);
@@ -240,9 +246,9 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The graphics device, the textures, the objects archive and the fonts are real and leave no trace; the
-// start-order test finds them in the log instead.
-const Trace kStartOrder = {"cSoundManager::init",
+// The sound device is made first. The graphics device, the textures, the objects archive and the fonts are
+// real and leave no trace; the start-order test finds them in the log instead.
+const Trace kStartOrder = {"DirectSoundCreate8",
                            "cPhysics::init",
                            "cUIManager::init",
                            "cInputManager::init",
@@ -294,7 +300,7 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
 }
 
 TEST_F(EngineTest, WithoutSoundTheEngineStartsSilently) {
-  cScaffoldTrace::failEntry("cSoundManager::init");
+  dsoundTestControl().createResult = DSERR_NODRIVER;
   EXPECT_EQ(kEngine.initEngine(testInstance()), 1);
   EXPECT_EQ(kSoundManager.mEnabled, 0);
   ASSERT_NE(logged("Hata: ses modülü başlatılamadı"), nullptr);
@@ -340,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"cSoundManager::init", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"DirectSoundCreate8", "cPhysics::init"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -355,9 +361,11 @@ TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
 }
 
 TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
+  cTempWorkingDir folder;
   cRecordingModule module;
   makeCurrent(module);
   startTracedDevice();
+  startTracedSound(folder);
   kTextureManager.start();
   ASSERT_TRUE(kFontManager.init());
   // When the device goes, the texture loader has stopped and the fonts are still there.
@@ -368,8 +376,8 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
-            Trace({"task", "cSoundManager::clearSampleCache", "test.deactivate", "cInputManager::shutdown",
-                   "cPhysics::shutdown", "device lost signal, loader stopped, fonts open"}));
+            Trace({"task", "sound.Buffer::Stop", "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
+                   "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);

@@ -41,8 +41,8 @@ TEST(GlobalAllocation, EveryFormIsSixteenByteAligned) {
 }
 
 TEST(GlobalAllocation, FailureThrowsOrGivesNull) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer stops the process on an impossible request instead of failing it";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "The sanitizers' allocators end the process on a failed allocation instead of failing it";
 #endif
   const size_t huge = std::numeric_limits<size_t>::max() / 2;
   EXPECT_EQ(::operator new(huge, std::nothrow), nullptr);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -32,8 +33,9 @@ class StartupProcessTest : public ::testing::Test {
     fs::create_directories(mFolder + "/run");
     fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
-    // No display unless the test gives one (a bare name removes the variable).
-    mEnv = {"SDL_VIDEODRIVER=offscreen", mRuntime, "DISPLAY", "WAYLAND_DISPLAY"};
+    // No display unless the test gives one (a bare name removes the variable). Sound is mixed by OpenAL
+    // Soft's null output, which needs no sound device.
+    mEnv = {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", mRuntime, "DISPLAY", "WAYLAND_DISPLAY"};
   }
   void TearDown() override {
     // WebKit's processes end with the client.
@@ -53,6 +55,7 @@ class StartupProcessTest : public ::testing::Test {
   void useDisplay() {
     ASSERT_TRUE(mDisplay.start(mFolder)) << readFile(mFolder + "/xvfb.err");
     mEnv = {"SDL_VIDEODRIVER=offscreen",
+            "ALSOFT_DRIVERS=null",
             mRuntime,
             "DISPLAY=" + mDisplay.name(),
             "WAYLAND_DISPLAY",
@@ -189,6 +192,53 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
                       {trace, "Switching GameModule to NULL"}});
   // Written at the start (there was none) and again at the quit.
   EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
+}
+
+TEST_F(StartupProcessTest, OnTheSampleDataTheLoginMusicPlaysThroughTheMixer) {
+  fs::copy(ZENTHARA_SAMPLE_DIR "/base", mFolder + "/base", fs::copy_options::recursive);
+  useDisplay();
+  // OpenAL Soft's wave output records what the mixer plays.
+  const std::string sound = mFolder + "/sound.wav";
+  std::ofstream(mFolder + "/alsoft.conf") << "[general]\ndrivers = wave\n[wave]\nfile = " << sound << "\n";
+  std::erase(mEnv, std::string("ALSOFT_DRIVERS=null"));
+  mEnv.push_back("ALSOFT_CONF=" + mFolder + "/alsoft.conf");
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "bg music", 60000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
+  const std::vector<cLogLine> log = parseLog(readFile(logPath()));
+  expectLinesInOrder(
+      log, {{"000000", "ses modülü aktif"}, {"000000", "'music\\giris.ogg' (44100 KHz stereo) bg music"}});
+  for (const cLogLine& line : log) EXPECT_NE(line.colour, "FF0000") << line.text;
+  // More than a second of 16-bit stereo, and not silence.
+  const std::string wave = readFile(sound);
+  ASSERT_GT(wave.size(), 44u + 176400u);
+  size_t loud = 0;
+  for (size_t i = 44; i + 1 < wave.size(); i += 2) {
+    const int16_t sample =
+        static_cast<int16_t>(static_cast<uint8_t>(wave[i]) | (static_cast<uint8_t>(wave[i + 1]) << 8));
+    if (sample > 3000 || sample < -3000) ++loud;
+  }
+  EXPECT_GT(loud, 10000u);
+}
+
+TEST_F(StartupProcessTest, WithoutASoundDeviceTheClientRunsSilent) {
+  fs::copy(ZENTHARA_SAMPLE_DIR "/base", mFolder + "/base", fs::copy_options::recursive);
+  useDisplay();
+  // A driver list OpenAL Soft has none of: no device can be opened.
+  std::erase(mEnv, std::string("ALSOFT_DRIVERS=null"));
+  mEnv.push_back("ALSOFT_DRIVERS=nosuch");
+  cChildProcess launcher;
+  ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
+  const std::vector<cLogLine> log = parseLog(readFile(logPath()));
+  expectLinesInOrder(log, {{"FF0000", "Hata: ses modülü başlatılamadı"}, {"000000", "fizik modülü aktif"}});
+  EXPECT_EQ(readFile(logPath()).find("bg music"), std::string::npos);
 }
 
 TEST_F(StartupProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndTheClientConnectsWithIt) {

@@ -205,9 +205,181 @@ struct cModel {
   DWORD vertex;
 };
 
-class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cModel> {};
+// The inputs a shader pair may read; each check changes one of them and expects the picture to change.
+enum eInput : uint32_t {
+  kTexture0 = 1u << 0,
+  kTexture1 = 1u << 1,
+  kTexture2 = 1u << 2,
+  kSunColour = 1u << 3,
+  kSunDirection = 1u << 4,
+  kAmbient = 1u << 5,
+  kZoneAmbient = 1u << 6,
+  kLightSetColour = 1u << 7,  // the colour stream, weighed by the light-set strength
+  kDynamicLight = 1u << 8,    // pixel c6
+  kFog = 1u << 9,
+  kFade = 1u << 10,          // pixel c7.x: day to night
+  kGlowStrength = 1u << 11,  // pixel c3.x in the blur
+  kHiliteColour = 1u << 12,
+  kPixelSize = 1u << 13,  // t1 of the screen effect: one pixel
+};
 
-TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
+constexpr uint32_t kLitModel =
+    kTexture0 | kSunColour | kSunDirection | kAmbient | kZoneAmbient | kLightSetColour | kDynamicLight | kFog;
+constexpr uint32_t kLightMapped = kTexture0 | kSunColour | kSunDirection | kAmbient | kDynamicLight | kFog;
+
+class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cModel> {
+ protected:
+  // The scene's constants with every input at its middle value.
+  void setConstants() {
+    float vertexConstants[41][4] = {};
+    for (int row = 0; row < 4; ++row) {
+      vertexConstants[row][row] = 1.0f;      // view x projection: clip space is world space
+      vertexConstants[4 + row][row] = 1.0f;  // world
+      vertexConstants[21 + row][row] = 1.0f;
+      vertexConstants[25 + row][row] = 1.0f;
+    }
+    const float sun[4] = {0.0f, 0.6f, -0.8f, 0.0f};
+    const float camera[4] = {0.0f, 0.0f, -10.0f, 1.0f};
+    std::memcpy(vertexConstants[13], sun, sizeof sun);
+    std::memcpy(vertexConstants[14], camera, sizeof camera);
+    for (int c = 0; c < 3; ++c) {
+      vertexConstants[15][c] = 0.2f;                           // ambient
+      vertexConstants[16][c] = 0.5f;                           // sun
+      vertexConstants[17][c] = vertexConstants[18][c] = 0.2f;  // zone ambients
+    }
+    vertexConstants[17][3] = vertexConstants[18][3] = 0.5f;  // light-set strength
+    for (int c = 0; c < 4; ++c) vertexConstants[19][c] = 1.0f;
+    const float fog[4] = {0.1f, 100.0f, 1000.0f, 1.0f};
+    std::memcpy(vertexConstants[20], fog, sizeof fog);
+    vertexConstants[8][0] = vertexConstants[8][1] = 1.0f;  // a yellow outline
+    vertexConstants[8][3] = 0.02f;
+    std::memcpy(mVertexConstants, vertexConstants, sizeof vertexConstants);
+    float pixelConstants[8][4] = {};
+    std::memcpy(pixelConstants[0], sun, sizeof sun);
+    for (int c = 0; c < 3; ++c) {
+      pixelConstants[1][c] = 0.2f;
+      pixelConstants[2][c] = 0.5f;
+      pixelConstants[4][c] = pixelConstants[5][c] = 0.2f;
+    }
+    for (int c = 0; c < 4; ++c) pixelConstants[3][c] = pixelConstants[6][c] = pixelConstants[7][c] = 1.0f;
+    pixelConstants[3][0] = 0.012f;  // glow strength x 0.02
+    pixelConstants[7][0] = 0.0f;    // day
+    std::memcpy(mPixelConstants, pixelConstants, sizeof pixelConstants);
+  }
+
+  void upload() {
+    ASSERT_EQ(device()->SetVertexShaderConstantF(0, &mVertexConstants[0][0], 41), D3D_OK);
+    ASSERT_EQ(device()->SetPixelShaderConstantF(0, &mPixelConstants[0][0], 8), D3D_OK);
+  }
+
+  IDirect3DTexture9* solid(uint32_t colour) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 4; ++y)
+      std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch), 4,
+                  colour);
+    texture->UnlockRect(0);
+    mTextures.push_back(texture);
+    return texture;
+  }
+
+  void fillColours(uint32_t colour) {
+    void* data = nullptr;
+    ASSERT_EQ(mColours->Lock(0, 0, &data, 0), D3D_OK);
+    std::fill_n(static_cast<uint32_t*>(data), 4, colour);
+    mColours->Unlock();
+  }
+
+  // The centre pixel of one draw of the pair.
+  uint32_t draw(int vertex, int pixel, bool blend) {
+    EXPECT_EQ(device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device()->BeginScene(), D3D_OK);
+    upload();
+    device()->SetRenderState(D3DRS_ALPHABLENDENABLE, blend ? TRUE : FALSE);
+    device()->SetPixelShader(pixel >= 0 ? mSet.mPixel[pixel] : nullptr);
+    if (vertex >= 0) {
+      device()->SetVertexShader(mSet.mVertex[vertex]);
+      device()->SetVertexDeclaration(mModel);
+      device()->SetStreamSource(0, mVertices, 0, sizeof(cModelVertex));
+      device()->SetStreamSource(1, mColours, 0, 4);
+      EXPECT_EQ(device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    } else {
+      device()->SetVertexShader(nullptr);
+      screenQuad(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+    }
+    EXPECT_EQ(device()->EndScene(), D3D_OK);
+    return backBuffer()[(kHeight / 2) * kWidth + kWidth / 2];
+  }
+
+  // Every input at its middle value: grey pictures (a flat normal map on stage 2), white colours, no fog.
+  void reset() {
+    setConstants();
+    for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, stage == 2 ? mFlat : mGrey);
+    fillColours(0xFFFFFFFF);
+    device()->SetRenderState(D3DRS_FOGENABLE, FALSE);
+    device()->SetRenderState(D3DRS_FOGCOLOR, 0xFFFF0000);
+  }
+
+  // The change of one input, and what the pair is drawn with before it.
+  void before(eInput input) {
+    if (input == kFade) device()->SetTexture(1, mDark);
+    if (input == kFog) device()->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  }
+  void change(eInput input) {
+    switch (input) {
+      case kTexture0: device()->SetTexture(0, mDark); break;
+      case kTexture1: device()->SetTexture(1, mDark); break;
+      case kTexture2: device()->SetTexture(2, mDark); break;
+      case kSunColour:
+        for (int c = 0; c < 3; ++c) mVertexConstants[16][c] = mPixelConstants[2][c] = 0.0f;
+        break;
+      case kSunDirection:
+        for (float(*v)[4] : {&mVertexConstants[13], &mPixelConstants[0]}) {
+          (*v)[1] = -0.6f;
+          (*v)[2] = 0.8f;
+        }
+        break;
+      case kAmbient:
+        for (int c = 0; c < 3; ++c) mVertexConstants[15][c] = mPixelConstants[1][c] = 0.0f;
+        break;
+      case kZoneAmbient:
+        for (int c = 0; c < 3; ++c)
+          mVertexConstants[17][c] = mVertexConstants[18][c] = mPixelConstants[4][c] = mPixelConstants[5][c] =
+              0.8f;
+        break;
+      case kLightSetColour: fillColours(0xFF202020); break;
+      case kDynamicLight:
+        for (int c = 0; c < 3; ++c) mPixelConstants[6][c] = 0.3f;
+        break;
+      case kFog: mVertexConstants[20][2] = 1.0f; break;
+      case kFade: mPixelConstants[7][0] = 1.0f; break;
+      case kGlowStrength: mPixelConstants[3][0] = 0.3f; break;
+      case kHiliteColour: mVertexConstants[8][0] = mVertexConstants[8][1] = 0.0f; break;
+      case kPixelSize: break;
+    }
+  }
+
+  float mVertexConstants[41][4] = {};
+  float mPixelConstants[8][4] = {};
+  IDirect3DVertexBuffer9* mVertices = nullptr;
+  IDirect3DVertexBuffer9* mColours = nullptr;
+  IDirect3DTexture9* mGrey = nullptr;
+  IDirect3DTexture9* mDark = nullptr;
+  IDirect3DTexture9* mFlat = nullptr;
+  std::vector<IDirect3DTexture9*> mTextures;
+};
+
+int channelDifference(uint32_t a, uint32_t b) {
+  int sum = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return sum;
+}
+
+TEST_P(GlShaderPairs, EveryPairCompilesLinksAndReadsEachOfItsInputs) {
   const std::filesystem::path target = mDir.path() / "base" / "shaders";
   std::filesystem::create_directories(target);
   for (const auto& file :
@@ -226,44 +398,13 @@ TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
   for (int i = 0; i < kPixelShaderCount; ++i)
     ASSERT_NE(mSet.mPixel[i], nullptr) << "pixel shader " << i << "\n" << dumpLog();
 
-  // A white picture on every stage, the scene's constants, and no state that could hide a pixel.
-  IDirect3DTexture9* white = nullptr;
-  ASSERT_EQ(device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &white, nullptr), D3D_OK);
-  D3DLOCKED_RECT locked;
-  ASSERT_EQ(white->LockRect(0, &locked, nullptr, 0), D3D_OK);
-  for (int y = 0; y < 4; ++y)
-    std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch), 4,
-                0xFFFFFFFFu);
-  white->UnlockRect(0);
-  for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, white);
+  mGrey = solid(0xFF808080);
+  mDark = solid(0xFF202020);
+  mFlat = solid(0xFF8080FF);
   device()->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   device()->SetRenderState(D3DRS_ZENABLE, FALSE);
-  device()->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-  device()->SetRenderState(D3DRS_FOGENABLE, FALSE);
-  float vertexConstants[41][4] = {};
-  for (int row = 0; row < 4; ++row) {
-    vertexConstants[row][row] = 1.0f;      // view x projection: clip space is world space
-    vertexConstants[4 + row][row] = 1.0f;  // world
-    vertexConstants[21 + row][row] = 1.0f;
-    vertexConstants[25 + row][row] = 1.0f;
-  }
-  const float sun[4] = {0.0f, 0.0f, -1.0f, 0.0f};
-  const float camera[4] = {0.0f, 0.0f, -10.0f, 1.0f};
-  std::memcpy(vertexConstants[13], sun, sizeof sun);
-  std::memcpy(vertexConstants[14], camera, sizeof camera);
-  for (int r : {15, 16, 17, 18}) vertexConstants[r][0] = vertexConstants[r][1] = vertexConstants[r][2] = 0.5f;
-  for (int c = 0; c < 4; ++c) vertexConstants[19][c] = 1.0f;
-  const float fog[4] = {0.1f, 100.0f, 1000.0f, 1.0f};
-  std::memcpy(vertexConstants[20], fog, sizeof fog);
-  vertexConstants[8][0] = vertexConstants[8][1] = 1.0f;  // a yellow outline
-  ASSERT_EQ(device()->SetVertexShaderConstantF(0, &vertexConstants[0][0], 41), D3D_OK);
-  float pixelConstants[8][4] = {};
-  std::memcpy(pixelConstants[0], sun, sizeof sun);
-  for (int r : {1, 2, 4, 5}) pixelConstants[r][0] = pixelConstants[r][1] = pixelConstants[r][2] = 0.5f;
-  for (int c = 0; c < 4; ++c) pixelConstants[3][c] = pixelConstants[6][c] = pixelConstants[7][c] = 1.0f;
-  pixelConstants[3][0] = 0.012f;  // glow strength x 0.02
-  pixelConstants[7][0] = 0.0f;    // day
-  ASSERT_EQ(device()->SetPixelShaderConstantF(0, &pixelConstants[0][0], 8), D3D_OK);
+  device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 
   // A quad over the whole target, facing the camera.
   const cModelVertex corner = {0, 0, 0.5f, 0, 0, -1, 0xFFFFFFFF, 0, 0, 0, 0, 0, 0, 1, 0, 0};
@@ -275,72 +416,78 @@ TEST_P(GlShaderPairs, EveryPairCompilesLinksAndDraws) {
     quad[i].u0 = quad[i].u1 = quad[i].u2 = (xy[i][0] + 1) / 2;
     quad[i].v0 = quad[i].v1 = quad[i].v2 = (1 - xy[i][1]) / 2;
   }
-  IDirect3DVertexBuffer9* vertices = nullptr;
-  IDirect3DVertexBuffer9* colours = nullptr;
   ASSERT_EQ(
-      device()->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
+      device()->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &mVertices, nullptr),
       D3D_OK);
-  ASSERT_EQ(device()->CreateVertexBuffer(4 * 4, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &colours, nullptr),
-            D3D_OK);
+  ASSERT_EQ(device()->CreateVertexBuffer(4 * 4, 0, 0, D3DPOOL_MANAGED, &mColours, nullptr), D3D_OK);
   void* data = nullptr;
-  ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+  ASSERT_EQ(mVertices->Lock(0, 0, &data, 0), D3D_OK);
   std::memcpy(data, quad, sizeof quad);
-  vertices->Unlock();
-  ASSERT_EQ(colours->Lock(0, 0, &data, 0), D3D_OK);
-  std::fill_n(static_cast<uint32_t*>(data), 4, 0xFFFFFFFFu);
-  colours->Unlock();
+  mVertices->Unlock();
 
+  const bool simpleOcean = model.pixel < D3DPS_VERSION(2, 0) || model.vertex < D3DVS_VERSION(2, 0);
   const struct {
     const char* name;
     int vertex;  // -1: no vertex shader (the pre-transformed screen quad)
     int pixel;   // -1: the fixed texture stages
+    uint32_t inputs;
+    bool blend;  // the alpha shows only through blending
   } pairs[] = {
-      {"dif_lit", kVsDifLit, kPsDifLit},
-      {"dif_lit_shd", kVsDifLitShd, kPsDifLitShd},
-      {"dif_env_lit", kVsDifEnvLit, kPsDifEnvLit},
-      {"dif_env_lit_shd", kVsDifEnvLitShd, kPsDifEnvLitShd},
-      {"fade_lit", kVsFadeLit, kPsFadeLit},
-      {"fade_lit_shd", kVsFadeLitShd, kPsFadeLitShd},
-      {"dif_norm_lit", kVsDifNormLit, kPsDifNormLit},
-      {"dif_env_norm_lit", kVsDifEnvNormLit, kPsDifEnvNormLit},
-      {"sky_dif_lit", kVsSkyDifLit, kPsSkyDifLit},
-      {"ocean", kVsOcean, kPsOcean},
-      {"glow", kVsGlow, kPsGlow},
-      {"contour", kVsContour, kPsContour},
-      {"lit", kVsLit, kPsDifLit},
-      {"dif_notlit", kVsDifNotLit, kPsDifLit},
-      {"plain_dif", kVsPlainDif, -1},
-      {"particles", kVsParticles, -1},
-      {"half_intensity", -1, kPsHalfIntensity},
-      {"pseudo_HDR_blur", -1, kPsPseudoHdrBlur},
-      {"screen effect", -1, kPsLit},
+      {"dif_lit", kVsDifLit, kPsDifLit, kLitModel, false},
+      {"dif_lit_shd", kVsDifLitShd, kPsDifLitShd, kLightMapped | kTexture1, false},
+      {"dif_env_lit", kVsDifEnvLit, kPsDifEnvLit, kLitModel | kTexture1, false},
+      {"dif_env_lit_shd", kVsDifEnvLitShd, kPsDifEnvLitShd, kLightMapped | kTexture1 | kTexture2, false},
+      {"fade_lit", kVsFadeLit, kPsFadeLit, kLitModel | kTexture1, false},
+      {"fade_lit_shd", kVsFadeLitShd, kPsFadeLitShd, kLightMapped | kTexture1 | kTexture2, false},
+      {"dif_norm_lit", kVsDifNormLit, kPsDifNormLit, (kLitModel & ~kLightSetColour) | kTexture2, false},
+      {"dif_env_norm_lit", kVsDifEnvNormLit, kPsDifEnvNormLit,
+       (kLitModel & ~kLightSetColour) | kTexture1 | kTexture2, false},
+      {"sky_dif_lit", kVsSkyDifLit, kPsSkyDifLit, kTexture0 | kSunColour | kAmbient | kFade, false},
+      // Below shader model 2.0 the water has no bump map.
+      {"ocean", kVsOcean, kPsOcean,
+       kTexture0 | (simpleOcean ? 0u : kTexture2) | kSunColour | kSunDirection | kAmbient | kFog, true},
+      {"glow", kVsGlow, kPsGlow, kTexture0 | kLightSetColour | kFog, false},
+      {"contour", kVsContour, kPsContour, kHiliteColour, false},
+      {"lit", kVsLit, kPsDifLit, kLitModel, false},
+      {"dif_notlit", kVsDifNotLit, kPsDifLit, kTexture0 | kDynamicLight | kFog, false},
+      {"plain_dif", kVsPlainDif, -1, kTexture0, false},
+      {"particles", kVsParticles, -1, kTexture0 | kFog, false},
+      {"half_intensity", -1, kPsHalfIntensity, kTexture0 | kTexture1, false},
+      {"pseudo_HDR_blur", -1, kPsPseudoHdrBlur, kTexture0 | kTexture1 | kTexture2 | kGlowStrength, false},
+      {"screen effect", -1, kPsLit, kTexture0, false},
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(pair.name);
-    ASSERT_EQ(device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device()->BeginScene(), D3D_OK);
-    device()->SetPixelShader(pair.pixel >= 0 ? mSet.mPixel[pair.pixel] : nullptr);
-    if (pair.vertex >= 0) {
-      device()->SetVertexShader(mSet.mVertex[pair.vertex]);
-      device()->SetVertexDeclaration(mModel);
-      device()->SetStreamSource(0, vertices, 0, sizeof(cModelVertex));
-      device()->SetStreamSource(1, colours, 0, 4);
-      EXPECT_EQ(device()->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    } else {
-      device()->SetVertexShader(nullptr);
-      screenQuad(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+    reset();
+    const uint32_t baseline = draw(pair.vertex, pair.pixel, pair.blend);
+    EXPECT_NE(baseline & 0x00FFFFFF, 0u) << "nothing drawn";
+    for (uint32_t bit = 1; bit <= kPixelSize; bit <<= 1) {
+      if (!(pair.inputs & bit)) continue;
+      const auto input = static_cast<eInput>(bit);
+      reset();
+      before(input);
+      const uint32_t unchanged = draw(pair.vertex, pair.pixel, pair.blend);
+      change(input);
+      const uint32_t changed = draw(pair.vertex, pair.pixel, pair.blend);
+      EXPECT_GE(channelDifference(unchanged, changed), 20)
+          << "input 0x" << std::hex << bit << " does not reach the picture: " << unchanged << " " << changed;
     }
-    ASSERT_EQ(device()->EndScene(), D3D_OK);
-    const uint32_t centre = backBuffer()[(kHeight / 2) * kWidth + kWidth / 2];
-    EXPECT_NE(centre & 0x00FFFFFF, 0u) << "nothing drawn";
   }
+  // The down-sampling squares the scene: bright parts carry the glow, dim ones hardly.
+  reset();
+  device()->SetTexture(1, solid(0xFF000000));
+  device()->SetTexture(0, solid(0xFFFFFFFF));
+  const int bright = static_cast<int>(draw(-1, kPsHalfIntensity, false) & 0xFF);
+  device()->SetTexture(0, solid(0xFF404040));
+  const int dim = static_cast<int>(draw(-1, kPsHalfIntensity, false) & 0xFF);
+  EXPECT_GT(bright, 12 * std::max(dim, 1)) << bright << " " << dim;
   EXPECT_EQ(layerNotes(), std::vector<std::string>{});
   for (DWORD stage = 0; stage < 4; ++stage) device()->SetTexture(stage, nullptr);
   device()->SetStreamSource(0, nullptr, 0, 0);
   device()->SetStreamSource(1, nullptr, 0, 0);
-  white->Release();
-  vertices->Release();
-  colours->Release();
+  for (IDirect3DTexture9* texture : mTextures) texture->Release();
+  mVertices->Release();
+  mColours->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, GlShaderPairs,

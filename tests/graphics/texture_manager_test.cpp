@@ -366,11 +366,11 @@ bool requestWithLittleMemory(const std::vector<cTextureRef>& textures) {
 }
 
 // A child process with little address space reads a 3 GB texture from a sparse pack and another from a
-// sparse loose file: the reads fail and request() returns. (Not under AddressSanitizer, whose allocator stops
+// sparse loose file: the reads fail and request() returns. (Not under the sanitizers, whose allocators stop
 // the process instead of failing.)
 TEST_F(TextureManagerTest, AReadThatFindsNoMemoryFailsWithoutThrowing) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer ends the process on a failed allocation";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "The sanitizers' allocators end the process on a failed allocation instead of failing it";
 #endif
   constexpr uint32_t kBig = 0xC0000000;
   cArchiveDirectory textures{"textures", {}, {}};

@@ -1,7 +1,9 @@
 // The command walk: tasks in order with their sizes, unknown ids, the inline commands, statistics, the
-// frame-ready gate, re-entrant drains, and bodies that would run past their message.
+// frame-ready gate, re-entrant drains, bodies that would run past their message, and every server command's
+// body length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,15 +17,24 @@
 #include "game/commands.h"
 #include "game/game.h"
 #include "game/game_module.h"
+#include "game/item_handlers.h"
 #include "game/module_startup.h"
+#include "game/skill_effect_handlers.h"
+#include "game/world_handlers.h"
 #include "graphics/graphics_hardware.h"
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
+#include "net/wire_frame.h"
 #include "tests/net/net_test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // A module that the dispatcher can switch to; its activation may drain the network the way a zone load's
 // pump does.
@@ -137,6 +148,10 @@ TEST_F(Dispatcher, BodyRunningPastItsMessageEndsTheWalk) {
     EXPECT_EQ(tasks().size(), 1u) << c.name;
     EXPECT_TRUE(mLog.has(L"runs past the end of its message")) << c.name;
     EXPECT_EQ(mGameLoop->mActivations, 0) << c.name;
+    // The command that ran past is the last one seen.
+    dispatch(cCommands().id("zzzz").bytes());
+    const std::string code = commandName(readU32(c.tail.data()));
+    EXPECT_TRUE(mLog.has(L"LAST WAS : " + std::wstring(code.begin(), code.end()))) << c.name;
   }
   kTaskQueue.runTasks();
   dispatch(cCommands().id("ping").bytes(Bytes{1, 2}));
@@ -221,6 +236,179 @@ TEST_F(Dispatcher, TableHoldsEveryServerCommandOnceWithItsHandler) {
   EXPECT_EQ(findServerCommand(DI_SCMD_ITEMADD)->mHandler, findServerCommand(DI_SCMD_ITEMADDB)->mHandler);
   EXPECT_EQ(findServerCommand(commandCode("zzzz")), nullptr);
   EXPECT_EQ(commandName(0x70766564), "pved");
+}
+
+// Every server command with a body of the length its size rule gives, written down here on their own: the
+// marker command after it must be the next one dispatched, and the body one byte short must run past.
+struct cCatalogueEntry {
+  char mCode[5];
+  TaskHandler mHandler;  // null: handled inline
+  uint64_t mSize;
+  Bytes mBody;  // empty: mSize filler bytes
+};
+
+Bytes characterListBody() {
+  // Two characters named "Ali" with 2 and 0 item records: 8 + (3 + 17 + 80) + (3 + 17).
+  return cCommands()
+      .u32(1)
+      .u32(2)
+      .text("Ali", true)
+      .u32(3)
+      .u32(0x41200000)
+      .u32(7)
+      .u32(5)
+      .zeros(36)
+      .u32(6)
+      .zeros(36)
+      .u32(0xFFFFFFFF)
+      .text("Ali", true)
+      .u32(4)
+      .u32(0x3F800000)
+      .u32(2)
+      .u32(0xFFFFFFFF)
+      .bytes();
+}
+
+Bytes enterAreaBody() {
+  // n = 4, then texts "abc" and "de": 53 + 4 + 3 + 2.
+  return cCommands()
+      .u32(77)
+      .u32(3)
+      .zeros(34)
+      .u32(4)
+      .text("Beko")
+      .u32(9)
+      .u8(1)
+      .u8(3)
+      .text("abc")
+      .u8(2)
+      .text("de")
+      .bytes();
+}
+
+Bytes questBody() {
+  // Texts of 2, 3 and 1 bytes: 20 + 6.
+  return cCommands().u32(12).u32(1).u32(2).text("ab").u32(3).text("cde").u32(1).text("f").bytes();
+}
+
+Bytes inviteBody() {
+  // Only the byte at 4 counts, whatever the next three hold: 5 + 200.
+  return cCommands().u32(31).u8(200).u8(0xFF).u8(0xFF).u8(0xFF).zeros(197).bytes();
+}
+
+std::vector<cCatalogueEntry> catalogue() {
+  return {
+      {"imgf", net_characterlist, 128, characterListBody()},
+      {"cghn", net_gotochargen, 4, {}},
+      {"rfjs", nullptr, 4, cCommands().u32(3).bytes()},
+      {"ping", net_ping, 0, {}},
+      {"fght", net_gametime, 30, {}},
+      {"cgcl", net_contactlist, 152, cCommands().u32(0).u32(3).zeros(144).bytes()},
+      {"cntk", net_characterok, 20, cCommands().u32(2).u32(1).u32(11).u32(2).u32(12).bytes()},
+      {"cnnx", net_namerefused, 4, {}},
+      {"kack", nullptr, 0, {}},
+      {"wotq", net_wear, 48, cCommands().u32(5).u32(0).u32(3).zeros(32).u32(0xFFFFFFFF).bytes()},
+      {"plsi", net_position, 16, {}},
+      {"haot", net_halt, 16, {}},
+      {"hkkk", net_ability, 124, {}},
+      {"chfs", net_craftlevels, 28, {}},
+      {"knim", net_animation, 8, {}},
+      {"hyad", net_heading, 12, {}},
+      {"mooi", net_move, 32, {}},
+      // Only the low 16 bits of the u32 at 8 count: 12 + 5.
+      {"retc", net_chat, 17, cCommands().u32(1).u32(0).u16(5).u16(1).text("hello").bytes()},
+      {"rofr", net_incomingmessage, 15, cCommands().u32(9).u32(0).u32(3).text("hi", true).bytes()},
+      {"gjhr", net_findentity, 4, {}},
+      {"crjt", net_recipes, 40, cCommands().u32(8).u32(2).zeros(32).bytes()},
+      {"epch", nullptr, 461, {}},
+      {"ewri", net_enteraoi, 62, enterAreaBody()},
+      {"lfcg", net_setentityflagsa, 12, {}},
+      {"injl", net_npcdialog, 13, cCommands().u32(3).u32(5).text("merha").bytes()},
+      {"iufq", net_questoffer, 26, questBody()},
+      {"adqo", net_questadd, 26, questBody()},
+      {"cmiq", net_questremove, 4, {}},
+      {"afln", net_setentityflagsb, 12, {}},
+      {"tghk", net_setentityflags, 8, {}},
+      {"plyp", net_groupremove, 4, {}},
+      {"csll", net_groupleader, 4, {}},
+      {"ardp", net_groupadd, 4, {}},
+      {"ginf", net_entityinfo, 16,
+       cCommands().u32(6).u32(0).u8(0).u8(2).text("ab").u8(3).text("cde").bytes()},
+      {"guif", net_guildinvite, 205, inviteBody()},
+      {"ibfp", net_partyinvite, 205, inviteBody()},
+      {"trzt", net_tradestate, 52, cCommands().u32(4).u32(1).u32(1).zeros(40).bytes()},
+      {"trau", net_tradeitemmove, 20, {}},
+      {"trom", net_trademoney, 8, {}},
+      {"wrem", net_itemremove, 4, {}},
+      {"yckm", net_itemmove, 12, {}},
+      {"auks", net_itemwear, 16, {}},
+      {"rmkt", net_lootremove, 4, {}},
+      {"ovcn", net_openbank, 4, {}},
+      {"siro", net_itemcount, 8, {}},
+      {"cant", net_itemunusable, 4, {}},
+      {"piok", net_itemadd, 40, {}},
+      {"ltaf", net_loottaken, 48, {}},
+      {"gadi", net_itemadd, 40, {}},
+      {"aetr", net_setattribute, 16, {}},
+      {"atrt", net_attrset, 64, {}},
+      {"alrr", net_allattrset, 552, {}},
+      {"absp", net_spawntb, 20, {}},
+      {"tsus", net_unspawntb, 4, {}},
+      {"usqh", nullptr, 4, {}},
+      {"wdlv", nullptr, 20, {}},
+      {"yeow", net_skilleffect, 72, {}},
+      {"tbds", net_lootlist, 328, {}},
+  };
+}
+
+TEST_F(Dispatcher, EveryServerCommandTakesTheBodyLengthOfItsRule) {
+  cRecordingModule startup("startupfake");
+  cMessageBoxRecorder boxes;  // the kick's box
+  constexpr uint32_t kMarker = 0x4B52414D;
+  const Bytes marker = cCommands().id("cmiq").u32(kMarker).bytes();
+  const auto entries = catalogue();
+  for (const auto& entry : entries) {
+    const Bytes body = entry.mBody.empty() ? Bytes(entry.mSize, 0xEE) : entry.mBody;
+    ASSERT_EQ(body.size(), entry.mSize) << entry.mCode << ": fixture";
+    kTaskQueue.runTasks();
+    kGame.mCurrentModule = &startup;
+    mLog.clear();
+    dispatch(cCommands().id(entry.mCode).bytes(body + marker));
+    EXPECT_FALSE(mLog.has(L"UNKNOWN NETWORK COMMAND")) << entry.mCode;
+    EXPECT_FALSE(mLog.has(L"runs past")) << entry.mCode;
+    const size_t ownTasks = entry.mHandler ? 1 : 0;
+    ASSERT_EQ(kTaskQueue.mTasks.size(), ownTasks + 1) << entry.mCode;
+    if (entry.mHandler) {
+      EXPECT_EQ(kTaskQueue.mTasks[0].mHandler, entry.mHandler) << entry.mCode;
+      EXPECT_EQ(kTaskQueue.mTasks[0].mSize, entry.mSize) << entry.mCode;
+    }
+    const cTask& next = kTaskQueue.mTasks[ownTasks];
+    EXPECT_EQ(next.mHandler, &net_questremove) << entry.mCode;
+    ASSERT_EQ(next.mSize, 4u) << entry.mCode;
+    EXPECT_EQ(readU32(next.mPayload), kMarker) << entry.mCode;
+
+    // At the end of a message the body fits exactly; one byte short, it runs past.
+    kTaskQueue.runTasks();
+    kGame.mCurrentModule = &startup;
+    mLog.clear();
+    dispatch(cCommands().id(entry.mCode).bytes(body));
+    EXPECT_FALSE(mLog.has(L"runs past")) << entry.mCode << " at the end";
+    EXPECT_EQ(kTaskQueue.mTasks.size(), ownTasks) << entry.mCode << " at the end";
+    if (entry.mSize == 0) continue;
+    kTaskQueue.runTasks();
+    mLog.clear();
+    dispatch(cCommands().id(entry.mCode).bytes(Bytes(body.begin(), body.end() - 1)));
+    EXPECT_TRUE(mLog.has(L"runs past the end of its message")) << entry.mCode << " one byte short";
+    EXPECT_TRUE(kTaskQueue.mTasks.empty()) << entry.mCode << " one byte short";
+  }
+  // No command of the table is left out above.
+  for (const auto& command : serverCommands()) {
+    const std::string code = commandName(command.mId);
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return e.mCode == code; }),
+              1)
+        << command.mConstant;
+  }
+  kGame.mCurrentModule = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The session cipher and the wire frame: known answers (also recomputed with the openssl command-line tool),
 // and the scanner's behaviour on split, joined, false-tailed and bad frames.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -169,6 +171,39 @@ TEST_F(FrameCodec, OpensslCommandLineToolGivesTheSameKeyAndCipherTexts) {
   }
 }
 
+// A context carries its chain from one message to the next: every cipher text equals a fresh context's,
+// whatever went before (either direction, a failed decryption, a head given apart, in place), and decrypts
+// back to its plain text.
+TEST_F(FrameCodec, EveryMessageOfAReusedCipherIsTheCipherTextOfAFreshOne) {
+  cSessionCipher reused(mKey), opener(mKey);
+  const Bytes junk(48, 0x77);
+  for (size_t length : {0, 1, 8, 15, 16, 17, 31, 32, 33, 100, 4095, 4096, 65535}) {
+    Bytes plain(length);
+    for (size_t i = 0; i < length; ++i) plain[i] = uint8_t(i * 31 + length);
+    cSessionCipher fresh(mKey);
+    Bytes expected(cipherTextLength(length));
+    size_t written = 0;
+    ASSERT_TRUE(fresh.encrypt(plain.data(), length, expected.data(), &written));
+    for (size_t head = 0; head <= std::min(length, kCipherBlockSize); ++head) {
+      Bytes ours(expected.size());
+      ASSERT_TRUE(
+          reused.encrypt(plain.data(), head, plain.data() + head, length - head, ours.data(), &written));
+      EXPECT_EQ(ours, expected) << length << " bytes, head of " << head;
+    }
+    Bytes inPlace = plain;
+    inPlace.resize(expected.size());
+    ASSERT_TRUE(reused.encrypt(inPlace.data(), length, inPlace.data(), &written));
+    EXPECT_EQ(inPlace, expected) << length << " bytes in place";
+
+    Bytes opened(std::max(expected.size(), junk.size()) + kCipherBlockSize);
+    opener.decrypt(junk.data(), junk.size(), opened.data(), &written);  // passes or not, the chain moves on
+    ASSERT_TRUE(opener.decrypt(expected.data(), expected.size(), opened.data(), &written)) << length;
+    EXPECT_EQ(Bytes(opened.begin(), opened.begin() + written), plain) << length;
+    ASSERT_TRUE(reused.decrypt(expected.data(), expected.size(), opened.data(), &written)) << length;
+    EXPECT_EQ(Bytes(opened.begin(), opened.begin() + written), plain) << length << " after encrypting";
+  }
+}
+
 TEST_F(FrameCodec, ServerFrameWithTwoCommandsDecodesToItsCommandBytes) {
   const Bytes frame = hex("ff7d41 291e250bb89093711831f5e225e9036f 339eb27aa6861a3ccffab96f9a7f321a 417dff");
   cFrameScanner scanner(mKey, kCheckWord);
@@ -200,6 +235,57 @@ TEST_F(FrameCodec, FrameWhoseCipherTextHoldsTheTailMarkerIsAcceptedAtTheRealTail
     feed(scanner, frame);
     ASSERT_EQ(mReceived.size(), 1u) << c.text;
     EXPECT_EQ(mReceived[0].mCommands, commands);
+    EXPECT_EQ(scanner.badFramesTotal(), 0u);
+  }
+}
+
+// A peer that holds the key can put a tail marker at the start of every cipher block while no shorter
+// prefix has a valid padding. The frame is still accepted at its real tail, however it is cut into receives.
+TEST_F(FrameCodec, FrameWithATailMarkerAtEveryBlockIsAcceptedInAnyPieces) {
+  EVP_CIPHER_CTX* ecb = EVP_CIPHER_CTX_new();
+  auto block = [&](const uint8_t* in, uint8_t* out, bool encrypting) {
+    int written = 0;
+    EVP_CipherInit_ex(ecb, EVP_aes_128_ecb(), nullptr, mKey, nullptr, encrypting);
+    EVP_CIPHER_CTX_set_padding(ecb, 0);
+    EVP_CipherUpdate(ecb, out, &written, in, int(kCipherBlockSize));
+  };
+  constexpr size_t kBlocks = 40;
+  const uint32_t length = (kBlocks - 1) * kCipherBlockSize - kFramePlainHeaderSize;
+  Bytes plain(kBlocks * kCipherBlockSize, 0), cipher(plain.size());
+  writeU32(plain.data(), length);
+  writeU32(plain.data() + 4, kCheckWord);
+  std::fill(plain.end() - kCipherBlockSize, plain.end(), uint8_t(kCipherBlockSize));  // a whole pad block
+  block(plain.data(), cipher.data(), true);
+  uint32_t seed = 1;
+  for (size_t i = 1; i + 1 < kBlocks; ++i) {
+    // A cipher block starting with the marker whose plain block ends in 0, which no padding allows.
+    uint8_t* c = cipher.data() + i * kCipherBlockSize;
+    const uint8_t* previous = c - kCipherBlockSize;
+    uint8_t* p = plain.data() + i * kCipherBlockSize;
+    do {
+      for (size_t k = 3; k < kCipherBlockSize; ++k) c[k] = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+      std::copy(kFrameTail, kFrameTail + 3, c);
+      block(c, p, false);
+      for (size_t k = 0; k < kCipherBlockSize; ++k) p[k] ^= previous[k];
+    } while (p[kCipherBlockSize - 1] != 0);
+  }
+  uint8_t last[kCipherBlockSize];
+  for (size_t k = 0; k < kCipherBlockSize; ++k)
+    last[k] = plain[plain.size() - kCipherBlockSize + k] ^ cipher[cipher.size() - 2 * kCipherBlockSize + k];
+  block(last, cipher.data() + cipher.size() - kCipherBlockSize, true);
+  EVP_CIPHER_CTX_free(ecb);
+
+  Bytes frame(kFrameHead, kFrameHead + 3);
+  frame.insert(frame.end(), cipher.begin(), cipher.end());
+  frame.insert(frame.end(), kFrameTail, kFrameTail + 3);
+  const Bytes commands(plain.begin() + kFramePlainHeaderSize, plain.begin() + kFramePlainHeaderSize + length);
+  for (size_t piece : {frame.size(), size_t(1), size_t(7), size_t(16), size_t(100)}) {
+    mReceived.clear();
+    cFrameScanner scanner(mKey, kCheckWord);
+    for (size_t from = 0; from < frame.size(); from += piece)
+      feed(scanner, Bytes(frame.begin() + from, frame.begin() + std::min(frame.size(), from + piece)));
+    ASSERT_EQ(mReceived.size(), 1u) << "pieces of " << piece;
+    EXPECT_EQ(mReceived[0].mCommands, commands) << "pieces of " << piece;
     EXPECT_EQ(scanner.badFramesTotal(), 0u);
   }
 }

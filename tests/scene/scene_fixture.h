@@ -29,35 +29,12 @@ class cSceneTest : public cGraphicsTest {
     cGraphicsTest::TearDown();
   }
 
+  // The globals are as constructed (the graphics fixture resets them); the scene gets the tests' view.
   static void resetScene() {
-    kGame.mPlayer = nullptr;
-    kGame.mCurrentZone = -1;
-    kGame.mTargetModel = nullptr;
-    kGame.mZoneTimesOfDay.clear();
-    kGame.mZoneSkyTextures.clear();
-    kGame.mCurrentModule = nullptr;
-    for (auto& flag : kGame.mDebugSwitches) flag = 0;
-    cSceneManager& scene = kSceneManager;
-    scene.clear();
-    scene.mLooseModels.clear();
-    scene.mVisibilityChecksOff = 0;
-    scene.mOcclusionEnabled = 1;
-    scene.mHdrEnabled = 0;
-    scene.mShowBounds = 0;
-    scene.mScreenEffectShader = nullptr;
-    scene.mTimeOfDay = 555.0f;
-    scene.mGlowStrength = 0.6f;
-    scene.mDayNightBlend = 0.0f;
-    scene.mFogColour = {0.261f, 0.2314f, 0.2198f};
-    scene.mDynamicLightScale = {1.0f, 1.0f, 1.0f};
-    scene.setFogStart(240.0f);
-    scene.setViewDistance(370.0f);
-    scene.mCamera = cCamera{};
-    scene.mCamera.setViewport(0, 0, 1024, 768, 50, 3, 3000);
-    scene.mViewport = {0, 0, 1024, 768, 0.0f, 1.0f};
-    scene.kZoneMap = std::make_unique<cZoneMap>();
-    kTimer.mFrameCount = 0;
-    kTimer.mNow = 0;
+    kSceneManager.clear();
+    kSceneManager.mCamera.setViewport(0, 0, 1024, 768, 50, 3, 3000);
+    kSceneManager.mViewport = {0, 0, 1024, 768, 0.0f, 1.0f};
+    kSceneManager.kZoneMap = std::make_unique<cZoneMap>();
   }
 
   // The device, the renderer's shaders under base\shaders of the working folder, and the scene's start.

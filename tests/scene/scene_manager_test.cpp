@@ -158,7 +158,7 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   cCountedModel::sAlive = 0;
   kSceneManager.clear();
   ASSERT_NE(lineIndex("Scenegraph count : 0"), -1);
-  EXPECT_EQ(mLog.lines()[static_cast<size_t>(lineIndex("Scenegraph count : 0"))].colour, kLogNetTrace);
+  EXPECT_TRUE(logged("Scenegraph count : 0", kLogNetTrace));
   auto* player = new cEntity;
   player->mBodyModel = new cCountedModel;
   player->mShadowSystem = new cCountedModel;

@@ -3,6 +3,7 @@
 // interface's batch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -47,6 +48,7 @@ class ScenePasses : public cSceneTest {
     cSceneTest::SetUp();
     startScene();
     kSceneManager.mCamera.mOrientation = cQuaternion::fromYawPitch(3.14159265f / 2, 0);
+    kSceneManager.mCamera.mCameraPosition = {0, 0, 0};
     kSceneManager.mVisibilityChecksOff = 1;
     mOpaque = box(new cModel, "rock", {0, 0, -20}, {1, 1, 1}, solidTexture(0xFF808080));
     mAfter = box(new cModel, "beam", {0, 0, -25}, {1, 1, 1}, solidTexture(0xFFFFFFFF));
@@ -206,6 +208,54 @@ TEST_F(ScenePasses, WithF6ThePlayersModelsAreLeftOutOfTheOpaquePass) {
   EXPECT_EQ(calls().count("DrawIndexedPrimitive"), 2u);
   mOpaque->mPickEntity = nullptr;
   kGame.mPlayer = nullptr;
+}
+
+TEST_F(ScenePasses, TheFrameSetsTheConstantsEveryShaderReads) {
+  kSceneManager.mDayNightBlend = 0.25f;
+  kSceneManager.mLightSetStrength = 0.5f;
+  kSceneManager.mTimeOfDay = 360;  // key 1 exactly
+  kTimer.mNow = 12500;
+  kTimer.mFps = 60;
+  frame();
+  const auto last = [](const char* call, uint64_t reg) {
+    const auto found = calls().find(call, {reg, 1});
+    return found.empty() ? std::vector<float>{} : found.back()->floats;
+  };
+  EXPECT_EQ(last("SetPixelShaderConstantF", 7), (std::vector<float>{0.25f, 0.75f, 1, 1}));
+  EXPECT_EQ(last("SetVertexShaderConstantF", 38), (std::vector<float>{12500, 12.5f, 60, 1}));
+  EXPECT_EQ(last("SetVertexShaderConstantF", 12), (std::vector<float>{0, 0, 0, 0}));
+  EXPECT_EQ(last("SetVertexShaderConstantF", 19), (std::vector<float>{1, 1, 1, 1}));
+  EXPECT_EQ(last("SetVertexShaderConstantF", 17)[3], 0.5f);
+  EXPECT_EQ(last("SetPixelShaderConstantF", 5)[3], 0.5f);
+  EXPECT_NEAR(last("SetVertexShaderConstantF", 16)[1], 72.0f / 255, 1e-6f);
+  EXPECT_NEAR(last("SetPixelShaderConstantF", 2)[1], 72.0f / 255, 1e-6f);
+  EXPECT_NEAR(last("SetPixelShaderConstantF", 1)[2], 25.0f / 255, 1e-6f);
+  EXPECT_EQ(last("SetVertexShaderConstantF", 13), last("SetPixelShaderConstantF", 0));
+  // The model's world matrix goes to c4-c7 before its draw.
+  const auto world = calls().find("SetVertexShaderConstantF", {4, 4});
+  ASSERT_FALSE(world.empty());
+  EXPECT_EQ(world[0]->floats[3], 0.0f);
+  EXPECT_EQ(world[0]->floats[11], -20.0f);
+}
+
+TEST_F(ScenePasses, BoundsAreDrawnAsTwelveLinesInTheirKindsColour) {
+  frame();
+  EXPECT_EQ(calls().count("DrawIndexedPrimitiveUP"), 0u) << "only with the switch";
+  kSceneManager.mShowBounds = 1;
+  auto* occluder = new cOccluderModel;
+  occluder->setPosition(0, 0, -30);
+  kSceneManager.addModel(occluder);
+  frame();
+  const auto lines = calls().find("DrawIndexedPrimitiveUP", {D3DPT_LINELIST, 0, 8, 12});
+  ASSERT_EQ(lines.size(), 3u);
+  std::vector<uint32_t> colours;
+  for (const cD3DCall* call : lines) {
+    uint32_t colour;
+    std::memcpy(&colour, call->data.data() + 12, 4);
+    colours.push_back(colour);
+  }
+  std::sort(colours.begin(), colours.end());
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0x7F0000FF, 0x7F0000FF, 0x7FFF0000}));
 }
 
 // The name tags, read back from the user interface's batch.

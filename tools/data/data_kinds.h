@@ -7,6 +7,7 @@ void addAnimationData(cDataSet& data);
 void addItemData(cDataSet& data);
 void addSkillData(cDataSet& data);
 void addMusicData(cDataSet& data);
+void addRegionData(cDataSet& data);
 void addHelpData(cDataSet& data);
 void addSoundData(cDataSet& data);
 void addParticleData(cDataSet& data);

@@ -61,7 +61,7 @@ void buildDataSet(const std::filesystem::path& workingFolder) {
   // New kinds of data join this list; a kind that packs into an archive only adds members, finish()
   // writes the archives.
   static void (*const kinds[])(cDataSet&) = {
-      addAnimationData, addItemData,     addSkillData,  addMusicData,   addHelpData,
+      addAnimationData, addItemData,     addSkillData,  addMusicData,   addRegionData, addHelpData,
       addSoundData,     addParticleData, addShaderData, addTextureData, addFontData,
   };
   cDataSet data(workingFolder);

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +87,12 @@ bool unquote(const std::string& token, std::vector<uint8_t>& bytes, std::string&
         bytes.push_back('\t');
       else if (e == '0')
         bytes.push_back(0);
-      else if (e == 'x' && i + 2 <= body.size()) {
+      else if (e == 'x') {
+        if (i + 2 > body.size() || !std::isxdigit(static_cast<unsigned char>(body[i])) ||
+            !std::isxdigit(static_cast<unsigned char>(body[i + 1]))) {
+          error = "\\x takes two hex digits in " + token;
+          return false;
+        }
         bytes.push_back(uint8_t(std::strtoul(body.substr(i, 2).c_str(), nullptr, 16)));
         i += 2;
       } else
@@ -111,15 +118,34 @@ bool unquote(const std::string& token, std::vector<uint8_t>& bytes, std::string&
   return true;
 }
 
-bool parseInteger(const std::string& text, uint64_t& value) {
-  if (text.empty()) return false;
+// The largest byte count of zero=N and skip=N, and the longest time of a step.
+constexpr uint64_t kMaxByteCount = 1048576;
+constexpr uint64_t kMaxMs = 0x7FFFFFFF;
+
+// A whole decimal or 0x number from minimum to maximum, a negative one as two's complement; false with the
+// reason in error, which names what (the token the number came from). A leading 0 is not octal.
+bool parseInteger(const std::string& text, int64_t minimum, uint64_t maximum, const std::string& what,
+                  uint64_t& value, std::string& error) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const char* digits = text.c_str() + (negative ? 1 : 0);
+  const bool hex = digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  if (hex) digits += 2;
   char* end = nullptr;
   errno = 0;
-  if (text[0] == '-')
-    value = uint64_t(std::strtoll(text.c_str(), &end, 0));
-  else
-    value = std::strtoull(text.c_str(), &end, 0);
-  return errno == 0 && end != nullptr && *end == '\0';
+  const unsigned long long magnitude = std::strtoull(digits, &end, hex ? 16 : 10);
+  const auto first = static_cast<unsigned char>(*digits);
+  if (!(hex ? std::isxdigit(first) : std::isdigit(first)) || *end != '\0') {
+    error = "not a number: " + what;
+    return false;
+  }
+  // The magnitude of minimum, computed without overflowing at INT64_MIN.
+  const uint64_t lowest = minimum < 0 ? uint64_t(-(minimum + 1)) + 1 : 0;
+  if (errno == ERANGE || (negative ? magnitude > lowest : magnitude > maximum)) {
+    error = what + " is out of range (" + std::to_string(minimum) + " to " + std::to_string(maximum) + ")";
+    return false;
+  }
+  value = negative ? uint64_t(0) - magnitude : magnitude;
+  return true;
 }
 
 bool parseHexBytes(const std::string& token, std::vector<uint8_t>& bytes) {
@@ -164,12 +190,10 @@ bool parseField(const std::string& token, bool forExpect, cField& field, std::st
     if (name != integer.name) continue;
     field.mType = integer.type;
     if (field.mAny) return true;
+    // A value fits when the field's width holds it, unsigned or as two's complement.
     uint64_t number = 0;
-    if (!parseInteger(value, number)) {
-      error = "not a number: " + token;
-      return false;
-    }
-    // Negative numbers are two's complement in the field's width.
+    const int64_t minimum = -int64_t(integer.limit / 2) - 1;
+    if (!parseInteger(value, minimum, integer.limit, token, number, error)) return false;
     field.mInteger = number & integer.limit;
     return true;
   }
@@ -177,9 +201,15 @@ bool parseField(const std::string& token, bool forExpect, cField& field, std::st
     field.mType = cField::Type::kF32;
     if (field.mAny) return true;
     char* end = nullptr;
+    errno = 0;
     field.mFloat = std::strtof(value.c_str(), &end);
     if (value.empty() || *end != '\0') {
       error = "not a number: " + token;
+      return false;
+    }
+    // Too large for a float, or too small to be anything but zero (subnormals fit).
+    if (errno == ERANGE && (std::isinf(field.mFloat) || field.mFloat == 0)) {
+      error = token + " is out of range for a float";
       return false;
     }
     return true;
@@ -197,22 +227,18 @@ bool parseField(const std::string& token, bool forExpect, cField& field, std::st
     if (field.mAny) return name == "cstr" || (error = "str=* matches nothing; use skip=N", false);
     return unquote(value, field.mBytes, error);
   }
-  if (name == "zero") {
-    field.mType = cField::Type::kBytes;
+  if (name == "zero" || (forExpect && name == "skip")) {
     uint64_t count = 0;
-    if (field.mAny || !parseInteger(value, count) || count > 1048576) {
-      error = "zero=N takes a byte count: " + token;
+    if (field.mAny) {
+      error = name + "=N takes a byte count: " + token;
       return false;
     }
-    field.mBytes.assign(count, 0);
-    return true;
-  }
-  if (forExpect && name == "skip") {
-    field.mType = cField::Type::kSkip;
-    if (field.mAny || !parseInteger(value, field.mInteger)) {
-      error = "skip=N takes a byte count: " + token;
-      return false;
-    }
+    if (!parseInteger(value, 0, kMaxByteCount, token, count, error)) return false;
+    field.mType = name == "zero" ? cField::Type::kBytes : cField::Type::kSkip;
+    if (name == "zero")
+      field.mBytes.assign(count, 0);
+    else
+      field.mInteger = count;
     return true;
   }
   if (forExpect && name == "rest" && field.mAny) {
@@ -265,19 +291,21 @@ bool parseOptions(const std::vector<std::string>& tokens, size_t i, cStep& step,
       while (from <= value.size()) {
         size_t comma = value.find(',', from);
         if (comma == std::string::npos) comma = value.size();
-        if (!parseInteger(value.substr(from, comma - from), number)) {
-          error = "bad split offsets: " + token;
+        if (!parseInteger(value.substr(from, comma - from), 0, 0xFFFFFFFF, token, number, error))
           return false;
-        }
         step.mSplit.push_back(size_t(number));
         from = comma + 1;
       }
       continue;
     }
-    if (!parseInteger(value, number)) {
-      error = "not a number: " + token;
+    // The check word and the length are u32 fields of the plain block; the times are milliseconds.
+    const bool word = name == "checkword" || name == "length";
+    if (!word && name != "pause" && name != "timeout") {
+      error = "unknown option " + token;
       return false;
     }
+    if (!parseInteger(value, word ? INT32_MIN : 0, word ? 0xFFFFFFFF : kMaxMs, token, number, error))
+      return false;
     if (name == "checkword") {
       step.mHasCheckWord = true;
       step.mCheckWord = uint32_t(number);
@@ -285,11 +313,8 @@ bool parseOptions(const std::vector<std::string>& tokens, size_t i, cStep& step,
       step.mDeclaredLength = int64_t(number & 0xFFFFFFFF);
     } else if (name == "pause") {
       step.mPauseMs = int64_t(number);
-    } else if (name == "timeout") {
-      step.mMs = int64_t(number);
     } else {
-      error = "unknown option " + token;
-      return false;
+      step.mMs = int64_t(number);
     }
   }
   return true;
@@ -310,10 +335,11 @@ bool parseLine(const std::vector<std::string>& tokens, cStep& step, std::string&
   if (verb == "wait" || verb == "timeout") {
     step.mKind = verb == "wait" ? Kind::kWait : Kind::kTimeout;
     uint64_t ms = 0;
-    if (tokens.size() != 2 || !parseInteger(tokens[1], ms)) {
+    if (tokens.size() != 2) {
       error = verb + " takes milliseconds";
       return false;
     }
+    if (!parseInteger(tokens[1], 0, kMaxMs, verb + " " + tokens[1], ms, error)) return false;
     step.mMs = int64_t(ms);
     return true;
   }

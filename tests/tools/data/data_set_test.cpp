@@ -7,6 +7,9 @@
 #include <string>
 
 #include "archive_writer.h"
+#include "audio/audio_sample.h"
+#include "audio/audio_stream.h"
+#include "audio/sound_manager.h"
 #include "core/dom_node.h"
 #include "core/file.h"
 #include "core/globals.h"
@@ -20,6 +23,7 @@
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/recording_device.h"
+#include "platform/dsound/test_control.h"
 #include "platform/window/test_backend.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -54,9 +58,10 @@ TEST_F(SampleDataTest, ScrambledDataFilesParse) {
     const char* root;
   };
   const Case cases[] = {
-      {L"data\\animation.dat", "animations"}, {L"data\\classes.dat", "classes"},
-      {L"data\\prefixes.dat", "prefixes"},    {L"data\\skills.dat", "skills"},
-      {L"data\\playlist.dat", "playlist"},    {L"data\\playlistsound.dat", "playlist"},
+      {L"data\\animation.dat", "animations"},
+      {L"data\\classes.dat", "classes"},
+      {L"data\\prefixes.dat", "prefixes"},
+      {L"data\\skills.dat", "skills"},
   };
   for (const Case& c : cases) {
     cLogCapture log;
@@ -133,6 +138,63 @@ TEST_F(SampleDataTest, EveryTextureOfEveryDetailLevelAndTheFontsLoad) {
   EXPECT_NE(kFontManager.mVerdanaBold10->mStyleKey, kFontManager.mVerdana10->mStyleKey);
   resetClientGlobals();
   EXPECT_EQ(device->Release(), 0u);
+}
+
+TEST_F(SampleDataTest, EverySoundStreamAndPlaylistPlaysAndTheRegionGridsNameTheirEntries) {
+  dsoundTestControl().backend = eDSoundBackend::kRecording;
+  cLogCapture log;
+  ASSERT_EQ(kSoundManager.init(), 1);
+  kSoundManager.mEnabled = 1;
+  EXPECT_EQ(log.size(), 0u);
+  // Music: entry 0 silence, 2 before the world, 8 the credits.
+  const std::vector<std::wstring> music = kSoundManager.mMusicPlaylist;
+  const std::vector<std::wstring> ambience = kSoundManager.mAmbiencePlaylist;
+  ASSERT_GE(music.size(), 9u);
+  ASSERT_GE(ambience.size(), 2u);
+  EXPECT_EQ(music[0], L"nothing");
+  EXPECT_EQ(ambience[0], L"nothing");
+  for (uint32_t i = 1; i < music.size(); ++i) {
+    EXPECT_TRUE(kSoundManager.playBackgroundMusic(i)) << toNarrow(music[i]);
+    EXPECT_EQ(kSoundManager.mMusicStream->channels(), 2) << toNarrow(music[i]);
+  }
+  // One "bg music" line each, and nothing else from here on.
+  const size_t lines = log.size();
+  EXPECT_EQ(lines, music.size() - 1);
+  for (uint32_t i = 1; i < ambience.size(); ++i)
+    EXPECT_TRUE(kSoundManager.playBackgroundSound(i)) << toNarrow(ambience[i]);
+  // The user interface's samples, 3D as it plays them, and every file of the sound map.
+  for (const wchar_t* name : {L"ui\\alert.raw", L"ui\\click.raw", L"ui\\craft.raw", L"ui\\drink.raw",
+                              L"ui\\eat.raw", L"ui\\gold.raw", L"ui\\repair.raw", L"ui\\warning.raw",
+                              L"ui\\itemdrop.raw", L"weapon\\handgun\\ateslisilah1.raw",
+                              L"ui\\windowclose.raw", L"ui\\windowopen.raw", L"skills\\bombaci.raw"}) {
+    const cAudioSample* sample = kSoundManager.getSample(name, true);
+    ASSERT_NE(sample, nullptr) << toNarrow(name);
+    const std::vector<uint8_t>& bytes = dsoundRecordedVoice(sample->mBuffer)->data->bytes;
+    // A short sound, not silence.
+    EXPECT_LT(bytes.size(), 2u * 44100 * 2) << toNarrow(name);
+    EXPECT_TRUE(std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b > 0x20 && b < 0xE0; }));
+  }
+  ASSERT_GE(kSoundManager.mSoundMap.size(), 5u);
+  for (const auto& [name, entries] : kSoundManager.mSoundMap)
+    for (const cSoundMapEntry& entry : entries) {
+      EXPECT_GT(entry.mChance, 0.0f) << toNarrow(name);
+      EXPECT_NE(kSoundManager.getSample(entry.mFile.c_str(), false), nullptr) << toNarrow(entry.mFile);
+    }
+  EXPECT_EQ(log.size(), lines);
+  kSoundManager.release();
+  resetDSoundTestControl();
+
+  // Every cell of a region grid is silence, "keep", or an entry of its playlist.
+  for (int zone : {0, 1, 7}) {
+    for (const auto& [prefix, entries] :
+         {std::pair{"music", music.size()}, std::pair{"sound", ambience.size()}}) {
+      char name[32];
+      std::snprintf(name, sizeof name, "base/%s%.2d.raw", prefix, zone);
+      const std::string grid = mDir.read(name);
+      ASSERT_EQ(grid.size(), 4194304u) << name;
+      for (unsigned char value : grid) ASSERT_TRUE(value == 255 || value < entries) << name;
+    }
+  }
 }
 
 // Runs zenthara-data in the working folder; returns its exit status.

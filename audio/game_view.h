@@ -1,0 +1,32 @@
+// What audio reads of the other subsystems, in one place: the volume preferences, the developer trace
+// switch, the camera the listener follows, and what the region choice looks at.
+#pragma once
+
+#include <cstdint>
+
+#include "core/math.h"
+
+namespace game_view {
+
+float musicVolume();
+float effectVolume();
+// The developer "DEBUG" switch that allows the trace-only warnings.
+bool debugTrace();
+
+struct cCameraPose {
+  cVector3 position;
+  cVector3 forward;
+};
+cCameraPose camera();
+
+struct cRegionInputs {
+  bool hasPlayer = false;
+  float x = 0.0f;  // the player's world position on the ground plane
+  float z = 0.0f;
+  const uint8_t* musicGrid = nullptr;  // 2048 x 2048 cells, or null when the zone has none yet
+  const uint8_t* soundGrid = nullptr;
+  bool creditsShown = false;  // the character selection's credits backdrop is up
+};
+cRegionInputs regionInputs();
+
+}  // namespace game_view
