@@ -16,8 +16,8 @@ class cSG_ParticleSystem : public cModel {
   // Null for a null system; else a new node owning the system, appended to kParticleSystems. The caller adds
   // it to the scene or hangs it under a model.
   static cSG_ParticleSystem* create(cParticleSystem* system, bool noDistanceCull);
-  // Clears the effect's slot that holds it, leaves the live list, deletes its effect (with the effect's
-  // other nodes) and the system.
+  // Clears the effect's slot that holds it, lets its entity forget it, leaves the live list, deletes its
+  // effect (with the effect's other nodes) and the system.
   ~cSG_ParticleSystem() override;
 
   void prepareToRender(int pass) override;

@@ -146,6 +146,24 @@ TEST_F(ParticleNode, TheStepTakesTheBoundsAndDeletesFinishedNodesUnlessKept) {
   delete kept;
 }
 
+TEST_F(ParticleNode, AnEntitysNodeLeavesNoPointerBehindWhenItGoes) {
+  cParticleSystemTemplate spent = visibleTemplate();
+  spent.mParticleCount = 0;
+  cEntity entity;
+  cSG_ParticleSystem* kept = nodeOf(spent);
+  cSG_ParticleSystem* dropped = nodeOf(spent);
+  for (cSG_ParticleSystem* node : {kept, dropped}) node->mOwnerEntity = &entity;
+  kept->mKeep = 1;
+  entity.mShadowSystem = kept;
+  entity.mAnimationSystem = dropped;
+  stepParticleSystems(0.05f);
+  EXPECT_EQ(entity.mShadowSystem, kept);
+  EXPECT_EQ(kept->mAlive, 0);
+  EXPECT_EQ(entity.mAnimationSystem, nullptr);
+  delete kept;
+  EXPECT_EQ(entity.mShadowSystem, nullptr);
+}
+
 TEST_F(ParticleNode, ANodeFinishedWithItsFinishedParentIsDeletedOnce) {
   cParticleSystemTemplate spent = visibleTemplate();
   spent.mParticleCount = 0;
