@@ -196,8 +196,11 @@ void updateDelayed(cEffectSystem& e, const cDefinition& d, float dt) {
 
 void arrive(cEffectSystem& e, const cDefinition& d) {
   if (cSG_ParticleSystem* trail = e.node(eEffectSlot::kSecond)) trail->mSystem->stopEmitting();
-  if (cSG_ParticleSystem* head = e.node(eEffectSlot::kMain))
+  if (cSG_ParticleSystem* head = e.node(eEffectSlot::kMain)) {
     head->setColourMultiplier(0.0f, 0.0f, 0.0f, 0.0f);
+    // Hidden, it emits no more either, so the spent effect ends even when its head never would.
+    head->mSystem->stopEmitting();
+  }
   placeAt(e.makeFreeNode(eEffectSlot::kHit, d.mPsystemNameHit), e.mFlightEnd);
   placeAt(e.makeFreeNode(eEffectSlot::kHit2, d.mPsystemNameHit2), e.mFlightEnd);
   e.mActive = 0;

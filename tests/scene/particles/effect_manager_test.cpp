@@ -287,6 +287,7 @@ TEST_F(Effects, AThrownProjectileFliesForItsFlightTimeAndHitsAtTheEnd) {
     EXPECT_EQ(effect->mActive, 0);
     EXPECT_TRUE(trail->mSystem->mEmitter.mStop);
     EXPECT_EQ(head->mSystem->mRender.mColourMultiplier.d, 0.0f);
+    EXPECT_TRUE(head->mSystem->mEmitter.mStop);
     expectAt(effect->node(eEffectSlot::kHit), {20, 5.5f, 0});
     expectAt(effect->node(eEffectSlot::kHit2), {20, 5.5f, 0});
     kEffectManager.finishEffect(1);
