@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "gamewindows/item_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_node.h"
@@ -27,7 +28,7 @@ cVector3 launchPosition(const cEffectSystem& e) { return {e.mParams.mX, e.mParam
 cModel* rootOf(const cEntity* entity) { return entity ? entity->mRootModel : nullptr; }
 
 void makeFreeUnlessEmpty(cEffectSystem& e, eEffectSlot slot, const std::string& name, const cVector3& at) {
-  if (!name.empty()) placeAt(e.makeFreeNode(slot, name), at);
+  if (!name.empty()) e.makeFreeNode(slot, name, at);
 }
 
 // ---- launches
@@ -36,15 +37,14 @@ void launchAttached(cEffectSystem& e, const cDefinition& d) {
   cSG_ParticleSystem* main =
       e.makeAttachedNode(eEffectSlot::kMain, d.mPsystemName, rootOf(e.mParams.mTarget));
   if (!main || d.mPsystemNameHit.empty()) return;
-  cSG_ParticleSystem* hit = e.makeFreeNode(eEffectSlot::kHit, d.mPsystemNameHit);
-  placeAt(hit, main->getWorldPosition());
+  cSG_ParticleSystem* hit = e.makeFreeNode(eEffectSlot::kHit, d.mPsystemNameHit, main->getWorldPosition());
   // The hit belongs to no effect: it runs out on its own and deleting it leaves the effect alone.
   if (hit) hit->mEffect = nullptr;
 }
 
 void launchArea(cEffectSystem& e, const cDefinition& d) {
   const cVector3 at = launchPosition(e);
-  placeAt(e.makeFreeNode(eEffectSlot::kMain, d.mPsystemName), at);
+  e.makeFreeNode(eEffectSlot::kMain, d.mPsystemName, at);
   makeFreeUnlessEmpty(e, eEffectSlot::kSecond, d.mPsystem2Name, at);
   makeFreeUnlessEmpty(e, eEffectSlot::kHit, d.mPsystemNameHit, at);
   makeFreeUnlessEmpty(e, eEffectSlot::kHit2, d.mPsystemNameHit2, at);
@@ -75,7 +75,7 @@ void launchThrown(cEffectSystem& e, const cDefinition& d) {
   const cVector3& start = e.mFlightStart;
   if (cSG_ParticleSystem* trail = e.makeFreeNode(eEffectSlot::kSecond, d.mPsystemNameTrails))
     trail->setGeneratorOffset(start.x, start.y, start.z);
-  placeAt(e.makeFreeNode(eEffectSlot::kMain, d.mPsystemNameHead), start);
+  e.makeFreeNode(eEffectSlot::kMain, d.mPsystemNameHead, start);
   e.mElapsed = 0.0f;
 }
 
@@ -83,32 +83,30 @@ void launchHeal(cEffectSystem& e, const cDefinition&) {
   const cEntity* target = e.mParams.mTarget;
   if (!target) return;
   e.mRise = 1.0f;
-  cSG_ParticleSystem* main = e.makeFreeNode(eEffectSlot::kMain, "Heal");
-  if (!main) return;
-  main->setGeneratorOffset(0.0f, 0.0f, 0.0f);
-  placeAt(main, target->getPosition());
+  cSG_ParticleSystem* main = e.makeFreeNode(eEffectSlot::kMain, "Heal", target->getPosition());
+  if (main) main->setGeneratorOffset(0.0f, 0.0f, 0.0f);
 }
 
 void launchAura(cEffectSystem& e, const cDefinition&) {
   if (const cEntity* source = e.mParams.mSource)
-    placeAt(e.makeFreeNode(eEffectSlot::kMain, "aura"), plus(source->getPosition(), {0.0f, 4.5f, 0.0f}));
+    e.makeFreeNode(eEffectSlot::kMain, "aura", plus(source->getPosition(), {0.0f, 4.5f, 0.0f}));
 }
 
 void launchLevelUp(cEffectSystem& e, const cDefinition&) {
   if (const cEntity* target = e.mParams.mTarget)
-    placeAt(e.makeFreeNode(eEffectSlot::kMain, "level_up"), plus(target->getPosition(), {0.0f, 3.0f, 0.0f}));
+    e.makeFreeNode(eEffectSlot::kMain, "level_up", plus(target->getPosition(), {0.0f, 3.0f, 0.0f}));
 }
 
 void launchPoison(cEffectSystem& e, const cDefinition& d) {
   const cEntity* target = e.mParams.mTarget;
   if (!target) return;
-  placeAt(e.makeFreeNode(eEffectSlot::kMain, d.mPsystemName), target->getPosition());
-  placeAt(e.makeFreeNode(eEffectSlot::kSecond, d.mPsystem2Name), target->getPosition());
+  e.makeFreeNode(eEffectSlot::kMain, d.mPsystemName, target->getPosition());
+  e.makeFreeNode(eEffectSlot::kSecond, d.mPsystem2Name, target->getPosition());
 }
 
 void launchBlood(cEffectSystem& e, const cDefinition&) {
   if (const cEntity* target = e.mParams.mTarget)
-    placeAt(e.makeFreeNode(eEffectSlot::kMain, "kan"), plus(target->getPosition(), {0.0f, 4.0f, 0.0f}));
+    e.makeFreeNode(eEffectSlot::kMain, "kan", plus(target->getPosition(), {0.0f, 4.0f, 0.0f}));
 }
 
 void launchBodyGlow(cEffectSystem& e, const cDefinition& d) {
@@ -122,7 +120,7 @@ void launchBodyGlow(cEffectSystem& e, const cDefinition& d) {
 
 void launchWeaponGlow(cEffectSystem& e, const cDefinition& d) {
   cEntity* target = e.mParams.mTarget;
-  cModel* weapon = nullptr;  // PENDING-WEAPON
+  cModel* weapon = target ? kItemManager.getWornWeaponModel(target) : nullptr;
   if (!weapon || !kSceneManager.containsModel(weapon)) return;
   cSG_ParticleSystem* main = e.makeFreeNode(eEffectSlot::kMain, d.mName);
   if (!main) return;
@@ -132,7 +130,7 @@ void launchWeaponGlow(cEffectSystem& e, const cDefinition& d) {
 }
 
 void launchDelayed(cEffectSystem& e, const cDefinition& d) {
-  placeAt(e.makeFreeNode(eEffectSlot::kMain, d.mPsystemName), launchPosition(e));
+  e.makeFreeNode(eEffectSlot::kMain, d.mPsystemName, launchPosition(e));
   e.mElapsed = 0.0f;
 }
 
@@ -201,8 +199,8 @@ void arrive(cEffectSystem& e, const cDefinition& d) {
     // Hidden, it emits no more either, so the spent effect ends even when its head never would.
     head->mSystem->stopEmitting();
   }
-  placeAt(e.makeFreeNode(eEffectSlot::kHit, d.mPsystemNameHit), e.mFlightEnd);
-  placeAt(e.makeFreeNode(eEffectSlot::kHit2, d.mPsystemNameHit2), e.mFlightEnd);
+  e.makeFreeNode(eEffectSlot::kHit, d.mPsystemNameHit, e.mFlightEnd);
+  e.makeFreeNode(eEffectSlot::kHit2, d.mPsystemNameHit2, e.mFlightEnd);
   e.mActive = 0;
 }
 

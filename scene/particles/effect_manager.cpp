@@ -127,11 +127,14 @@ void cEffectSystem::own(cSG_ParticleSystem* node, eEffectSlot slot) {
   node->mSlotHolder = this;
 }
 
-cSG_ParticleSystem* cEffectSystem::makeFreeNode(eEffectSlot slot, const std::string& templateName) {
+cSG_ParticleSystem* cEffectSystem::makeFreeNode(eEffectSlot slot, const std::string& templateName,
+                                                const cVector3& at) {
   cSG_ParticleSystem* node =
       cSG_ParticleSystem::create(kParticleSystemLibrary.createSystem(templateName), false);
   if (!node) return nullptr;
   own(node, slot);
+  // Placed first: the scene takes its world transform as it joins.
+  node->setPosition(at.x, at.y, at.z, 1.0f);
   kSceneManager.addModel(node);
   return node;
 }

@@ -81,9 +81,10 @@ class cEffectSystem {
   // The node's destructor: whichever slot holds it is emptied.
   void clearSlot(const cSG_ParticleSystem* node);
   // A system of the template wrapped in a node owned by this effect and kept (the particle step never
-  // deletes it), in the slot; free nodes join the scene's roots, attached ones hang under the model (none
-  // without one). Null when the template or the model is missing.
-  cSG_ParticleSystem* makeFreeNode(eEffectSlot slot, const std::string& templateName);
+  // deletes it), in the slot; free nodes stand at their place among the scene's roots, attached ones hang
+  // under the model (none without one). Null when the template or the model is missing.
+  cSG_ParticleSystem* makeFreeNode(eEffectSlot slot, const std::string& templateName,
+                                   const cVector3& at = {0.0f, 0.0f, 0.0f});
   cSG_ParticleSystem* makeAttachedNode(eEffectSlot slot, const std::string& templateName, cModel* model);
   // The launch entities found again by id; null when one left the world, or was never there.
   cEntity* source() const;

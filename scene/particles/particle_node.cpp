@@ -154,6 +154,8 @@ bool cSG_ParticleSystem::withinViewDistance() const {
 }
 
 void cSG_ParticleSystem::prepareToRender(int pass) {
+  // The scene update passes over roots that were hidden; a node moved meanwhile is drawn where it is now.
+  if (mTransformDirty) updateTransform();
   cModel::prepareToRender(pass);
   const bool additive = mSystem->isNonAlphaBlend();
   mAfterHDR = mSystem->isAfterHDR() && additive ? 1 : 0;

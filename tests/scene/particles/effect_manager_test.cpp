@@ -413,6 +413,15 @@ TEST_F(Effects, KindsThatNeedAMissingEntityMakeNothingAndEndAtOnce) {
   EXPECT_FALSE(live(ground));
 }
 
+TEST_F(Effects, AWeaponGlowOnATargetWithoutAWeaponShowsNothing) {
+  cEntity* target = entityAt(5, {0, 0, 0});
+  target->mBodyModel = new cModel;
+  cEffectSystem* effect = launch(definition("glow", "weapon_gfx_psystem"), nullptr, target);
+  EXPECT_EQ(effect->node(eEffectSlot::kMain), nullptr);
+  kEffectManager.update(0.1f);
+  EXPECT_FALSE(live(effect));
+}
+
 TEST_F(Effects, TheSceneClearEndsEveryEffectBeforeItsModels) {
   cEntity* target = entityAt(5, {0, 0, 0});
   cEffectDefinition d = definition("vurus", "attached_psystem");

@@ -3,13 +3,9 @@
 // end by itself does.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <set>
 
 #include "core/text.h"
-#include "data_set.h"
 #include "graphics/texture_manager.h"
 #include "particle_fixture.h"
 
@@ -102,27 +98,15 @@ constexpr const char* kNamedTemplates[] = {
 
 class ParticleData : public cParticleTest {
  protected:
-  // The data set is built once; each test takes its particle files and pictures.
-  static void SetUpTestSuite() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-particle-data-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    sData = pattern;
-    buildDataSet(sData);
-  }
-  static void TearDownTestSuite() { std::filesystem::remove_all(sData); }
-
   void SetUp() override {
     cParticleTest::SetUp();
-    for (const char* folder : {"base/particle_effects", "base/fx"})
-      std::filesystem::copy(sData / folder, mDir.path() / folder, std::filesystem::copy_options::recursive);
+    takeSampleParticleData();
     mLog.clear();
     ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
     ASSERT_TRUE(kEffectManager.load("base\\particle_effects\\effects\\effects.xml"));
     EXPECT_EQ(mLog.size(), 0u) << dumpLog();
   }
   static bool known(const std::string& name) { return kParticleSystemLibrary.find(name) != nullptr; }
-
-  static inline std::filesystem::path sData;
 };
 
 TEST_F(ParticleData, EveryNameTheClientAsksForIsDefined) {

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "core/random.h"
+#include "data_set.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
@@ -18,10 +21,42 @@
 #include "tests/scene/scene_fixture.h"
 #include "tools/imagewriters/image_writers.h"
 
-class cParticleTest : public cSceneTest {
+// The sample data set, built once per program into a folder of its own that goes at the end.
+class cSampleDataSet {
+ public:
+  static const std::filesystem::path& folder() {
+    static const cSampleDataSet data;
+    return data.mFolder;
+  }
+
+ private:
+  cSampleDataSet() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-sample-XXXXXX").string();
+    if (mkdtemp(pattern.data())) mFolder = pattern;
+    buildDataSet(mFolder);
+  }
+  ~cSampleDataSet() {
+    std::error_code ignored;
+    std::filesystem::remove_all(mFolder, ignored);
+  }
+  std::filesystem::path mFolder;
+};
+
+// Over the scene fixture on the recording device, or over the GL fixture for pixel tests.
+template <class SceneFixture>
+class cParticleTestOn : public SceneFixture {
  protected:
+  // The sample data set's particle templates, effect definitions and particle pictures in the working
+  // folder.
+  void takeSampleParticleData() {
+    for (const char* folder : {"base/particle_effects", "base/fx"})
+      std::filesystem::copy(
+          cSampleDataSet::folder() / folder, this->mDir.path() / folder,
+          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+
   void SetUp() override {
-    cSceneTest::SetUp();
+    SceneFixture::SetUp();
     crtSrand(1);
   }
 
@@ -51,7 +86,7 @@ class cParticleTest : public cSceneTest {
     std::string path = clientPath;
     for (char& c : path)
       if (c == '\\') c = '/';
-    const std::filesystem::path full = mDir.path() / path;
+    const std::filesystem::path full = this->mDir.path() / path;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << text;
   }
@@ -87,7 +122,7 @@ class cParticleTest : public cSceneTest {
   // The render states the device holds when the call at index runs.
   std::map<uint64_t, uint64_t> statesAt(size_t index) const {
     std::map<uint64_t, uint64_t> states;
-    const auto& log = calls().calls();
+    const auto& log = this->calls().calls();
     for (size_t i = 0; i < index && i < log.size(); ++i)
       if (log[i].name == "SetRenderState") states[log[i].args[0]] = log[i].args[1];
     return states;
@@ -95,15 +130,17 @@ class cParticleTest : public cSceneTest {
   // Indices of the draws from memory, and their vertices.
   std::vector<size_t> drawsFromMemory() const {
     std::vector<size_t> found;
-    const auto& log = calls().calls();
+    const auto& log = this->calls().calls();
     for (size_t i = 0; i < log.size(); ++i)
       if (log[i].name == "DrawPrimitiveUP") found.push_back(i);
     return found;
   }
   std::vector<cParticleVertex> verticesOf(size_t index) const {
-    const std::vector<uint8_t>& data = calls().calls()[index].data;
+    const std::vector<uint8_t>& data = this->calls().calls()[index].data;
     std::vector<cParticleVertex> vertices(data.size() / sizeof(cParticleVertex));
     std::memcpy(vertices.data(), data.data(), vertices.size() * sizeof(cParticleVertex));
     return vertices;
   }
 };
+
+using cParticleTest = cParticleTestOn<cSceneTest>;
