@@ -159,12 +159,15 @@ bool cEngine::pumpFrame() {
   kInputManager.update();
   kUIManager.update();
   kSoundManager.updateListener();
-  // Only the loading screen is drawn inside a load.
+  // Only the loading screen is drawn inside a load, and nothing while the device stays lost (its buffers are
+  // gone until the reset succeeds).
   if (kTimer.mFrameReady) {
     kUIManager.advanceLoadingAnimation();
     kGraphicsHardware.prepare();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
+    if (!kGraphicsHardware.mDeviceLost) {
+      kUIManager.render();
+      kGraphicsHardware.endScene();
+    }
   }
   return kThisPlatform.pumpMessages(kThisPlatform.mMainWindow);
 }

@@ -143,8 +143,11 @@ void resetClientGlobals() {
   kTextureManager.stop();
   kNetworkManager.stop();
   kSoundManager.release();
+  kUIManager.reset();
+  kInputManager.shutdown();
   if (kBrowserHost) kBrowserHost->release();
   kFontManager.shutdown();
+  kSceneManager.releaseShaders();
   kGraphicsHardware.release();
   kCrashHandler.unload();
 

@@ -211,10 +211,11 @@ void cThisPlatform::openLogFile() {
   state.held.shrink_to_fit();
 }
 
-void cThisPlatform::setLogMirror(LogMirror mirror) {
+cThisPlatform::LogMirror cThisPlatform::setLogMirror(LogMirror mirror) {
   cLogState& state = logState();
   cScopedLock guard(state.lock);
-  state.mirror = std::move(mirror);
+  std::swap(state.mirror, mirror);
+  return mirror;
 }
 
 void cThisPlatform::resetLog() {

@@ -74,6 +74,8 @@ struct cRect {
     bottom = y_ + height;
     right = x_ + width;
   }
+  // Edges included.
+  bool contains(float px, float py) const { return x <= px && px <= right && y <= py && py <= bottom; }
 };
 
 // a + crtRand() / 32767 × (b − a); b itself can come out.

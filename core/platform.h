@@ -50,7 +50,8 @@ class cThisPlatform {
   // The start-up calls it once the single-instance check has passed, so a second start cannot truncate the
   // running client's log. Later calls do nothing.
   static void openLogFile();
-  static void setLogMirror(LogMirror mirror);
+  // Returns the mirror it replaces, so a new receiver can pass lines on to the one before it.
+  static LogMirror setLogMirror(LogMirror mirror);
   // Back to the state before the first line: nothing held, file not opened, no mirror. For tests.
   static void resetLog();
   static void startLog(HINSTANCE instance, const wchar_t* folder);

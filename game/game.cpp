@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "game/game_module.h"
 #include "game/module_switch.h"
+#include "game/particle_mods.h"
 #include "game/user_name.h"
 #include "gamewindows/quickbar.h"
 
@@ -62,7 +63,7 @@ void cGame::shutdown() {
 
 cPreferences& gamePrefs() { return kGame.mPrefs; }
 
-cParticleMods& gameParticleMods() { return kGame.mParticleMods; }
+float& gameParticleMod(eParticleMod which) { return kGame.mParticleMods[static_cast<int>(which)]; }
 
 int switchGameModule(const char* name) { return kGame.switchGameModule(name); }
 

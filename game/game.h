@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/debug_switches.h"
-#include "game/particle_mods.h"
 #include "game/preferences.h"
 #include "platform/win32_types.h"
 
@@ -51,13 +50,17 @@ class cGame {
   cEntity* mPlayer = nullptr;
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
   uint8_t mDebugSwitches[kDebugSwitchCount] = {};
+  cEntity* mGroupLeader = nullptr;
+  // The other members of the player's group.
+  std::vector<cEntity*> mGroupMembers;
+  // Scale the particle-system library applies to new systems (maximum particles, rate, births).
+  float mParticleMods[3] = {1.0f, 1.0f, 1.0f};
   std::string mUserName;
   uint32_t mUserNameCrc = 0;
   // Set while a switch deactivates and activates; stays set after the switch to no module.
   uint8_t mSwitching = 0;
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
-  cParticleMods mParticleMods;
   // The region grids of music and ambience, 2048 x 2048 cells (index z * 2048 + x) of playlist values;
   // allocated by the game start and filled on zone entry. Null: every cell is 0.
   uint8_t* mMusicRegionGrid = nullptr;

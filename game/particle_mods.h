@@ -2,11 +2,8 @@
 // and which the statistics overlay shows; other subsystems read them here.
 #pragma once
 
-struct cParticleMods {
-  float mMaxParticles = 1.0f;   // × MaxParticles
-  float mCreationRate = 1.0f;   // × the interval between births
-  float mParticleCount = 1.0f;  // × ParticleCount above 1
-};
+// Each modifier by what it scales, in the order of cGame::mParticleMods.
+enum class eParticleMod { kMaxParticles, kCreationRate, kParticleCount };
 
-// cGame::mParticleMods.
-cParticleMods& gameParticleMods();
+// One of cGame::mParticleMods.
+float& gameParticleMod(eParticleMod which);

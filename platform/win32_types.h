@@ -74,6 +74,7 @@ struct GUID {
   BYTE Data4[8];
 };
 using REFIID = const GUID&;
+using REFGUID = const GUID&;
 constexpr bool operator==(const GUID& a, const GUID& b) {
   if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
   for (int i = 0; i < 8; ++i)

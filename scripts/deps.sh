@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev libfreetype-dev zlib1g-dev libvorbis-dev libogg-dev libode-dev
   libboost-dev libxml2-dev libssl-dev openssl
   libwebkit2gtk-4.1-dev libgtk-3-dev libunwind-dev libopenal-dev libopenal1
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool imagemagick libx11-dev libxfixes-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev llvm
   libstb-dev fonts-dejavu-core

@@ -5,8 +5,9 @@
 # closes it. Without a display the same runs on an Xvfb of its own, where the login page logs in by itself as
 # "oyuncu"; the client then runs for a few seconds and is closed the way a player closes it (SIGTERM becomes a
 # close request of the window, and the client quits in order), screenshots of the login page and of the
-# main window land in build/play/screenshots/, and what the client played (the login music) is recorded by
-# OpenAL Soft's wave output into build/play/sound.wav.
+# main window land in build/play/screenshots/: the main window with the mouse over it (the cursor drawn in,
+# and checked to be the client's own pointer), then after a scripted F10 with the statistics overlay; what the
+# client played (the login music) is recorded by OpenAL Soft's wave output into build/play/sound.wav.
 # Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt)
 # and the game's web site on the port of the client's site address (27080); its report is in
 # build/play/testserver.out. With HOST PORT MODE the client goes to that server instead.
@@ -23,6 +24,7 @@ mkdir -p build
 cmake -S "$root" -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/main.configure.log 2>&1 \
   || { cat build/main.configure.log; echo "play.sh: configure failed"; exit 1; }
 cmake --build build/main -j "$jobs" --target zenthara zenthara-launcher zenthara-testserver zenthara-data \
+  zenthara-screenshot \
   || { echo "play.sh: build failed"; exit 1; }
 
 # The working folder: base/ holds the sample data set (written anew on every run) and the launch preferences.
@@ -102,7 +104,28 @@ else
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$pid" 2>/dev/null && shoot 2-main-window
+  if kill -0 "$pid" 2>/dev/null; then
+    # The player's hand: the mouse onto the main window (it takes the keyboard), then F10 held a moment.
+    main_window=""
+    for w in $(xdotool search --class zenthara 2>/dev/null); do
+      [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "Zenthara - Ombravel" ]] && main_window=$w && break
+    done
+    if [[ -n "$main_window" ]]; then
+      xdotool windowfocus --sync "$main_window" 2>/dev/null
+      xdotool mousemove --window "$main_window" 420 300
+      sleep 1
+    fi
+    screenshot=$root/build/main/tools/screenshot/zenthara-screenshot
+    "$screenshot" screenshots/2-main-window.png --cursor base/ui/cursor_point.dds \
+      | sed 's/^/play.sh: screenshot 2-main-window.png: /'
+    if [[ -n "$main_window" ]]; then
+      xdotool keydown F10
+      sleep 0.3
+      xdotool keyup F10
+      sleep 1
+      "$screenshot" screenshots/3-statistics.png | sed 's/^/play.sh: screenshot 3-statistics.png (F10): /'
+    fi
+  fi
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" || status=$?
 fi

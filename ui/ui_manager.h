@@ -1,13 +1,27 @@
-// The user-interface manager: top-level windows in drawing order, mouse dispatch, tooltips, cursors, the
-// loading screen and the triangle batch everything is drawn with.
+// The user-interface manager: top-level windows in drawing order, mouse dispatch with drag and drop, the
+// tooltip, the hardware cursors, the user-interface sounds, the standard windows (loading screen, chat and
+// log panes, dimmer, gamma picture, offline icon), the statistics overlay, and the triangle batch everything
+// is drawn with. Main thread only.
 #pragma once
 
+#include <boost/signals2/connection.hpp>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <vector>
+
+#include "graphics/font_manager.h"
+#include "graphics/vertex_buffer.h"
 
 struct IDirect3DBaseTexture9;
 struct IDirect3DSurface9;
+class cAudioSource;
+class cDescriptionWindow;
+class cEntity;
+class cModel;
+class cTextWindow;
 class cTextureRef;
+class cWindow;
 
 // Commands of the user-interface batch and their data words. A vertex is five words: x, y, u, v (f32 bits)
 // and the ARGB colour.
@@ -21,37 +35,84 @@ class cUIManager {
  public:
   static constexpr uint32_t kMaxCommandCodes = 20000;
   static constexpr uint32_t kMaxCommandData = 600000;
+  // Vertices of the device buffer; a longer run is drawn in parts of whole triangles.
+  static constexpr uint32_t kBufferVertices = 65536;
+  static constexpr uint32_t kCursorCount = 7;
+  static constexpr uint32_t kSoundCount = 14;
 
   cUIManager();
+  ~cUIManager();
+  cUIManager(const cUIManager&) = delete;
+  cUIManager& operator=(const cUIManager&) = delete;
 
+  // Engine start: the vertex buffer and its device listeners, the sounds, the cursors (a missing one makes
+  // the start fail, though the other steps still run) and the standard windows.
   bool init();
+  // Back to the state after construction: every window the manager holds is deleted and the cursors, the
+  // buffer and the log mirror let go. For tests, which share the one manager.
+  void reset();
   // Per frame-ready pass while the device is not lost (and in the loading pump).
   void update();
-  // Appends the windows created since the last frame to the drawing list.
+
+  // A new top-level window: drawn and hit-tested from the next frame start on.
+  void addWindow(cWindow* window);
+  // Appends the windows added since the last frame to the drawing list.
   void mergeNewWindows();
+  void bringToFront(cWindow* window);
+  // Takes the window out of its list and deletes it (at the end of the frame's mouse handling when it is
+  // removed from inside it); every reference the manager holds to it or to a window inside it goes at once.
+  void removeWindow(cWindow* window);
+  void setActiveWindow(cWindow* window) { mActiveWindow = window; }
+  // Makes the surface the device cursor (hot spot 0, 0) when it differs from the current one.
+  void setCursor(IDirect3DSurface9* surface);
+  // Shows the chat pane and adds the text to it as one line, taken literally.
+  void log(uint32_t colour, const std::wstring& text);
+
+  // The tooltip: false when the window already owns it; else it becomes the owner and the tooltip shows.
+  bool beginTooltip(cWindow* window);
+  void addTooltipLine(const std::wstring& text, uint32_t colour, const cFontPtr& font);
+  // Hides the tooltip when the window owns it; clearTooltip whoever owns it.
+  void hideTooltip(cWindow* window);
+  void clearTooltip();
+
+  // Called by every window's destructor: no reference to it stays behind.
+  void forgetWindow(cWindow* window);
+
+  // The device listeners of the vertex buffer.
+  void onDeviceLost();
+  void onDeviceReset();
+
   // The user-interface render, between the game module's stage-1 and stage-2 hooks.
   void render();
   void showLoadingScreen(bool visible);
-  // Next picture of the loading animation (loading pump, frame-ready passes).
+  void setLoadingProgress(float from, float to, float value);
+  // Next picture of the loading animation (loading pump, frame-ready passes), then the new windows join.
   void advanceLoadingAnimation();
+
   // Batch: the texture of the quads that follow (loaded at once when it is not resident; keep-alive
   // unchanged), or none.
   void setTexture(const cTextureRef& texture);
+  // Untextured: corners (x, y) to (x + w, y + h). Nothing when the colour's alpha is 0.
+  void fillRect(float x, float y, float w, float h, uint32_t colour);
+  // Untextured, pointing down: (x, y), (x + w, y), (x + w / 2, y + h).
+  void fillTriangle(float x, float y, float w, float h, uint32_t colour);
+  // A quad with the current texture; uv holds the corners top-left, top-right, bottom-left, bottom-right.
+  void drawTexturedQuad(const float uv[8], float x, float y, float w, float h, uint32_t colour);
   // A quad with the current texture at (x + 0.5, y + 0.5), size w x h, texture rectangle (u, v) to
   // (u + textureWidth, v + textureHeight); nothing when the colour's alpha is 0. Glyphs are drawn with it.
   void drawQuad(float u, float v, float textureWidth, float textureHeight, float x, float y, float w, float h,
                 uint32_t colour);
-  // Sends the batch to the device and empties it.
+  // Sends the batch to the device, one draw per run of one texture, and empties it; without the device's
+  // buffer (lost device) it is only emptied.
   void flush_render();
   // The Direct3D texture of a texture command's data word.
   IDirect3DBaseTexture9* batchTexture(uint32_t word) const {
     return word > 0 && word <= mBatchTextures.size() ? mBatchTextures[word - 1] : nullptr;
   }
+  // Draw calls of the last flush.
+  uint32_t lastFlushDraws() const { return mLastFlushDraws; }
 
-  // Makes the surface the device cursor (hot spot 0, 0) when it differs from the current one.
-  void setCursor(IDirect3DSurface9* surface);
-
-  // The hardware-cursor pictures (32 x 32 A8R8G8B8) and the one the device shows.
+  // The hardware-cursor pictures (32 x 32 A8R8G8B8, scratch) and the one the device shows.
   IDirect3DSurface9* mCursorAttack = nullptr;
   IDirect3DSurface9* mCursorPoint = nullptr;
   IDirect3DSurface9* mCursorInteract = nullptr;
@@ -61,10 +122,75 @@ class cUIManager {
   IDirect3DSurface9* mCursorUseable = nullptr;
   IDirect3DSurface9* mCurrentCursor = nullptr;
 
+  // Mouse state, written by the input manager: buttons held, and the one-frame wheel and move events
+  // (cleared at the end of every update).
+  int mLeftButton = 0;
+  int mRightButton = 0;
+  int mMiddleButton = 0;
+  int mWheelUp = 0;
+  int mWheelDown = 0;
+  int mMouseMoved = 0;
+  // How far the cursor moved in the last frame that had movement.
+  float mMouseDistance = 0.0f;
+  float mMouseX = 0.0f;
+  float mMouseY = 0.0f;
   // Where the main window's client area lies inside its outer window, in pixels; set by the platform when
   // it creates the main window and used for mouse coordinates.
   float mClientOriginX = 0.0f;
   float mClientOriginY = 0.0f;
+  // The camera's screen-edge turning speeds, kept for the input manager.
+  float mEdgeYawSpeed = 0.0f;
+  float mEdgePitchSpeed = 0.0f;
+
+  std::vector<cWindow*> mWindows;
+  std::vector<cWindow*> mNewWindows;
+  cWindow* mDropTarget = nullptr;
+  // Under the cursor, written by the game loop's picking.
+  cEntity* mHoverEntity = nullptr;
+  cModel* mHoverModel = nullptr;
+
+  cWindow* mLoadingBackdrop = nullptr;
+  cWindow* mLoadingAnimation = nullptr;
+  cWindow* mLoadingLogo = nullptr;
+  cWindow* mLoadingBarFrame = nullptr;
+  cWindow* mLoadingBar = nullptr;
+  cWindow* mLoadingLabel = nullptr;
+  cWindow* mIncomingOfflineIcon = nullptr;
+  cWindow* mGammaWindow = nullptr;
+
+  // The user-interface sounds, in this order (ui_sounds.cpp names their files).
+  cAudioSource* mSoundAlert = nullptr;
+  cAudioSource* mSoundClick = nullptr;
+  cAudioSource* mSoundCraft = nullptr;
+  cAudioSource* mSoundDrink = nullptr;
+  cAudioSource* mSoundEat = nullptr;
+  cAudioSource* mSoundGold = nullptr;
+  cAudioSource* mSoundEat2 = nullptr;
+  cAudioSource* mSoundRepair = nullptr;
+  cAudioSource* mSoundWarning = nullptr;
+  cAudioSource* mSoundItemDrop = nullptr;
+  cAudioSource* mSoundGunshot = nullptr;
+  cAudioSource* mSoundWindowClose = nullptr;
+  cAudioSource* mSoundWindowOpen = nullptr;
+  cAudioSource* mSoundClick2 = nullptr;
+
+  cUIVertexBuffer mVertexBuffer;
+  cTextWindow* mLogWindow = nullptr;
+  cTextWindow* mChatWindow = nullptr;
+  cWindow* mDimWindow = nullptr;
+  int mShowStatistics = 0;
+
+  // The window whose lines the tooltip shows, the tooltip's frame and text, and its size.
+  cWindow* mTooltipOwner = nullptr;
+  cDescriptionWindow* mTooltipWindow = nullptr;
+  cTextWindow* mTooltipText = nullptr;
+  float mTooltipWidth = 150.0f;
+  float mTooltipHeight = 20.0f;
+
+  cWindow* mHoverWindow = nullptr;
+  cWindow* mDragWindow = nullptr;
+  // The last clicked or last shown top-level window; a text field takes the keyboard while it is this one.
+  cWindow* mActiveWindow = nullptr;
 
   // The batch: command codes and their data words, with their fill counts.
   std::vector<int32_t> mCommandCodes;
@@ -76,9 +202,47 @@ class cUIManager {
   uint32_t mBatchTexture = 0;
 
  private:
-  // Room for one command of that many words, flushing first when the batch is full.
-  void reserveCommand(uint32_t words);
+  // Room for that many command codes and data words, flushing first when the batch is full.
+  void reserveCommand(uint32_t codes, uint32_t words);
   void putVertex(float x, float y, float u, float v, uint32_t colour);
+  void putTextureCommand(IDirect3DBaseTexture9* texture);
+
+  bool loadCursors();
+  void releaseCursors();
+  void createSoundSources();
+  void placeSoundSources();
+  void buildStandardWindows();
+  void deleteStandardWindows();
+  void mirrorLog(uint32_t colour, const wchar_t* line);
+  void takeMirroredLines();
+
+  // The dragged window's hit test, which advances its drag; a drag that ended leaves a drop pending.
+  void updateDragWindow(bool& dropPending);
+  // Top-down: the first window that takes the mouse is the hover window, or the drop target while
+  // something is dragged.
+  void walkWindows();
+  void finishDrop();
+  // Deletes now, or at the end of the frame's mouse handling when a walk is under way.
+  void deleteWindow(cWindow* window);
+  void deleteDoomedWindows();
+  bool listed(const cWindow* window) const;
+  void renderStatistics();
+  void placeTooltip();
+
+  boost::signals2::scoped_connection mDeviceLostConnection;
+  boost::signals2::scoped_connection mDeviceResetConnection;
+  int mWalkDepth = 0;
+  std::vector<cWindow*> mDoomed;
+  // The source of a drop noted while this frame's drag ended (forgotten when it goes away).
+  cWindow* mPendingDropSource = nullptr;
+  // Last frame's hover window while the walk runs (forgotten when it goes away).
+  cWindow* mLastHover = nullptr;
+  int mLoadingFrame = 535;
+  uint32_t mLastFlushDraws = 0;
+  // Log lines wait here for the next update.
+  std::mutex mMirrorLock;
+  std::vector<std::pair<uint32_t, std::wstring>> mMirroredLines;
+  bool mMirrorInstalled = false;
 };
 
 extern cUIManager kUIManager;

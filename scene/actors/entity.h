@@ -5,13 +5,38 @@
 
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <string>
 
 #include "core/math.h"
 
+class cEntity;
 class cModel;
 class cPlaceholder;
 class cItem;
+class cWindow;
+
+// The attribute ids with a role outside the entity (indices into the two attribute arrays).
+enum AttributeId : int {
+  ATTR_LEVEL = 1,
+  ATTR_EXPERIENCE = 2,
+  ATTR_ENERGY = 4,
+  ATTR_POWER = 5,
+  ATTR_MAX_ENERGY = 6,
+  ATTR_MAX_POWER = 7,
+  ATTR_FAME = 24,
+  ATTR_CHARISMA = 65,
+  ATTR_COUNT = 68
+};
+
+// One status effect on the entity; the entity owns its icon window.
+struct cStatusEffect {
+  int32_t mSkillId = 0;
+  cEntity* mSource = nullptr;
+  cWindow* mIconWindow = nullptr;
+  uint32_t mEndTime = 0;
+  int32_t mValue = 0;
+};
 
 struct cFloatingText {
   std::wstring mText;
@@ -22,8 +47,8 @@ struct cFloatingText {
 
 class cEntity {
  public:
-  static constexpr int kAttributeCount = 68;
-  static constexpr int kAttributeEnergy = 4;
+  static constexpr int kAttributeCount = ATTR_COUNT;
+  static constexpr int kAttributeEnergy = ATTR_ENERGY;
   static constexpr int kTeamMask = 0xF00;
 
   cEntity();
@@ -77,6 +102,7 @@ class cEntity {
   uint32_t mId = 0;
   float mBaseAttributes[kAttributeCount] = {};
   float mBonusAttributes[kAttributeCount] = {};
+  std::list<cStatusEffect> mStatusEffects;
 };
 
 // The entity's own skeleton, cloned from a template under its root placeholder.

@@ -270,12 +270,12 @@ cParticleSystem* cParticleSystemLibrary::createSystem(const std::string& name) {
     emitter.mDestinationGenerator =
         createGenerator(t->mDestinationGenerator.mType, t->mDestinationGenerator.mParameters);
 
-  const cParticleMods& mods = gameParticleMods();
-  emitter.mMaxParticles = scaledCount(t->mMaxParticles, mods.mMaxParticles);
-  emitter.mRemaining =
-      t->mParticleCount > 1 ? scaledCount(t->mParticleCount, mods.mParticleCount) : t->mParticleCount;
+  emitter.mMaxParticles = scaledCount(t->mMaxParticles, gameParticleMod(eParticleMod::kMaxParticles));
+  emitter.mRemaining = t->mParticleCount > 1
+                           ? scaledCount(t->mParticleCount, gameParticleMod(eParticleMod::kParticleCount))
+                           : t->mParticleCount;
   // Each system keeps one interval.
-  const float interval = t->mCreationRate.draw() * mods.mCreationRate;
+  const float interval = t->mCreationRate.draw() * gameParticleMod(eParticleMod::kCreationRate);
   emitter.mIntervalRange = {interval, interval};
   emitter.mLifeRange = t->mStartLifeRange;
   emitter.mSizeRange = t->mStartSizeRange;

@@ -25,11 +25,15 @@
 #include "platform/browser/scripted_browser.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/dinput/test_control.h"
 #include "platform/dsound/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "ui/input_manager.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/window.h"
 
 // A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
 class cRecordingModule : public cGameModule {
@@ -53,6 +57,21 @@ class cRecordingModule : public cGameModule {
   }
 };
 
+// A window that reports its layout and drawing to the trace, so the user interface's update and render show
+// in the order of the engine's calls.
+class cRecordingWindow : public cWindow {
+ public:
+  explicit cRecordingWindow(std::string name) : mName(std::move(name)) {}
+  void layout(float x, float y) override {
+    cScaffoldTrace::call(mName + ".layout");
+    cWindow::layout(x, y);
+  }
+  void render(float, float) override { cScaffoldTrace::call(mName + ".render"); }
+
+ private:
+  std::string mName;
+};
+
 class cClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,6 +87,13 @@ class cClientTest : public ::testing::Test {
     resetDSoundTestControl();
     dsoundTestControl().backend = eDSoundBackend::kRecording;
     dsoundTestControl().onCreate = [] { cScaffoldTrace::call("DirectSoundCreate8"); };
+    // The input devices' acquisitions, releases and keyboard reads join the trace.
+    resetDInputTestControl();
+    dinputTestControl().backend = eDInputBackend::kScripted;
+    dinputTestControl().onCall = [](const std::string& call) {
+      if (call == "Keyboard::GetDeviceState" || call.ends_with("cquire") || call.ends_with("Release"))
+        cScaffoldTrace::call("input " + call);
+    };
     kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
     mLog.start();
   }
@@ -75,6 +101,7 @@ class cClientTest : public ::testing::Test {
   // A test that started the engine without its shutdown leaves no loader thread or font behind.
   void TearDown() override {
     resetClientGlobals();
+    resetDInputTestControl();
     resetD3D9TestControl();
     resetDSoundTestControl();
     scriptedBrowser().uninstall();
@@ -88,6 +115,16 @@ class cClientTest : public ::testing::Test {
   }
 
   static void advance(uint32_t ms) { sTicks += ms; }
+
+  // The input manager on the scripted devices, for a main window that the test does not create.
+  static void startInput() {
+    if (!kThisPlatform.mMainWindow) kThisPlatform.mMainWindow = standInMainWindow();
+    ASSERT_TRUE(kInputManager.init());
+  }
+  static HWND standInMainWindow() {
+    static char window;
+    return reinterpret_cast<HWND>(&window);
+  }
 
   // Creates the graphics device (recording backend) and reports its frame calls to the trace as
   // "device.Present", "device.Clear", "device.BeginScene", "device.EndScene", "device.TestCooperativeLevel",

@@ -1,9 +1,11 @@
 // The engine's module start order, frame step, preparation and render passes, loading pump and shutdown,
-// observed through the call trace of the scaffolds, the recording Direct3D device and sound backend, a
-// recording game module and a probe in the effect and particle steps.
+// observed through the call trace of the scaffolds, the recording Direct3D device and sound backend, the
+// scripted input devices, recording windows in the user-interface manager, a recording game module and a
+// probe in the effect and particle steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
+#include "platform/dinput/test_control.h"
 #include "platform/dsound/test_control.h"
 #include "platform/window/window.h"
 #include "scene/particles/effect_manager.h"
@@ -19,6 +22,8 @@
 #include "scene/particles/particle_node.h"
 #include "scene/particles/particle_system.h"
 #include "scene/render/scene_manager.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_files.h"
 
 namespace {
 
@@ -26,7 +31,21 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
-class EngineTest : public cClientTest {};
+// In a working folder with the cursor pictures the user interface's start needs.
+class EngineTest : public cClientTest {
+ protected:
+  void SetUp() override {
+    cClientTest::SetUp();
+    writeCursorFiles(mDir);
+    kThisPlatform.mMainWindow = standInMainWindow();
+  }
+  // A window drawn from the last frame on, and one that joins at the next frame start.
+  static void addRecordingWindows() {
+    kUIManager.mWindows.push_back(new cRecordingWindow("listed"));
+    kUIManager.addWindow(new cRecordingWindow("new"));
+  }
+  cTempWorkingDir mDir;
+};
 
 // An effect that waits (its elapsed time sums the effect steps) on a node whose one particle moves one unit a
 // second along x (its place sums the particle steps).
@@ -73,8 +92,10 @@ class EngineFrameTest : public cClientTest {
     makeCurrent(mModule);
     startTracedDevice();
     startTracedSound(mFolder);
+    startInput();
     kEngine.start();
     kEngine.update();
+    kUIManager.mWindows.push_back(new cRecordingWindow("listed"));
   }
   // The calls of one main-loop pass: update, preparation and render.
   static Trace tracedPass() {
@@ -110,8 +131,11 @@ TEST_F(EngineFrameTest, APassThatIsNotFrameReadyRunsOnlyTheClockNetworkTasksAndS
   EXPECT_EQ(kTimer.mFrameReady, 0);
 }
 
+// The input update is its keyboard read, the user-interface update the layout of the listed window and its
+// render the drawing of both windows; the new window joins at the preparation, after the update.
 TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   cStepProbe probe;
+  kUIManager.addWindow(new cRecordingWindow("new"));
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
@@ -121,11 +145,12 @@ TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
   const auto [effectStep, particleStep] = probe.steps();
   EXPECT_FLOAT_EQ(effectStep, 0.03f);
   EXPECT_FLOAT_EQ(particleStep, 0.03f);
-  EXPECT_EQ(calls, concat(kEveryPass, {"cInputManager::update", "cUIManager::update", "cGame::update",
-                                       "sound.Listener::CommitDeferredSettings", "cUIManager::mergeNewWindows",
-                                       "scene.prepare", "device.Present", "device.Clear", "device.BeginScene",
-                                       "test.onRender(0)", "scene.render", "test.onRender(1)",
-                                       "cUIManager::render", "test.onRender(2)", "device.EndScene"}));
+  EXPECT_EQ(calls,
+            concat(kEveryPass, {"input Keyboard::GetDeviceState", "listed.layout", "cGame::update",
+                                "sound.Listener::CommitDeferredSettings", "scene.prepare", "device.Present",
+                                "device.Clear", "device.BeginScene", "test.onRender(0)", "scene.render",
+                                "test.onRender(1)", "listed.render", "new.render", "test.onRender(2)",
+                                "device.EndScene"}));
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
@@ -146,10 +171,12 @@ TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndRese
 
 TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheSceneIs) {
   kGame.debugSwitch(eDebugSwitch::kF7) = 1;
+  kUIManager.addWindow(new cRecordingWindow("new"));
   advance(30);
   const Trace calls = tracedPass();
-  for (const char* absent : {"cUIManager::update", "cUIManager::mergeNewWindows", "cUIManager::render"})
+  for (const char* absent : {"listed.layout", "listed.render", "new.render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), absent), 0) << absent;
+  EXPECT_EQ(kUIManager.mNewWindows.size(), 1u) << "merged";
   for (const char* present : {"scene.prepare", "scene.render"})
     EXPECT_EQ(std::count(calls.begin(), calls.end(), present), 1) << present;
 }
@@ -195,10 +222,11 @@ TEST_F(EngineFrameTest, TheEffectStepRunsBeforeTheParticleStep) {
 
 TEST_F(EngineTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
   cStepProbe probe;
+  startInput();
   kEngine.start();
   advance(500);
   const Trace calls = traced([] { kEngine.update(); });
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cInputManager::update"), 1);
+  EXPECT_GE(std::count(calls.begin(), calls.end(), "input Keyboard::GetDeviceState"), 1);
   EXPECT_EQ(probe.steps(), std::make_pair(0.0f, 0.0f));
 }
 
@@ -206,32 +234,57 @@ TEST_F(EngineTest, BeforeTheStartTheUpdateDoesNothing) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.update(), 1); }), Trace{});
 }
 
+// The devices start marked acquired (their first reads acquire them), so only the stop reaches them.
 TEST_F(EngineTest, StartAndStopTakeAndGiveBackTheInputOnce) {
+  startInput();
   EXPECT_EQ(traced([] {
               kEngine.start();
+              EXPECT_EQ(kInputManager.mActive, 1);
               kEngine.start();
               kEngine.stop();
+              EXPECT_EQ(kInputManager.mActive, 0);
               kEngine.stop();
             }),
-            Trace({"cInputManager::acquire", "cInputManager::unacquire"}));
+            Trace({"input Keyboard::Unacquire", "input Mouse::Unacquire"}));
 }
 
+// The loading animation's step also merges the new windows, so the new window is drawn in the same pass.
 TEST_F(EngineTest, TheLoadingPumpRunsAtMostEvery100MsAndDrawsOnlyTheLoadingScreen) {
   cTempWorkingDir folder;
   startTracedDevice();
   startTracedSound(folder);
+  startInput();
+  kEngine.start();
+  addRecordingWindows();
   advance(500);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace first = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
   EXPECT_EQ(first,
-            concat(kEveryPass,
-                   {"cInputManager::update", "cUIManager::update", "sound.Listener::CommitDeferredSettings",
-                    "cUIManager::advanceLoadingAnimation", "device.Present", "device.Clear",
-                    "device.BeginScene", "cUIManager::render", "device.EndScene"}));
+            concat(kEveryPass, {"input Keyboard::GetDeviceState", "input Keyboard::Acquire",
+                                "input Keyboard::GetDeviceState", "input Mouse::Acquire", "listed.layout",
+                                "sound.Listener::CommitDeferredSettings", "device.Present", "device.Clear",
+                                "device.BeginScene", "listed.render", "new.render", "device.EndScene"}));
   advance(99);
   EXPECT_EQ(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }), Trace{});
   advance(1);
   EXPECT_FALSE(traced([] { EXPECT_TRUE(kEngine.pumpFrame()); }).empty());
+}
+
+// A reset that keeps failing leaves the device lost: the pump goes on trying, and draws nothing meanwhile.
+TEST_F(EngineTest, WhileTheDeviceIsLostTheLoadingPumpDrawsNothing) {
+  startTracedDevice();
+  cDeviceFaults& faults = *d3d9DeviceFaults(kGraphicsHardware.mDevice);
+  faults.loseOnNextPresent();
+  faults.resetFailures = 100;
+  addRecordingWindows();
+  advance(500);
+  kEngine.pumpFrame();
+  ASSERT_EQ(kGraphicsHardware.mDeviceLost, 1);
+  advance(500);
+  const Trace calls = traced([] { EXPECT_TRUE(kEngine.pumpFrame()); });
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "device.TestCooperativeLevel"), 1);
+  for (const char* absent : {"listed.render", "new.render", "device.BeginScene", "device.EndScene"})
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), absent), 0) << absent;
 }
 
 TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
@@ -246,17 +299,11 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The sound device is made first. The graphics device, the textures, the objects archive and the fonts are
-// real and leave no trace; the start-order test finds them in the log instead.
-const Trace kStartOrder = {"DirectSoundCreate8",
-                           "cPhysics::init",
-                           "cUIManager::init",
-                           "cInputManager::init",
-                           "cUIManager::showLoadingScreen(true)",
-                           "cItemManager::loadItemDefinitions",
-                           "cAnimationManager::load",
-                           "cGame::init",
-                           "cModuleStartup::activate"};
+// The sound device is made first. The graphics device, the textures, the objects archive, the fonts, the
+// scene, the user interface and the input are real and leave no trace; the start-order test finds them in the
+// log.
+const Trace kStartOrder = {"DirectSoundCreate8",      "cPhysics::init", "cItemManager::loadItemDefinitions",
+                           "cAnimationManager::load", "cGame::init",    "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -290,7 +337,15 @@ TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_LT(position(lightmapPack), position(archive));
   EXPECT_LT(position(archive), position(font));
   EXPECT_LT(position(font), position("yazı modülü aktif"));
+  EXPECT_LT(position("sahne yönetim modülü aktif"), position("kullanıcı arabirimi modülü aktif"));
+  EXPECT_LT(position("kullanıcı arabirimi modülü aktif"), position("tuş veri giriş modülü aktif"));
+  EXPECT_LT(position("tuş veri giriş modülü aktif"), position("animasyon yöneticisi aktif"));
   EXPECT_TRUE(kTextureManager.isLoaderRunning());
+  // The loading screen shows from the end of the input's start on.
+  ASSERT_NE(kUIManager.mLoadingBackdrop, nullptr);
+  EXPECT_TRUE(kUIManager.mLoadingBackdrop->mVisible);
+  EXPECT_EQ(kUIManager.mWindows.back(), kUIManager.mLoadingAnimation);
+  EXPECT_NE(kInputManager.mKeyboard, nullptr);
   // The firewall registration comes after the game logic, before the banner.
   EXPECT_LT(logged("oyun mantığı modülü aktif"),
             logged("NOT: uyumlu bir güvenlik duvarı yazılımı saptanmadı"));
@@ -308,18 +363,34 @@ TEST_F(EngineTest, WithoutSoundTheEngineStartsSilently) {
 }
 
 struct cFatalModule {
-  const char* entry;
+  const char* test;  // the test's name
   const char* name;  // as the log names it
+  // Makes the module fail; returns the last entry of the start order that is traced.
+  const char* (*fail)(cTempWorkingDir& dir);
 };
 
-class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {};
+const char* failScaffold(const char* entry) {
+  cScaffoldTrace::failEntry(entry);
+  return entry;
+}
+
+class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {
+ protected:
+  void SetUp() override {
+    cClientTest::SetUp();
+    writeCursorFiles(mDir);
+    kThisPlatform.mMainWindow = standInMainWindow();
+  }
+  cTempWorkingDir mDir;
+};
 
 TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
-  const auto [entry, name] = GetParam();
-  cScaffoldTrace::failEntry(entry);
+  const cFatalModule& module = GetParam();
+  const std::string lastTraced = module.fail(mDir);
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  const auto failed = std::find(kStartOrder.begin(), kStartOrder.end(), entry);
+  const auto failed = std::find(kStartOrder.begin(), kStartOrder.end(), lastTraced);
   EXPECT_EQ(calls, Trace(kStartOrder.begin(), failed + 1));
+  const char* name = module.name;
   const std::string line = std::string("Hata: ") + name + " başlatılamadı";
   ASSERT_NE(logged(line), nullptr);
   EXPECT_EQ(logged(line)->colour, kLogError);
@@ -331,16 +402,26 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(FatalModules, EngineStartFailure,
-                         ::testing::Values(cFatalModule{"cPhysics::init", "fizik modülü"},
-                                           cFatalModule{"cUIManager::init", "kullanıcı arabirimi modülü"},
-                                           cFatalModule{"cInputManager::init", "tuş veri giriş modülü"},
-                                           cFatalModule{"cAnimationManager::load", "animasyon yöneticisi"},
-                                           cFatalModule{"cGame::init", "oyun mantığı modülü"}),
-                         [](const ::testing::TestParamInfo<cFatalModule>& info) {
-                           std::string name = info.param.entry;
-                           return name.substr(0, name.find(':'));
-                         });
+// The user interface fails without one of its cursors, the input without DirectInput.
+INSTANTIATE_TEST_SUITE_P(
+    FatalModules, EngineStartFailure,
+    ::testing::Values(cFatalModule{"Physics", "fizik modülü",
+                                   [](cTempWorkingDir&) { return failScaffold("cPhysics::init"); }},
+                      cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
+                                   [](cTempWorkingDir& dir) {
+                                     std::filesystem::remove(dir.path() / "base/ui/cursor_grab.dds");
+                                     return "cPhysics::init";
+                                   }},
+                      cFatalModule{"Input", "tuş veri giriş modülü",
+                                   [](cTempWorkingDir&) {
+                                     dinputTestControl().createResult = DIERR_NOTINITIALIZED;
+                                     return "cPhysics::init";
+                                   }},
+                      cFatalModule{"Animation", "animasyon yöneticisi",
+                                   [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }},
+                      cFatalModule{"Game", "oyun mantığı modülü",
+                                   [](cTempWorkingDir&) { return failScaffold("cGame::init"); }}),
+    [](const ::testing::TestParamInfo<cFatalModule>& info) { return std::string(info.param.test); });
 
 // Only the graphics failure tells the player in a box.
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
@@ -366,6 +447,8 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   makeCurrent(module);
   startTracedDevice();
   startTracedSound(folder);
+  startInput();
+  kEngine.start();
   kTextureManager.start();
   ASSERT_TRUE(kFontManager.init());
   // When the device goes, the texture loader has stopped and the fonts are still there.
@@ -376,8 +459,9 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
-            Trace({"task", "sound.Buffer::Stop", "test.deactivate", "cInputManager::shutdown", "cPhysics::shutdown",
-                   "device lost signal, loader stopped, fonts open"}));
+            Trace({"task", "sound.Buffer::Stop", "test.deactivate", "input Keyboard::Unacquire",
+                   "input Mouse::Unacquire", "input Keyboard::Release", "input Mouse::Release",
+                   "cPhysics::shutdown", "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);

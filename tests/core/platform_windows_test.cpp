@@ -102,18 +102,22 @@ TEST_F(PlatformWindowsTest, MenuKeysCloseTheMenuAndCursorMessagesHideTheSystemCu
 }
 
 TEST_F(PlatformWindowsTest, ActivationTakesTheInputOnlyInFullScreen) {
+  startInput();
+  kInputManager.unacquire();
   EXPECT_EQ(traced([&] {
               cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_ACTIVE, 0);
               cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_INACTIVE, 0);
             }),
             Trace({"test.message 6", "test.message 6"}));
+  EXPECT_EQ(kInputManager.mActive, 0);
   kGraphicsHardware.setFullScreen(true);
-  EXPECT_EQ(
-      traced([&] {
-        cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_ACTIVE, 0);
-        cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_INACTIVE, 0);
-      }),
-      Trace({"test.message 6", "cInputManager::acquire", "test.message 6", "cInputManager::unacquire"}));
+  EXPECT_EQ(traced([&] {
+              cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_ACTIVE, 0);
+              EXPECT_EQ(kInputManager.mActive, 1);
+              cThisPlatform::mainWindowProc(mMain, WM_ACTIVATE, WA_INACTIVE, 0);
+            }),
+            Trace({"test.message 6", "input Keyboard::Acquire", "input Mouse::Acquire", "test.message 6",
+                   "input Keyboard::Unacquire", "input Mouse::Unacquire"}));
 }
 
 TEST_F(WindowCreationTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginInFullScreen) {

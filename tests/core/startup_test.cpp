@@ -23,6 +23,7 @@
 #include "platform/system/accessibility.h"
 #include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_files.h"
 #include "zenthara_settings.h"
 
 namespace {
@@ -77,6 +78,7 @@ class StartupTest : public cClientTest {
  protected:
   void SetUp() override {
     cClientTest::SetUp();
+    writeCursorFiles(mDir);
     resetAccessibilityRecords();
     cSystemFacts& facts = systemFacts();
     facts.postLauncherEvent = [this](const char* name) {
@@ -167,8 +169,9 @@ TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheR
   // The quit: module none, then the shutdown, the classes and the instance lock.
   const size_t quit = position("log WM_QUIT received");
   ASSERT_LT(quit, mTrace.size());
-  EXPECT_LT(quit, position("cInputManager::unacquire"));
-  EXPECT_LT(position("cInputManager::unacquire"), position("cFontManager::shutdown"));
+  EXPECT_LT(quit, position("input Keyboard::Unacquire"));
+  EXPECT_LT(position("input Keyboard::Unacquire"), position("input Keyboard::Release"));
+  EXPECT_LT(position("input Keyboard::Release"), position("release svcmux"));
   EXPECT_EQ(mTrace.back(), "release svcmux");
   EXPECT_FALSE(kCrashHandler.isInstalled());  // unloaded with the window classes
   EXPECT_TRUE(mDir.exists("base/zenthara_oyun.html"));

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "data_set.h"
+#include "platform/system/named_objects.h"
 #include "process.h"
 
 namespace {
@@ -29,7 +31,8 @@ class StartupProcessTest : public ::testing::Test {
     char pattern[] = "/tmp/zenthara-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     mFolder = pattern;
-    fs::create_directories(mFolder + "/base");
+    // The client runs on the sample data set, as in play.sh.
+    buildDataSet(mFolder);
     fs::create_directories(mFolder + "/run");
     fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
@@ -195,7 +198,6 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
 }
 
 TEST_F(StartupProcessTest, OnTheSampleDataTheLoginMusicPlaysThroughTheMixer) {
-  fs::copy(ZENTHARA_SAMPLE_DIR "/base", mFolder + "/base", fs::copy_options::recursive);
   useDisplay();
   // OpenAL Soft's wave output records what the mixer plays.
   const std::string sound = mFolder + "/sound.wav";
@@ -225,7 +227,6 @@ TEST_F(StartupProcessTest, OnTheSampleDataTheLoginMusicPlaysThroughTheMixer) {
 }
 
 TEST_F(StartupProcessTest, WithoutASoundDeviceTheClientRunsSilent) {
-  fs::copy(ZENTHARA_SAMPLE_DIR "/base", mFolder + "/base", fs::copy_options::recursive);
   useDisplay();
   // A driver list OpenAL Soft has none of: no device can be opened.
   std::erase(mEnv, std::string("ALSOFT_DRIVERS=null"));

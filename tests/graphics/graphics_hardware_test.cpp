@@ -361,8 +361,7 @@ TEST_F(GraphicsHardware, TheResetSendsThePointCursorAgainThroughAnotherOne) {
   EXPECT_EQ(cursors[0]->args[2], d3dArg(attack));
   EXPECT_EQ(cursors[1]->args[2], d3dArg(point));
   EXPECT_EQ(kUIManager.mCurrentCursor, point);
-  point->Release();
-  attack->Release();
+  // The manager holds both cursors now; the fixture's reset releases them.
 }
 
 TEST_F(GraphicsHardware, UnknownLostStatesAreLoggedAndADeviceThatRecoversOnItsOwnIsResetToo) {

@@ -23,6 +23,12 @@ class Material : public cGraphicsTest {
     for (int i = 0; i < kPixelShaderCount; ++i)
       kSceneManager.mShaders.mPixel[i] = fakeShader<IDirect3DPixelShader9>(i, 0x200);
   }
+  // The fakes are no device objects: the reset must not release them.
+  void TearDown() override {
+    for (auto& shader : kSceneManager.mShaders.mVertex) shader = nullptr;
+    for (auto& shader : kSceneManager.mShaders.mPixel) shader = nullptr;
+    cGraphicsTest::TearDown();
+  }
   static bool hasPair(const cMaterial& material, eVertexShader vertex, ePixelShader pixel) {
     return material.mVertexShader == kSceneManager.mShaders.vertex(vertex) &&
            material.mPixelShader == kSceneManager.mShaders.pixel(pixel);

@@ -31,6 +31,7 @@ class cSceneTest : public cGraphicsTest {
 
   // The globals are as constructed (the graphics fixture resets them); the scene gets the tests' view.
   static void resetScene() {
+    kGame.mPlayer = nullptr;  // a test's player may be gone already
     kSceneManager.clear();
     kSceneManager.mCamera.setViewport(0, 0, 1024, 768, 50, 3, 3000);
     kSceneManager.mViewport = {0, 0, 1024, 768, 0.0f, 1.0f};

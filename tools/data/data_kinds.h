@@ -14,3 +14,5 @@ void addParticleData(cDataSet& data);
 void addTextureData(cDataSet& data);
 void addFontData(cDataSet& data);
 void addShaderData(cDataSet& data);
+void addInterfaceSkin(cDataSet& data);
+void addInterfacePictures(cDataSet& data);

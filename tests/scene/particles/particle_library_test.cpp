@@ -203,7 +203,9 @@ TEST_F(ParticleLibrary, ASystemTakesItsTemplateScaledByTheModifiersWithOneFixedI
   t.mDepthBias = 0.5f;
   t.mHeadingCamera = false;
   t.mVelocityGenerator = {"sphere", "1 1"};
-  gameParticleMods() = {2.0f, 0.5f, 0.5f};
+  gameParticleMod(eParticleMod::kMaxParticles) = 2.0f;
+  gameParticleMod(eParticleMod::kCreationRate) = 0.5f;
+  gameParticleMod(eParticleMod::kParticleCount) = 0.5f;
   const struct { int32_t count, births; } counts[] = {{10, 5}, {1, 1}, {-1, -1}, {0, 0}, {3, 1}};
   for (const auto& c : counts) {
     t.mParticleCount = c.count;
@@ -223,7 +225,7 @@ TEST_F(ParticleLibrary, ASystemTakesItsTemplateScaledByTheModifiersWithOneFixedI
     EXPECT_EQ(system->mEmitter.mDestinationGenerator, nullptr);
   }
   // Systems of one template draw their intervals apart.
-  gameParticleMods() = {};
+  gameParticleMod(eParticleMod::kMaxParticles) = 1.0f;
   std::unique_ptr<cParticleSystem> a(systemOf(t)), b(systemOf(t));
   EXPECT_NE(a->mEmitter.mIntervalRange.mMin, b->mEmitter.mIntervalRange.mMin);
 }

@@ -1,0 +1,286 @@
+// The user-interface batch and render on the recording device: one draw per run of one texture, what adds
+// nothing, the device buffer's limit and the command arrays' limit, the flush without a device buffer, the
+// render order, the statistics overlay's toggle and lines, the loading screen and its animation, the cursors
+// and the vertex buffer's device listeners.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include "platform/dinput/dinput.h"
+#include "ui/windows/framed_windows.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace ui_test;
+
+class RenderTest : public cUITest {
+ protected:
+  void SetUp() override {
+    cUITest::SetUp();
+    const D3DVERTEXELEMENT9 screen[] = {
+        {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+        {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        {0, 20, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END(),
+    };
+    ASSERT_EQ(mDevice->CreateVertexDeclaration(screen, &kSceneManager.mDeclarations[kDeclScreen]), D3D_OK);
+    calls().clear();
+  }
+  void TearDown() override {
+    kSceneManager.mDeclarations[kDeclScreen]->Release();
+    kSceneManager.mDeclarations[kDeclScreen] = nullptr;
+    cUITest::TearDown();
+  }
+  // The primitive counts of the flush's draws.
+  std::vector<uint64_t> draws() {
+    std::vector<uint64_t> counts;
+    for (const cD3DCall* call : calls().find("DrawPrimitive")) counts.push_back(call->args[2]);
+    return counts;
+  }
+  static void quads(int count, float x = 0) {
+    for (int i = 0; i < count; ++i) kUIManager.drawQuad(0, 0, 0.1f, 0.1f, x, 0, 4, 4, 0xFFFFFFFF);
+  }
+};
+
+TEST_F(RenderTest, GlyphsOfOneAtlasDrawInOneCall) {
+  const cFontPtr& font = kFontManager.mVerdana10;
+  std::vector<cGlyph> glyphs;
+  font->measureText(L"Ayarlar ve kullanıcı arabirimi", glyphs);
+  cRect rect;
+  rect.set(0, 20, 1000, 20);
+  font->drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
+  kUIManager.flush_render();
+  EXPECT_EQ(draws(), std::vector<uint64_t>{2 * glyphs.size()});
+  EXPECT_EQ(kUIManager.lastFlushDraws(), 1u);
+  EXPECT_EQ(calls().count("VertexBuffer::Lock"), calls().count("VertexBuffer::Unlock"));
+  EXPECT_EQ(kUIManager.mCommandCount, 0u);
+}
+
+TEST_F(RenderTest, NothingInvisibleIsAddedAndTextureChangesWithoutVerticesDrawNothing) {
+  kUIManager.fillRect(0, 0, 10, 10, 0x00FFFFFF);
+  kUIManager.fillTriangle(0, 0, 10, 10, 0x00FFFFFF);
+  kUIManager.drawQuad(0, 0, 1, 1, 0, 0, 10, 10, 0x00FFFFFF);
+  EXPECT_EQ(kUIManager.mCommandCount, 0u) << "not even a texture command";
+  kUIManager.setTexture(skin());
+  kUIManager.setTexture(kFontManager.mVerdana9->mAtlas);
+  kUIManager.fillRect(0, 0, 10, 10, 0xFF00FF00);
+  kUIManager.flush_render();
+  EXPECT_EQ(draws(), std::vector<uint64_t>{2});
+}
+
+TEST_F(RenderTest, EachRunOfOneTextureIsOneDrawWithItsStageState) {
+  kUIManager.setTexture(skin());
+  quads(3);
+  kUIManager.fillRect(0, 0, 10, 10, 0xFF00FF00);
+  kUIManager.fillTriangle(0, 0, 8, 8, 0x7F000000);
+  kUIManager.setTexture(skin());
+  quads(1);
+  kUIManager.flush_render();
+  EXPECT_EQ(draws(), (std::vector<uint64_t>{6, 3, 2}));
+  const auto colourOps = calls().find("SetTextureStageState", {0, D3DTSS_COLOROP});
+  ASSERT_EQ(colourOps.size(), 4u);
+  EXPECT_EQ(colourOps[0]->args[2], D3DTOP_MODULATE);
+  EXPECT_EQ(colourOps[1]->args[2], D3DTOP_DISABLE) << "untextured runs draw the vertex colour";
+  EXPECT_EQ(colourOps[3]->args[2], D3DTOP_MODULATE) << "and stage 0 modulates again after the flush";
+  // The flush's states.
+  EXPECT_EQ(calls().count("SetVertexDeclaration", {d3dArg(kSceneManager.mDeclarations[kDeclScreen])}), 1u);
+  EXPECT_EQ(calls().count("SetStreamSource", {0, d3dArg(kUIManager.mVertexBuffer.mBuffer), 0, 28}), 1u);
+  EXPECT_EQ(calls().find("VertexBuffer::Lock").front()->args[3], D3DLOCK_DISCARD);
+  EXPECT_EQ(calls().count("SetRenderState", {D3DRS_ZENABLE, 0}), 1u);
+  EXPECT_EQ(calls().find("SetRenderState", {D3DRS_ZENABLE}).back()->args[1], 1u)
+      << "z is on again afterwards";
+  EXPECT_EQ(calls().count("SetRenderState", {D3DRS_SHADEMODE, D3DSHADE_FLAT}), 1u);
+  EXPECT_EQ(calls().count("SetSamplerState", {0, D3DSAMP_MINFILTER, D3DTEXF_POINT}), 1u);
+}
+
+TEST_F(RenderTest, ARunLongerThanTheDeviceBufferIsDrawnInWholeTriangles) {
+  kUIManager.setTexture(skin());
+  quads(11000);  // 66000 vertices
+  kUIManager.flush_render();
+  const std::vector<uint64_t> counts = draws();
+  ASSERT_EQ(counts.size(), 2u);
+  EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), uint64_t{0}), 22000u);
+  for (uint64_t triangles : counts) EXPECT_LE(triangles * 3, cUIManager::kBufferVertices);
+}
+
+TEST_F(RenderTest, AFullCommandListIsFlushedAndTheTextureCarriesOn) {
+  kUIManager.setTexture(skin());
+  quads(25000);  // more commands than the list holds
+  EXPECT_FALSE(draws().empty()) << "flushed on the way";
+  EXPECT_LT(kUIManager.mCommandCount, cUIManager::kMaxCommandCodes);
+  const std::vector<cBatchCommand> rest = batchCommands();
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest[0].code, kUICommandTexture);
+  EXPECT_EQ(rest[0].texture, skin().getTexture());
+  kUIManager.flush_render();
+  const std::vector<uint64_t> counts = draws();
+  EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), uint64_t{0}), 50000u);
+  // Fills take two codes each (their texture command and their quad), so the list can end mid-command.
+  calls().clear();
+  for (int i = 0; i < 15000; ++i) kUIManager.fillRect(0, 0, 2, 2, 0xFF00FF00);
+  kUIManager.flush_render();
+  const std::vector<uint64_t> fills = draws();
+  EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), uint64_t{0}), 30000u);
+}
+
+TEST_F(RenderTest, WithoutTheDeviceBufferTheFlushOnlyEmptiesTheBatch) {
+  kUIManager.onDeviceLost();
+  EXPECT_EQ(kUIManager.mVertexBuffer.mBuffer, nullptr);
+  kUIManager.fillRect(0, 0, 10, 10, 0xFFFFFFFF);
+  kUIManager.flush_render();
+  EXPECT_EQ(kUIManager.mCommandCount, 0u);
+  EXPECT_EQ(calls().count("VertexBuffer::Lock"), 0u);
+  EXPECT_TRUE(draws().empty());
+  kUIManager.onDeviceReset();
+  ASSERT_NE(kUIManager.mVertexBuffer.mBuffer, nullptr);
+  EXPECT_EQ(calls().count("EvictManagedResources"), 1u);
+  kUIManager.onDeviceReset();
+  EXPECT_EQ(calls().count("CreateVertexBuffer"), 1u) << "a buffer that exists is kept";
+  kUIManager.fillRect(0, 0, 10, 10, 0xFFFFFFFF);
+  kUIManager.flush_render();
+  EXPECT_EQ(draws().size(), 1u);
+}
+
+// Windows in list order (the dragged one last), then the tooltip; F5 hides the windows. Each window has a
+// picture of its own, so the order shows in the textures the draws take.
+TEST_F(RenderTest, TheRenderDrawsTheWindowsThenTheTooltipThenTheDraggedWindow) {
+  parkWindows();  // the standard ones are drawn like any other; leave them out here
+  std::vector<IDirect3DBaseTexture9*> pictures;
+  auto pictured = [&](float x) {
+    cWindow* window = topWindow(x, 0, 10, 10);
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(mDevice->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+              D3D_OK);
+    cTextureRef picture;
+    picture.createFromTexture(texture, 4, 4, D3DFMT_A8R8G8B8);
+    window->setTexture(picture);
+    pictures.push_back(texture);
+    return window;
+  };
+  cWindow* first = pictured(0);
+  cWindow* dragged = pictured(20);
+  cWindow* last = pictured(40);
+  kUIManager.mDragWindow = dragged;
+  kUIManager.beginTooltip(last);
+  kUIManager.mTooltipWindow->setTexture(skin());
+  kUIManager.addTooltipLine(L"ipucu", 0xFFFFFFFF, nullptr);
+  auto drawnTextures = [&] {
+    std::vector<IDirect3DBaseTexture9*> textures;
+    for (const cD3DCall* call : calls().find("SetTexture", {0}))
+      if (call->args[1]) textures.push_back(reinterpret_cast<IDirect3DBaseTexture9*>(call->args[1]));
+    calls().clear();
+    kRenderStateCache.setTexture(0, nullptr);  // the next render sets every texture again
+    return textures;
+  };
+  kUIManager.render();
+  EXPECT_EQ(drawnTextures(),
+            (std::vector<IDirect3DBaseTexture9*>{pictures[0], pictures[2], skin().getTexture(),
+                                                 kFontManager.mVerdana9->mAtlas.getTexture(), pictures[1]}));
+  kGame.debugSwitch(eDebugSwitch::kF5) = 1;
+  kUIManager.render();
+  EXPECT_EQ(drawnTextures(),
+            (std::vector<IDirect3DBaseTexture9*>{skin().getTexture(),
+                                                 kFontManager.mVerdana9->mAtlas.getTexture(), pictures[1]}));
+  kUIManager.mDragWindow = nullptr;
+  (void)first;
+}
+
+TEST_F(RenderTest, F10ReleasedTogglesTheStatisticsOverlay) {
+  auto setF10 = [](bool previous, bool now) {
+    kInputManager.mPrevKeys[DIK_F10] = previous ? 0x80 : 0;
+    kInputManager.mKeys[DIK_F10] = now ? 0x80 : 0;
+    kUIManager.update();
+  };
+  parkWindows();
+  kGame.debugSwitch(eDebugSwitch::kF5) = 1;  // no windows: only the overlay is drawn
+  setF10(true, false);
+  ASSERT_EQ(kUIManager.mShowStatistics, 1);
+  setF10(false, true);
+  setF10(true, true);
+  EXPECT_EQ(kUIManager.mShowStatistics, 1) << "pressing and holding do not toggle";
+  calls().clear();
+  kUIManager.render();
+  EXPECT_EQ(draws().size(), 1u) << "the ten lines are one run of the 9-point font";
+  setF10(true, false);
+  EXPECT_EQ(kUIManager.mShowStatistics, 0);
+  calls().clear();
+  kUIManager.render();
+  EXPECT_TRUE(draws().empty());
+}
+
+TEST_F(RenderTest, TheLoadingScreenShowsItsWindowsOnTopAndItsBarFillsFromTheLeft) {
+  kUIManager.showLoadingScreen(true);
+  const std::vector<cWindow*> expected = {kUIManager.mLoadingBackdrop, kUIManager.mLoadingLogo,
+                                          kUIManager.mLoadingBarFrame, kUIManager.mLoadingBar,
+                                          kUIManager.mLoadingLabel,    kUIManager.mLoadingAnimation};
+  const std::vector<cWindow*> top(kUIManager.mWindows.end() - 6, kUIManager.mWindows.end());
+  EXPECT_EQ(top, expected);
+  for (cWindow* window : expected) EXPECT_TRUE(window->mVisible);
+  struct cProgress {
+    float from, to, value, width;
+  };
+  for (const cProgress& p :
+       {cProgress{0, 100, 50, 137}, cProgress{3, 3, 1, 0}, cProgress{0, 10, 10, 274},
+        cProgress{10, 20, 10, 274}, cProgress{0, 10, 25, 274}, cProgress{0, 10, -5, 0}}) {
+    kUIManager.setLoadingProgress(p.from, p.to, p.value);
+    const cWindow& bar = *kUIManager.mLoadingBar;
+    EXPECT_FLOAT_EQ(bar.width(), p.width) << p.from << " " << p.to << " " << p.value;
+    EXPECT_EQ(bar.mRect.x, (1024 - 274) / 2.0f);
+    EXPECT_EQ(bar.mRect.y, 768 - 79.0f);
+    EXPECT_FLOAT_EQ(bar.mTexCoords[cWindow::kTopRight], (5 + p.width) / 1024.5f) << "the picture is revealed";
+  }
+  kUIManager.showLoadingScreen(false);
+  for (cWindow* window : expected) EXPECT_FALSE(window->mVisible);
+}
+
+TEST_F(RenderTest, TheLoadingAnimationRunsThroughItsFortyPicturesAndStartsAgain) {
+  const std::vector<uint8_t> frame =
+      imagewriters::encodeDds(imagewriters::cRgbaImage(4, 4), imagewriters::DdsFormat::A8R8G8B8);
+  for (int i = 535; i <= 574; ++i)
+    mDir.write("base/ui/load_anim/gobi0" + std::to_string(i) + ".dds",
+               std::string(frame.begin(), frame.end()));
+  std::vector<std::wstring> shown;
+  for (int step = 0; step < 41; ++step) {
+    kUIManager.advanceLoadingAnimation();
+    shown.push_back(kUIManager.mLoadingAnimation->mTexture.getName());
+  }
+  EXPECT_EQ(shown[0], L"ui\\load_anim\\gobi0535.dds");
+  EXPECT_EQ(shown[39], L"ui\\load_anim\\gobi0574.dds");
+  EXPECT_EQ(shown[40], L"ui\\load_anim\\gobi0535.dds");
+  // It also lets new windows join.
+  auto* window = new cWindow;
+  kUIManager.addWindow(window);
+  kUIManager.advanceLoadingAnimation();
+  EXPECT_EQ(kUIManager.mWindows.back(), window);
+}
+
+TEST_F(RenderTest, TheCursorsAreLoadedOnceAndSentOnlyWhenTheyChange) {
+  EXPECT_EQ(kUIManager.mCurrentCursor, kUIManager.mCursorPoint);
+  for (IDirect3DSurface9* cursor :
+       {kUIManager.mCursorAttack, kUIManager.mCursorPoint, kUIManager.mCursorInteract, kUIManager.mCursorGrab,
+        kUIManager.mCursorTalk, kUIManager.mCursorFriend, kUIManager.mCursorUseable})
+    ASSERT_NE(cursor, nullptr);
+  kUIManager.setCursor(kUIManager.mCursorPoint);
+  EXPECT_EQ(calls().count("SetCursorProperties"), 0u);
+  kUIManager.setCursor(kUIManager.mCursorAttack);
+  EXPECT_EQ(calls().count("SetCursorProperties", {0, 0, d3dArg(kUIManager.mCursorAttack)}), 1u);
+  cD3D9CursorState state;
+  ASSERT_TRUE(d3d9CursorState(mDevice, state));
+  EXPECT_EQ(state.width, 32u);
+  EXPECT_EQ(state.pixels[0], 0xFF00FF00u) << "the attack cursor's own picture";
+}
+
+TEST_F(RenderTest, AMissingCursorFailsTheStartButTheOtherStepsStillRun) {
+  kUIManager.reset();
+  std::filesystem::remove(mDir.path() / "base/ui/cursor_talk.dds");
+  EXPECT_FALSE(kUIManager.init());
+  EXPECT_EQ(kUIManager.mCursorTalk, nullptr);
+  EXPECT_NE(kUIManager.mCursorPoint, nullptr);
+  EXPECT_NE(kUIManager.mLogWindow, nullptr);
+  EXPECT_NE(kUIManager.mVertexBuffer.mBuffer, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The two interface atlases "ui\userinterface.dds" and "ui\userinterface2.dds" (1024 x 1024): every piece
+// the windows cut out of them, from one table of named rectangles, in one style: dark slate panels framed in
+// bronze, red caption bars, gold and coloured details. Later windows add their rows to the table.
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "data_kinds.h"
+#include "data_set.h"
+#include "painter.h"
+
+namespace {
+
+using imagewriters::cRgbaImage;
+
+constexpr cColour kSlate{38, 41, 50, 236};
+constexpr cColour kBronze{156, 114, 56, 255};
+constexpr cColour kBronzeLight{224, 186, 112, 255};
+constexpr cColour kBronzeDark{64, 44, 20, 255};
+constexpr cColour kCaptionRed{128, 30, 32, 245};
+constexpr cColour kNight{14, 15, 20, 225};
+constexpr cColour kSilver{190, 196, 206, 255};
+constexpr cColour kGold{238, 196, 72, 255};
+constexpr cColour kWhite{255, 255, 255, 255};
+
+enum class eAtlas { kFirst, kSecond };
+
+using Painter = std::function<void(cCanvas& canvas, int x, int y, int w, int h)>;
+
+struct cSkinPiece {
+  const char* name;
+  eAtlas atlas;
+  int x, y, w, h;
+  Painter paint;
+};
+
+// Which sides of a 16 x 16 tile are the panel's outside, by its place in a 3 x 3 panel.
+struct cSides {
+  bool left, top, right, bottom;
+};
+cSides sidesOf(int column, int row) { return {column == 0, row == 0, column == 2, row == 2}; }
+
+// One tile of a framed panel: a dark outer line, a bronze band lit from the top left, a light inner line, the
+// panel colour inside; corners get a rivet. Edges look the same all along, so tiles repeat seamlessly.
+void panelTile(cCanvas& c, int x, int y, int w, int h, cSides sides, cColour inside, cColour band,
+               int thickness) {
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      int d = 1000;
+      bool lit = false;
+      if (sides.left && i < d) d = i, lit = true;
+      if (sides.top && j < d) d = j, lit = true;
+      if (sides.right && w - 1 - i < d) d = w - 1 - i, lit = false;
+      if (sides.bottom && h - 1 - j < d) d = h - 1 - j, lit = false;
+      cColour colour = inside;
+      if (d == 0)
+        colour = kBronzeDark;
+      else if (d < thickness - 1)
+        colour = lit ? band.shade(1.15f) : band.shade(0.8f);
+      else if (d == thickness - 1)
+        colour = lit ? kBronzeLight : kBronzeDark.shade(1.4f);
+      else if ((i + j) % 8 == 0)
+        colour = inside.shade(1.12f);  // a faint weave that repeats every 8 pixels
+      c.set(x + i, y + j, 1, 1, colour);
+    }
+  const bool corner = (sides.left || sides.right) && (sides.top || sides.bottom);
+  if (corner) {
+    const float cx = x + (sides.left ? 5.5f : w - 5.5f), cy = y + (sides.top ? 5.5f : h - 5.5f);
+    c.disc(cx, cy, 2.6f, kBronzeDark);
+    c.disc(cx - 0.4f, cy - 0.4f, 1.8f, kBronzeLight);
+  }
+}
+
+Painter gridTile(int column, int row) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    panelTile(c, x, y, w, h, sidesOf(column, row), kSlate, kBronze, 4);
+  };
+}
+
+Painter tooltipTile(int column, int row) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    panelTile(c, x, y, w, h, sidesOf(column, row), kNight, kBronze.shade(0.9f), 3);
+  };
+}
+
+// The caption bar under the top border: from the panel's left corner, along the top, and its rounded end.
+enum class eCaption { kStart, kBar, kEnd };
+Painter captionTile(eCaption part) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    panelTile(c, x, y, w, h, {part == eCaption::kStart, true, false, false}, kSlate, kBronze, 4);
+    const int left = part == eCaption::kStart ? 4 : 0;
+    const int right = part == eCaption::kEnd ? w - 6 : w;
+    c.verticalGradient(x + left, y + 4, right - left, h - 5, kCaptionRed.shade(1.3f),
+                       kCaptionRed.shade(0.75f));
+    if (part == eCaption::kEnd) c.disc(x + right - 0.5f, y + 9.5f, 5.5f, kCaptionRed.shade(0.9f));
+    c.fill(x + left, y + h - 1, right - left, 1, kBronzeDark);
+  };
+}
+
+// The top-right corner with its close button: 16 pixels of top edge, then the corner holding a red X button.
+void closeBox(cCanvas& c, int x, int y, int w, int h) {
+  panelTile(c, x, y, 16, h, {false, true, false, false}, kSlate, kBronze, 4);
+  panelTile(c, x + 16, y, w - 16, h, {false, true, true, false}, kSlate, kBronze, 4);
+  const int bx = x + w - 15, by = y + 3;
+  c.fill(bx, by, 11, 11, kCaptionRed);
+  c.bevel(bx, by, 11, 11, kCaptionRed.shade(1.6f), kBronzeDark);
+  c.line(bx + 3, by + 3, bx + 8, by + 8, 1.6f, kWhite);
+  c.line(bx + 8, by + 3, bx + 3, by + 8, 1.6f, kWhite);
+}
+
+// The edit field: a dark recess with a lit lower edge; 6-pixel caps at both ends of its 32 pixels.
+void textField(cCanvas& c, int x, int y, int w, int h) {
+  c.set(x, y, w, h, kNight);
+  c.fill(x + 1, y, w - 2, 1, kBronzeDark);
+  c.fill(x + 1, y + h - 1, w - 2, 1, kBronze);
+  c.fill(x, y + 1, 1, h - 2, kBronzeDark);
+  c.fill(x + w - 1, y + 1, 1, h - 2, kBronze);
+  c.fill(x + 1, y + 1, w - 2, 1, kNight.shade(0.5f));
+}
+
+void roundButton(cCanvas& c, int x, int y, int w, int h, cColour colour) {
+  c.disc(x + w / 2.0f, y + h / 2.0f, w / 2.0f - 0.5f, kBronzeDark);
+  c.disc(x + w / 2.0f, y + h / 2.0f, w / 2.0f - 1.5f, colour);
+  c.disc(x + w / 2.0f - 1.5f, y + h / 2.0f - 2.0f, w / 4.0f, colour.shade(1.35f).withAlpha(120));
+}
+
+void okButton(cCanvas& c, int x, int y, int w, int h) {
+  roundButton(c, x, y, w, h, {44, 140, 56, 255});
+  c.line(x + 4.0f, y + 8.5f, x + 7.0f, y + 11.5f, 1.8f, kWhite);
+  c.line(x + 7.0f, y + 11.5f, x + 12.0f, y + 4.5f, 1.8f, kWhite);
+}
+
+void cancelButton(cCanvas& c, int x, int y, int w, int h) {
+  roundButton(c, x, y, w, h, kCaptionRed.shade(1.2f));
+  c.line(x + 5.0f, y + 5.0f, x + 11.0f, y + 11.0f, 1.8f, kWhite);
+  c.line(x + 11.0f, y + 5.0f, x + 5.0f, y + 11.0f, 1.8f, kWhite);
+}
+
+void envelope(cCanvas& c, int x, int y, int w, int h) {
+  c.fill(x + 1, y + 3, w - 2, h - 6, {236, 226, 196, 255});
+  c.frame(x + 1, y + 3, w - 2, h - 6, 1, kBronzeDark);
+  c.line(x + 1.5f, y + 3.5f, x + w / 2.0f, y + h / 2.0f + 1.0f, 1.0f, kBronzeDark);
+  c.line(x + w - 1.5f, y + 3.5f, x + w / 2.0f, y + h / 2.0f + 1.0f, 1.0f, kBronzeDark);
+  c.disc(x + w - 3.0f, y + 3.0f, 2.5f, kCaptionRed.shade(1.4f));
+}
+
+void loadingLabel(cCanvas& c, int x, int y, int w, int h) {
+  const std::string text = "Yükleniyor...";
+  const int width = cCanvas::textWidth(text, 12, true);
+  c.text(x + (w - width) / 2 + 1, y + h - 3, text, 12, {0, 0, 0, 160}, true);
+  c.text(x + (w - width) / 2, y + h - 4, text, 12, kGold, true);
+}
+
+void loadingBar(cCanvas& c, int x, int y, int w, int h) {
+  for (int i = 0; i < w; ++i) {
+    const float t = i / float(w - 1);
+    c.verticalGradient(x + i, y, 1, h, mix({255, 224, 120, 255}, {255, 150, 40, 255}, t),
+                       mix({176, 96, 20, 255}, {120, 50, 10, 255}, t));
+  }
+  c.fill(x, y + 2, w, 1, {255, 246, 200, 150});
+}
+
+void loadingBarFrame(cCanvas& c, int x, int y, int w, int h) {
+  c.fill(x + 2, y + 2, w - 4, h - 4, kSlate);
+  c.frame(x, y, w, h, 1, kBronzeDark);
+  c.frame(x + 1, y + 1, w - 2, h - 2, 2, kBronze);
+  c.bevel(x + 1, y + 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+  // The trough the bar fills, where the bar window lies over the frame.
+  c.set(x + 22, y + 4, 276, 19, kNight);
+  c.frame(x + 22, y + 4, 276, 19, 1, kBronzeDark.shade(1.5f));
+  for (int side = 0; side < 2; ++side) {
+    const float cx = side ? x + w - 11.0f : x + 11.0f;
+    c.disc(cx, y + h / 2.0f, 5.0f, kBronzeDark);
+    c.disc(cx - 0.5f, y + h / 2.0f - 0.5f, 3.5f, kGold);
+  }
+}
+
+// ---- atlas 2: portraits
+
+struct cSlot {
+  int x, y, w;
+};
+
+// A portrait panel with the dark slots its bars fill.
+Painter portraitFrame(std::vector<cSlot> slots) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    c.set(x, y, w, h, kSlate);
+    c.frame(x, y, w, h, 1, kBronzeDark);
+    c.frame(x + 1, y + 1, w - 2, h - 2, 2, kBronze);
+    c.bevel(x + 1, y + 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+    c.fill(x + 10, y + 6, w - 20, 14, kNight.withAlpha(150));  // the name plate
+    for (const cSlot& slot : slots) {
+      c.set(x + slot.x - 1, y + slot.y - 1, slot.w + 2, 10, kNight);
+      c.fill(x + slot.x - 1, y + slot.y + 8, slot.w + 2, 1, kBronze.shade(0.8f));
+    }
+    c.disc(x + 6.5f, y + 6.5f, 2.5f, kGold);
+    c.disc(x + w - 6.5f, y + 6.5f, 2.5f, kGold);
+  };
+}
+
+Painter barFill(cColour colour) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    c.verticalGradient(x, y, w, h, colour.shade(1.45f), colour.shade(0.6f));
+    c.fill(x, y + 1, w, 1, colour.shade(1.8f).withAlpha(200));
+  };
+}
+
+void barFrame(cCanvas& c, int x, int y, int w, int h) {
+  c.frame(x, y, w, h, 1, kBronzeDark);
+  c.frame(x + 1, y + 1, w - 2, h - 2, 1, kBronzeLight.withAlpha(200));
+}
+
+Painter selectionMark(cColour colour) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    for (int glow = 3; glow >= 1; --glow)
+      c.frame(x + 3 - glow, y + 3 - glow, w - 6 + 2 * glow, h - 6 + 2 * glow, 1,
+              colour.withAlpha(uint8_t(60 / glow)));
+    c.frame(x + 3, y + 3, w - 6, h - 6, 2, colour);
+    for (int corner = 0; corner < 4; ++corner) {
+      const int cx = corner % 2 ? x + w - 9 : x + 3, cy = corner / 2 ? y + h - 9 : y + 3;
+      c.fill(cx, cy, 6, 6, colour.shade(1.3f));
+    }
+  };
+}
+
+constexpr cColour kClassColours[] = {
+    {168, 40, 40, 255},  {40, 90, 170, 255},   {40, 140, 70, 255}, {150, 70, 170, 255}, {190, 140, 40, 255},
+    {60, 150, 160, 255}, {120, 120, 120, 255}, {180, 90, 50, 255}, {90, 60, 140, 255},  {60, 110, 60, 255}};
+
+Painter classIcon(int index) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    const float fx = float(x), fy = float(y), fw = float(w), fh = float(h);
+    const cCanvas::Points shield = {{fx + 1, fy + 1},
+                                    {fx + fw - 1, fy + 1},
+                                    {fx + fw - 1, fy + fh * 0.55f},
+                                    {fx + fw / 2, fy + fh - 1},
+                                    {fx + 1, fy + fh * 0.55f}};
+    c.polygon(shield, kBronzeDark);
+    const cCanvas::Points inner = {{fx + 3, fy + 3},
+                                   {fx + fw - 3, fy + 3},
+                                   {fx + fw - 3, fy + fh * 0.53f},
+                                   {fx + fw / 2, fy + fh - 4},
+                                   {fx + 3, fy + fh * 0.53f}};
+    c.polygon(inner, kClassColours[index % 10]);
+    const float cx = fx + fw / 2, cy = fy + fh * 0.4f;
+    switch (index % 3) {
+      case 0:
+        c.line(cx, cy - 7, cx, cy + 7, 2.0f, kSilver), c.line(cx - 4, cy + 3, cx + 4, cy + 3, 1.5f, kGold);
+        break;
+      case 1: c.disc(cx, cy, 4.5f, kGold), c.disc(cx, cy, 2.0f, kClassColours[index % 10]); break;
+      default: c.polygon({{cx, cy - 6}, {cx + 5, cy}, {cx, cy + 6}, {cx - 5, cy}}, kSilver); break;
+    }
+  };
+}
+
+// Ranks by rows of four: bronze, silver, gold, then blue, red and purple plates; one to four pips.
+Painter rankIcon(int rank) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    constexpr cColour kTiers[] = {{150, 100, 50, 255}, {170, 176, 186, 255}, {226, 186, 64, 255},
+                                  {70, 110, 200, 255}, {190, 50, 50, 255},   {150, 70, 190, 255}};
+    const cColour plate = kTiers[(rank - 1) / 4 % 6];
+    c.fill(x + 1, y + 1, w - 2, h - 2, plate.shade(0.55f));
+    c.frame(x, y, w, h, 1, plate);
+    const int pips = (rank - 1) % 4 + 1;
+    for (int i = 0; i < pips; ++i) {
+      const float px = x + w / 2.0f + (i - (pips - 1) / 2.0f) * 7.0f;
+      c.polygon({{px, y + 3.0f}, {px + 3.0f, y + h / 2.0f}, {px, y + h - 3.0f}, {px - 3.0f, y + h / 2.0f}},
+                plate.shade(1.4f));
+    }
+  };
+}
+
+void topRank(cCanvas& c, int x, int y, int w, int h) {
+  c.fill(x + 1, y + 1, w - 2, h - 2, kGold.shade(0.5f));
+  c.frame(x, y, w, h, 1, kGold);
+  const float cx = x + w / 2.0f, cy = y + h / 2.0f;
+  cCanvas::Points star;
+  for (int i = 0; i < 10; ++i) {
+    const float angle = -1.5708f + i * 0.6283f, radius = i % 2 ? 2.8f : 6.5f;
+    star.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+  }
+  c.polygon(star, kGold.shade(1.4f));
+}
+
+void noClassPlate(cCanvas& c, int x, int y, int w, int h) {
+  c.fill(x + 1, y + 1, w - 2, h - 2, {70, 72, 78, 255});
+  c.frame(x, y, w, h, 1, kSilver.shade(0.7f));
+  c.fill(x + w / 2 - 6, y + h / 2, 12, 2, kSilver);
+}
+
+void leaderMark(cCanvas& c, int x, int y, int w, int h) {
+  c.polygon({{x + 0.5f, y + h - 1.0f},
+             {x + 0.5f, y + 2.0f},
+             {x + w / 4.0f, y + 4.5f},
+             {x + w / 2.0f, y + 0.5f},
+             {x + w * 0.75f, y + 4.5f},
+             {x + w - 0.5f, y + 2.0f},
+             {x + w - 0.5f, y + h - 1.0f}},
+            kGold);
+}
+
+Painter teamFlag(cColour colour) {
+  return [=](cCanvas& c, int x, int y, int, int h) {
+    c.fill(x + 1, y, 1, h, kSilver);
+    c.polygon({{x + 2.0f, y + 0.5f}, {x + 7.0f, y + 2.5f}, {x + 2.0f, y + 5.0f}}, colour);
+  };
+}
+
+std::vector<cSkinPiece> skinPieces() {
+  std::vector<cSkinPiece> pieces = {
+      // Framed panels (16 x 16 tiles), the caption bar and the close box.
+      {"panel top-left", eAtlas::kFirst, 16, 576, 16, 16, gridTile(0, 0)},
+      {"panel top edge", eAtlas::kFirst, 32, 576, 16, 16, gridTile(1, 0)},
+      {"panel top-right", eAtlas::kFirst, 48, 576, 16, 16, gridTile(2, 0)},
+      {"panel left edge", eAtlas::kFirst, 16, 592, 16, 16, gridTile(0, 1)},
+      {"panel inside", eAtlas::kFirst, 32, 592, 16, 16, gridTile(1, 1)},
+      {"panel right edge", eAtlas::kFirst, 48, 592, 16, 16, gridTile(2, 1)},
+      {"panel bottom-left", eAtlas::kFirst, 16, 608, 16, 16, gridTile(0, 2)},
+      {"panel bottom edge", eAtlas::kFirst, 32, 608, 16, 16, gridTile(1, 2)},
+      {"panel bottom-right", eAtlas::kFirst, 48, 608, 16, 16, gridTile(2, 2)},
+      {"caption start", eAtlas::kFirst, 128, 576, 16, 16, captionTile(eCaption::kStart)},
+      {"caption bar", eAtlas::kFirst, 144, 576, 16, 16, captionTile(eCaption::kBar)},
+      {"caption end", eAtlas::kFirst, 160, 576, 16, 16, captionTile(eCaption::kEnd)},
+      {"close box", eAtlas::kFirst, 128, 592, 32, 16, closeBox},
+      // The tooltip's frame.
+      {"tooltip top-left", eAtlas::kFirst, 192, 736, 16, 16, tooltipTile(0, 0)},
+      {"tooltip top edge", eAtlas::kFirst, 208, 736, 16, 16, tooltipTile(1, 0)},
+      {"tooltip top-right", eAtlas::kFirst, 224, 736, 16, 16, tooltipTile(2, 0)},
+      {"tooltip left edge", eAtlas::kFirst, 192, 752, 16, 16, tooltipTile(0, 1)},
+      {"tooltip inside", eAtlas::kFirst, 208, 752, 16, 16, tooltipTile(1, 1)},
+      {"tooltip right edge", eAtlas::kFirst, 224, 752, 16, 16, tooltipTile(2, 1)},
+      {"tooltip bottom-left", eAtlas::kFirst, 192, 768, 16, 16, tooltipTile(0, 2)},
+      {"tooltip bottom edge", eAtlas::kFirst, 208, 768, 16, 16, tooltipTile(1, 2)},
+      {"tooltip bottom-right", eAtlas::kFirst, 224, 768, 16, 16, tooltipTile(2, 2)},
+      // Controls.
+      {"edit field", eAtlas::kFirst, 192, 672, 32, 16, textField},
+      {"OK button", eAtlas::kFirst, 64, 704, 16, 16, okButton},
+      {"Cancel button", eAtlas::kFirst, 80, 704, 16, 16, cancelButton},
+      {"offline message icon", eAtlas::kFirst, 468, 224, 16, 16, envelope},
+      // The loading screen.
+      {"loading label", eAtlas::kFirst, 0, 952, 100, 16, loadingLabel},
+      {"loading bar", eAtlas::kFirst, 5, 972, 274, 17, loadingBar},
+      {"loading bar frame", eAtlas::kFirst, 0, 988, 320, 34, loadingBarFrame},
+      // Portraits.
+      {"portrait of the player", eAtlas::kSecond, 0, 0, 166, 111,
+       portraitFrame({{16, 29, 138}, {16, 47, 138}, {16, 65, 138}})},
+      {"portrait of a player", eAtlas::kSecond, 0, 112, 168, 74, portraitFrame({{16, 27, 59}, {95, 27, 59}})},
+      {"portrait of a creature", eAtlas::kSecond, 0, 554, 168, 59, portraitFrame({{16, 27, 138}})},
+      {"energy bar", eAtlas::kSecond, 153, 189, 2, 8, barFill({200, 36, 30, 255})},
+      {"might bar", eAtlas::kSecond, 156, 189, 2, 8, barFill({40, 90, 210, 255})},
+      {"experience bar", eAtlas::kSecond, 159, 189, 2, 8, barFill({214, 180, 40, 255})},
+      {"long bar frame", eAtlas::kSecond, 168, 39, 143, 11, barFrame},
+      {"short bar frame", eAtlas::kSecond, 169, 51, 62, 11, barFrame},
+      {"selection mark", eAtlas::kSecond, 168, 67, 97, 36, selectionMark({200, 200, 210, 255})},
+      {"friendly selection mark", eAtlas::kSecond, 168, 104, 97, 36, selectionMark({70, 200, 90, 255})},
+      {"target mark", eAtlas::kSecond, 170, 140, 97, 36, selectionMark({230, 50, 40, 255})},
+      {"no class", eAtlas::kSecond, 75, 282, 38, 17, noClassPlate},
+      {"group leader", eAtlas::kSecond, 177, 189, 9, 9, leaderMark},
+      {"first team", eAtlas::kSecond, 170, 189, 7, 9, teamFlag({60, 110, 220, 255})},
+      {"second team", eAtlas::kSecond, 163, 189, 7, 9, teamFlag({210, 50, 40, 255})},
+  };
+  for (int i = 0; i < 10; ++i)
+    pieces.push_back({"class icon", eAtlas::kSecond, 192 + 24 * i, 6, 23, 31, classIcon(i)});
+  for (int rank = 1; rank <= 24; ++rank) {
+    const int column = (rank - 1) % 4, row = (rank - 1) / 4;
+    pieces.push_back({"rank", eAtlas::kSecond, 3 + 37 * column, 187 + 16 * row, 36, 16, rankIcon(rank)});
+  }
+  // Its top row is shared with the last rank's bottom row.
+  pieces.push_back({"top rank", eAtlas::kSecond, 114, 282, 36, 16, topRank});
+  return pieces;
+}
+
+}  // namespace
+
+void addInterfaceSkin(cDataSet& data) {
+  cRgbaImage atlases[2] = {cRgbaImage(1024, 1024), cRgbaImage(1024, 1024)};
+  cCanvas canvases[2] = {cCanvas(atlases[0]), cCanvas(atlases[1])};
+  for (const cSkinPiece& piece : skinPieces())
+    piece.paint(canvases[static_cast<int>(piece.atlas)], piece.x, piece.y, piece.w, piece.h);
+  data.writeFile("ui\\userinterface.dds",
+                 imagewriters::encodeDds(atlases[0], imagewriters::DdsFormat::A8R8G8B8));
+  data.writeFile("ui\\userinterface2.dds",
+                 imagewriters::encodeDds(atlases[1], imagewriters::DdsFormat::A8R8G8B8));
+}
