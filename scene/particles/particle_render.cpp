@@ -99,7 +99,17 @@ void Quads_RenderPolicy::begin(const cMatrix4& world) {
   mWorld = world;
   mQuadCount = 0;
   mTexture.request(kTextureLoadNow, kKeepAliveUnchanged);
-  mViewDirection = kSceneManager.mCamera.mForward;
+  const cCamera& camera = kSceneManager.mCamera;
+  mViewDirection = camera.mForward;
+  // The camera holds still while the quads are built, so taking its vectors once is taking them at each
+  // quad.
+  if (mHeadingCamera) {
+    mRight = camera.mRight;
+    mUp = camera.mUp;
+    mSpinAxis = camera.mForward;
+  }
+  mUnitSpinAxis = mSpinAxis;
+  mUnitSpinAxis.normalize();
   setStates();
 }
 
@@ -126,24 +136,18 @@ void Quads_RenderPolicy::setStates() {
 
 void Quads_RenderPolicy::addQuad(const cParticleSystem_particle& p) {
   if (mQuadCount >= kQuadsPerDraw) flush();
-  if (mHeadingCamera) {
-    const cCamera& camera = kSceneManager.mCamera;
-    mRight = camera.mRight;
-    mUp = camera.mUp;
-    mSpinAxis = camera.mForward;
-  }
   const float s = p.mSize;
-  const cVector3 r = scaled(mRight, s), u = scaled(mUp, s);
-  cVector3 corners[4] = {{-r.x - u.x, -r.y - u.y, -r.z - u.z},
-                         {-r.x + u.x, -r.y + u.y, -r.z + u.z},
-                         {r.x + u.x, r.y + u.y, r.z + u.z},
-                         {r.x - u.x, r.y - u.y, r.z - u.z}};
+  cVector3 r = scaled(mRight, s), u = scaled(mUp, s);
+  // Turning the two edges turns the four corners they make.
   if (!mNoSpin) {
-    cVector3 axis = mSpinAxis;
-    axis.normalize();
     const float cosine = std::cos(p.mSpin), sine = std::sin(p.mSpin);
-    for (cVector3& corner : corners) corner = rotated(corner, axis, cosine, sine);
+    r = rotated(r, mUnitSpinAxis, cosine, sine);
+    u = rotated(u, mUnitSpinAxis, cosine, sine);
   }
+  const cVector3 corners[4] = {{-r.x - u.x, -r.y - u.y, -r.z - u.z},
+                               {-r.x + u.x, -r.y + u.y, -r.z + u.z},
+                               {r.x + u.x, r.y + u.y, r.z + u.z},
+                               {r.x - u.x, r.y - u.y, r.z - u.z}};
   const cVector3 centre = mWorld.transformPoint(p.mPosition);
   const cParticleTextureSet::cFrame f = frameOf(p);
   const float uv[4][2] = {{f.mLeft, f.mTop}, {f.mLeft, f.mBottom}, {f.mRight, f.mBottom}, {f.mRight, f.mTop}};

@@ -121,7 +121,7 @@ class Quads_RenderPolicy {
   cTextureRef mTexture;
   bool mNoSpin = true;
   cVector4 mColourMultiplier{1.0f, 1.0f, 1.0f, 1.0f};
-  // Camera-facing: R, U and the spin axis follow the camera at every quad.
+  // Camera-facing: R, U and the spin axis follow the camera at every draw.
   bool mHeadingCamera = true;
   cVector3 mSpinAxis{0.0f, 0.0f, -1.0f};
   cVector3 mRight{1.0f, 0.0f, 0.0f};
@@ -131,6 +131,7 @@ class Quads_RenderPolicy {
  private:
   void setStates();
   cVector3 mViewDirection{0.0f, 0.0f, -1.0f};
+  cVector3 mUnitSpinAxis{0.0f, 0.0f, -1.0f};
   bool mBiasSet = false;
 };
 
