@@ -19,9 +19,9 @@
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9math.h"
 #include "scene/actors/entity.h"
-#include "scene/particles/effect_manager.h"
 #include "scene/game_link.h"
 #include "scene/graph/model.h"
+#include "scene/particles/effect_manager.h"
 #include "scene/physics.h"
 
 namespace {
