@@ -20,8 +20,8 @@
 #include "scene/animation_manager.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_node.h"
-#include "scene/physics.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 

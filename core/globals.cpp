@@ -34,8 +34,9 @@
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
-#include "scene/physics.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/game_pack_loader.h"
+#include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "zenthara_settings.h"
@@ -82,6 +83,12 @@ cUIManager kUIManager;
 cEffectManager kEffectManager;
 cParticleSystemList kParticleSystems;
 cParticleSystemLibrary kParticleSystemLibrary;
+cKeyFramePool kKeyFramePool;
+std::map<int, cModel*> kPackModels;
+std::map<int, cMaterial> kPackMaterials;
+std::vector<cModel*> kPackDeferredModels;
+std::vector<cModel*> kPackDeferredLinks;
+cModel* gPackCurrentModel = nullptr;
 
 // The game modules.
 cModuleStartup kModuleStartup;

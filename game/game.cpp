@@ -59,6 +59,9 @@ void cGame::shutdown() {
     mCurrentModule = nullptr;
   }
   mModules.clear();
+  delete[] mMusicRegionGrid;
+  delete[] mSoundRegionGrid;
+  mMusicRegionGrid = mSoundRegionGrid = nullptr;
 }
 
 cPreferences& gamePrefs() { return kGame.mPrefs; }

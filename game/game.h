@@ -9,6 +9,7 @@
 
 #include "game/debug_switches.h"
 #include "game/preferences.h"
+#include "graphics/texture_ref.h"
 #include "platform/win32_types.h"
 
 class cEntity;
@@ -17,6 +18,8 @@ class cModel;
 
 class cGame {
  public:
+  static constexpr int kZoneCount = 71;
+
   // Game logic start: registers the modules and switches to "startup". Returns 1.
   int init();
   // Once per frame-ready pass while the device is not lost.
@@ -43,6 +46,28 @@ class cGame {
   void savePrefs();
 
   uint8_t& debugSwitch(eDebugSwitch which) { return mDebugSwitches[static_cast<int>(which)]; }
+  // Zone registry. addZone appends a zone's first pack file (and a non-empty second one) to the pack list
+  // of that index and its other columns to their lists; the last string is not stored. An arena gets the
+  // arena and sky box packs, group "savas" and sky "textures\clouds.dds".
+  void addZone(int index, const std::wstring& internalName, const std::wstring& displayName, int fileNumber,
+               float timeOfDay, const std::wstring& groupName, const std::wstring& firstPack,
+               const std::wstring& secondPack, const std::wstring& unused, const std::wstring& skyTexture);
+  void addArenaZone(int index, const std::wstring& internalName, const std::wstring& displayName,
+                    int fileNumber, float timeOfDay);
+  // The 71 zones of the game, in index order (the game start's registration).
+  void registerZones();
+  // A copy of the zone's group name; empty for an index outside the registry.
+  std::wstring getZoneGroupName(int index) const;
+  // The zone's file number, or -1 for an index outside the registry.
+  int getZoneFileNumber(int index) const;
+  // "music%.2d.raw" and "sound%.2d.raw" of the current zone into the region grids (allocated on first use);
+  // a missing file leaves its grid all zeros.
+  void loadRegionGrids();
+  // The zone change: the scene cleared but for the player, the zone's packs, light set, minimap, grids,
+  // region grids and lighting constants, the camera prepared and the light maps near it loaded. A zone
+  // change asked for while one runs (a command handled inside its loading pump) waits until it has ended;
+  // only the last such request is kept.
+  void enterZone(int index);
 
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
@@ -72,6 +97,18 @@ class cGame {
   // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
   std::vector<float> mZoneTimesOfDay;
   std::vector<std::wstring> mZoneSkyTextures;
+  // The other columns, and the game pack files of each zone index, loaded in order on entry.
+  std::vector<std::vector<std::wstring>> mZonePackFiles = std::vector<std::vector<std::wstring>>(kZoneCount);
+  std::vector<std::wstring> mZoneDisplayNames;
+  std::vector<std::wstring> mZoneNames;
+  std::vector<std::wstring> mZoneGroupNames;
+  std::vector<int32_t> mZoneFileNumbers;
+  // The current zone's minimap picture "ui\zone%.2d.dds"; the game loop's minimap draws it.
+  cTextureRef mZoneMapTexture;
+  // A zone change runs, and the zone asked for meanwhile.
+  uint8_t mEnteringZone = 0;
+  uint8_t mZonePending = 0;
+  int32_t mPendingZone = -1;
 };
 
 extern cGame kGame;

@@ -1,7 +1,7 @@
 // Scaffold: the game start and the per-frame game update are not built yet. The start loads the particle
-// templates and the effect definitions, registers only the start-up module and makes it current, so the main
-// loop runs until the player closes the client. Of the update, only the music volume and the Print Screen key
-// are handled.
+// templates and the effect definitions, registers the zones and only the start-up module and makes it
+// current, so the main loop runs until the player closes the client. Of the update, only the music volume and
+// the Print Screen key are handled.
 #include "game/game.h"
 #include "audio/audio_stream.h"
 #include "audio/sound_manager.h"
@@ -26,6 +26,7 @@ int cGame::init() {
     cThisPlatform::log(kLogWarning, "Can't load particle file completely.");
   if (!kEffectManager.load(kEffectFile))
     cThisPlatform::log(kLogError, "Can't load effect file completely: '%s'", kEffectFile);
+  registerZones();
   mModules.push_back(&kModuleStartup);
   switchGameModule("startup");
   return 1;

@@ -2,8 +2,8 @@
 
 #include "game/debug_switches.h"
 #include "game/game.h"
-#include "game/preferences.h"
 #include "game/game_module.h"
+#include "game/preferences.h"
 #include "scene/actors/entity.h"
 
 namespace gamelink {
@@ -33,6 +33,12 @@ std::wstring zoneSkyTexture() {
   if (kGame.mCurrentZone < 0 || zone >= kGame.mZoneSkyTextures.size()) return {};
   return kGame.mZoneSkyTextures[zone];
 }
+
+int currentZone() { return kGame.mCurrentZone; }
+
+int zoneFileNumber() { return kGame.getZoneFileNumber(kGame.mCurrentZone); }
+
+std::wstring zoneGroupName() { return kGame.getZoneGroupName(kGame.mCurrentZone); }
 
 bool inGameLoop() { return kGame.mCurrentModule && kGame.mCurrentModule->mName == "gameloop"; }
 

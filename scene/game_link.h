@@ -18,6 +18,12 @@ cPreferences& prefs();
 bool zoneTimeOfDay(float& minutes);
 // The current zone's sky texture; empty without a valid zone.
 std::wstring zoneSkyTexture();
+// The entered zone's index, -1 before the first zone.
+int currentZone();
+// The current zone's file number (the NN of its grid, light set and minimap files); -1 without a valid zone.
+int zoneFileNumber();
+// The current zone's group name (its light-map folder); empty without a valid zone.
+std::wstring zoneGroupName();
 bool inGameLoop();
 // F6: the player's models are left out of the opaque pass; F8: no name tags or floating numbers.
 bool hidePlayerModels();

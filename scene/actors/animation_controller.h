@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/math.h"
@@ -10,9 +11,21 @@
 struct cKeyFrame {
   cQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
   cVector3 mPosition{0.0f, 0.0f, 0.0f};
+  // Seconds from the start of the track.
+  float mTime = 0.0f;
 };
 
-using cAnimationTrack = std::vector<cKeyFrame*>;
+// A node's keys in time order, with the times its clips play between (seconds).
+struct cAnimationTrack : std::vector<cKeyFrame*> {
+  cAnimationTrack() = default;
+  cAnimationTrack(std::initializer_list<cKeyFrame*> keys) : std::vector<cKeyFrame*>(keys) {}
+  using std::vector<cKeyFrame*>::operator=;
+
+  float mStartTime = 0.0f;
+  float mEndTime = 0.0f;
+  float mLoopStartTime = 0.0f;
+  float mLoopEndTime = 0.0f;
+};
 
 struct cAnimationClip;
 

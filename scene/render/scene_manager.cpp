@@ -22,7 +22,7 @@
 #include "scene/game_link.h"
 #include "scene/graph/model.h"
 #include "scene/particles/effect_manager.h"
-#include "scene/physics.h"
+#include "scene/world/physics.h"
 
 namespace {
 

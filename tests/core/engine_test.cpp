@@ -22,6 +22,7 @@
 #include "scene/particles/particle_node.h"
 #include "scene/particles/particle_system.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_files.h"
 
@@ -299,11 +300,11 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The sound device is made first. The graphics device, the textures, the objects archive, the fonts, the
-// scene, the user interface and the input are real and leave no trace; the start-order test finds them in the
-// log.
-const Trace kStartOrder = {"DirectSoundCreate8",      "cPhysics::init", "cItemManager::loadItemDefinitions",
-                           "cAnimationManager::load", "cGame::init",    "cModuleStartup::activate"};
+// The sound device is made first. The collision world, the graphics device, the textures, the objects
+// archive, the fonts, the scene, the user interface and the input are real and leave no trace; the
+// start-order test finds them in the log.
+const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions",
+                           "cAnimationManager::load", "cGame::init", "cModuleStartup::activate"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -313,6 +314,7 @@ HINSTANCE testInstance() {
 TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
+  EXPECT_TRUE(kPhysics.isInitialised());
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -405,17 +407,15 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 // The user interface fails without one of its cursors, the input without DirectInput.
 INSTANTIATE_TEST_SUITE_P(
     FatalModules, EngineStartFailure,
-    ::testing::Values(cFatalModule{"Physics", "fizik modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cPhysics::init"); }},
-                      cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
+    ::testing::Values(cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
                                    [](cTempWorkingDir& dir) {
                                      std::filesystem::remove(dir.path() / "base/ui/cursor_grab.dds");
-                                     return "cPhysics::init";
+                                     return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Input", "tuş veri giriş modülü",
                                    [](cTempWorkingDir&) {
                                      dinputTestControl().createResult = DIERR_NOTINITIALIZED;
-                                     return "cPhysics::init";
+                                     return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Animation", "animasyon yöneticisi",
                                    [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }},
@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"DirectSoundCreate8", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"DirectSoundCreate8"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -461,10 +461,11 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "sound.Buffer::Stop", "test.deactivate", "input Keyboard::Unacquire",
                    "input Mouse::Unacquire", "input Keyboard::Release", "input Mouse::Release",
-                   "cPhysics::shutdown", "device lost signal, loader stopped, fonts open"}));
+                   "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
+  EXPECT_FALSE(kPhysics.isInitialised());
   for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }

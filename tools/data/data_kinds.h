@@ -16,3 +16,6 @@ void addFontData(cDataSet& data);
 void addShaderData(cDataSet& data);
 void addInterfaceSkin(cDataSet& data);
 void addInterfacePictures(cDataSet& data);
+// Zone 0 (Eminönü): packs, pictures, grids; and its region grids.
+void addZoneData(cDataSet& data);
+void addZoneRegionData(cDataSet& data);

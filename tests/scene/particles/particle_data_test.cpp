@@ -100,7 +100,7 @@ class ParticleData : public cParticleTest {
  protected:
   void SetUp() override {
     cParticleTest::SetUp();
-    takeSampleParticleData();
+    takeSampleData();
     mLog.clear();
     ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
     ASSERT_TRUE(kEffectManager.load("base\\particle_effects\\effects\\effects.xml"));

@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "core/random.h"
-#include "data_set.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
@@ -21,38 +18,20 @@
 #include "tests/scene/scene_fixture.h"
 #include "tools/imagewriters/image_writers.h"
 
-// The sample data set, built once per program into a folder of its own that goes at the end.
-class cSampleDataSet {
- public:
-  static const std::filesystem::path& folder() {
-    static const cSampleDataSet data;
-    return data.mFolder;
-  }
-
- private:
-  cSampleDataSet() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-sample-XXXXXX").string();
-    if (mkdtemp(pattern.data())) mFolder = pattern;
-    buildDataSet(mFolder);
-  }
-  ~cSampleDataSet() {
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
-  }
-  std::filesystem::path mFolder;
-};
-
 // Over the scene fixture on the recording device, or over the GL fixture for pixel tests.
 template <class SceneFixture>
 class cParticleTestOn : public SceneFixture {
  protected:
-  // The sample data set's particle templates, effect definitions and particle pictures in the working
-  // folder.
-  void takeSampleParticleData() {
-    for (const char* folder : {"base/particle_effects", "base/fx"})
-      std::filesystem::copy(
-          cSampleDataSet::folder() / folder, this->mDir.path() / folder,
-          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // The sample data set the build writes, linked into the working folder's base (entries already there,
+  // such as the shaders, stay).
+  void takeSampleData() {
+    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
+    ASSERT_TRUE(std::filesystem::exists(sample / "particle_effects"))
+        << "the build writes the sample data set";
+    for (const auto& entry : std::filesystem::directory_iterator(sample)) {
+      const std::filesystem::path link = this->mDir.path() / "base" / entry.path().filename();
+      if (!std::filesystem::exists(link)) std::filesystem::create_symlink(entry.path(), link);
+    }
   }
 
   void SetUp() override {

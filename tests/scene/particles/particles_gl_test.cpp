@@ -1,12 +1,17 @@
 // Particle systems through the scene's real passes on Mesa's software renderer: additive and blended quads
 // (and the other blend operations) against hand-worked pixels, the alpha test, a camera-facing and a
-// fixed-heading system; and pictures, kept under the build folder's artefacts/, of the zone decorations and
-// of every effect kind from the sample data set.
+// fixed-heading system; and pictures, kept under the build folder's artefacts/, of the sample zone's
+// particle places as its particle pack sets them, of the zone decorations and of every effect kind from the
+// sample data set.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
+#include "core/pack_archive.h"
+#include "game/game.h"
+#include "graphics/texture_manager.h"
 #include "particle_fixture.h"
 #include "tests/scene/scene_gl_fixture.h"
 
@@ -144,8 +149,53 @@ TEST_F(ParticlesGl, ACameraFacingQuadFacesTheEyeAndAFixedOneLiesOnTheGround) {
   EXPECT_LT(flatHigh, flatWide * 0.85);
 }
 
+TEST_F(ParticlesGl, TheSampleZonesParticlePackSetsItsSmokeFountainGullsAndCloudShadows) {
+  takeSampleData();
+  ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
+  gamePrefs().mTextureDetail = 0;
+  gamePrefs().mLightmapDetail = 0;
+  ASSERT_TRUE(kPackArchive.openObjects());
+  kTextureManager.start();
+  kGame.registerZones();
+  kGame.enterZone(0);
+  // Every place of the pack is a node of the scene, placed by its key.
+  cSG_ParticleSystem* fountain = nullptr;
+  std::set<std::string> places;
+  for (cSG_ParticleSystem* node : kParticleSystems) {
+    places.insert(node->getName());
+    EXPECT_TRUE(kSceneManager.mRoots.contains(node)) << node->getName();
+    EXPECT_EQ(node->mEnvironmentParticle, 1);
+    if (node->getName() == "particle_fiskiye") fountain = node;
+    if (node->getName() == "particle_far_martilar") EXPECT_FLOAT_EQ(node->mFarDistanceFactor, 3.05f);
+    if (node->getName() == "particle_golge_bulut") EXPECT_EQ(node->mNoDistanceCull, 1);
+  }
+  EXPECT_EQ(places, (std::set<std::string>{"particle_duman", "particle_far_martilar", "particle_fiskiye",
+                                           "particle_golge_bulut"}));
+  ASSERT_NE(fountain, nullptr);
+  fountain->updateTransform();
+  const cVector3 basin = fountain->getWorldPosition();
+  kSceneManager.mVisibilityChecksOff = 0;
+  kSceneManager.mTimeOfDay = 1000;
+  lookAt({basin.x, basin.y + 6.0f, basin.z + 22.0f}, kPi / 2, 0.12f);
+  frame();
+  const std::vector<uint32_t> still = mPixels;
+  for (int i = 0; i < 100; ++i) {
+    kTimer.mNow += 40;
+    stepParticleSystems(0.04f);
+    kSceneManager.update();
+  }
+  frame();
+  saveArtefact("zone00_particles");
+  const auto [x, y] = pixelOf({basin.x, basin.y + 5.0f, basin.z});
+  const cRgb spray = at(x, y), before = {static_cast<int>((still[y * kWidth + x] >> 16) & 0xFF),
+                                         static_cast<int>((still[y * kWidth + x] >> 8) & 0xFF),
+                                         static_cast<int>(still[y * kWidth + x] & 0xFF)};
+  EXPECT_GT(spray.sum(), before.sum() + 60) << "the fountain's jet stands over its basin";
+  EXPECT_GT(changedPixels(still), 200);
+}
+
 TEST_F(ParticlesGl, TheZoneDecorationsBurnSmokeSprayAndGlow) {
-  takeSampleParticleData();
+  takeSampleData();
   ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
   kSceneManager.mTimeOfDay = 1170;  // dusk
   kSceneManager.setFogStart(200.0f);
@@ -186,7 +236,7 @@ TEST_F(ParticlesGl, TheZoneDecorationsBurnSmokeSprayAndGlow) {
 }
 
 TEST_F(ParticlesGl, EveryEffectKindShowsAndLeavesAPicture) {
-  takeSampleParticleData();
+  takeSampleData();
   ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
   ASSERT_TRUE(kEffectManager.load("base\\particle_effects\\effects\\effects.xml"));
   kSceneManager.mTimeOfDay = 555;
