@@ -10,39 +10,8 @@
 
 namespace {
 
-// The GL device, the scene started on it with the renderer's shaders, and the 2,000 boxes; made once.
-class cBenchScene {
- public:
-  cBenchScene() {
-    mReady = boxscene::start("zenthara-bench-scene");
-    if (!mReady) return;
-    mTexture = boxscene::checkerTexture();
-    boxscene::addBoxes(mTexture);
-    kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(
-        boxscene::kWidth, boxscene::kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
-  }
-
-  // Waits for the GPU by reading the back buffer back.
-  void finish() { boxscene::finish(mCopy); }
-
-  // The visible models' batches of the current tables.
-  static size_t visibleBatches() {
-    size_t batches = 0;
-    for (const auto* table : {&kSceneManager.mOpaqueTable, &kSceneManager.mTransparentTable})
-      for (const cModel* model : *table)
-        if (model->mVisible) batches += model->mBatches.mBatches.size();
-    return batches;
-  }
-
-  bool mReady = false;
-  cTextureRef mTexture;
-  IDirect3DSurface9* mCopy = nullptr;
-};
-
-cBenchScene& scene() {
-  static cBenchScene made;
-  return made;
-}
+using boxscene::cBenchScene;
+using boxscene::scene;
 
 void prepareFrames(int frames) {
   for (int i = 0; i < frames; ++i) {

@@ -10,6 +10,7 @@
 
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/render_state_cache.h"
 #include "graphics/texture_ref.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3d9/test_control.h"
@@ -115,6 +116,40 @@ inline void finish(IDirect3DSurface9* copy) {
   kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
   kGraphicsHardware.mDevice->GetRenderTargetData(target, copy);
   target->Release();
+}
+
+// The GL device, the scene started on it with the renderer's shaders, and the 2,000 boxes; made once.
+class cBenchScene {
+ public:
+  cBenchScene() {
+    mReady = start("zenthara-bench-scene");
+    if (!mReady) return;
+    mTexture = checkerTexture();
+    addBoxes(mTexture);
+    kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(
+        kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
+  }
+
+  // Waits for the GPU by reading the back buffer back.
+  void finish() { boxscene::finish(mCopy); }
+
+  // The visible models' batches of the current tables.
+  static size_t visibleBatches() {
+    size_t batches = 0;
+    for (const auto* table : {&kSceneManager.mOpaqueTable, &kSceneManager.mTransparentTable})
+      for (const cModel* model : *table)
+        if (model->mVisible) batches += model->mBatches.mBatches.size();
+    return batches;
+  }
+
+  bool mReady = false;
+  cTextureRef mTexture;
+  IDirect3DSurface9* mCopy = nullptr;
+};
+
+inline cBenchScene& scene() {
+  static cBenchScene made;
+  return made;
 }
 
 }  // namespace boxscene

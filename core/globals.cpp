@@ -38,9 +38,10 @@
 #include "net/network_manager.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
-#include "scene/effect_manager.h"
 #include "scene/graph/bone.h"
-#include "scene/particles.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/game_pack_loader.h"
 #include "scene/world/physics.h"
@@ -90,7 +91,7 @@ cAttributeDisplay kAttributeDisplayTable[ATTR_COUNT];
 cFontManager kFontManager;
 cUIManager kUIManager;
 cEffectManager kEffectManager;
-std::vector<cSG_ParticleSystem*> kParticleSystems;
+cParticleSystemList kParticleSystems;
 cParticleSystemLibrary kParticleSystemLibrary;
 cKeyFramePool kKeyFramePool;
 cBonePool kBonePool;
@@ -155,6 +156,7 @@ constexpr cRenewal kRenewals[] = {
     renewal<kModuleEditor>(),
     renewal<kModuleGameLoop>(),
     renewal<kModuleOffline>(),
+    renewal<kParticleSystemLibrary>(),
     renewal<kModuleStartup>(),
     renewal<gCommandFrequency>(),
     renewal<gCommandTotalSize>(),

@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "game/game_module.h"
 #include "game/module_switch.h"
+#include "game/particle_mods.h"
 #include "game/user_name.h"
 #include "gamewindows/quickbar.h"
 #include "ui/windows/framed_windows.h"
@@ -99,6 +100,8 @@ void cGame::shutdown() {
 }
 
 cPreferences& gamePrefs() { return kGame.mPrefs; }
+
+float& gameParticleMod(eParticleMod which) { return kGame.mParticleMods[static_cast<int>(which)]; }
 
 int switchGameModule(const char* name) { return kGame.switchGameModule(name); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 class cEntity;
+class cModel;
 
 class cItemManager {
  public:
@@ -14,6 +15,8 @@ class cItemManager {
   void applyEquipment(cEntity* entity);
   // The visual effects of the worn weapon's prefixes started on the entity.
   void applyWeaponPrefixEffects(cEntity* entity);
+  // The model of the entity's worn weapon (its worn item of slot 11), or null when it wears none.
+  cModel* getWornWeaponModel(const cEntity* entity);
 };
 
 extern cItemManager kItemManager;

@@ -1,5 +1,5 @@
-// Scaffold: the item database is not built yet; the load reads nothing, no model pack is loaded and the
-// dressing of characters does nothing but clear their dressing flag.
+// Scaffold: the item database is not built yet; the load reads nothing, no model pack is loaded, nobody wears
+// anything, and the dressing of characters does nothing but clear their dressing flag.
 #include "gamewindows/item_manager.h"
 
 #include "core/scaffold_trace.h"
@@ -23,3 +23,5 @@ bool cItem::cacheModel() {
   mModelCached = true;
   return true;
 }
+
+cModel* cItemManager::getWornWeaponModel(const cEntity*) { return nullptr; }

@@ -2,8 +2,8 @@
 
 #include "game/debug_switches.h"
 #include "game/game.h"
-#include "game/preferences.h"
 #include "game/game_module.h"
+#include "game/preferences.h"
 #include "scene/actors/entity.h"
 
 namespace gamelink {

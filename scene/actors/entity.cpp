@@ -7,7 +7,8 @@
 #include "gamewindows/items/item.h"
 #include "scene/game_link.h"
 #include "scene/graph/model.h"
-#include "scene/particles.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"
 

@@ -10,7 +10,8 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
-#include "scene/particles.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "ui/windows/window.h"
 

@@ -21,11 +21,12 @@
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9math.h"
 #include "scene/actors/entity.h"
-#include "scene/effect_manager.h"
 #include "scene/game_link.h"
 #include "scene/graph/bone.h"
 #include "scene/graph/model.h"
-#include "scene/particles.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/world/physics.h"
 
 namespace {

@@ -12,7 +12,8 @@
 #include "scene/actors/entity.h"
 #include "scene/game_link.h"
 #include "scene/graph/model.h"
-#include "scene/particles.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 

@@ -19,7 +19,8 @@
 #include "scene/game_link.h"
 #include "scene/graph/bone.h"
 #include "scene/graph/model.h"
-#include "scene/particles.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/game_pack_loader.h"
 
@@ -100,7 +101,7 @@ void setBounds(cModel* model, const cItemRecord& item) {
 }
 
 void readParticleItem(const cItemRecord& item, bool cacheLoad) {
-  cParticleSystem__base* system = kParticleSystemLibrary.createSystem(item.masterName);
+  cParticleSystem* system = kParticleSystemLibrary.createSystem(item.masterName);
   if (!system) return;
   cSG_ParticleSystem* node = cSG_ParticleSystem::create(system, startsWith(item.masterName, "golge"));
   if (!node) return;

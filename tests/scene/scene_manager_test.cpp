@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "scene/particles.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene_fixture.h"
 
 namespace {

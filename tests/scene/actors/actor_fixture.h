@@ -20,7 +20,8 @@
 #include "scene/actors/entity.h"
 #include "scene/graph/bone.h"
 #include "scene/graph/model.h"
-#include "scene/particles.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "tests/graphics/graphics_fixture.h"
 
