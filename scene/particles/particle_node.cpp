@@ -28,20 +28,6 @@ float distanceSq(const cVector3& a, const cVector3& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-// Whoever deletes an entity's node (the entity keeps them, so normally the entity itself), the entity is left
-// with no pointer to it.
-void forgetInOwner(const cSG_ParticleSystem* node) {
-  cEntity* owner = node->mOwnerEntity;
-  if (!owner) return;
-  const auto forget = [node](auto*& slot) {
-    if (slot == node) slot = nullptr;
-  };
-  forget(owner->mShadowSystem);
-  forget(owner->mHighlightSystem);
-  forget(owner->mAnimationSystem);
-  forget(owner->mEffectSystem);
-}
-
 bool holdsChild(const cModel* parent, const cModel* child) {
   return std::find(parent->mChildren.begin(), parent->mChildren.end(), child) != parent->mChildren.end();
 }
@@ -66,7 +52,8 @@ cSG_ParticleSystem* cSG_ParticleSystem::create(cParticleSystem* system, bool noD
 
 cSG_ParticleSystem::~cSG_ParticleSystem() {
   if (mSlotHolder) mSlotHolder->clearSlot(this);
-  forgetInOwner(this);
+  // Whoever deletes an entity's node (normally the entity itself), the entity keeps no pointer to it.
+  if (mOwnerEntity) mOwnerEntity->forgetParticleNode(this);
   std::erase(kParticleSystems, this);
   if (mEffect && !gEffectManagerDestroyed) kEffectManager.removeEffect(mEffect);
   delete mSystem;

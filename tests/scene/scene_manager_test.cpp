@@ -7,6 +7,7 @@
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
 #include "scene_fixture.h"
+#include "tests/scene/particle_templates.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   kSceneManager.clear();
   ASSERT_NE(lineIndex("Scenegraph count : 0"), -1);
   EXPECT_TRUE(logged("Scenegraph count : 0", kLogNetTrace));
+  holdParticleTemplates({"golge"});
   auto* player = new cEntity;
   player->mBodyModel = new cCountedModel;
   player->mShadowSystem = cSG_ParticleSystem::create(kParticleSystemLibrary.createSystem("golge"), true);
@@ -183,6 +185,7 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   kSceneManager.mEntities.clear();
   kSceneManager.mRoots.clear();
   delete player;
+  kParticleSystemLibrary.mTemplates.clear();
 }
 
 TEST_F(SceneManager, EntitiesAreFoundByIdAndAnAbsentOneIsNotRemoved) {

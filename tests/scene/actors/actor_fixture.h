@@ -24,6 +24,7 @@
 #include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/scene/particle_templates.h"
 
 class cActorTest : public cGraphicsTest {
  protected:
@@ -65,6 +66,7 @@ class cActorTest : public cGraphicsTest {
     kSceneManager.mVisibilityChecksOff = 0;
     kSceneManager.kZoneMap = std::make_unique<cZoneMap>();
     kAnimationManager.clear();
+    kParticleSystemLibrary.mTemplates.clear();
     kSoundManager.mEnabled = 0;
     kSkillWindow = cSkillWindow{};
     for (cAttributeDisplay& entry : kAttributeDisplayTable) entry = cAttributeDisplay{};

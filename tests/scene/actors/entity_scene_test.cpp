@@ -15,6 +15,7 @@ class EntitySceneTest : public cActorTest {
  protected:
   void SetUp() override {
     cActorTest::SetUp();
+    holdParticleTemplates({"golge_buyuk", "aura"});
     mClass.mShadowType = "golge_buyuk";
     mClass.mEffectType = "aura";
     mClass.mDetail = "Bir asker";

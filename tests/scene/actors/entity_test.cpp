@@ -341,6 +341,7 @@ TEST_F(EntityClipTest, AtTheEndOfAClipStartedWithoutAFadeTheJumpClipStartsAtItsF
 }
 
 TEST_F(EntityClipTest, AClipsVisualEffectReplacesTheAnimationNodeAndNoneRemovesIt) {
+  holdParticleTemplates({"kivilcim"});
   mEntity->setAnimation(30);
   cSG_ParticleSystem* spark = mEntity->mAnimationSystem;
   ASSERT_NE(spark, nullptr);
@@ -586,6 +587,7 @@ TEST_F(EntityTest, BagItemsInTheFirstTwoCellsAreFoundByClassUid) {
 // ---- particle nodes
 
 TEST_F(EntityTest, TheShadowAndEffectNodesAreMadeOnceKeptAndFollowTheEntity) {
+  holdParticleTemplates({"golge", "aura", "GroundHilite"});
   std::unique_ptr<cEntity> entity = skeletonEntity();
   entity->mEffectType = "aura";
   entity->mMoveTarget = {4, 1, 6, 1};
@@ -594,9 +596,7 @@ TEST_F(EntityTest, TheShadowAndEffectNodesAreMadeOnceKeptAndFollowTheEntity) {
   entity->update();
   ASSERT_NE(entity->mShadowSystem, nullptr);
   ASSERT_NE(entity->mEffectSystem, nullptr);
-  EXPECT_EQ(kParticleSystems.size(), 2u);
-  const auto& calls = cScaffoldTrace::calls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "cParticleSystemLibrary::createSystem(golge)"), 1);
+  EXPECT_EQ(kParticleSystems.size(), 2u) << "the second update makes no new node";
   EXPECT_EQ(entity->mShadowSystem->mKeep, 1);
   EXPECT_EQ(entity->mShadowSystem->mNoDistanceCull, 1);
   EXPECT_EQ(entity->mEffectSystem->mNoDistanceCull, 0);
@@ -605,7 +605,13 @@ TEST_F(EntityTest, TheShadowAndEffectNodesAreMadeOnceKeptAndFollowTheEntity) {
   EXPECT_FLOAT_EQ(entity->mEffectSystem->mPosition.b, 1.0f + 2.0f);  // raised by the root bone's key
   entity->setHighlightEffect(true, 1, 0.5f, 0, 1, "GroundHilite");
   ASSERT_NE(entity->mHighlightSystem, nullptr);
-  EXPECT_EQ(calls.back(), "cSG_ParticleSystem::setStartColour(1, 0.5, 0, 1)");
+  const cParticleSystem* highlight = entity->mHighlightSystem->mSystem;
+  for (const cVector4& end :
+       {highlight->mEmitter.mStartColourRange.mMin, highlight->mEmitter.mStartColourRange.mMax})
+    EXPECT_EQ(std::vector<float>({end.a, end.b, end.c, end.d}), std::vector<float>({1.0f, 0.5f, 0.0f, 1.0f}));
+  entity->setHighlightEffect(true, 0, 0, 1, 1, "GroundHilite");
+  EXPECT_EQ(kParticleSystems.size(), 3u) << "a shown highlight takes the new colour, no new node";
+  EXPECT_EQ(highlight->mEmitter.mStartColourRange.mMax.c, 1.0f);
   entity->setHighlightEffect(false, 0, 0, 0, 0, nullptr);
   EXPECT_EQ(entity->mHighlightSystem, nullptr);
   entity.reset();
@@ -614,6 +620,7 @@ TEST_F(EntityTest, TheShadowAndEffectNodesAreMadeOnceKeptAndFollowTheEntity) {
 }
 
 TEST_F(EntityTest, AnEntityWithAnEffectButNoSkeletonKeepsItsEffectOnTheGround) {
+  holdParticleTemplates({"aura"});
   cEntity entity;
   entity.mEffectType = "aura";
   entity.mShadowType = "none";

@@ -86,7 +86,7 @@ class cParticleTestOn : public SceneFixture {
   static cEntity* entityAt(uint32_t id, const cVector3& at) {
     auto* entity = new cEntity;
     entity->mId = id;
-    entity->mPosition = {at.x, at.y, at.z, 1.0f};
+    entity->mPosition = entity->mMoveTarget = {at.x, at.y, at.z, 1.0f};
     entity->mRootModel->setPosition(at.x, at.y, at.z);
     kSceneManager.addModel(entity->mRootModel);
     kSceneManager.mEntities.push_back(entity);

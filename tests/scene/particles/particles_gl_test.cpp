@@ -258,6 +258,9 @@ TEST_F(ParticlesGl, EveryEffectKindShowsAndLeavesAPicture) {
   };
   cEntity* caster = character(1, {-6, 0, -20});
   cEntity* target = character(2, {6, 0, -20});
+  // The first update gives the characters their shadows; the picture to compare with shows them.
+  frame();
+  run(1.0f);
   frame();
   const std::vector<uint32_t> plain = mPixels;
   const struct {
