@@ -7,10 +7,25 @@ set(ZENTHARA_PASS_PHRASE "Zt7Qm2Lx9Ra4Vb8Nc3Wd5E" CACHE STRING "Session key pass
 set(ZENTHARA_CLIENT_TOKEN "ZNTH0TEST01" CACHE STRING "Client token of 11 capital letters and digits sent at login")
 set(ZENTHARA_FRAME_CHECK "0x5A4E5448" CACHE STRING "Check word of every wire frame")
 set(ZENTHARA_DEFAULT_PORT "27001" CACHE STRING "Default game server port")
+# Who gets the developer bar (left Alt + right Ctrl + F11) and its EDITOR button: the account privilege word of
+# the character list compared with the threshold by the rule: "atleast" (privilege >= threshold), "exact"
+# (privilege == threshold), "bits" (every bit of the threshold set) or "none" (nobody).
+set(ZENTHARA_DEVELOPER_CHECK "atleast" CACHE STRING "Developer privilege rule: atleast, exact, bits or none")
+set(ZENTHARA_DEVELOPER_PRIVILEGE "100" CACHE STRING "Developer privilege threshold (unsigned 32-bit)")
+set_property(CACHE ZENTHARA_DEVELOPER_CHECK PROPERTY STRINGS atleast exact bits none)
 
 string(LENGTH "${ZENTHARA_CLIENT_TOKEN}" _token_length)
 if(NOT _token_length EQUAL 11)
   message(FATAL_ERROR "ZENTHARA_CLIENT_TOKEN must be 11 characters")
+endif()
+
+set(_developer_rules atleast exact bits none)
+list(FIND _developer_rules "${ZENTHARA_DEVELOPER_CHECK}" _developer_rule)
+if(_developer_rule LESS 0)
+  message(FATAL_ERROR "ZENTHARA_DEVELOPER_CHECK must be one of: ${_developer_rules}")
+endif()
+if(NOT ZENTHARA_DEVELOPER_PRIVILEGE MATCHES "^[0-9]+$" OR ZENTHARA_DEVELOPER_PRIVILEGE GREATER 4294967295)
+  message(FATAL_ERROR "ZENTHARA_DEVELOPER_PRIVILEGE must be an unsigned 32-bit number")
 endif()
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/zenthara_settings.h.in

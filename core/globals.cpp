@@ -21,7 +21,13 @@
 #include "core/timer.h"
 #include "core/xml_parser.h"
 #include "game/game.h"
-#include "game/module_startup.h"
+#include "game/modules/module_chargen.h"
+#include "game/modules/module_charsel.h"
+#include "game/modules/module_editor.h"
+#include "game/modules/module_gameloop.h"
+#include "game/modules/module_offline.h"
+#include "game/modules/module_startup.h"
+#include "gamewindows/character/skill_window.h"
 #include "gamewindows/item_manager.h"
 #include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
@@ -30,11 +36,15 @@
 #include "graphics/texture_manager.h"
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
-#include "scene/animation_manager.h"
-#include "scene/effect_manager.h"
-#include "scene/particles.h"
-#include "scene/physics.h"
+#include "scene/actors/animation_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/bone.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/game_pack_loader.h"
+#include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "zenthara_settings.h"
@@ -65,6 +75,7 @@ cItemManager kItemManager;
 cEngine kEngine;
 cPhysicsWorld kCameraCollisionWorld;
 cQuickBar kQuickBar;
+cSkillWindow kSkillWindow;
 cTaskQueue kTaskQueue;
 cPackArchive kPackArchive;
 cSoundManager kSoundManager;
@@ -76,12 +87,26 @@ cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
 cRenderStateCache kRenderStateCache;
 cSceneManager kSceneManager;
+cAttributeDisplay kAttributeDisplayTable[ATTR_COUNT];
 cFontManager kFontManager;
 cUIManager kUIManager;
 cEffectManager kEffectManager;
-std::vector<cSG_ParticleSystem*> kParticleSystems;
+cParticleSystemList kParticleSystems;
+cParticleSystemLibrary kParticleSystemLibrary;
+cKeyFramePool kKeyFramePool;
+cBonePool kBonePool;
+std::map<int, cModel*> kPackModels;
+std::map<int, cMaterial> kPackMaterials;
+std::vector<cModel*> kPackDeferredModels;
+std::vector<cModel*> kPackDeferredLinks;
+cModel* gPackCurrentModel = nullptr;
 
 // The game modules.
+cModuleChargen kModuleChargen;
+cModuleCharsel kModuleCharsel;
+cModuleEditor kModuleEditor;
+cModuleGameLoop kModuleGameLoop;
+cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
 
 namespace {
@@ -126,6 +151,12 @@ constexpr cRenewal kRenewals[] = {
     renewal<kUIManager>(),
     renewal<kEffectManager>(),
     renewal<kParticleSystems>(),
+    renewal<kModuleChargen>(),
+    renewal<kModuleCharsel>(),
+    renewal<kModuleEditor>(),
+    renewal<kModuleGameLoop>(),
+    renewal<kModuleOffline>(),
+    renewal<kParticleSystemLibrary>(),
     renewal<kModuleStartup>(),
     renewal<gCommandFrequency>(),
     renewal<gCommandTotalSize>(),
@@ -166,6 +197,7 @@ void resetClientGlobals() {
   kWebBrowser = nullptr;
   std::fill(std::begin(gLoginTicket), std::end(gLoginTicket), '\0');
   gStatLoggingActive = 0;
+  gStatLoggingStart = 0;
   gLastCommandId = 0;
   for (const cRenewal& renewal : kRenewals) renewal.construct();
 

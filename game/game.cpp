@@ -1,4 +1,5 @@
-// The game object's module registry and switching, and its members as the narrow headers give them out.
+// The game object's module registry and switching, its shutdown, and its members as the narrow headers give
+// them out.
 #include "game/game.h"
 
 #include <algorithm>
@@ -6,14 +7,26 @@
 #include "core/platform.h"
 #include "game/game_module.h"
 #include "game/module_switch.h"
+#include "game/particle_mods.h"
 #include "game/user_name.h"
 #include "gamewindows/quickbar.h"
+#include "ui/windows/framed_windows.h"
+
+namespace {
+
+constexpr float kMenuWidth = 112.0f;
+constexpr float kGameLoopMenuHeight = 128.0f;
+constexpr float kMenuButtonX = 16.0f;
+
+}  // namespace
 
 cGameModule::cGameModule(const char* name) : mNameCrc(cThisPlatform::stringCrc(name)), mName(name) {}
 
 bool cGameModule::handleWindowMessage(HWND, UINT, WPARAM, LPARAM) { return false; }
 
 void cGameModule::onRender(int) {}
+
+cGame::~cGame() { freeRegionGrids(); }
 
 std::vector<cGameModule*>::iterator cGame::findGameModule(uint32_t nameCrc) {
   return std::find_if(mModules.begin(), mModules.end(),
@@ -33,6 +46,11 @@ int cGame::switchGameModule(const char* name) {
     return 0;
   }
 
+  // A quit is not undone by a switch that comes after it in the same pass (a later command of the frame).
+  if (mSwitching && !mCurrentModule) {
+    cThisPlatform::log(kLogWarning, "The game is quitting; no switch to '%s'", name);
+    return 0;
+  }
   auto found = findGameModule(cThisPlatform::stringCrc(name));
   if (found == mModules.end()) {
     cThisPlatform::log(kLogError, "Can't find gamemodule named as '%s'", name);
@@ -44,7 +62,20 @@ int cGame::switchGameModule(const char* name) {
   mCurrentModule = next;
   cThisPlatform::log(kLogInfo, "----- oyun modülü '%s' aktifleştiriliyor -----", next->mName.c_str());
   next->activate(0);
-  mSwitching = 0;
+  // An activation that quit (a login it could not send) leaves the switch set, as every quit does.
+  if (mCurrentModule) mSwitching = 0;
+
+  // In the game loop the menu also offers the help, as its second button.
+  if (next->mName == "gameloop" && mMainMenu) {
+    mMainMenu->setSize(kMenuWidth, kGameLoopMenuHeight);
+    cWindow* const buttons[] = {mMenuResumeButton, mMenuHelpButton, mMenuSettingsButton, mMenuQuitButton};
+    float y = 18.0f;
+    for (cWindow* button : buttons) {
+      if (button) button->setPosition(kMenuButtonX, y);
+      y += 24.0f;
+    }
+    if (mMenuHelpButton) mMenuHelpButton->show(true, false);
+  }
   return 0;
 }
 
@@ -52,7 +83,15 @@ bool cGame::onWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return mCurrentModule && mCurrentModule->handleWindowMessage(hwnd, msg, wParam, lParam);
 }
 
+void cGame::freeRegionGrids() {
+  delete[] mMusicRegionGrid;
+  delete[] mSoundRegionGrid;
+  mMusicRegionGrid = nullptr;
+  mSoundRegionGrid = nullptr;
+}
+
 void cGame::shutdown() {
+  freeRegionGrids();
   if (mCurrentModule) {
     mCurrentModule->deactivate(nullptr);
     mCurrentModule = nullptr;
@@ -61,6 +100,8 @@ void cGame::shutdown() {
 }
 
 cPreferences& gamePrefs() { return kGame.mPrefs; }
+
+float& gameParticleMod(eParticleMod which) { return kGame.mParticleMods[static_cast<int>(which)]; }
 
 int switchGameModule(const char* name) { return kGame.switchGameModule(name); }
 

@@ -1,6 +1,7 @@
-// The game object: module registry and switching, preferences, the per-frame game update. Other subsystems
-// reach its members through the narrow headers beside it (preferences, module switch, debug switches, user
-// name).
+// The game object: module registry and switching, preferences, the zone registry, the per-frame game update
+// with the game-wide keys, the in-game menus and the revive window, the selected target and the group.
+// Other subsystems reach its members through the narrow headers beside it (preferences, module switch, debug
+// switches, user name).
 #pragma once
 
 #include <cstdint>
@@ -9,19 +10,37 @@
 
 #include "game/debug_switches.h"
 #include "game/preferences.h"
+#include "graphics/texture_ref.h"
 #include "platform/win32_types.h"
 
 class cEntity;
 class cGameModule;
+class cGridWindow;
 class cModel;
+class cSliderWindow;
+class cTextWindow;
+class cWindow;
 
 class cGame {
  public:
-  // Game logic start: registers the modules and switches to "startup". Returns 1.
+  static constexpr int kZoneCount = 71;
+  static constexpr int kSettingsCount = 7;
+  static constexpr int kClassCount = 2048;
+  static constexpr int kClassNameColumns = 16;
+  static constexpr uint32_t kRegionGridBytes = 2048 * 2048;
+  static constexpr uint32_t kReviveDelayMs = 15000;
+
+  cGame() = default;
+  ~cGame();
+  cGame(const cGame&) = delete;
+  cGame& operator=(const cGame&) = delete;
+
+  // Game logic start: particle and effect definitions, the six modules, the zones, the switch to "startup",
+  // the menu, quit, settings, revive and interaction windows, and the region grids. Returns 1.
   int init();
   // Once per frame-ready pass while the device is not lost.
   void update();
-  // Engine shutdown: leaves the current module and forgets the registry.
+  // Engine shutdown: frees the region grids, leaves the current module and forgets the registry.
   void shutdown();
 
   // The only way the current module changes; a null name switches to no module, which is how the client
@@ -34,44 +53,167 @@ class cGame {
 
   // Preference files. The start-up reads "base\pref.prefs" (the seven values of the settings window; missing
   // or unreadable, the memory check decides the defaults and the file is written afresh), then
-  // "base\pref_launch.prefs" (display and texture values, never written). Every quit rewrites the first.
+  // "base\pref_launch.prefs" (display and texture values, the account name and the offline switch, never
+  // written). Every quit rewrites the first.
   void loadPrefs();
   void loadLaunchPrefs();
   // Applies one pair of the launch file: logged, converted, clamped; a value that does not convert is logged
   // and leaves the preference as it was.
   void setLaunchPref(const std::string& key, const std::string& value);
   void savePrefs();
+  // The settings window: a slider's value into its preference while the window shows; the values saved when
+  // it opened back into the preferences and the sliders.
+  static void onSettingsSlider(cSliderWindow* slider, float value);
+  void restoreSettings();
+
+  // The revive window: shown with the deadline 15 s from now (the player died).
+  void startReviveTimer();
+  // Click callbacks of the windows the game start builds.
+  static void onReviveClick(cWindow* window, intptr_t data);
+  static void onMenuClick(cWindow* window, intptr_t data);
+  static void onMenuButtonEnter(cWindow* window, intptr_t data);
+  static void onMenuButtonLeave(cWindow* window, intptr_t data);
+
+  // The selected target: its body model is mTargetModel. setTarget with null does nothing; clearTarget
+  // drops the selection when the selected target is that entity.
+  void setTarget(cEntity* entity);
+  void clearTarget(cEntity* entity);
+  // The entity whose body model is selected, or null.
+  cEntity* targetEntity() const;
+
+  // The developer check of the account's privilege word (a build setting).
+  bool isDeveloper() const;
 
   uint8_t& debugSwitch(eDebugSwitch which) { return mDebugSwitches[static_cast<int>(which)]; }
 
+  // Zone registry. addZone appends a zone's first pack file (and a non-empty second one) to the pack list
+  // of that index and its other columns to their lists; the last string is not stored. An arena gets the
+  // arena and sky box packs, group "savas" and sky "textures\clouds.dds".
+  void addZone(int index, const std::wstring& internalName, const std::wstring& displayName, int fileNumber,
+               float timeOfDay, const std::wstring& groupName, const std::wstring& firstPack,
+               const std::wstring& secondPack, const std::wstring& unused, const std::wstring& skyTexture);
+  void addArenaZone(int index, const std::wstring& internalName, const std::wstring& displayName,
+                    int fileNumber, float timeOfDay);
+  // The 71 zones of the game, in index order (the game start's registration).
+  void registerZones();
+  // A copy of the zone's group name; empty for an index outside the registry.
+  std::wstring getZoneGroupName(int index) const;
+  // The zone's file number, or -1 for an index outside the registry.
+  int getZoneFileNumber(int index) const;
+  // "music%.2d.raw" and "sound%.2d.raw" of the current zone into the region grids (allocated on first use);
+  // a missing file leaves its grid all zeros.
+  void loadRegionGrids();
+  // The zone change: the scene cleared but for the player, the zone's packs, light set, minimap, grids,
+  // region grids and lighting constants, the camera prepared and the light maps near it loaded. A zone
+  // change asked for while one runs (a command handled inside its loading pump) waits until it has ended;
+  // only the last such request is kept.
+  void enterZone(int index);
+
   std::vector<cGameModule*> mModules;
   cGameModule* mCurrentModule = nullptr;
-  // The local player's entity; null until the character selection or the world entry makes it.
+  // The local player's entity; null until the character list or the world entry makes it.
   cEntity* mPlayer = nullptr;
-  // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
-  uint8_t mDebugSwitches[kDebugSwitchCount] = {};
+  // The body model of the selected target, or null.
+  cModel* mTargetModel = nullptr;
   cEntity* mGroupLeader = nullptr;
-  // The other members of the player's group.
-  std::vector<cEntity*> mGroupMembers;
   // Scale the particle-system library applies to new systems (maximum particles, rate, births).
   float mParticleMods[3] = {1.0f, 1.0f, 1.0f};
+  // Set by the interaction menu's bank row, cleared by the bank window.
+  uint8_t mBankRequested = 0;
+  // The player's server id from the world entry.
+  uint32_t mOwnServerId = 0;
+  // Windows-1254, at most 511 bytes; empty until an account name is known (then no login page is shown).
   std::string mUserName;
   uint32_t mUserNameCrc = 0;
+  // The account privilege word of the character list.
+  uint32_t mPrivilegeLevel = 0;
   // Set while a switch deactivates and activates; stays set after the switch to no module.
   uint8_t mSwitching = 0;
+  // 1 while a trade with a player or a shop is open, and the partner's server id.
+  uint32_t mIsTrading = 0;
+  uint32_t mTradePartnerId = 0;
   cPreferences mPrefs;
   uint8_t mPrefsRead = 0;
+
+  // The player's group (at most five others, the player not among them). True for the player while the
+  // group is not empty, and for every member.
+  std::vector<cEntity*> mGroupMembers;
+  bool isInGroup(const cEntity* entity) const;
+  // The in-game menu ("Ana Menü"), the quit dialog and the settings window (owned by the user interface).
+  cGridWindow* mMainMenu = nullptr;
+  cWindow* mMenuResumeButton = nullptr;
+  cWindow* mMenuHelpButton = nullptr;
+  cWindow* mMenuSettingsButton = nullptr;
+  cWindow* mMenuQuitButton = nullptr;
+  cGridWindow* mQuitDialog = nullptr;
+  cTextWindow* mQuitText = nullptr;
+  cWindow* mQuitOkButton = nullptr;
+  cWindow* mQuitCancelButton = nullptr;
+  cGridWindow* mSettingsWindow = nullptr;
+  cSliderWindow* mSettingsSliders[kSettingsCount] = {};
+  cWindow* mSettingsLabels[kSettingsCount] = {};
+  cWindow* mSettingsOkButton = nullptr;
+  cWindow* mSettingsCancelButton = nullptr;
+
+  // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
+  std::vector<float> mZoneTimesOfDay;
+  std::vector<std::wstring> mZoneSkyTextures;
+  // The other columns, and the game pack files of each zone index, loaded in order on entry.
+  std::vector<std::vector<std::wstring>> mZonePackFiles = std::vector<std::vector<std::wstring>>(kZoneCount);
+  std::vector<std::wstring> mZoneDisplayNames;
+  std::vector<std::wstring> mZoneNames;
+  std::vector<std::wstring> mZoneGroupNames;
+  std::vector<int32_t> mZoneFileNumbers;
+  // The entered zone (-1 before the first).
+  int32_t mCurrentZone = -1;
+
+  // The interaction menu and the server id and name (wide and narrow) of the entity it was opened for.
+  cGridWindow* mInteractionMenu = nullptr;
+  uint32_t mMenuTargetId = 0;
+  std::wstring mMenuTargetName;
+  std::string mMenuTargetNarrowName;
+
+  // The class tables of "data\classes.dat": per class id the pieces of its name list (empty when unset;
+  // column 0 is the class name the spawn looks up) and its body box extents.
+  std::string mClassNames[kClassCount][kClassNameColumns];
+  float mClassBoxes[kClassCount][3] = {};
+
+  cGridWindow* mReviveFrame = nullptr;
+  cWindow* mReviveButton = nullptr;
+  // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
+  uint8_t mDebugSwitches[kDebugSwitchCount] = {};
   // The region grids of music and ambience, 2048 x 2048 cells (index z * 2048 + x) of playlist values;
   // allocated by the game start and filled on zone entry. Null: every cell is 0.
   uint8_t* mMusicRegionGrid = nullptr;
   uint8_t* mSoundRegionGrid = nullptr;
+  // Clock time before which only a healer can revive the player.
+  uint32_t mReviveDeadline = 0;
 
-  // The entered zone (-1 before the first) and the selected target's model.
-  int32_t mCurrentZone = -1;
-  cModel* mTargetModel = nullptr;
-  // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
-  std::vector<float> mZoneTimesOfDay;
-  std::vector<std::wstring> mZoneSkyTextures;
+  // The current zone's minimap picture "ui\zone%.2d.dds"; the game loop's minimap draws it.
+  cTextureRef mZoneMapTexture;
+  // A zone change runs, and the zone asked for meanwhile.
+  uint8_t mEnteringZone = 0;
+  uint8_t mZonePending = 0;
+  int32_t mPendingZone = -1;
+  // Tab targeting's cycle index, -1 until the first pick.
+  int32_t mTabIndex = -1;
+
+ private:
+  void updateReviveText();
+  void updateDebugSwitches();
+  void cycleTarget();
+  void toggleDeveloperBar();
+  void handleEscape();
+  void buildWindows();
+  void freeRegionGrids();
 };
+
+inline bool cGame::isInGroup(const cEntity* entity) const {
+  if (!entity || mGroupMembers.empty()) return false;
+  if (entity == mPlayer) return true;
+  for (const cEntity* member : mGroupMembers)
+    if (member == entity) return true;
+  return false;
+}
 
 extern cGame kGame;

@@ -12,6 +12,7 @@
 
 #include "core/file.h"
 #include "core/platform.h"
+#include "core/startup.h"
 #include "core/system_checks.h"
 #include "game/game.h"
 #include "platform/files/client_path.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const wchar_t* kPrefsPath = L"base\\pref.prefs";
 constexpr const wchar_t* kLaunchPrefsPath = L"base\\pref_launch.prefs";
+constexpr size_t kUserNameBytes = 511;
 
 // The keys of "base\pref.prefs" in the order the file is written.
 struct cPrefKey {
@@ -137,6 +139,20 @@ void cGame::setLaunchPref(const std::string& key, const std::string& value) {
   try {
     if (key == "HDREnabled") {
       kSceneManager.mHdrEnabled = boost::lexical_cast<bool>(value) ? 1 : 0;
+      return;
+    }
+    if (key == "UserName") {
+      // The account to log in as without the login page; cut to the 511 bytes the game keeps.
+      mUserName = value.substr(0, kUserNameBytes);
+      return;
+    }
+    if (key == "OfflineMode") {
+      const int32_t mode = boost::lexical_cast<int32_t>(value);
+      // Only 0 and 1 mean something: any other value would skip the server without showing a zone.
+      if (mode == 0 || mode == 1)
+        gOfflineMode = mode;
+      else
+        cThisPlatform::log(kLogWarning, "OfflineMode %d: only 0 and 1 are known; not changed", mode);
       return;
     }
     for (const cLaunchKey& launch : kLaunchKeys) {

@@ -6,7 +6,7 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/command_table.h"
-#include "game/module_startup.h"
+#include "game/modules/module_startup.h"
 #include "game/module_switch.h"
 #include "game/world_handlers.h"
 #include "graphics/graphics_hardware.h"

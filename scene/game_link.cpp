@@ -2,8 +2,8 @@
 
 #include "game/debug_switches.h"
 #include "game/game.h"
-#include "game/preferences.h"
 #include "game/game_module.h"
+#include "game/preferences.h"
 #include "scene/actors/entity.h"
 
 namespace gamelink {
@@ -34,10 +34,25 @@ std::wstring zoneSkyTexture() {
   return kGame.mZoneSkyTextures[zone];
 }
 
+int currentZone() { return kGame.mCurrentZone; }
+
+int zoneFileNumber() { return kGame.getZoneFileNumber(kGame.mCurrentZone); }
+
+std::wstring zoneGroupName() { return kGame.getZoneGroupName(kGame.mCurrentZone); }
+
 bool inGameLoop() { return kGame.mCurrentModule && kGame.mCurrentModule->mName == "gameloop"; }
 
 bool hidePlayerModels() { return debugSwitchOn(eDebugSwitch::kF6); }
 bool hideNameTags() { return debugSwitchOn(eDebugSwitch::kF8); }
+
+bool isInGroup(const cEntity* entity) { return kGame.isInGroup(entity); }
+
+bool classBounds(int typeCode, cVector3& halfExtents) {
+  if (typeCode < 0 || typeCode >= cGame::kClassCount) return false;
+  const float* box = kGame.mClassBoxes[typeCode];
+  halfExtents = {box[0], box[1], box[2]};
+  return true;
+}
 
 void clearTargetIfModel(const cModel* model) {
   if (model && kGame.mTargetModel == model) kGame.mTargetModel = nullptr;

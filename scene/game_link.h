@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/math.h"
+
 class cEntity;
 class cModel;
 struct cPreferences;
@@ -18,10 +20,20 @@ cPreferences& prefs();
 bool zoneTimeOfDay(float& minutes);
 // The current zone's sky texture; empty without a valid zone.
 std::wstring zoneSkyTexture();
+// The entered zone's index, -1 before the first zone.
+int currentZone();
+// The current zone's file number (the NN of its grid, light set and minimap files); -1 without a valid zone.
+int zoneFileNumber();
+// The current zone's group name (its light-map folder); empty without a valid zone.
+std::wstring zoneGroupName();
 bool inGameLoop();
 // F6: the player's models are left out of the opaque pass; F8: no name tags or floating numbers.
 bool hidePlayerModels();
 bool hideNameTags();
+// The player, or a member of the player's group.
+bool isInGroup(const cEntity* entity);
+// The body bounds the item database registered for a type code; false outside the class table.
+bool classBounds(int typeCode, cVector3& halfExtents);
 // The target is dropped when its model is the given one.
 void clearTargetIfModel(const cModel* model);
 

@@ -8,15 +8,26 @@
 # main window land in build/play/screenshots/: the main window with the mouse over it (the cursor drawn in,
 # and checked to be the client's own pointer), then after a scripted F10 with the statistics overlay; what the
 # client played (the login music) is recorded by OpenAL Soft's wave output into build/play/sound.wav.
-# Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt)
-# and the game's web site on the port of the client's site address (27080); its report is in
-# build/play/testserver.out. With HOST PORT MODE the client goes to that server instead.
-#   scripts/play.sh [HOST PORT MODE]
+# Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt:
+# it takes the version and the login command 'zwla', then refuses the login, so the client shows the refusal in
+# its "Dikkat" dialog, screenshot 4-refusal-dialog.png headless, whose OK is then pressed) and the game's web
+# site on the port of the client's site address (27080); its report is in build/play/testserver.out. With HOST
+# PORT MODE the client goes to that server instead.
+# With --offline the client starts without a server in the offline viewer on the sample zone (the launch
+# preferences "OfflineMode 1" and "UserName", and "map_id.txt" naming zone 0): with a display fly with the
+# arrow keys (Shift faster), K and J turn towards night and back, Escape opens the menu; headless, the
+# screenshots 1-offline-day.png and 2-offline-night.png (K held) land in build/play/screenshots.
+#   scripts/play.sh [--offline | HOST PORT MODE]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${JOBS:-$(nproc)}
 headless_seconds=${PLAY_SECONDS:-5}
+offline=0
+if [[ ${1-} == --offline ]]; then
+  offline=1
+  shift
+fi
 
 bash scripts/deps.sh || { echo "play.sh: dependencies could not be installed"; exit 1; }
 
@@ -32,6 +43,12 @@ play=$root/build/play
 mkdir -p "$play/base"
 "$root/build/main/tools/data/zenthara-data" build "$play" || { echo "play.sh: the sample data set could not be written"; exit 1; }
 [[ -f "$play/base/pref_launch.prefs" ]] || printf 'Fullscreen 0\n' >"$play/base/pref_launch.prefs"
+# The offline viewer: no server and no login page; the zone, fog start and view distance of map_id.txt.
+sed -i '/^OfflineMode /d; /^UserName /d' "$play/base/pref_launch.prefs"
+if [[ $offline -eq 1 ]]; then
+  printf 'OfflineMode 1\nUserName oyuncu\n' >>"$play/base/pref_launch.prefs"
+  [[ -f "$play/map_id.txt" ]] || printf '0 500 600\n' >"$play/map_id.txt"
+fi
 
 args=("$@")
 launcher=$root/build/main/zenthara-launcher
@@ -64,7 +81,9 @@ stop_display() { [[ -n "$display_pid" ]] && kill -TERM "$display_pid" 2>/dev/nul
 trap stop_display EXIT
 
 server_pid=""
-if [[ ${#args[@]} -eq 0 ]]; then
+if [[ $offline -eq 1 ]]; then
+  args=()
+elif [[ ${#args[@]} -eq 0 ]]; then
   args=(127.0.0.1 27001 2)
   rm -f testserver.port
   "$root/build/main/tools/testserver/zenthara-testserver" --scenario "$root/data/scenarios/play.txt" \
@@ -79,14 +98,53 @@ if [[ ${#args[@]} -eq 0 ]]; then
   echo "play.sh: test server listening on 127.0.0.1:27001, the game's web site on 127.0.0.1:27080"
 fi
 
+# The log is Windows-1254: its Turkish letters are single bytes, so it is searched byte by byte.
+logged() { LC_ALL=C grep -aq "$1" base/zenthara_oyun.html 2>/dev/null; }
+# Waits until the client logs the text (or ends): at most $2 tenths of a second.
+wait_for_log() {
+  for ((i = 0; i < $2; ++i)); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    logged "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+shoot() { import -display "$DISPLAY" -window root "screenshots/$1.png" 2>/dev/null && echo "play.sh: screenshot $1.png"; }
+# The client's main window, for keys and clicks.
+main_window() {
+  for w in $(xdotool search --classname zenthara 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "Zenthara - Ombravel" ]] && { echo "$w"; return; }
+  done
+}
+
 status=0
+rm -f base/zenthara_oyun.html
 if [[ -z "$display_pid" ]]; then
   echo "play.sh: starting the client; close its window (or press Ctrl+C here) to end"
+  [[ $offline -eq 1 ]] && echo "play.sh: offline viewer: arrow keys fly (Shift faster), K and J night and day"
   "$launcher" "${args[@]}" || status=$?
+elif [[ $offline -eq 1 ]]; then
+  echo "play.sh: offline viewer on the sample zone, headless; screenshots in $play/screenshots"
+  rm -rf screenshots && mkdir -p screenshots
+  "$launcher" &
+  pid=$!
+  # The zone is in once its light maps near the camera are read; a few frames later it stands.
+  if wait_for_log "'offline' aktifle" 600 && wait_for_log "#Cached lightmaps" 600; then
+    sleep 2
+    shoot 1-offline-day
+    window=$(main_window)
+    if [[ -n "$window" ]]; then
+      # K held for more than the 50 frames the blend needs from day to night.
+      xdotool windowfocus "$window" mousemove --window "$window" 512 384 keydown k sleep 3 keyup k
+      sleep 0.5
+      shoot 2-offline-night
+    fi
+  fi
+  kill -0 "$pid" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
+  wait "$pid" || status=$?
 else
   echo "play.sh: running headless for ${headless_seconds} s after the login; screenshots in $play/screenshots"
   rm -rf screenshots && mkdir -p screenshots
-  shoot() { import -display "$DISPLAY" -window root "screenshots/$1.png" 2>/dev/null && echo "play.sh: screenshot $1.png"; }
   "$launcher" "${args[@]}" &
   pid=$!
   # The login page while it shows, the login (at most 60 s), then the seconds of play in the main window.
@@ -95,11 +153,7 @@ else
     grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null && { sleep 1.5; shoot 1-login-page; break; }
     sleep 0.1
   done
-  for ((i = 0; i < 600; ++i)); do
-    kill -0 "$pid" 2>/dev/null || break
-    grep -q "Login is valid" base/zenthara_oyun.html 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_for_log "Login is valid" 600
   for ((i = 0; i < headless_seconds * 10; ++i)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -126,7 +180,20 @@ else
       "$screenshot" screenshots/3-statistics.png | sed 's/^/play.sh: screenshot 3-statistics.png (F10): /'
     fi
   fi
-  kill -TERM "$pid" 2>/dev/null
+  if [[ -n "$server_pid" ]] && kill -0 "$pid" 2>/dev/null; then
+    # The server has refused the login by now: the dialog shows its reason (F10 again hides the statistics).
+    window=$(main_window)
+    [[ -n "$window" ]] && xdotool keydown F10 sleep 0.3 keyup F10 sleep 1
+    shoot 4-refusal-dialog
+    # The dialog's OK, as the player presses it, and the client quits. The panel is 6 pixels a character
+    # wide (the 71 of reason 0's text) and centred on the 1024 x 768 window: OK's middle is at (701, 408).
+    [[ -n "$window" ]] && xdotool windowfocus "$window" mousemove --window "$window" 100 100 sleep 0.5 mousemove --window "$window" 701 408 sleep 1 click 1
+    for ((i = 0; i < 100; ++i)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
+  kill -0 "$pid" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
   wait "$pid" || status=$?
 fi
 
@@ -141,12 +208,13 @@ if [[ -n "$server_pid" ]]; then
   echo "play.sh: test server: $(tail -n 1 testserver.out) (report: $play/testserver.out)"
   grep -q "site: ticket issued" testserver.out && echo "play.sh: the login page issued a ticket"
   grep -q "received 'pved'" testserver.out && echo "play.sh: the client connected and sent 'pved'"
+  grep -q "received 'zwla'" testserver.out && echo "play.sh: the client sent its login 'zwla', which the server refused ('rfjs')"
+  logged "okfunc_quitengine" && echo "play.sh: the refusal dialog's OK closed the client"
 fi
+logged "'offline' aktifle" && echo "play.sh: the offline viewer showed the sample zone"
 music=$(grep -o "'[^']*' ([0-9]* KHz [a-z]*) bg music" base/zenthara_oyun.html 2>/dev/null | head -n 1)
 [[ -n "$music" ]] && echo "play.sh: the client played $music"
-# The log is Windows-1254: the Turkish letters are single bytes.
-LC_ALL=C grep -aq "Hata: ses mod.l. ba.lat.lamad." base/zenthara_oyun.html 2>/dev/null \
-  && echo "play.sh: no sound device: the client ran silent"
+logged "Hata: ses mod.l. ba.lat.lamad." && echo "play.sh: no sound device: the client ran silent"
 [[ -s sound.wav ]] && echo "play.sh: what it played: $play/sound.wav ($(stat -c %s sound.wav) bytes)"
 echo "play.sh: log: $play/base/zenthara_oyun.html"
 exit "$status"

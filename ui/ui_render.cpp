@@ -1,5 +1,6 @@
 // The user-interface render: the windows in list order, the tooltip, the dragged window on top, the
 // statistics overlay (F10), then the flush of the batch.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "game/game.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/d3d9.h"
-#include "scene/particles.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_node.h"
+#include "scene/render/scene_manager.h"
 #include "ui/screen_size.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
@@ -19,15 +22,14 @@ namespace {
 constexpr D3DCOLOR kMarkerColour = 0xFF0000FF;
 constexpr uint32_t kStatisticsColour = 0xFF00FF00;
 
-// The overlay's figures. The ones whose subsystems do not count yet stay 0: visible particles and systems
-// (particle engine), the effect counters (effect manager), the model tables (scene) and the time of day
-// (scene lighting).
+// The overlay's figures, each from the subsystem that counts it.
 struct cOverlayFigures {
   uint32_t fps = 0;
   uint32_t residentTextures = 0, sharedTextures = 0, textureRecords = 0;
   int visibleParticles = 0, particles = 0;
   int visibleSystems = 0, systems = 0;
-  int liveEffects = 0, effects = 0;
+  // Effects still updated, and all live ones.
+  int activeEffects = 0, effects = 0;
   int opaqueModels = 0, transparentModels = 0, roots = 0;
   float timeOfDay = 0.0f;
 };
@@ -38,7 +40,21 @@ cOverlayFigures overlayFigures() {
   figures.residentTextures = kTextureManager.getResidentTextureCount();
   figures.sharedTextures = kTextureManager.getSharedTextureCount();
   figures.textureRecords = kTextureManager.getTextureCount();
-  figures.systems = static_cast<int>(kParticleSystems.size());
+  const cParticleStatistics particles = particleStatistics();
+  figures.visibleParticles = particles.visibleParticles;
+  figures.particles = particles.particles;
+  figures.visibleSystems = particles.visibleSystems;
+  figures.systems = particles.systems;
+  figures.activeEffects = kEffectManager.getActiveCount();
+  figures.effects = kEffectManager.getLiveCount();
+  const auto visible = [](const std::vector<cModel*>& table) {
+    return static_cast<int>(
+        std::count_if(table.begin(), table.end(), [](const cModel* m) { return m->mVisible; }));
+  };
+  figures.opaqueModels = visible(kSceneManager.mOpaqueTable);
+  figures.transparentModels = visible(kSceneManager.mTransparentTable);
+  figures.roots = static_cast<int>(kSceneManager.mRoots.size());
+  figures.timeOfDay = kSceneManager.mTimeOfDay;
   return figures;
 }
 
@@ -94,7 +110,7 @@ void cUIManager::renderStatistics() {
              static_cast<int>(f.sharedTextures), static_cast<int>(f.textureRecords)),
       format("#Particles: %d / %d", f.visibleParticles, f.particles),
       format("#PSystems: %d / %d", f.visibleSystems, f.systems),
-      format("#Effects: %d / %d", f.liveEffects, f.effects),
+      format("#Effects: %d / %d", f.activeEffects, f.effects),
       format("#Models: %d - %d / %d", f.opaqueModels, f.transparentModels, f.roots),
       format("Dist: %.0f percent - %.1f", static_cast<double>(prefs.mLevelDetailDistance * 100.0f),
              static_cast<double>(prefs.mDetailDistance * 170.0f)),

@@ -1,33 +1,81 @@
+// The entity's life, identity, attributes and relation to the player, and the attribute display table.
 #include "scene/actors/entity.h"
 
 #include <cmath>
 
 #include "core/platform.h"
+#include "gamewindows/items/item.h"
+#include "scene/game_link.h"
 #include "scene/graph/model.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/window.h"
 
 namespace {
 
 bool validAttribute(int id) { return id >= 0 && id < cEntity::kAttributeCount; }
 
+bool acceptedAttribute(int id) {
+  if (validAttribute(id)) return true;
+  cThisPlatform::log(kLogNetTrace, "attribute id %d is not one of the entity's; ignored", id);
+  return false;
+}
+
+struct cNamedAttribute {
+  int id;
+  const char* name;
+  uint32_t rise;
+  uint32_t fall;
+};
+
+constexpr cNamedAttribute kNamedAttributes[] = {
+    {ATTR_EXPERIENCE, "tecrübe", 0xFFAA22DD, 0xFFFF6600},
+    {ATTR_MONEY, "para", 0xFFFFFFFF, 0xFFFF6600},
+    {ATTR_ENERGY, "enerji", 0xFF22FF22, 0xFFFF0000},
+    {ATTR_POWER, "kudret", 0xFF0000FF, 0xFFFF6600},
+    {ATTR_FAME, "şan", 0xFFAAEE00, 0xFFFFEE00},
+    {ATTR_CLAN_MONEY, "klan parası", 0xFFAAEE88, 0xFFFFEE88},
+    {ATTR_CHARISMA, "karizma", 0xFFFF33DD, 0xFFFF6600},
+    {ATTR_LP, "lp", 0xFFAA22DD, 0xFFFF6600},
+};
+
 }  // namespace
+
+void fillAttributeDisplayTable() {
+  for (cAttributeDisplay& entry : kAttributeDisplayTable) entry = cAttributeDisplay{};
+  for (const cNamedAttribute& named : kNamedAttributes)
+    kAttributeDisplayTable[named.id] = {named.rise, named.fall, named.name};
+}
 
 cEntity::cEntity() : mRootModel(new cPlaceholder) {
   mRootModel->setName("NONE");
+  mRootModel->mBoxHalfExtents = {1.0f, 1.0f, 1.0f};
   mRootModel->mBoxCenter = {0.0f, 1.0f, 0.0f};
   mRootModel->mPickEntity = this;
 }
 
 cEntity::~cEntity() {
-  delete mBodyModel;
+  for (cSG_ParticleSystem* node : {mShadowSystem, mHighlightSystem, mAnimationSystem, mEffectSystem})
+    delete node;
   delete mRootModel;
-}
-
-float cEntity::getAttribute(int id) const {
-  return validAttribute(id) ? mBaseAttributes[id] + mBonusAttributes[id] : 0.0f;
+  delete mBodyModel;
+  if (mWindow) kUIManager.removeWindow(mWindow);
+  for (cStatusEffect& effect : mStatusEffects) delete effect.mIconWindow;
 }
 
 void cEntity::setBaseAttribute(int id, float value) {
-  if (validAttribute(id)) mBaseAttributes[id] = value;
+  if (acceptedAttribute(id)) mBaseAttributes[id] = value;
+}
+
+void cEntity::setBonusAttribute(int id, float value) {
+  if (acceptedAttribute(id)) mBonusAttributes[id] = value;
+}
+
+float cEntity::getBaseAttribute(int id) const { return validAttribute(id) ? mBaseAttributes[id] : 0.0f; }
+
+float cEntity::getAttribute(int id) const {
+  return validAttribute(id) ? mBaseAttributes[id] + mBonusAttributes[id] : 0.0f;
 }
 
 float cEntity::distanceTo(const cEntity* other) const {
@@ -52,13 +100,29 @@ bool cEntity::isOtherTeam(const cEntity* a, const cEntity* b) {
   return teamA && teamB && teamA != teamB;
 }
 
-int cEntity::getRelation(const cEntity* player) const {
+int cEntity::getRelation() const {
+  const cEntity* player = gamelink::player();
   const int p = player ? player->mFlags : 0, e = mFlags;
-  if ((p & 0x8000) && (e & 0x8000)) return 3;
-  if ((p & 0x10000) || (e & 0x10000)) return 2;
+  if ((p & 0x8000) && (e & 0x8000)) return RELATION_FRIENDLY;
+  if ((p & 0x10000) || (e & 0x10000)) return RELATION_NEUTRAL;
   if (((p & 0x4000) && (e & 0x8000)) || ((p & 0x8000) && (e & 0x4000)) || isOtherTeam(player, this) ||
       ((p & 0x2000) && (e & 0x2000)))
-    return 1;
-  if ((p & 0x2000) || (e & 0x2000) || (((p & kTeamMask) != 0) != ((e & kTeamMask) != 0))) return 2;
-  return 3;
+    return RELATION_HOSTILE;
+  if ((p & 0x2000) || (e & 0x2000) || (((p & kTeamMask) != 0) != ((e & kTeamMask) != 0)))
+    return RELATION_NEUTRAL;
+  return RELATION_FRIENDLY;
+}
+
+bool cEntity::hasItemInFirstBagCells(int32_t classUid) const {
+  for (const cItem* item : mBagItems)
+    if (item && (item->mSlot == 13 || item->mSlot == 14) && item->mUid == classUid) return true;
+  return false;
+}
+
+void applyClassRecord(cEntity* entity, const cItem* classRecord) {
+  if (!entity || !classRecord) return;
+  entity->mShadowType = classRecord->mShadowType;
+  entity->mEffectType = classRecord->mEffectType;
+  entity->mAnimModelKey = static_cast<int32_t>(classRecord->mModelVariantId);
+  entity->mDetail = classRecord->mDetail;
 }

@@ -9,10 +9,12 @@
 #include "game/game.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9math.h"
+#include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
-#include "scene/animation_manager.h"
-#include "scene/effect_manager.h"
+#include "scene/actors/animation_manager.h"
+#include "scene/particles/effect_manager.h"
 #include "scene/game_link.h"
+#include "scene/particles/effect_manager.h"
 #include "scene/render/scene_manager.h"
 
 namespace {
@@ -83,6 +85,7 @@ cModel::cModel(bool normalMapped)
       mVertexBuffer(normalMapped ? new cNormalMappedVertexBuffer : new cVertexBuffer),
       mIndexBuffer(new cIndexBuffer) {
   mInstances.push_back(this);
+  mController.bindTrack(mTrack);
   mWorld.setIdentity();
   mWorldTransposed.setIdentity();
   for (int i = 0; i < 9; ++i) mWorldRotation[i] = i % 4 == 0 ? 1.0f : 0.0f;
@@ -138,7 +141,7 @@ void cModel::setMeshSource(cModel* source) {
 
 void cModel::setTrack(cAnimationTrack* track) {
   mTrack = track ? track : &mOwnTrack;
-  mController.bind(mTrack);
+  mController.bindTrack(mTrack);
 }
 
 void cModel::setTrackClip(int clipId, int modelKey) {
@@ -167,17 +170,17 @@ void cModel::setClip(const cAnimationClip* clip) {
 }
 
 void cModel::blendToClip(const cAnimationClip* clip, float seconds) {
-  mAnimController->blendToClip(clip, seconds);
+  mAnimController->blendTo(clip, seconds);
   for (cModel* child : mChildren) child->blendToClip(clip, seconds);
 }
 
 void cModel::setKeyIndexRecursive(int index) {
-  mAnimController->setKeyIndex(index);
+  mAnimController->mKeyIndex = static_cast<uint32_t>(std::max(index, 0));
   for (cModel* child : mChildren) child->setKeyIndexRecursive(index);
 }
 
 void cModel::setAnimationTimeRecursive(float seconds) {
-  mAnimController->setTime(seconds);
+  mAnimController->mCurrentTime = seconds;
   for (cModel* child : mChildren) child->setAnimationTimeRecursive(seconds);
 }
 
@@ -246,7 +249,7 @@ void cModel::evaluateWorld() {
 void cModel::updateTransform(bool parentEvaluated) {
   const bool evaluate = mTrack->size() > 1 || parentEvaluated || isTransformDirtyUpChain();
   if (evaluate) {
-    if (const cKeyFrame* key = mAnimController->getAnimatedKey()) {
+    if (const cKeyFrame* key = mTrack->empty() ? nullptr : mAnimController->getAnimatedKey()) {
       mRotation = key->mRotation;
       mPosition = {key->mPosition.x, key->mPosition.y, key->mPosition.z, 1.0f};
     }

@@ -105,6 +105,8 @@ class cModel : private boost::noncopyable {
   cEntity* mOwnerEntity = nullptr;
   cVector3 mBoxHalfExtents{1.0f, 1.0f, 1.0f};
   cVector3 mBoxCenter{0.0f, 0.0f, 0.0f};
+  // From the pack's size; nothing reads it.
+  float mBoundingRadius = 0.0f;
   cVector3 mWorldCorners[8] = {};
   cVector3 mWorldMin{0.0f, 0.0f, 0.0f};
   cVector3 mWorldMax{0.0f, 0.0f, 0.0f};
@@ -165,7 +167,7 @@ class cModel : private boost::noncopyable {
  private:
   void fillOwnVertexBuffer();
   cAnimationTrack mOwnTrack;
-  cAnimationController mController{&mOwnTrack};
+  cAnimationController mController{this};
 };
 
 // Boxes that hide what lies behind them (drawn nothing).

@@ -9,8 +9,8 @@
 #include "scene/actors/entity.h"
 #include "scene/game_link.h"
 #include "scene/graph/model.h"
-#include "scene/physics.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 
 namespace {
 

@@ -7,22 +7,27 @@
 #include <cstring>
 #include <cwchar>
 #include <exception>
+#include <initializer_list>
 #include <string>
 
 #include "core/platform.h"
 #include "core/random.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "gamewindows/item_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_manager.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9math.h"
 #include "scene/actors/entity.h"
-#include "scene/effect_manager.h"
 #include "scene/game_link.h"
+#include "scene/graph/bone.h"
 #include "scene/graph/model.h"
-#include "scene/physics.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
+#include "scene/world/physics.h"
 
 namespace {
 
@@ -461,7 +466,7 @@ cEntity* cSceneManager::createEntity(cModel* skeletonTemplate, cModel* bodyMesh,
   // Without a body mesh the entity has no body, which every user of the body tests.
   if (bodyMesh) {
     entity->mBaseVertex = entity->buildBodyModel(bodyMesh);
-    if (entity->mBodyModel) entity->mBodyModel->mHiliteColour = {1.0f, 0.0f, 0.0f};
+    entity->mBodyModel->mHiliteColour = {1.0f, 0.0f, 0.0f};
   }
   if (skeletonTemplate) {
     cloneSkeleton(entity, skeletonTemplate);
@@ -469,7 +474,7 @@ cEntity* cSceneManager::createEntity(cModel* skeletonTemplate, cModel* bodyMesh,
       attachSkin(entity, bodyMesh->mChildren[0], entity->mBaseVertex);
   }
   cPlaceholder* root = entity->mRootModel;
-  root->mAnimController->setTime(0.0f);
+  root->mAnimController->mCurrentTime = root->mAnimController->mStartTime;
   if (cModel* body = entity->mBodyModel) {
     body->setPosition(0.0f, 0.0f, 0.0f, 1.0f);
     body->setRotation({0.0f, 0.0f, 0.0f, 1.0f});
@@ -477,10 +482,14 @@ cEntity* cSceneManager::createEntity(cModel* skeletonTemplate, cModel* bodyMesh,
     body->mTreasureBox = 0;
     body->mPickEntity = entity;
   }
-  root->setPosition(position.x, kZoneMap->getTerrainHeight(position.x, position.z), position.z, 1.0f);
+  const float ground = kZoneMap->getTerrainHeight(position.x, position.z);
+  root->setPosition(position.x, ground, position.z, 1.0f);
   root->setRotation({0.0f, 0.0f, 0.0f, 1.0f});
   root->prepareToRender(0);
   root->mTreasureBox = 0;
+  // It stands where it was made until a movement moves it, and its clocks start now.
+  entity->mPosition = entity->mMoveStart = entity->mMoveTarget = {position.x, ground, position.z, 1.0f};
+  entity->mLastUpdate = mLastUpdateTime;
   mEntities.push_back(entity);
   return entity;
 }
@@ -530,8 +539,10 @@ void cSceneManager::clear() {
   cThisPlatform::log(kLogNetTrace, "Scenegraph count : %d", static_cast<int>(mRoots.size()));
   std::vector<cModel*> kept;
   if (player) {
-    for (cModel* model : {static_cast<cModel*>(player->mRootModel), player->mBodyModel, player->mShadowSystem,
-                          player->mHighlightSystem, player->mAnimationSystem, player->mEffectSystem})
+    const std::initializer_list<cModel*> models = {player->mRootModel,       player->mBodyModel,
+                                                   player->mShadowSystem,    player->mHighlightSystem,
+                                                   player->mAnimationSystem, player->mEffectSystem};
+    for (cModel* model : models)
       if (model && mRoots.contains(model)) kept.push_back(model);
   }
   // Without a player nothing of the old scene is kept either (character selection clears on every entry).
@@ -548,7 +559,18 @@ void cSceneManager::clear() {
 // ---- frame
 
 void cSceneManager::update() {
-  for (cEntity* entity : mEntities) entity->update();
+  const cEntity* player = gamelink::player();
+  const float dressingRange = gamelink::prefs().mDetailDistance * mViewRange;
+  for (size_t i = 0; i < mEntities.size(); ++i) {
+    cEntity* entity = mEntities[i];
+    entity->update();
+    if (!entity->mDressPending || entity == player || entity->mTypeCode >= 8 ||
+        entity->distanceTo(player) > dressingRange)
+      continue;
+    kItemManager.applyBodyModel(entity);
+    kItemManager.applyEquipment(entity);
+    kItemManager.applyWeaponPrefixEffects(entity);
+  }
   mLastUpdateTime = kTimer.mNow;
   for (cModel* root : mRoots)
     if (root->mVisible) root->updateTransform();

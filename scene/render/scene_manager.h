@@ -17,6 +17,7 @@
 
 class cModel;
 class cEntity;
+class cItem;
 class cRenderStateCache;
 class cItem;
 struct cWalkMesh;

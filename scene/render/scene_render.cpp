@@ -12,6 +12,8 @@
 #include "scene/actors/entity.h"
 #include "scene/game_link.h"
 #include "scene/graph/model.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 
@@ -440,7 +442,7 @@ void drawNameTag(const cEntity& entity, const cEntity& player) {
   const float rise = body->mBoxHalfExtents.y * (1.0f - label.c) * 2997.0f * 0.3f;
   const int team = entity.mFlags & cEntity::kTeamMask;
   uint32_t colour = 0xFFFFFFFF;
-  if (entity.getRelation(&player) == 1)
+  if (entity.getRelation() == RELATION_HOSTILE)
     colour = 0xFFAA22DD;
   else if (team && team == (player.mFlags & cEntity::kTeamMask))
     colour = 0xFF33CCCC;

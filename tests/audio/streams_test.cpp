@@ -214,6 +214,11 @@ class RegionTest : public StreamTest {
     mMusic.assign(2048 * 2048, 0);
     mAmbience.assign(2048 * 2048, 0);
   }
+  // The grids are the test's; the game object frees only its own.
+  void TearDown() override {
+    kGame.mMusicRegionGrid = kGame.mSoundRegionGrid = nullptr;
+    StreamTest::TearDown();
+  }
   // The cell under world (x, z) gets the values (when it is on the grid), and the player stands there.
   void standOn(float x, float z, uint8_t music, uint8_t ambience) {
     const float cellX = x * 0.6666667f + 1024;

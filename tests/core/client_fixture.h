@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "core/scaffold_trace.h"
 #include "core/text.h"
 #include "core/timer.h"
+#include "core/xml_parser.h"
 #include "game/game.h"
 #include "game/game_module.h"
 #include "graphics/font_manager.h"
@@ -71,6 +74,15 @@ class cRecordingWindow : public cWindow {
  private:
   std::string mName;
 };
+
+// The smallest clip database the engine start accepts ("base\data\animation.dat", scrambled, no clips) in the
+// working folder; its two tags are the range of the start's loading bar.
+inline void writeEmptyClipDatabase() {
+  std::string text = "<?xml version=\"1.0\"?><animations></animations>";
+  cXmlParser::unscramble(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  std::filesystem::create_directories("base/data");
+  std::ofstream("base/data/animation.dat", std::ios::binary) << text;
+}
 
 class cClientTest : public ::testing::Test {
  protected:

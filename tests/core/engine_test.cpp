@@ -1,6 +1,7 @@
 // The engine's module start order, frame step, preparation and render passes, loading pump and shutdown,
 // observed through the call trace of the scaffolds, the recording Direct3D device and sound backend, the
-// scripted input devices, recording windows in the user-interface manager and a recording game module.
+// scripted input devices, recording windows in the user-interface manager, a recording game module and a
+// probe in the effect and particle steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,12 @@
 #include "platform/dinput/test_control.h"
 #include "platform/dsound/test_control.h"
 #include "platform/window/window.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
+#include "scene/particles/particle_system.h"
 #include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_files.h"
 
@@ -26,12 +32,14 @@ using Trace = std::vector<std::string>;
 
 void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
 
-// In a working folder with the cursor pictures the user interface's start needs.
+// In a working folder with the cursor pictures the user interface's start needs and the clip database the
+// animation start needs.
 class EngineTest : public cClientTest {
  protected:
   void SetUp() override {
     cClientTest::SetUp();
     writeCursorFiles(mDir);
+    writeEmptyClipDatabase();
     kThisPlatform.mMainWindow = standInMainWindow();
   }
   // A window drawn from the last frame on, and one that joins at the next frame start.
@@ -40,6 +48,43 @@ class EngineTest : public cClientTest {
     kUIManager.addWindow(new cRecordingWindow("new"));
   }
   cTempWorkingDir mDir;
+};
+
+// An effect that waits (its elapsed time sums the effect steps) on a node whose one particle moves one unit a
+// second along x (its place sums the particle steps).
+class cStepProbe {
+ public:
+  cStepProbe() {
+    cParticleSystemTemplate drifting;
+    drifting.mMaxParticles = 1;
+    drifting.mParticleCount = -1;
+    drifting.mStartLifeRange = {1000.0f, 1000.0f};
+    drifting.mPositionGenerator = {"box", "0 0 0"};
+    drifting.mVelocityGenerator = {"box", "0 0 0 1 0 0"};
+    kParticleSystemLibrary.mTemplates.emplace("probe", drifting);
+    cEffectDefinition waiting;
+    waiting.mGroupName = "delayed_effect";
+    waiting.mPsystemName = "probe";
+    waiting.mTimeLimit = 1e6f;
+    kEffectManager.mDefinitions.emplace("probe", waiting);
+    mEffect = kEffectManager.createEffect("probe", 1);
+    mEffect->launch(cEffectLaunchParams::between(nullptr, nullptr));
+    mNode = mEffect->node(eEffectSlot::kMain);
+    mNode->mSystem->update(0.0f);  // the particle is born
+  }
+  // The effect and particle steps' times since the last call.
+  std::pair<float, float> steps() {
+    const float elapsed = mEffect->mElapsed, x = mNode->mSystem->mEmitter.mLive.front()->mPosition.x;
+    const std::pair<float, float> taken{elapsed - mElapsed, x - mX};
+    mElapsed = elapsed;
+    mX = x;
+    return taken;
+  }
+
+ private:
+  cEffectSystem* mEffect;
+  cSG_ParticleSystem* mNode;
+  float mElapsed = 0.0f, mX = 0.0f;
 };
 
 // The engine started, with a recording module current and the first frame-ready pass behind it.
@@ -92,19 +137,23 @@ TEST_F(EngineFrameTest, APassThatIsNotFrameReadyRunsOnlyTheClockNetworkTasksAndS
 // The input update is its keyboard read, the user-interface update the layout of the listed window and its
 // render the drawing of both windows; the new window joins at the preparation, after the update.
 TEST_F(EngineFrameTest, AFrameReadyPassRunsEveryModuleInOrder) {
+  cStepProbe probe;
   kUIManager.addWindow(new cRecordingWindow("new"));
   advance(30);
   kTaskQueue.addTask(recordTask, nullptr, 0);
   const Trace calls = tracedPass();
-  // The scene's update leaves no trace: it stamps the frame's time.
+  // The scene's update leaves no trace: it stamps the frame's time. The effect and particle steps show in
+  // the probe.
   EXPECT_EQ(kSceneManager.mLastUpdateTime, kTimer.mNow);
-  EXPECT_EQ(calls, concat(kEveryPass,
-                          {"input Keyboard::GetDeviceState", "cEffectManager::update(0.03)",
-                           "stepParticleSystems(0.03)", "listed.layout", "cGame::update",
-                           "sound.Listener::CommitDeferredSettings", "scene.prepare",
-                           "device.Present", "device.Clear", "device.BeginScene", "test.onRender(0)",
-                           "scene.render", "test.onRender(1)", "listed.render", "new.render",
-                           "test.onRender(2)", "device.EndScene"}));
+  const auto [effectStep, particleStep] = probe.steps();
+  EXPECT_FLOAT_EQ(effectStep, 0.03f);
+  EXPECT_FLOAT_EQ(particleStep, 0.03f);
+  EXPECT_EQ(calls,
+            concat(kEveryPass, {"input Keyboard::GetDeviceState", "listed.layout", "test.update",
+                                "sound.Listener::CommitDeferredSettings", "scene.prepare", "device.Present",
+                                "device.Clear", "device.BeginScene", "test.onRender(0)", "scene.render",
+                                "test.onRender(1)", "listed.render", "new.render", "test.onRender(2)",
+                                "device.EndScene"}));
 }
 
 TEST_F(EngineFrameTest, WhileTheDeviceIsLostOnlyTheClockNetworkTasksSoundAndResetRun) {
@@ -138,35 +187,50 @@ TEST_F(EngineFrameTest, WithF7TheWindowsAreNeitherUpdatedMergedNorDrawnWhileTheS
 TEST_F(EngineFrameTest, EffectsAndParticlesStepAfterMoreThan20MsWithTheStepCappedAt80Ms) {
   // F9 makes every pass frame-ready, so any gap can be tried.
   kGame.debugSwitch(eDebugSwitch::kF9) = 1;
-  const std::pair<uint32_t, const char*> cases[] = {{200, "0.08"}, {81, "0.08"},  {80, "0.08"},
-                                                    {21, "0.021"}, {20, nullptr}, {15, nullptr}};
+  cStepProbe probe;
+  const std::pair<uint32_t, float> cases[] = {{200, 0.08f}, {81, 0.08f}, {80, 0.08f},
+                                              {21, 0.021f}, {20, 0.0f},  {15, 0.0f}};
   for (const auto& [gap, step] : cases) {
     advance(1000);
     kEngine.update();  // a step, so the gap is counted from here
+    probe.steps();
     advance(gap);
-    const Trace calls = traced([] { kEngine.update(); });
-    // After the sound update (no task is queued).
-    const Trace steps(calls.begin() + 1, calls.begin() + (step ? 4 : 2));
-    if (step)
-      EXPECT_EQ(steps,
-                Trace({"input Keyboard::GetDeviceState", std::string("cEffectManager::update(") + step + ")",
-                       std::string("stepParticleSystems(") + step + ")"}))
-          << gap << " ms";
-    else
-      EXPECT_EQ(steps, Trace({"input Keyboard::GetDeviceState"})) << gap << " ms";
+    kEngine.update();
+    const auto [effectStep, particleStep] = probe.steps();
+    // The sums grow, so their differences carry their rounding.
+    EXPECT_NEAR(effectStep, step, 1e-5f) << gap << " ms";
+    EXPECT_NEAR(particleStep, step, 1e-5f) << gap << " ms";
   }
 }
 
+TEST_F(EngineFrameTest, TheEffectStepRunsBeforeTheParticleStep) {
+  // The effect's only node finishes in its first particle step. The effect step of the same frame has
+  // already seen it alive, so the effect is deleted only in the next frame's effect step.
+  kParticleSystemLibrary.mTemplates.emplace("spent", cParticleSystemTemplate{});
+  cEffectDefinition waiting;
+  waiting.mGroupName = "delayed_effect";
+  waiting.mPsystemName = "spent";
+  waiting.mTimeLimit = 1e6f;
+  kEffectManager.mDefinitions.emplace("spent", waiting);
+  kEffectManager.createEffect("spent", 1)->launch(cEffectLaunchParams::between(nullptr, nullptr));
+  advance(30);
+  kEngine.update();
+  ASSERT_EQ(kEffectManager.getLiveCount(), 1);
+  EXPECT_EQ(kParticleSystems.front()->mAlive, 0);
+  advance(30);
+  kEngine.update();
+  EXPECT_EQ(kEffectManager.getLiveCount(), 0);
+  EXPECT_TRUE(kParticleSystems.empty());
+}
+
 TEST_F(EngineTest, TheFirstFrameDoesNotStepEffectsOrParticles) {
+  cStepProbe probe;
   startInput();
   kEngine.start();
   advance(500);
   const Trace calls = traced([] { kEngine.update(); });
   EXPECT_GE(std::count(calls.begin(), calls.end(), "input Keyboard::GetDeviceState"), 1);
-  for (const auto& call : calls) {
-    EXPECT_EQ(call.find("stepParticleSystems"), std::string::npos) << call;
-    EXPECT_EQ(call.find("cEffectManager"), std::string::npos) << call;
-  }
+  EXPECT_EQ(probe.steps(), std::make_pair(0.0f, 0.0f));
 }
 
 TEST_F(EngineTest, BeforeTheStartTheUpdateDoesNothing) {
@@ -238,12 +302,10 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
   EXPECT_EQ(traced([] { EXPECT_FALSE(kEngine.pumpFrame()); }), Trace{});
 }
 
-// The sound device is made first. The graphics device, the textures, the objects archive, the fonts, the scene,
-// the user interface and the input are real and leave no trace; the start-order test finds them in the log.
-const Trace kStartOrder = {"DirectSoundCreate8",      "cPhysics::init",
-                           "cItemManager::loadItemDefinitions", "cAnimationManager::load",
-                           "cGame::init",
-                           "cModuleStartup::activate"};
+// The sound device is made first. The collision world, the graphics device, the textures, the objects
+// archive, the fonts, the scene, the user interface, the input, the clip database, the particle templates, the
+// effect definitions and the game start are real and leave no trace; the start-order test finds them in the log.
+const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -253,6 +315,9 @@ HINSTANCE testInstance() {
 TEST_F(EngineTest, TheEngineStartsEveryModuleInOrderAndLogsEach) {
   EXPECT_EQ(traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 1); }), kStartOrder);
   EXPECT_EQ(kSoundManager.mEnabled, 1);
+  EXPECT_TRUE(kPhysics.isInitialised());
+  ASSERT_NE(kGame.mCurrentModule, nullptr);
+  EXPECT_EQ(kGame.mCurrentModule->mName, "startup");
   for (const char* line :
        {"Initing engine.", "ses modülü aktif", "fizik modülü aktif", "grafik modülü aktif",
         "yazı modülü aktif", "sahne yönetim modülü aktif", "kullanıcı arabirimi modülü aktif",
@@ -309,16 +374,12 @@ struct cFatalModule {
   const char* (*fail)(cTempWorkingDir& dir);
 };
 
-const char* failScaffold(const char* entry) {
-  cScaffoldTrace::failEntry(entry);
-  return entry;
-}
-
 class EngineStartFailure : public cClientTest, public ::testing::WithParamInterface<cFatalModule> {
  protected:
   void SetUp() override {
     cClientTest::SetUp();
     writeCursorFiles(mDir);
+    writeEmptyClipDatabase();
     kThisPlatform.mMainWindow = standInMainWindow();
   }
   cTempWorkingDir mDir;
@@ -345,29 +406,36 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
 // The user interface fails without one of its cursors, the input without DirectInput.
 INSTANTIATE_TEST_SUITE_P(
     FatalModules, EngineStartFailure,
-    ::testing::Values(cFatalModule{"Physics", "fizik modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cPhysics::init"); }},
-                      cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
+    ::testing::Values(cFatalModule{"UserInterface", "kullanıcı arabirimi modülü",
                                    [](cTempWorkingDir& dir) {
                                      std::filesystem::remove(dir.path() / "base/ui/cursor_grab.dds");
-                                     return "cPhysics::init";
+                                     return "DirectSoundCreate8";
                                    }},
                       cFatalModule{"Input", "tuş veri giriş modülü",
                                    [](cTempWorkingDir&) {
                                      dinputTestControl().createResult = DIERR_NOTINITIALIZED;
-                                     return "cPhysics::init";
-                                   }},
-                      cFatalModule{"Animation", "animasyon yöneticisi",
-                                   [](cTempWorkingDir&) { return failScaffold("cAnimationManager::load"); }},
-                      cFatalModule{"Game", "oyun mantığı modülü",
-                                   [](cTempWorkingDir&) { return failScaffold("cGame::init"); }}),
+                                     return "DirectSoundCreate8";
+                                   }}),
     [](const ::testing::TestParamInfo<cFatalModule>& info) { return std::string(info.param.test); });
+
+// The clip database is the one data file without which the game does not start.
+TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {
+  std::filesystem::remove("base/data/animation.dat");
+  const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
+  const auto itemsLoaded =
+      std::find(kStartOrder.begin(), kStartOrder.end(), "cItemManager::loadItemDefinitions");
+  EXPECT_EQ(calls, Trace(kStartOrder.begin(), itemsLoaded + 1));
+  ASSERT_NE(logged("Hata: animasyon yöneticisi başlatılamadı"), nullptr);
+  EXPECT_EQ(logged("Hata: animasyon yöneticisi başlatılamadı")->colour, kLogError);
+  EXPECT_EQ(logged("oyun mantığı modülü aktif"), nullptr);
+  kEngine.shutdown();
+}
 
 // Only the graphics failure tells the player in a box.
 TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  EXPECT_EQ(calls, Trace({"DirectSoundCreate8", "cPhysics::init"}));
+  EXPECT_EQ(calls, Trace({"DirectSoundCreate8"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
   const auto& boxes = windowTestBackend().boxes();
@@ -400,11 +468,12 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),
             Trace({"task", "sound.Buffer::Stop", "test.deactivate", "input Keyboard::Unacquire",
-                   "input Mouse::Unacquire", "input Keyboard::Release", "input Mouse::Release", "cPhysics::shutdown",
+                   "input Mouse::Unacquire", "input Keyboard::Release", "input Mouse::Release",
                    "device lost signal, loader stopped, fonts open"}));
   EXPECT_EQ(kFontManager.mLibrary, nullptr);
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
   EXPECT_EQ(kGraphicsHardware.mDevice, nullptr);
+  EXPECT_FALSE(kPhysics.isInitialised());
   for (const auto* declaration : kSceneManager.mDeclarations) EXPECT_EQ(declaration, nullptr);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }), Trace{});
 }

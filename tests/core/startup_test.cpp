@@ -79,6 +79,7 @@ class StartupTest : public cClientTest {
   void SetUp() override {
     cClientTest::SetUp();
     writeCursorFiles(mDir);
+    writeEmptyClipDatabase();
     resetAccessibilityRecords();
     cSystemFacts& facts = systemFacts();
     facts.postLauncherEvent = [this](const char* name) {

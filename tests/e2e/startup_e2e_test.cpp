@@ -197,6 +197,35 @@ TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderO
   EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
 }
 
+// With "OfflineMode 1" and an account name the client needs neither the login page nor a server: it shows the
+// zone of map_id.txt in the offline viewer and quits in order on a close.
+TEST_F(StartupProcessTest, OfflineTheClientShowsTheZoneWithoutAServerAndQuitsInOrder) {
+  std::ofstream(mFolder + "/base/pref_launch.prefs") << "Fullscreen 0\nOfflineMode 1\nUserName t\n";
+  std::ofstream(mFolder + "/map_id.txt") << "0 500 600\n";
+  cChildProcess launcher;
+  ASSERT_TRUE(
+      launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH}, mFolder, mEnv, "launcher"));
+  ASSERT_TRUE(waitForText(logPath(), "#Cached lightmaps", 60000)) << launcher.standardError();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(launcher.running());
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
+  const std::string info = "000000", trace = "0F1402";
+  const std::vector<cLogLine> log = parseLog(readFile(logPath()));
+  expectLinesInOrder(log, {{info, " setting pref: OfflineMode '1'"},
+                           {info, "loging in with username: t"},
+                           {info, "Login is valid"},
+                           {info, "----- oyun modülü 'startup' aktifleştiriliyor -----"},
+                           {info, "VORAN başarı ile başlatıldı"},
+                           {info, "----- oyun modülü 'offline' aktifleştiriliyor -----"},
+                           {trace, "Switching GameModule to NULL"}});
+  for (const cLogLine& line : log) {
+    EXPECT_EQ(line.text.find("giriş sayfası"), std::string::npos) << "no login page";
+    EXPECT_EQ(line.text.find("Connecting to server"), std::string::npos) << "no server";
+  }
+  EXPECT_EQ(readFile(mFolder + "/base/pref.prefs").substr(0, 14), "MusicVolume 1\n");
+}
+
 TEST_F(StartupProcessTest, OnTheSampleDataTheLoginMusicPlaysThroughTheMixer) {
   useDisplay();
   // OpenAL Soft's wave output records what the mixer plays.

@@ -18,7 +18,7 @@
 #include "game/game.h"
 #include "game/game_module.h"
 #include "game/item_handlers.h"
-#include "game/module_startup.h"
+#include "game/modules/module_startup.h"
 #include "game/skill_effect_handlers.h"
 #include "game/world_handlers.h"
 #include "graphics/graphics_hardware.h"
@@ -26,6 +26,8 @@
 #include "net/network_manager.h"
 #include "net/wire_frame.h"
 #include "tests/net/net_test_support.h"
+#include "ui/windows/framed_windows.h"
+#include "ui/windows/text_window.h"
 
 namespace {
 
@@ -164,9 +166,15 @@ TEST_F(Dispatcher, RefusalShowsItsReasonAndQuitsOnlyWhenThePlayerPressesOk) {
   kGame.mCurrentModule = &startup;
   dispatch(cCommands().id("rfjs").u32(4).bytes());
   EXPECT_EQ(kModuleStartup.mOnOk, &okfunc_quitengine);
-  EXPECT_TRUE(mLog.has(L"Bağlantınız kesildi çünkü sunucu dolu! (Vemra üyeler beklemeden girebilir.)"));
+  // The dialog shows the reason and waits.
+  ASSERT_NE(kModuleStartup.mMessageText, nullptr);
+  EXPECT_TRUE(kModuleStartup.mMessagePanel->mVisible);
+  ASSERT_EQ(kModuleStartup.mMessageText->mLines.size(), 1u);
+  EXPECT_EQ(kModuleStartup.mMessageText->mLines[0].mBlock.mText,
+            "Bağlantınız kesildi çünkü sunucu dolu! (Vemra üyeler beklemeden girebilir.)");
   EXPECT_EQ(kGame.mCurrentModule, &startup);
-  kModuleStartup.mOnOk(nullptr, kModuleStartup.mOkArg);
+  kModuleStartup.mMessageOkButton->fireClick();
+  EXPECT_FALSE(kModuleStartup.mMessagePanel->mVisible);
   EXPECT_TRUE(mLog.has(L"Closing because of okfunc_quitengine."));
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
 

@@ -108,6 +108,7 @@ TEST_F(Camera, TheTerrainKeepsTheCameraAboveTheGround) {
   cZoneMap& map = *kSceneManager.kZoneMap;
   map.mMask.assign(cZoneMap::kCells, 0);  // nothing walkable: the player's height is the ground
   map.mHeights.assign(cZoneMap::kCells, 50.0f);
+  map.mLoaded = 1;
   addPlayer({0, 40, 0});
   camera().mOrientation = cQuaternion::fromYawPitch(0.0f, -1.2f);  // looking up: the camera sinks below
   camera().prepareToRender();

@@ -36,19 +36,27 @@ TEST_F(Model, TransformsFollowTheDirtyRuleAndReachStaleChildren) {
   parent.updateTransform();
   EXPECT_EQ(child->mWorld.m[12], 21.0f);
   EXPECT_EQ(parent.mTransformDirty, 0);
-  // One key: taken only when dirty; two keys: every time.
-  cKeyFrame first{{0, 0, 0, 1}, {5, 0, 0}}, second{{0, 0, 0, 1}, {7, 0, 0}};
-  cAnimationTrack track = {&first};
+  // One key: taken only when dirty; two keys: the controller's key every time.
+  cKeyFrame first;
+  first.mPosition = {5, 0, 0};
+  cAnimationTrack track;
+  track.append(&first);
   parent.setTrack(&track);
   parent.updateTransform();
   EXPECT_EQ(parent.mWorld.m[12], 20.0f);
   parent.mTransformDirty = 1;
   parent.updateTransform();
   EXPECT_EQ(parent.mWorld.m[12], 5.0f);
-  track = {&second, &first};
-  parent.mAnimController->setKeyIndex(0);
+  cKeyFrame from, to;
+  from.mPosition = {7, 0, 0};
+  to.mTime = 1.0f;
+  to.mPosition = {9, 0, 0};
+  track.assign({&from, &to});
+  track.mEndTime = track.mLoopEndTime = 1.0f;
+  parent.setTrack(&track);
+  kSceneManager.mLastUpdateTime += 500;
   parent.updateTransform();
-  EXPECT_EQ(parent.mWorld.m[12], 7.0f);
+  EXPECT_EQ(parent.mWorld.m[12], 8.0f);
   parent.setTrack(nullptr);
   // A placeholder recomputes every time and keeps its flag.
   cPlaceholder placeholder;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene_fixture.h"
+#include "tests/scene/particle_templates.h"
 
 namespace {
 
@@ -159,19 +162,21 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   kSceneManager.clear();
   ASSERT_NE(lineIndex("Scenegraph count : 0"), -1);
   EXPECT_TRUE(logged("Scenegraph count : 0", kLogNetTrace));
+  holdParticleTemplates({"golge"});
   auto* player = new cEntity;
   player->mBodyModel = new cCountedModel;
-  player->mShadowSystem = new cCountedModel;
-  for (cModel* model : {static_cast<cModel*>(player->mRootModel), player->mBodyModel, player->mShadowSystem})
+  player->mShadowSystem = cSG_ParticleSystem::create(kParticleSystemLibrary.createSystem("golge"), true);
+  for (cModel* model : {static_cast<cModel*>(player->mRootModel), player->mBodyModel,
+                        static_cast<cModel*>(player->mShadowSystem)})
     kSceneManager.addModel(model);
   kSceneManager.mEntities.push_back(player);
   kGame.mPlayer = player;
   auto* other = new cEntity;
   kSceneManager.mEntities.push_back(other);
   for (const char* name : {"walkset_a", "nocamera_b", "sky_c", "tree"}) added(new cCountedModel, name);
-  EXPECT_EQ(cCountedModel::sAlive, 6);
+  EXPECT_EQ(cCountedModel::sAlive, 5);
   kSceneManager.clear();
-  EXPECT_EQ(cCountedModel::sAlive, 2) << "the walk, camera and sky meshes are freed with the zone";
+  EXPECT_EQ(cCountedModel::sAlive, 1) << "the walk, camera and sky meshes are freed with the zone";
   EXPECT_EQ(kSceneManager.mEntities, std::vector<cEntity*>{player});
   EXPECT_EQ(kSceneManager.mRoots.size(), 3u);
   EXPECT_TRUE(isRoot(player->mRootModel));
@@ -179,8 +184,8 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   kGame.mPlayer = nullptr;
   kSceneManager.mEntities.clear();
   kSceneManager.mRoots.clear();
-  delete player->mShadowSystem;
   delete player;
+  kParticleSystemLibrary.mTemplates.clear();
 }
 
 TEST_F(SceneManager, EntitiesAreFoundByIdAndAnAbsentOneIsNotRemoved) {

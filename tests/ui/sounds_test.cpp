@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "data_kinds.h"
 #include "data_set.h"
-#include "game/module_startup.h"
+#include "game/modules/module_startup.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
 #include "ui/ui_sounds.h"

@@ -4,6 +4,8 @@
 class cDataSet;
 
 void addAnimationData(cDataSet& data);
+// The class models of the characters, the items they hold, their textures (kinds/characters.h).
+void addCharacterData(cDataSet& data);
 void addItemData(cDataSet& data);
 void addSkillData(cDataSet& data);
 void addMusicData(cDataSet& data);
@@ -16,3 +18,6 @@ void addFontData(cDataSet& data);
 void addShaderData(cDataSet& data);
 void addInterfaceSkin(cDataSet& data);
 void addInterfacePictures(cDataSet& data);
+// Zone 0 (Eminönü): packs, pictures, grids; and its region grids.
+void addZoneData(cDataSet& data);
+void addZoneRegionData(cDataSet& data);

@@ -12,3 +12,5 @@ struct cEmbeddedFile {
 
 // data/shaders: the renderer's shader sources.
 std::span<const cEmbeddedFile> shaderSources();
+// data/particle_effects: the particle-system templates and the effect definitions.
+std::span<const cEmbeddedFile> particleSources();

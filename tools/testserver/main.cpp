@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
 
   const std::string name = scenarioPath.substr(scenarioPath.find_last_of('/') + 1);
   cScenarioRunner runner(loop, server, checkWord, name, verbose);
+  runner.setTicketSource([&webSite] { return webSite.lastTicket(); });
   const int failures = runner.run(steps);
   if (failures == 0)
     std::printf("testserver: scenario %s passed (%zu steps)\n", name.c_str(), steps.size());

@@ -241,6 +241,10 @@ bool parseField(const std::string& token, bool forExpect, cField& field, std::st
       field.mInteger = count;
     return true;
   }
+  if (forExpect && name == "ticket" && value == "last") {
+    field.mType = cField::Type::kTicket;
+    return true;
+  }
   if (forExpect && name == "rest" && field.mAny) {
     field.mType = cField::Type::kRest;
     return true;
@@ -479,7 +483,8 @@ std::vector<uint8_t> encodeCommand(const cScenarioCommand& command) {
   return bytes;
 }
 
-bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why) {
+bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why,
+                  const std::string& ticket) {
   size_t position = 0;
   for (const auto& field : pattern.mFields) {
     const size_t left = payload.size() - position;
@@ -523,15 +528,23 @@ bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& p
         }
         position += field.mBytes.size();
         break;
-      case cField::Type::kCString: {
+      case cField::Type::kCString:
+      case cField::Type::kTicket: {
         const void* nul = left ? std::memchr(at, 0, left) : nullptr;
         if (nul == nullptr) {
           why = field.mSource + " at offset " + std::to_string(position) + ": no NUL-terminated text";
           return false;
         }
         const size_t length = static_cast<const uint8_t*>(nul) - at;
-        if (!field.mAny &&
-            (length != field.mBytes.size() || std::memcmp(at, field.mBytes.data(), length) != 0)) {
+        const bool ticketField = field.mType == cField::Type::kTicket;
+        const std::vector<uint8_t> wanted =
+            ticketField ? std::vector<uint8_t>(ticket.begin(), ticket.end()) : field.mBytes;
+        if (ticketField && ticket.empty()) {
+          why = field.mSource + " at offset " + std::to_string(position) + ": the site issued no ticket";
+          return false;
+        }
+        if ((!field.mAny || ticketField) &&
+            (length != wanted.size() || std::memcmp(at, wanted.data(), length) != 0)) {
           why = field.mSource + " at offset " + std::to_string(position) + ": got \"" +
                 std::string(reinterpret_cast<const char*>(at), length) + "\"";
           return false;
@@ -634,7 +647,7 @@ void cScenarioRunner::runStep(const cStep& step) {
         fail(step, "expected " + commandText(pattern.mId) + ", got " + commandText(got.mId) + " with " +
                        std::to_string(got.mPayload.size()) +
                        " bytes: " + hexText(got.mPayload.data(), got.mPayload.size()));
-      else if (!matchPayload(pattern, got.mPayload, why))
+      else if (!matchPayload(pattern, got.mPayload, why, mTicketSource ? mTicketSource() : std::string()))
         fail(step, commandText(pattern.mId) + ": " + why);
       break;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +14,8 @@
 
 // One field of a command body: what a send writes, or what an expect matches.
 struct cField {
-  enum class Type { kU8, kU16, kU32, kF32, kBytes, kCString, kSkip, kRest };
+  // kTicket: the NUL-terminated text of the last login ticket the web site issued.
+  enum class Type { kU8, kU16, kU32, kF32, kBytes, kCString, kSkip, kRest, kTicket };
   Type mType = Type::kBytes;
   bool mAny = false;            // any value matches
   uint64_t mInteger = 0;        // kU8, kU16, kU32; kSkip: the byte count
@@ -59,8 +61,10 @@ bool parseScenario(const std::string& text, std::vector<cStep>& steps, std::stri
 
 // The wire bytes of a command: its id, then its fields.
 std::vector<uint8_t> encodeCommand(const cScenarioCommand& command);
-// Matches a payload against an expect's fields; false with the reason in why.
-bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why);
+// Matches a payload against an expect's fields; false with the reason in why. ticket is the text a
+// ticket=last field matches.
+bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why,
+                  const std::string& ticket = {});
 // 'abcd' as text.
 std::string commandText(CommandId id);
 
@@ -69,6 +73,8 @@ class cScenarioRunner {
   cScenarioRunner(cEventLoop& loop, cGameServer& server, uint32_t checkWord, std::string name, bool verbose);
   // Runs every step; returns the number of failures, each already reported on standard output.
   int run(const std::vector<cStep>& steps);
+  // Where ticket=last fields get the last ticket the web site issued.
+  void setTicketSource(std::function<std::string()> source) { mTicketSource = std::move(source); }
 
  private:
   void fail(const cStep& step, const std::string& what);
@@ -87,4 +93,5 @@ class cScenarioRunner {
   int mFailures = 0;
   size_t mProblemsSeen = 0;
   std::set<CommandId> mIgnored;
+  std::function<std::string()> mTicketSource;
 };

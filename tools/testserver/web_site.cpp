@@ -298,8 +298,8 @@ cHttpResponse cWebSite::respond(const cHttpRequest& request) {
     std::printf("site: ticket issued for %s\n", account.c_str());
     std::fflush(stdout);
     // The body's whole text is the ticket the client takes.
-    return {200, cHttpResponse{}.contentType,
-            page("Zenthara", "user=" + account + ";ticket=" + randomHex(16) + "\n")};
+    mLastTicket = "user=" + account + ";ticket=" + randomHex(16);
+    return {200, cHttpResponse{}.contentType, page("Zenthara", mLastTicket + "\n")};
   }
   if (!get) return {405, "text/plain", "GET only\n"};
   if (name == "yardim.aspx")

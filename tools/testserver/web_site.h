@@ -55,6 +55,8 @@ class cWebSite {
   // The answer to one complete request.
   cHttpResponse respond(const cHttpRequest& request);
   int ticketsIssued() const { return mTicketsIssued; }
+  // The body text of the last ticket page ("user=<account>;ticket=<hex>"), empty before the first.
+  const std::string& lastTicket() const { return mLastTicket; }
 
  private:
   struct cConnection {
@@ -77,6 +79,7 @@ class cWebSite {
   uint16_t mPort = 0;
   std::map<int, cConnection> mConnections;
   int mTicketsIssued = 0;
+  std::string mLastTicket;
 };
 
 // The port of an "http://host[:port]" address (80 without one); 0 for another scheme or a bad port.

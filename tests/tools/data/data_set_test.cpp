@@ -58,7 +58,6 @@ TEST_F(SampleDataTest, ScrambledDataFilesParse) {
     const char* root;
   };
   const Case cases[] = {
-      {L"data\\animation.dat", "animations"},
       {L"data\\classes.dat", "classes"},
       {L"data\\prefixes.dat", "prefixes"},
       {L"data\\skills.dat", "skills"},

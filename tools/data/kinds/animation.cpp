@@ -1,8 +1,28 @@
-// "data\animation.dat": the animation clip database (clip lists by model), scrambled.
+// "data\animation.dat": the clip database, scrambled: one clip list per class model of the data set, keyed by
+// its mesh id and class id, each holding every clip of the characters' key tracks.
+#include <string>
+
+#include "characters.h"
 #include "data_kinds.h"
 #include "data_set.h"
 
 void addAnimationData(cDataSet& data) {
   cXmlElement root{"animations", {}, {}, {}};
+  for (const characters::cClass& model : characters::kClasses) {
+    cXmlElement& list =
+        root.child("cliplist").attribute("frommodel", model.meshId).attribute("classid", model.classId);
+    for (const characters::cClip& clip : characters::kClips)
+      list.child("clip")
+          .attribute("clipid", std::to_string(clip.id))
+          .attribute("name", clip.name)
+          .attribute("start", std::to_string(clip.start))
+          .attribute("end", std::to_string(clip.end))
+          .attribute("loopstart", std::to_string(clip.start))
+          .attribute("loopend", std::to_string(clip.end))
+          .attribute("loops", clip.loops ? "true" : "false")
+          .attribute("forwardspeed", clip.forwardSpeed)
+          .attribute("jumptoid", std::to_string(clip.jumpToId))
+          .attribute("jumptoframe", std::to_string(clip.jumpToFrame));
+  }
   data.writeScrambledXml("data\\animation.dat", root);
 }

@@ -1,4 +1,5 @@
-// "music%.2d.raw" and "sound%.2d.raw": the region grids of a few zones, 2048 x 2048 cells of 1.5 world units
+// "music%.2d.raw" and "sound%.2d.raw": the region grids of the zones without a layout of their own (zone 0's
+// follow its streets, in zone00_regions.cpp), 2048 x 2048 cells of 1.5 world units
 // (index z * 2048 + x) holding a music or ambience playlist entry, 0 for silence and 255 for "keep what
 // plays". Painted as rectangles of world coordinates.
 #include <cmath>
@@ -7,6 +8,7 @@
 
 #include "data_kinds.h"
 #include "data_set.h"
+#include "playlist_entries.h"
 
 namespace {
 
@@ -18,35 +20,10 @@ struct cArea {
   uint8_t value;
 };
 
-// The music and ambience entries (see music.cpp's playlists).
-enum : uint8_t {
-  kStop = 0,
-  kKeep = 255,
-  kMusicTown = 1,
-  kMusicMarket = 3,
-  kMusicHarbour = 4,
-  kMusicUnderground = 5,
-  kWind = 1,
-  kSea = 2,
-  kCrowd = 3,
-  kCave = 4,
-};
+using namespace playlist;
 
 constexpr float kEdge = 1536.0f;  // the grid covers -1536..1536 on both axes
 
-// Eminönü (file 0): the town, a market quarter to the north-west and the harbour along the south, with
-// strips of "keep" between them so crossing a border does not restart the music, and a silent corner.
-constexpr cArea kTownMusic[] = {
-    {-kEdge, -kEdge, kEdge, kEdge, kMusicTown},   {-kEdge, 60, -60, kEdge, kMusicMarket},
-    {-kEdge, -kEdge, kEdge, -200, kMusicHarbour}, {-72, 60, -60, kEdge, kKeep},
-    {-kEdge, -212, kEdge, -200, kKeep},           {1200, 1200, kEdge, kEdge, kStop},
-};
-constexpr cArea kTownAmbience[] = {
-    {-kEdge, -kEdge, kEdge, kEdge, kWind},
-    {-kEdge, 60, -60, kEdge, kCrowd},
-    {-kEdge, -kEdge, kEdge, -200, kSea},
-    {1200, 1200, kEdge, kEdge, kStop},
-};
 // Mısır Çarşısı (file 1): the market hall, and the street outside it.
 constexpr cArea kBazaarMusic[] = {{-kEdge, -kEdge, kEdge, kEdge, kMusicTown},
                                   {-300, -300, 300, 300, kMusicMarket}};
@@ -69,7 +46,6 @@ constexpr cZoneRegions zone(int file, const cArea (&music)[M], const cArea (&amb
 }
 
 constexpr cZoneRegions kZones[] = {
-    zone(0, kTownMusic, kTownAmbience),
     zone(1, kBazaarMusic, kBazaarAmbience),
     zone(7, kUndergroundMusic, kUndergroundAmbience),
 };

@@ -1,0 +1,166 @@
+// The offline viewer's frame on the sample zone at 1024 x 768 on the GL device: the viewer flies a fixed
+// square over the zone (the arrow keys held in turn) and every frame runs as the main loop runs it: the
+// viewer's and the scene's update, the texture uploads, the preparation, present and clear, the scene's
+// passes, the user interface, and the wait for the GPU (Mesa's software renderer) to finish the frame. The
+// counters give the median and worst frame and where the time goes (mean milliseconds of each part). Goal:
+// median <= 16 ms.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "core/pack_archive.h"
+#include "core/platform.h"
+#include "core/timer.h"
+#include "data_set.h"
+#include "game/game.h"
+#include "game/modules/module_offline.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "graphics/texture_manager.h"
+#include "platform/d3d9/test_control.h"
+#include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
+#include "ui/input_manager.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+constexpr UINT kWidth = 1024;
+constexpr UINT kHeight = 768;
+// Up, right, down, left: each held for a side of the square.
+constexpr int kPathKeys[] = {0xC8, 0xCD, 0xD0, 0xCB};
+constexpr int kSideFrames = 150;
+constexpr int kWarmFrames = 400;
+
+using Clock = std::chrono::steady_clock;
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The sample data set in a folder of its own, the engine's modules the viewer needs, and the zone entered.
+class cOfflineViewer {
+ public:
+  cOfflineViewer() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-offline-XXXXXX").string();
+    mFolder = mkdtemp(pattern.data());
+    buildDataSet(mFolder);
+    std::filesystem::current_path(mFolder);
+    cThisPlatform::setLogMirror([](uint32_t, const wchar_t*) {});
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    cPreferences& prefs = kGame.mPrefs;
+    prefs.mScreenWidth = kWidth;
+    prefs.mScreenHeight = kHeight;
+    prefs.mFullscreen = 0;
+    prefs.mTextureDetail = 0;
+    prefs.mLightmapDetail = 0;
+    mReady = kGraphicsHardware.init() && kSceneManager.init();
+    if (!mReady) return;
+    kPackArchive.openObjects();
+    kTextureManager.start();
+    kPhysics.init();
+    kFontManager.init();
+    kUIManager.init();
+    kGame.registerZones();
+    kModuleOffline.activate(0);
+    kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+                                                           D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
+    // The light maps and textures stream in, one upload a frame.
+    for (int i = 0; i < kWarmFrames; ++i) frame(i);
+  }
+
+  ~cOfflineViewer() {
+    if (mCopy) mCopy->Release();
+    kTextureManager.stop();
+    kUIManager.reset();
+    kSceneManager.clear();
+    kCameraCollisionWorld.clear();
+    kPhysics.shutdown();
+    kTextureManager.forgetTextures();
+    kPackArchive.clear();
+    kFontManager.shutdown();
+    kGraphicsHardware.release();
+    cThisPlatform::setLogMirror(nullptr);
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(mFolder);
+  }
+
+  struct cTimes {
+    double update, prepare, present, passes, ui, gpu, total;
+  };
+
+  // One frame of the path, timed by its parts.
+  cTimes frame(int index) {
+    std::fill(std::begin(kInputManager.mKeys), std::end(kInputManager.mKeys), 0);
+    kInputManager.mKeys[kPathKeys[(index / kSideFrames) % 4]] = 0x80;
+    kTimer.mNow += 16;
+    ++kTimer.mFrameCount;
+    const Clock::time_point start = Clock::now();
+    kModuleOffline.update(kTimer.mNow);
+    kSceneManager.update();
+    kTextureManager.update();
+    const Clock::time_point updated = Clock::now();
+    kUIManager.mergeNewWindows();
+    kSceneManager.prepare();
+    const Clock::time_point prepared = Clock::now();
+    kGraphicsHardware.prepare();
+    const Clock::time_point presented = Clock::now();
+    kSceneManager.render();
+    const Clock::time_point rendered = Clock::now();
+    kUIManager.render();
+    const Clock::time_point drawn = Clock::now();
+    kGraphicsHardware.endScene();
+    finish();
+    const Clock::time_point done = Clock::now();
+    return {msBetween(start, updated),      msBetween(updated, prepared), msBetween(prepared, presented),
+            msBetween(presented, rendered), msBetween(rendered, drawn),   msBetween(drawn, done),
+            msBetween(start, done)};
+  }
+
+  bool mReady = false;
+
+ private:
+  // Waits for the GPU by reading the back buffer back.
+  void finish() {
+    IDirect3DSurface9* target = nullptr;
+    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
+    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
+    target->Release();
+  }
+
+  std::filesystem::path mFolder;
+  IDirect3DSurface9* mCopy = nullptr;
+};
+
+void BM_OfflineViewerFrame(benchmark::State& state) {
+  cOfflineViewer viewer;
+  if (!viewer.mReady) return state.SkipWithError("no OpenGL device");
+  std::vector<double> totals;
+  cOfflineViewer::cTimes sum{};
+  int index = 0;
+  for (auto _ : state) {
+    const cOfflineViewer::cTimes t = viewer.frame(index++);
+    state.SetIterationTime(t.total / 1000.0);
+    totals.push_back(t.total);
+    sum = {sum.update + t.update, sum.prepare + t.prepare, sum.present + t.present, sum.passes + t.passes,
+           sum.ui + t.ui,         sum.gpu + t.gpu,         sum.total + t.total};
+  }
+  std::sort(totals.begin(), totals.end());
+  const double n = static_cast<double>(totals.size());
+  state.counters["median_ms"] = totals[totals.size() / 2];
+  state.counters["worst_ms"] = totals.back();
+  state.counters["update_ms"] = sum.update / n;
+  state.counters["prepare_ms"] = sum.prepare / n;
+  state.counters["present_clear_ms"] = sum.present / n;
+  state.counters["passes_ms"] = sum.passes / n;
+  state.counters["ui_ms"] = sum.ui / n;
+  state.counters["gpu_wait_ms"] = sum.gpu / n;
+  state.counters["roots"] = static_cast<double>(kSceneManager.mRoots.size());
+}
+// Four sides of the square, 600 frames.
+BENCHMARK(BM_OfflineViewerFrame)->Iterations(4 * kSideFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

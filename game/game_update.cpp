@@ -1,0 +1,206 @@
+// The game object's per-frame update: the revive countdown, the developer switches, the music volume, then
+// (with a module current and no switch running) the game-wide keys and the module's own update.
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "audio/audio_stream.h"
+#include "audio/sound_manager.h"
+#include "core/platform.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "game/game_module.h"
+#include "game/modules/module_gameloop.h"
+#include "game/modules/module_startup.h"
+#include "graphics/graphics_hardware.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/model.h"
+#include "scene/render/scene_manager.h"
+#include "ui/input_manager.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/framed_windows.h"
+#include "ui/windows/text_window.h"
+#include "zenthara_settings.h"
+
+namespace {
+
+// DirectInput key codes.
+enum : int {
+  kKeyEscape = 0x01,
+  kKeyBackspace = 0x0E,
+  kKeyTab = 0x0F,
+  kKeyLeftCtrl = 0x1D,
+  kKeyGrave = 0x29,
+  kKeyLeftShift = 0x2A,
+  kKeyLeftAlt = 0x38,
+  kKeyF2 = 0x3C,
+  kKeyF5 = 0x3F,
+  kKeyF6 = 0x40,
+  kKeyF7 = 0x41,
+  kKeyF8 = 0x42,
+  kKeyF9 = 0x43,
+  kKeyF11 = 0x57,
+  kKeyRightCtrl = 0x9D,
+  kKeyPrintScreen = 0xB7,
+};
+
+// The developer switches in the order the update looks at their keys.
+struct cDebugKey {
+  int key;
+  eDebugSwitch which;
+  const char* name;
+};
+constexpr cDebugKey kDebugKeys[] = {
+    {kKeyF5, eDebugSwitch::kF5, "F5 Proc 1"}, {kKeyF6, eDebugSwitch::kF6, "F6 Proc 2"},
+    {kKeyF7, eDebugSwitch::kF7, "F7 Proc 3"}, {kKeyF9, eDebugSwitch::kF9, "F9 Proc 5"},
+    {kKeyF2, eDebugSwitch::kF2, "F2 Proc 6"}, {kKeyF8, eDebugSwitch::kF8, "F8 Proc 4"},
+};
+
+bool held(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
+bool released(int key) { return kInputManager.wasKeyReleased(key); }
+bool visible(const cWindow* window) { return window && window->mVisible; }
+void hide(cWindow* window) {
+  if (window) window->show(false, false);
+}
+
+// Hostile, living, clickable characters and monsters whose body (if any) is drawn.
+bool isTabCandidate(const cEntity* entity, const cEntity* player) {
+  if (!entity || entity == player) return false;
+  if (const cModel* body = entity->mBodyModel; body && !body->mVisible && !body->mHiddenNear) return false;
+  const int kind = entity->mFlags & 0xF;
+  return entity->getRelation() == RELATION_HOSTILE && entity->getAttribute(ATTR_ENERGY) > 0.0f &&
+         (kind == 1 || kind == 2) && (entity->mFlags & 0x80) != 0;
+}
+
+float squaredDistance(const cEntity* a, const cEntity* b) {
+  const float dx = a->mPosition.a - b->mPosition.a, dy = a->mPosition.b - b->mPosition.b,
+              dz = a->mPosition.c - b->mPosition.c;
+  return dx * dx + dy * dy + dz * dz;
+}
+
+void showMainMenu() {
+  cGridWindow* menu = kGame.mMainMenu;
+  for (cWindow* button :
+       {kGame.mMenuResumeButton, kGame.mMenuHelpButton, kGame.mMenuSettingsButton, kGame.mMenuQuitButton})
+    if (button) button->mTextColor = 0xFFFFFFFF;
+  menu->show(true, false);
+  if (cWindow* dim = kUIManager.mDimWindow) {
+    dim->show(true, false);
+    kUIManager.bringToFront(dim);
+  }
+  kUIManager.bringToFront(menu);
+}
+
+// One case of the Escape chain: the first whose condition holds acts. The windows of the later game
+// windows (split dialog, help, help book, quests, chat and contacts, skills, inventory, credits) join the
+// chain at their places as they are built.
+struct cEscapeCase {
+  bool (*applies)();
+  void (*act)();
+};
+const cEscapeCase kEscapeChain[] = {
+    {[] { return kGame.mIsTrading != 0; }, [] { kModuleGameLoop.cancelTrade(); }},
+    {[] { return visible(kModuleStartup.mMessagePanel); }, [] { hide(kModuleStartup.mMessagePanel); }},
+    {[] { return kGame.mTargetModel != nullptr; }, [] { kGame.clearTarget(kGame.targetEntity()); }},
+    {[] { return visible(kGame.mQuitDialog); },
+     [] {
+       hide(kGame.mQuitDialog);
+       hide(kUIManager.mDimWindow);
+     }},
+    {[] { return visible(kGame.mSettingsWindow); },
+     [] {
+       kGame.restoreSettings();
+       hide(kGame.mSettingsWindow);
+       hide(kUIManager.mDimWindow);
+     }},
+    {[] { return kGame.mMainMenu && !kGame.mMainMenu->mVisible; }, showMainMenu},
+    {[] { return kGame.mMainMenu != nullptr; },
+     [] {
+       hide(kGame.mMainMenu);
+       hide(kUIManager.mDimWindow);
+     }},
+};
+
+}  // namespace
+
+void cGame::update() {
+  updateReviveText();
+  updateDebugSwitches();
+  for (cAudioStream* stream : {kSoundManager.mMusicStream, kSoundManager.mAmbienceStream})
+    if (stream) stream->setVolume(mPrefs.mMusicVolume);
+  if (!mCurrentModule || mSwitching) return;
+
+  if (released(kKeyPrintScreen)) kGraphicsHardware.saveScreenshot();
+  if (mPlayer && (released(kKeyTab) || held(kKeyGrave))) cycleTarget();
+  if (held(kKeyLeftAlt) && held(kKeyRightCtrl) && released(kKeyF11) && isDeveloper()) toggleDeveloperBar();
+  // Backspace's chat channel 'G' comes with the chat window.
+  if (released(kKeyEscape)) handleEscape();
+  mCurrentModule->update(kTimer.mNow);
+}
+
+void cGame::updateReviveText() {
+  if (!visible(mReviveButton)) return;
+  // A signed difference: past the deadline it is negative, never a huge count.
+  const int32_t left = static_cast<int32_t>(mReviveDeadline - kTimer.mNow);
+  if (left >= 1) {
+    wchar_t text[64];
+    std::swprintf(text, 64, L"Canlanma Süresi (%d)", left / 1000);
+    mReviveButton->setText(text);
+  } else {
+    mReviveButton->setText(L"   Yeniden Canlan   ");
+  }
+}
+
+void cGame::updateDebugSwitches() {
+  for (const cDebugKey& key : kDebugKeys) {
+    if (!released(key.key)) continue;
+    uint8_t& on = debugSwitch(key.which);
+    on = on ? 0 : 1;
+    cThisPlatform::log(kLogNetTrace, "%s %s", key.name, on ? "disabled" : "enabled");
+  }
+}
+
+void cGame::cycleTarget() {
+  std::vector<std::pair<float, cEntity*>> candidates;
+  for (cEntity* entity : kSceneManager.mEntities)
+    if (isTabCandidate(entity, mPlayer)) candidates.emplace_back(squaredDistance(entity, mPlayer), entity);
+  if (candidates.empty()) return;
+  std::sort(candidates.begin(), candidates.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (held(kKeyLeftCtrl) || held(kKeyGrave) || !mTargetModel)
+    mTabIndex = 0;
+  else
+    mTabIndex += held(kKeyLeftShift) ? -1 : 1;
+  // Reduced as an unsigned value: -1 is 4294967295 before the reduction.
+  mTabIndex =
+      static_cast<int32_t>(static_cast<uint32_t>(mTabIndex) % static_cast<uint32_t>(candidates.size()));
+  clearTarget(targetEntity());
+  setTarget(candidates[static_cast<size_t>(mTabIndex)].second);
+}
+
+void cGame::toggleDeveloperBar() {
+  if (cWindow* bar = kModuleStartup.mDeveloperBar) bar->toggle();
+  if (cTextWindow* log = kUIManager.mLogWindow) log->toggle();
+}
+
+void cGame::handleEscape() {
+  hide(mInteractionMenu);
+  for (const cEscapeCase& escape : kEscapeChain) {
+    if (!escape.applies()) continue;
+    escape.act();
+    return;
+  }
+}
+
+bool cGame::isDeveloper() const {
+  const uint32_t threshold = settings::kDeveloperPrivilege;
+  switch (settings::kDeveloperCheck) {
+    case settings::eDeveloperCheck::kAtLeast: return mPrivilegeLevel >= threshold;
+    case settings::eDeveloperCheck::kExact: return mPrivilegeLevel == threshold;
+    case settings::eDeveloperCheck::kBits: return (mPrivilegeLevel & threshold) == threshold;
+    case settings::eDeveloperCheck::kNone: break;
+  }
+  return false;
+}

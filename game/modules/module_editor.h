@@ -1,0 +1,15 @@
+// The editor module ("editor") with its camera path. Registered with the others; its screens, windows and
+// keys are not built yet, so becoming current shows nothing of its own.
+#pragma once
+
+#include "game/game_module.h"
+
+class cModuleEditor : public cGameModule {
+ public:
+  cModuleEditor() : cGameModule("editor") {}
+  int activate(int) override { return 0; }
+  int update(uint32_t) override { return 0; }
+  int deactivate(cGameModule*) override { return 0; }
+};
+
+extern cModuleEditor kModuleEditor;

@@ -1,0 +1,64 @@
+// The template bones' pool, and the allocation functions of bones that give pool slots back to it.
+#include "scene/graph/bone.h"
+
+struct cBonePool::cStorage {
+  struct alignas(cBone) cSlot {
+    unsigned char bytes[sizeof(cBone)];
+  };
+  // The free list holds room for every slot, so giving one back never allocates.
+  void addBlock() {
+    blocks.push_back(new cSlot[kBlockSize]);
+    freeSlots.reserve(blocks.size() * kBlockSize);
+    usedInLastBlock = 0;
+  }
+
+  std::vector<cSlot*> blocks;
+  std::vector<cSlot*> freeSlots;
+  size_t usedInLastBlock = 0;
+  size_t live = 0;
+};
+
+void* cBone::operator new(std::size_t size) { return ::operator new(size); }
+
+void cBone::operator delete(void* block) noexcept {
+  if (!kBonePool.release(block)) ::operator delete(block);
+}
+
+cBonePool::cStorage& cBonePool::storage() {
+  static cStorage* made = new cStorage;
+  return *made;
+}
+
+cBonePool::cBonePool() {
+  cStorage& s = storage();
+  if (s.blocks.empty()) s.addBlock();
+}
+
+size_t cBonePool::blockCount() const { return storage().blocks.size(); }
+size_t cBonePool::liveCount() const { return storage().live; }
+
+cBone* cBonePool::allocate() {
+  cStorage& s = storage();
+  cStorage::cSlot* slot = nullptr;
+  if (!s.freeSlots.empty()) {
+    slot = s.freeSlots.back();
+    s.freeSlots.pop_back();
+  } else {
+    if (s.blocks.empty() || s.usedInLastBlock == kBlockSize) s.addBlock();
+    slot = s.blocks.back() + s.usedInLastBlock++;
+  }
+  ++s.live;
+  return new (slot) cBone;
+}
+
+bool cBonePool::release(void* block) noexcept {
+  cStorage& s = storage();
+  const auto* address = static_cast<const cStorage::cSlot*>(block);
+  for (cStorage::cSlot* start : s.blocks) {
+    if (address < start || address >= start + kBlockSize) continue;
+    s.freeSlots.push_back(start + (address - start));
+    --s.live;
+    return true;
+  }
+  return false;
+}

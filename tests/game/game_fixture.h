@@ -1,0 +1,87 @@
+// A fixture for the game object and its modules: fresh client globals in a working folder of the test's
+// own, the log captured, the commands the game sends collected (the connection counts as made, no sender
+// runs), keys set in the input manager's two snapshots, and entities placed in the scene.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "net/network_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/model.h"
+#include "scene/render/scene_manager.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+#include "ui/input_manager.h"
+
+using Bytes = std::vector<uint8_t>;
+
+class cGameTest : public cTempDirTest {
+ protected:
+  void SetUp() override {
+    resetClientGlobals();
+    mLog.start();
+    kNetworkManager.mConnected.set();
+    kTimer.mNow = 1000000;
+  }
+  void TearDown() override {
+    std::erase_if(kSceneManager.mEntities,
+                  [this](cEntity* e) { return std::count(mEntities.begin(), mEntities.end(), e) != 0; });
+    for (cEntity* entity : mEntities) delete entity;
+    kGame.mPlayer = nullptr;
+    kGame.mTargetModel = nullptr;
+    resetClientGlobals();
+  }
+
+  // The commands queued since the last call, each as its id and body.
+  static std::vector<std::pair<CommandId, Bytes>> sent() {
+    std::vector<std::pair<CommandId, Bytes>> out;
+    for (const auto& message : kNetworkManager.mSendQueue) {
+      CommandId id = 0;
+      std::memcpy(&id, message->mData, 4);
+      out.emplace_back(id, Bytes(message->mData + 4, message->mData + message->mLength));
+    }
+    kNetworkManager.mSendQueue.clear();
+    return out;
+  }
+
+  // The next frame's keyboard: the keys held now (each else up), the previous frame's as they were.
+  static void keys(std::initializer_list<int> held) {
+    std::memcpy(kInputManager.mPrevKeys, kInputManager.mKeys, sizeof kInputManager.mKeys);
+    std::memset(kInputManager.mKeys, 0, sizeof kInputManager.mKeys);
+    for (int key : held) kInputManager.mKeys[key] = 0x80;
+  }
+  // A key pressed in one frame and released in the next (with the other keys held throughout).
+  static void tap(int key, std::initializer_list<int> alsoHeld = {}) {
+    std::vector<int> down(alsoHeld);
+    keys({});
+    for (int k : down) kInputManager.mKeys[k] = 0x80;
+    kInputManager.mKeys[key] = 0x80;
+    std::memcpy(kInputManager.mPrevKeys, kInputManager.mKeys, sizeof kInputManager.mKeys);
+    kInputManager.mKeys[key] = 0;
+  }
+
+  // An entity of the scene with a body model, at (x, y, z), with its flags and energy.
+  cEntity* addEntity(float x, float y, float z, int32_t flags, float energy = 10.0f) {
+    auto* entity = new cEntity;
+    entity->mBodyModel = new cModel;
+    entity->mBodyModel->mOwnerEntity = entity;
+    entity->mBodyModel->mVisible = 1;
+    entity->mPosition = {x, y, z, 0.0f};
+    entity->mFlags = flags;
+    entity->mBaseAttributes[ATTR_ENERGY] = energy;
+    kSceneManager.mEntities.push_back(entity);
+    mEntities.push_back(entity);
+    return entity;
+  }
+
+  cLogCapture mLog;
+  std::vector<cEntity*> mEntities;
+};

@@ -1,0 +1,104 @@
+// Entering the sample data set's first zone, Eminönü, through cGame::enterZone: its roots, walk and camera
+// meshes, grids, light set and region grids as the client sees them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scene/graph/model.h"
+#include "scene/world/physics.h"
+#include "tests/scene/world/sample_zone_fixture.h"
+
+namespace world_test {
+namespace {
+
+cModel* findRoot(const std::string& name) {
+  for (cModel* model : kSceneManager.mRoots)
+    if (model->getName() == name) return model;
+  return nullptr;
+}
+
+size_t cellOf(float x, float z) {
+  int column = 0, row = 0;
+  EXPECT_TRUE(cZoneMap::cellOf(x, z, column, row));
+  return static_cast<size_t>(row) * cZoneMap::kSize + column;
+}
+
+bool probe(float x, float z, float& height) {
+  kPhysics.setRay({x, 2500.0f, z}, {0.0f, 1.0f, 0.0f});
+  cVector3 hit{}, normal{};
+  const bool found = kPhysics.castRay(hit, normal);
+  height = hit.y;
+  return found;
+}
+
+TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
+  kGame.enterZone(0);
+  EXPECT_EQ(kGame.mCurrentZone, 0);
+
+  // Roots: the ground, the sky dome, the harbour, the quay, a dozen houses, trees and props.
+  cModel* ground = findRoot("zemin_eminonu");
+  ASSERT_NE(ground, nullptr);
+  EXPECT_GT(ground->mVertexBuffer->getCount(), 4000u);
+  EXPECT_NE(ground->mBatches.mBatches[0].mMaterial.mLightMap.getTexture(), nullptr) << "pre-loaded";
+  cModel* sky = findRoot("skydome_eminonu");
+  ASSERT_NE(sky, nullptr);
+  EXPECT_NE(dynamic_cast<cSkyBox*>(sky), nullptr);
+  EXPECT_NE(dynamic_cast<cOcean*>(findRoot("ocean_liman")), nullptr);
+  EXPECT_NE(findRoot("rihtim_duvari"), nullptr);
+  size_t houses = 0, instances = 0;
+  cModel* plane = findRoot("agac_cinar");
+  ASSERT_NE(plane, nullptr);
+  for (cModel* root : kSceneManager.mRoots) {
+    if (root->getName().rfind("ev_", 0) == 0 && root->mOccluder) ++houses;
+    if (root->getName().rfind("agac_cinar_", 0) == 0) {
+      ++instances;
+      EXPECT_EQ(root->mMeshSource, plane) << root->getName();
+      EXPECT_TRUE(root->mTransparent) << "leaves blend";
+    }
+  }
+  EXPECT_EQ(houses, 12u);
+  EXPECT_GE(instances, 10u);
+  EXPECT_EQ(findRoot("walkset_eminonu"), nullptr) << "walk and camera meshes are not drawn";
+  EXPECT_EQ(findRoot("nocamera_eminonu"), nullptr);
+
+  // Walk mesh: the market street is ground, a house and the harbour are not; the grid agrees with it.
+  ASSERT_NE(kPhysics.mWalkMesh, nullptr);
+  EXPECT_EQ(kCameraCollisionWorld.mEntries.size(), 1u);
+  ASSERT_TRUE(kSceneManager.kZoneMap->readBothFiles());
+  const cZoneMap& map = *kSceneManager.kZoneMap;
+  float height = 0.0f;
+  ASSERT_TRUE(probe(-5.2f, -40.3f, height));
+  EXPECT_EQ(map.mMask[cellOf(-5.2f, -40.3f)], 255);
+  EXPECT_NEAR(map.mHeights[cellOf(-5.2f, -40.3f)], height, 0.3f);
+  EXPECT_NEAR(map.getTerrainHeight(-5.2f, -40.3f), height, 0.3f);
+  for (const auto& [x, z] : {std::pair{42.4f, -59.4f}, std::pair{0.0f, -200.0f}}) {
+    EXPECT_FALSE(probe(x, z, height)) << x << ", " << z;
+    EXPECT_EQ(map.mMask[cellOf(x, z)], 0) << x << ", " << z;
+  }
+  // The camera behind that house, looking at the quay road, stops 3 units in front of its south wall.
+  const float road = map.getTerrainHeight(42.4f, -90.0f);
+  const cVector3 camera =
+      kPhysics.resolveCameraCollision({42.4f, road + 6.0f, -50.0f}, {42.4f, road + 6.0f, -90.0f});
+  EXPECT_NEAR(camera.z, -77.39f - 3.0f, 0.01f);
+
+  // Light set: a 2048-pixel square; a house's shade is darker than the open street.
+  EXPECT_EQ(kSceneManager.kLightSet.mWidth, 2048);
+  EXPECT_EQ(kSceneManager.kLightSet.mHeight, 2048);
+  EXPECT_LT(kSceneManager.kLightSet.getLight(42.4f, -59.4f).x,
+            kSceneManager.kLightSet.getLight(-5.2f, -40.3f).x);
+  EXPECT_FLOAT_EQ(kSceneManager.mLightSetStrength, 0.304f);
+
+  // Region grids: the harbour's music (entry 4) and sea (2), the market's music (3).
+  ASSERT_NE(kGame.mMusicRegionGrid, nullptr);
+  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(0.0f, -100.0f)], 4);
+  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(-5.2f, -40.3f)], 3);
+  EXPECT_EQ(kGame.mSoundRegionGrid[cellOf(0.0f, -100.0f)], 2);
+
+  EXPECT_TRUE(kGame.mZoneMapTexture.hasSource());
+  EXPECT_FALSE(mLog.contains(kLogWarning, "bulunamadı"));
+  EXPECT_FALSE(mLog.contains(kLogWarning, "Can't load lightset"));
+  EXPECT_FALSE(mLog.contains(kLogWarning, "ABOUT TO CRASH"));
+}
+
+}  // namespace
+}  // namespace world_test

@@ -1,0 +1,318 @@
+// Zone 0's pictures: its textures (grass, cobbles, plaster, roof tiles, stone, water, bark, leaves, windows
+// and the sky's clouds), its light maps with the houses' shadows, the light set laid over the map, and the
+// minimap drawn from the layout.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "data_set.h"
+#include "eminonu_layout.h"
+#include "tools/imagewriters/image_writers.h"
+#include "zone_eminonu.h"
+
+namespace {
+
+using imagewriters::cRgbaImage;
+using imagewriters::DdsFormat;
+using namespace eminonu;
+
+// ---- painting helpers
+
+float hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / 16777215.0f;
+}
+
+// Smooth value noise in 0..1 with the given cell size, wrapping at period (so textures tile).
+float noise(float x, float y, float cell, int seed, int period) {
+  const float fx = x / cell, fy = y / cell;
+  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+  const float tx = fx - x0, ty = fy - y0;
+  const int p = std::max(1, static_cast<int>(period / cell));
+  const auto at = [&](int i, int j) { return hash(((i % p) + p) % p, ((j % p) + p) % p, seed); };
+  const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+uint8_t clampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
+
+void set(uint8_t* p, float r, float g, float b, float a = 255.0f) {
+  p[0] = clampByte(r), p[1] = clampByte(g), p[2] = clampByte(b), p[3] = clampByte(a);
+}
+
+using cPainter = std::function<void(int x, int y, int size, uint8_t* rgba)>;
+
+cRgbaImage paint(int width, int height, const cPainter& painter) {
+  cRgbaImage image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) painter(x, y, width, image.pixel(x, y));
+  return image;
+}
+
+// ---- textures
+
+void grass(int x, int y, int size, uint8_t* p) {
+  const float n = noise(x, y, 16, 1, size) * 0.6f + noise(x, y, 4, 2, size) * 0.4f;
+  const float blade = hash(x, y, 3) > 0.8f ? 18.0f : 0.0f;
+  set(p, 55 + 40 * n + blade * 0.5f, 105 + 50 * n + blade, 35 + 20 * n);
+}
+
+void cobble(int x, int y, int size, uint8_t* p) {
+  const int row = y / 16, shift = (row % 2) * 8;
+  const int sx = (x + shift) % 16, sy = y % 16;
+  const int stone = ((x + shift) / 16) * 7 + row;
+  const float edge = std::min({sx, 15 - sx, sy, 15 - sy}) / 3.0f;
+  const float shade = 125 + 45 * hash(stone, row, 4) + 12 * noise(x, y, 4, 5, size);
+  const float k = std::min(edge, 1.0f);
+  set(p, 70 + (shade - 70) * k, 68 + (shade - 4 - 68) * k, 64 + (shade - 12 - 64) * k);
+}
+
+void plaster(int x, int y, int size, uint8_t* p) {
+  const float n = noise(x, y, 32, 6, size) * 0.7f + noise(x, y, 3, 7, size) * 0.3f;
+  const float stain = noise(x, y, 64, 8, size) > 0.72f ? -18.0f : 0.0f;
+  set(p, 212 + 24 * n + stain, 200 + 22 * n + stain, 176 + 20 * n + stain);
+}
+
+void roofTiles(int x, int y, int, uint8_t* p, float r, float g, float b) {
+  const int row = y / 16, shift = (row % 2) * 8;
+  const float down = (y % 16) / 15.0f, across = ((x + shift) % 16) / 15.0f;
+  const float shade =
+      1.0f - 0.35f * down * down - 0.15f * std::fabs(across - 0.5f) + 0.08f * hash((x + shift) / 16, row, 9);
+  set(p, r * shade, g * shade, b * shade);
+}
+
+void stone(int x, int y, int size, uint8_t* p) {
+  const int row = y / 16, shift = (row % 2) * 16;
+  const bool mortar = y % 16 == 0 || (x + shift) % 32 == 0;
+  const float n = noise(x, y, 8, 10, size);
+  if (mortar)
+    set(p, 90, 88, 82);
+  else
+    set(p, 150 + 30 * n, 145 + 28 * n, 130 + 25 * n);
+}
+
+void water(int x, int y, int size, uint8_t* p) {
+  const float wave = std::sin((x + 2.0f * y) * 6.2831853f / size * 3) * 0.5f + 0.5f;
+  const float n = noise(x, y, 16, 11, size);
+  set(p, 30 + 20 * n, 85 + 25 * wave, 110 + 30 * n + 15 * wave);
+}
+
+void bark(int x, int y, int size, uint8_t* p) {
+  const float streak = noise(x * 4.0f, y * 0.5f, 8, 12, size * 4);
+  set(p, 70 + 40 * streak, 50 + 28 * streak, 34 + 18 * streak);
+}
+
+void leaves(int x, int y, int size, uint8_t* p) {
+  const float cluster = noise(x, y, 12, 13, size) * 0.7f + noise(x, y, 4, 14, size) * 0.3f;
+  // Round crowns: none near the card's edges and bottom.
+  const float dx = (x - size / 2.0f) / (size / 2.0f), dy = (y - size * 0.45f) / (size * 0.5f);
+  const bool inside = dx * dx + dy * dy < 1.0f && cluster > 0.38f;
+  set(p, 40 + 50 * cluster, 95 + 70 * cluster, 30 + 25 * cluster, inside ? 255 : 0);
+}
+
+void window(int x, int y, int size, uint8_t* p) {
+  const int frame = size / 10;
+  if (x < frame || y < frame || x >= size - frame || y >= size - frame ||
+      std::abs(x - size / 2) < frame / 2) {
+    set(p, 235, 230, 220);
+    return;
+  }
+  const float glint = (x + y) % size < size / 5 ? 30.0f : 0.0f;
+  set(p, 45 + glint, 60 + glint, 80 + glint);
+}
+
+void clouds(int x, int y, int size, uint8_t* p) {
+  const float height = static_cast<float>(y) / (size / 2);  // the card is twice as wide as high
+  const float cloud = std::clamp(
+      (noise(x, y, 24, 15, size) * 0.65f + noise(x, y, 8, 16, size) * 0.35f - 0.45f) * 3.0f, 0.0f, 1.0f);
+  const float r = 95 + 60 * height, g = 150 + 50 * height, b = 225 + 20 * height;
+  set(p, r + (250 - r) * cloud, g + (250 - g) * cloud, b + (252 - b) * cloud);
+}
+
+struct cZoneTexture {
+  const char* name;
+  DdsFormat format;
+  int width, height;
+  cPainter painter;
+};
+
+const cZoneTexture kTextures[] = {
+    {"eminonu_grass.dds", DdsFormat::DXT1, 128, 128, grass},
+    {"eminonu_cobble.dds", DdsFormat::DXT1, 128, 128, cobble},
+    {"eminonu_plaster.dds", DdsFormat::DXT1, 128, 128, plaster},
+    {"eminonu_roof.dds", DdsFormat::DXT1, 128, 128,
+     [](int x, int y, int size, uint8_t* p) { roofTiles(x, y, size, p, 182, 82, 50); }},
+    {"eminonu_roof_dark.dds", DdsFormat::DXT1, 128, 128,
+     [](int x, int y, int size, uint8_t* p) { roofTiles(x, y, size, p, 120, 76, 60); }},
+    {"eminonu_stone.dds", DdsFormat::DXT1, 128, 128, stone},
+    {"eminonu_water.dds", DdsFormat::DXT1, 128, 128, water},
+    {"eminonu_bark.dds", DdsFormat::DXT1, 64, 64, bark},
+    {"eminonu_leaves.dds", DdsFormat::DXT5, 128, 128, leaves},
+    {"eminonu_window.dds", DdsFormat::DXT1, 64, 64, window},
+    {"clouds.dds", DdsFormat::DXT1, 256, 128, clouds},
+};
+
+// ---- light maps and the light set: the houses' shadows with the sun low in the south-west
+
+constexpr float kSunStep = 0.7071f;
+
+bool inHouseShadow(float x, float z) {
+  for (const cHouse& house : kHouses) {
+    const float x0 = cornerX(house.footprint.i0), x1 = cornerX(house.footprint.i1);
+    const float z0 = cornerZ(house.footprint.j0), z1 = cornerZ(house.footprint.j1);
+    const float reach = house.height + 3.0f;
+    if (x < x0 || z < z0 || x > x1 + reach || z > z1 + reach) continue;
+    for (float s = 0.0f; s <= reach; s += 0.75f) {
+      const float sx = x - s * kSunStep, sz = z - s * kSunStep;
+      if (sx >= x0 && sx <= x1 && sz >= z0 && sz <= z1) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<cPlacement> treePlaces() {
+  for (const cMasterUse& use : masterUses())
+    if (std::string(use.master) == "agac_cinar") return use.places;
+  return {};
+}
+
+// 0..1: how much sun reaches the ground at (x, z).
+float sunlight(float x, float z, const std::vector<cPlacement>& trees) {
+  if (inHouseShadow(x, z)) return 0.0f;
+  float light = 1.0f;
+  for (const cPlacement& tree : trees) {
+    const float dx = x - tree.x - 3.0f, dz = z - tree.z - 3.0f;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (d < 4.0f) light = std::min(light, 0.35f + 0.65f * d / 4.0f);
+  }
+  return light;
+}
+
+cRgbaImage groundLightMap() {
+  const std::vector<cPlacement> trees = treePlaces();
+  constexpr int kSize = 256;
+  return paint(kSize, kSize, [&](int x, int y, int, uint8_t* p) {
+    // Texture rows run top-down, the stored light-map v bottom-up.
+    const float wx = kWestEdge + (x + 0.5f) / kSize * kColumns * kCell;
+    const float wz = kQuayEdge + (1.0f - (y + 0.5f) / kSize) * kRows * kCell;
+    const float v = 110 + 125 * sunlight(wx, wz, trees);
+    set(p, v, v, v * 1.02f);
+  });
+}
+
+// Walls darker toward their feet and on the sides away from the sun; the roof strip (u from 0.75) bright.
+cRgbaImage houseLightMap() {
+  constexpr float kWallSun[4] = {1.0f, 0.8f, 0.62f, 0.9f};
+  return paint(64, 64, [&](int x, int y, int size, uint8_t* p) {
+    const float u = (x + 0.5f) / size, up = 1.0f - (y + 0.5f) / size;
+    if (u >= 0.75f) {
+      set(p, 225, 222, 215);
+      return;
+    }
+    const float v = (120 + 120 * std::sqrt(up)) * kWallSun[std::min(3, static_cast<int>(u / 0.1875f))];
+    set(p, v, v, v);
+  });
+}
+
+cRgbaImage quayLightMap() {
+  return paint(64, 64, [](int, int y, int size, uint8_t* p) {
+    const float up = 1.0f - (y + 0.5f) / size;
+    set(p, 100 + 130 * up, 105 + 128 * up, 110 + 120 * up);
+  });
+}
+
+void addLightMaps(cDataSet& data) {
+  cRgbaImage ground = groundLightMap(), house = houseLightMap(), quay = quayLightMap();
+  for (int level = 0; level < 3; ++level) {
+    if (level > 0)
+      for (cRgbaImage* image : {&ground, &house, &quay}) *image = imagewriters::halveImage(*image);
+    const auto add = [&](const std::string& name, const cRgbaImage& image) {
+      data.lightmaps(level).addFile("eminonu\\" + name, imagewriters::encodeDds(image, DdsFormat::DXT1));
+    };
+    add("zemin.dds", ground);
+    add("rihtim.dds", quay);
+    for (const cHouse& h : kHouses) add(std::string(h.name) + ".dds", house);
+  }
+}
+
+// Pixel (row R, column C) of the light set is the world place ((C - 1024) * 1.5, (R - 1024) * 1.5).
+void addLightSet(cDataSet& data) {
+  const std::vector<cPlacement> trees = treePlaces();
+  const cRgbaImage image = paint(2048, 2048, [&](int x, int y, int, uint8_t* p) {
+    const float wx = (x - 1024) * 1.5f, wz = (y - 1024) * 1.5f;
+    float height = 0.0f;
+    if (!groundHeight(wx, wz, height)) {
+      if (wz < kQuayEdge && wz > -400.0f && std::fabs(wx) < 400.0f)
+        set(p, 190, 205, 225);
+      else
+        set(p, 128, 128, 128);
+      return;
+    }
+    const float sun = sunlight(wx, wz, trees);
+    const bool park = inPark(wx, wz);
+    set(p, 140 + (park ? 70 : 95) * sun, 145 + (park ? 90 : 75) * sun, 170 + (park ? 30 : 25) * sun);
+  });
+  data.writeFile("zone00_ls.jpg", imagewriters::encodeJpeg(image, 88));
+}
+
+// ---- the minimap: texel (u, v) shows the world at ((1024 - 2u) * 1.5, (1024 - 2v) * 1.5), mirrored
+
+void addMinimap(cDataSet& data) {
+  const std::vector<cPlacement> trees = treePlaces();
+  const cRgbaImage image = paint(1024, 1024, [&](int u, int v, int, uint8_t* p) {
+    const float wx = (1024.0f - 2.0f * (u + 0.5f)) * 1.5f, wz = (1024.0f - 2.0f * (v + 0.5f)) * 1.5f;
+    if (wz < kQuayEdge) {
+      set(p, 38, 88, 140);
+      return;
+    }
+    const int i = static_cast<int>(std::floor((wx - kWestEdge) / kCell)),
+              j = static_cast<int>(std::floor((wz - kQuayEdge) / kCell));
+    if (i < 0 || j < 0 || i >= kColumns || j >= kRows) {
+      set(p, 62, 56, 46);
+      return;
+    }
+    if (wz < kQuayEdge + 1.5f) {
+      set(p, 150, 148, 138);
+      return;
+    }
+    for (const cPlacement& tree : trees)
+      if (std::hypot(wx - tree.x, wz - tree.z) < 3.2f) {
+        set(p, 35, 85, 35);
+        return;
+      }
+    switch (groundOf(i, j)) {
+      case eGround::kHouse:
+        if (houseOn(i, j)->roof == 0)
+          set(p, 172, 82, 56);
+        else
+          set(p, 112, 76, 62);
+        break;
+      case eGround::kStreet: set(p, 202, 188, 152); break;
+      case eGround::kPark: set(p, 112, 166, 86); break;
+      case eGround::kGrass: set(p, 92, 140, 70); break;
+    }
+  });
+  data.writeFile("ui\\zone00.dds", imagewriters::encodeDds(image, DdsFormat::DXT1));
+}
+
+}  // namespace
+
+void addEminonuPictures(cDataSet& data) {
+  for (const cZoneTexture& texture : kTextures) {
+    cRgbaImage image = paint(texture.width, texture.height, texture.painter);
+    for (int level = 0; level < 3; ++level) {
+      // Full, half and quarter size of the same picture.
+      if (level > 0) image = imagewriters::halveImage(image);
+      data.textures(level).addFile(texture.name, imagewriters::encodeDds(image, texture.format, 0));
+    }
+  }
+  addLightMaps(data);
+  addLightSet(data);
+  addMinimap(data);
+}
