@@ -130,7 +130,9 @@ TEST_F(ModulesTest, TheDialogIsSixPixelsACharacterCentredWithItsButtonsAtTheRigh
     EXPECT_EQ(panel->width(), 120.0f);
     EXPECT_EQ(kModuleStartup.mMessageOkButton->mRect.x, c.okX);
     EXPECT_EQ(kModuleStartup.mMessageCancelButton->mVisible, c.cancelShown ? 1 : 0);
-    if (c.cancelShown) EXPECT_EQ(kModuleStartup.mMessageCancelButton->mRect.x, c.cancelX);
+    if (c.cancelShown) {
+      EXPECT_EQ(kModuleStartup.mMessageCancelButton->mRect.x, c.cancelX);
+    }
   }
 }
 

@@ -124,12 +124,15 @@ TEST_F(ParticleData, EveryKindIsUsedAndEveryTemplateADefinitionNamesExists) {
          {&d.mPsystemName, &d.mPsystem2Name, &d.mPsystemNameTrails, &d.mPsystemNameHit, &d.mPsystemNameHead,
           &d.mPsystemNameHit2, &d.mPsystemNameHit3})
       // A thrown effect's psystem_name only chooses its flight.
-      if (!templateName->empty() && !(thrown && templateName == &d.mPsystemName))
+      if (!templateName->empty() && !(thrown && templateName == &d.mPsystemName)) {
         EXPECT_TRUE(known(*templateName)) << *templateName;
-    if (d.mGroupName == "generator_gfx_psystem" || d.mGroupName == "weapon_gfx_psystem")
+      }
+    if (d.mGroupName == "generator_gfx_psystem" || d.mGroupName == "weapon_gfx_psystem") {
       EXPECT_TRUE(known(name));
-    if (!d.mTextureName.empty())
+    }
+    if (!d.mTextureName.empty()) {
       EXPECT_TRUE(kTextureManager.getTexture(toWide(d.mTextureName).c_str(), 1, D3DFMT_UNKNOWN).hasSource());
+    }
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"attached_psystem", "area_skill_1", "attached_psystem_tex",
                                           "thrown_psystem", "heal", "aura", "level_up", "zehirleme", "kan",
@@ -164,7 +167,9 @@ TEST_F(ParticleData, EffectsThatEndByThemselvesUseSystemsThatEnd) {
       EXPECT_TRUE(finite(d.mPsystemName));
       EXPECT_TRUE(finite(d.mPsystem2Name));
     }
-    if (kind == "thrown_psystem") EXPECT_TRUE(finite(d.mPsystemNameHead)) << d.mPsystemNameHead;
+    if (kind == "thrown_psystem") {
+      EXPECT_TRUE(finite(d.mPsystemNameHead)) << d.mPsystemNameHead;
+    }
   }
   for (const char* name : {"level_up", "kan", "psystem_attached_tex", "Click"})
     EXPECT_TRUE(finite(name)) << name;

@@ -252,7 +252,9 @@ TEST_F(ParticleRender, EachBlendTypeDrawsWithItsStates) {
     EXPECT_EQ(states[D3DRS_FOGENABLE], 0u);
     EXPECT_EQ(states.count(D3DRS_ZWRITEENABLE) ? states[D3DRS_ZWRITEENABLE] : 1u, c.zWrites);
     EXPECT_EQ(states.count(D3DRS_ALPHATESTENABLE) ? states[D3DRS_ALPHATESTENABLE] : 0u, c.alphaTest);
-    if (c.alphaTest) EXPECT_EQ(states[D3DRS_ALPHAREF], c.alphaRef);
+    if (c.alphaTest) {
+      EXPECT_EQ(states[D3DRS_ALPHAREF], c.alphaRef);
+    }
     // z-writes come back on at the end.
     std::map<uint64_t, uint64_t> after = statesAt(calls().calls().size());
     EXPECT_EQ(after.count(D3DRS_ZWRITEENABLE) ? after[D3DRS_ZWRITEENABLE] : 1u, 1u);

@@ -166,8 +166,12 @@ TEST_F(ParticlesGl, TheSampleZonesParticlePackSetsItsSmokeFountainGullsAndCloudS
     EXPECT_TRUE(kSceneManager.mRoots.contains(node)) << node->getName();
     EXPECT_EQ(node->mEnvironmentParticle, 1);
     if (node->getName() == "particle_fiskiye") fountain = node;
-    if (node->getName() == "particle_far_martilar") EXPECT_FLOAT_EQ(node->mFarDistanceFactor, 3.05f);
-    if (node->getName() == "particle_golge_bulut") EXPECT_EQ(node->mNoDistanceCull, 1);
+    if (node->getName() == "particle_far_martilar") {
+      EXPECT_FLOAT_EQ(node->mFarDistanceFactor, 3.05f);
+    }
+    if (node->getName() == "particle_golge_bulut") {
+      EXPECT_EQ(node->mNoDistanceCull, 1);
+    }
   }
   EXPECT_EQ(places, (std::set<std::string>{"particle_duman", "particle_far_martilar", "particle_fiskiye",
                                            "particle_golge_bulut"}));
