@@ -187,7 +187,11 @@ else
     shoot 4-refusal-dialog
     # The dialog's OK, as the player presses it, and the client quits. The panel is 6 pixels a character
     # wide (the 71 of reason 0's text) and centred on the 1024 x 768 window: OK's middle is at (701, 408).
-    [[ -n "$window" ]] && xdotool windowfocus "$window" mousemove --window "$window" 100 100 sleep 0.5 mousemove --window "$window" 701 408 sleep 1 click 1
+    if [[ -n "$window" ]]; then
+      xdotool windowfocus "$window" 2>/dev/null
+      xdotool mousemove --window "$window" 100 100 sleep 0.5 mousemove --window "$window" 701 408 sleep 1 \
+        mousedown 1 sleep 0.2 mouseup 1
+    fi
     for ((i = 0; i < 100; ++i)); do
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.1

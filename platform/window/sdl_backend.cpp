@@ -142,6 +142,16 @@ class cSdlWindowBackend final : public cWindowBackend {
     if (!driverIs("x11")) return false;
     int x = 0;
     int y = 0;
+    // Over one of our windows its motion events hold the position; SDL's global query may lag behind
+    // them when the server sends no raw motion (pointers moved by XTEST, say).
+    if (SDL_Window* focus = SDL_GetMouseFocus()) {
+      int left = 0;
+      int top = 0;
+      SDL_GetWindowPosition(focus, &left, &top);
+      SDL_GetMouseState(&x, &y);
+      *screen = {left + x, top + y};
+      return true;
+    }
     SDL_GetGlobalMouseState(&x, &y);
     *screen = {x, y};
     return true;
