@@ -1,14 +1,20 @@
 // A fixture for the scene tests: the graphics fixture's recording device (or the GL device), the scene
 // manager started on it with the renderer's shaders, its switches and camera back at their defaults, no
-// player and no zone; and a builder of textured boxes.
+// player and no zone; a builder of textured boxes, and the frame's pixels read back or kept as pictures under
+// the build folder's artefacts/.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "graphics/vertex_buffer.h"
+#include "platform/d3dx/d3dx9tex.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
@@ -46,6 +52,41 @@ class cSceneTest : public cGraphicsTest {
     ASSERT_TRUE(kSceneManager.init());
     mLog.clear();
     if (d3d9CallLog(device())) calls().clear();
+  }
+
+  // The render target's pixels (X8R8G8B8, top row first) of a width x height frame.
+  void readRenderTarget(UINT width, UINT height, std::vector<uint32_t>& pixels) {
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(device()->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                    nullptr),
+              D3D_OK);
+    ASSERT_EQ(device()->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    pixels.resize(size_t{width} * height);
+    for (UINT y = 0; y < height; ++y)
+      std::memcpy(&pixels[size_t{y} * width], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                  width * 4);
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+  }
+
+  // Saves the back buffer under the build folder's artefacts/.
+  void saveArtefact(const std::string& name) {
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
+    for (const auto& [format, extension] : {std::pair{D3DXIFF_BMP, ".bmp"}, std::pair{D3DXIFF_JPG, ".jpg"}}) {
+      const std::string file = name + extension;
+      ASSERT_EQ(D3DXSaveSurfaceToFile(toWide(file).c_str(), format, target, nullptr, nullptr), D3D_OK);
+      const std::filesystem::path artefacts = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
+      std::filesystem::create_directories(artefacts);
+      std::filesystem::copy_file(mDir.path() / file, artefacts / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    target->Release();
   }
 
   // A resident texture of one colour.

@@ -52,23 +52,7 @@ class cSceneGlTest : public cSceneTest {
     readBack();
   }
 
-  void readBack() {
-    IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
-    IDirect3DSurface9* copy = nullptr;
-    ASSERT_EQ(device()->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                    &copy, nullptr),
-              D3D_OK);
-    ASSERT_EQ(device()->GetRenderTargetData(target, copy), D3D_OK);
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    mPixels.resize(kWidth * kHeight);
-    for (UINT y = 0; y < kHeight; ++y)
-      std::memcpy(&mPixels[y * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, kWidth * 4);
-    copy->UnlockRect();
-    copy->Release();
-    target->Release();
-  }
+  void readBack() { readRenderTarget(kWidth, kHeight, mPixels); }
 
   cRgb at(int x, int y) const {
     x = std::clamp(x, 0, static_cast<int>(kWidth) - 1);
@@ -89,21 +73,6 @@ class cSceneGlTest : public cSceneTest {
     cModel* model = box(new cModel, name, position, half, solidTexture(colour), vertexColour);
     kSceneManager.addModel(model);
     return model;
-  }
-
-  // Saves the back buffer under the build folder's artefacts/.
-  void saveArtefact(const std::string& name) {
-    IDirect3DSurface9* target = nullptr;
-    ASSERT_EQ(device()->GetRenderTarget(0, &target), D3D_OK);
-    for (const auto& [format, extension] : {std::pair{D3DXIFF_BMP, ".bmp"}, std::pair{D3DXIFF_JPG, ".jpg"}}) {
-      const std::string file = name + extension;
-      ASSERT_EQ(D3DXSaveSurfaceToFile(toWide(file).c_str(), format, target, nullptr, nullptr), D3D_OK);
-      const std::filesystem::path artefacts = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
-      std::filesystem::create_directories(artefacts);
-      std::filesystem::copy_file(mDir.path() / file, artefacts / file,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    target->Release();
   }
 
   std::vector<uint32_t> mPixels;
