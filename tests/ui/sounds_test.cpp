@@ -166,32 +166,32 @@ TEST_F(UISoundTest, AMessageSoundsItsWarningAndAQuestionItsAlert) {
   EXPECT_FALSE(recorded(kUIManager.mSoundWarning).playing);
 }
 
-TEST_F(UISoundTest, WithoutSoundNothingIsMadeAndClicksStaySilent) {
-  struct cCase {
-    const char* what;
-    HRESULT device;
-  };
-  const cCase cases[] = {{"sound never started", DS_OK}, {"no sound device", DSERR_NODRIVER}};
-  for (const cCase& c : cases) {
-    if (c.device != DS_OK) {
-      dsoundTestControl().createResult = c.device;
-      EXPECT_EQ(kSoundManager.init(), 0) << c.what;
-      kSoundManager.mEnabled = 0;
-      ASSERT_TRUE(kUIManager.init()) << c.what;
-    }
-    for (const cSource& source : kSources) EXPECT_EQ(kUIManager.*source.member, nullptr) << c.what;
-    clickableWindow();
-    cEntity player;
-    player.mBodyModel = new cModel;
-    kGame.mPlayer = &player;
-    const int clicks = gClicks;
-    click(110, 110);
-    EXPECT_EQ(gClicks, clicks + 1) << c.what << ": the click itself still counts";
-    kModuleStartup.showMessage(true, nullptr, 0, nullptr, 0, L"%ls", L"Uyarı");
-    kGame.mPlayer = nullptr;
-    EXPECT_TRUE(kSoundManager.mVoices.empty()) << c.what;
-    EXPECT_EQ(kSoundManager.getStatistics(), "Sounds: 0, Samples 0") << c.what;
+// Without sound no source is made, the click still counts and the dialog shows silently. Each case is a test
+// of its own: the user interface is started afresh for it, with the dialog the start-up module builds.
+class UISilentTest : public UISoundTest, public ::testing::WithParamInterface<HRESULT> {};
+
+TEST_P(UISilentTest, WithoutSoundNothingIsMadeAndClicksStaySilent) {
+  const char* what = GetParam() == DS_OK ? "sound never started" : "no sound device";
+  if (GetParam() != DS_OK) {
+    dsoundTestControl().createResult = GetParam();
+    EXPECT_EQ(kSoundManager.init(), 0) << what;
+    kSoundManager.mEnabled = 0;
+    ASSERT_TRUE(kUIManager.init()) << what;
   }
+  for (const cSource& source : kSources) EXPECT_EQ(kUIManager.*source.member, nullptr) << what;
+  clickableWindow();
+  cEntity player;
+  player.mBodyModel = new cModel;
+  kGame.mPlayer = &player;
+  const int clicks = gClicks;
+  click(110, 110);
+  EXPECT_EQ(gClicks, clicks + 1) << what << ": the click itself still counts";
+  kModuleStartup.showMessage(true, nullptr, 0, nullptr, 0, L"%ls", L"Uyarı");
+  kGame.mPlayer = nullptr;
+  EXPECT_TRUE(kSoundManager.mVoices.empty()) << what;
+  EXPECT_EQ(kSoundManager.getStatistics(), "Sounds: 0, Samples 0") << what;
 }
+
+INSTANTIATE_TEST_SUITE_P(NeverStartedOrNoDevice, UISilentTest, ::testing::Values(DS_OK, DSERR_NODRIVER));
 
 }  // namespace
