@@ -43,6 +43,11 @@ play=$root/build/play
 mkdir -p "$play/base"
 "$root/build/main/tools/data/zenthara-data" build "$play" || { echo "play.sh: the sample data set could not be written"; exit 1; }
 [[ -f "$play/base/pref_launch.prefs" ]] || printf 'Fullscreen 0\n' >"$play/base/pref_launch.prefs"
+# Smooth texture filtering with mipmaps, as a player picks it in the launcher (the client's defaults filter
+# nothing); a value already in the file stays.
+for setting in "TextureFilteringMin 2" "TextureFilteringMag 2" "TextureMipmap 2"; do
+  grep -qi "^${setting% *} " "$play/base/pref_launch.prefs" || echo "$setting" >>"$play/base/pref_launch.prefs"
+done
 # The offline viewer: no server and no login page; the zone, fog start and view distance of map_id.txt.
 sed -i '/^OfflineMode /d; /^UserName /d' "$play/base/pref_launch.prefs"
 if [[ $offline -eq 1 ]]; then

@@ -69,11 +69,6 @@ const cPackTexture kTextures[] = {
        set(p, 128 + int(60 * std::sin(double(x) * 6.2832 / size)),
            128 + int(60 * std::cos(double(y) * 6.2832 / size)), 0);
      }},
-    {"clouds_night.dds", false, DdsFormat::DXT1, 128, 128, 0,
-     [](uint32_t x, uint32_t y, uint32_t size, uint8_t* p) {
-       const int v = 20 + int(40 * (1 + std::sin(double(x * y) * 12.0 / (size * size))));
-       set(p, v / 2, v / 2, v);
-     }},
     {"wood.jpg", true, DdsFormat::X8R8G8B8, 96, 64, 1,
      [](uint32_t x, uint32_t, uint32_t, uint8_t* p) {
        const int ring = int(x % 12);

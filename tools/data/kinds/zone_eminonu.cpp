@@ -190,18 +190,28 @@ cModelChunks cameraMesh() {
 }
 
 cModelChunks harbourWater() {
-  cModelChunks water{itemOf(4, "ocean_liman", {1200.0f, 1.0f, 500.0f}), {}, false, {}, {}};
-  const float z0 = -620.0f, z1 = kQuayEdge + 0.2f;
-  for (int k = 0; k < 6; ++k) {
-    const float x0 = -600.0f + 200.0f * k, x1 = x0 + 200.0f;
-    const cUv uv[4] = {{x0 / 20, z0 / 20, 0, 0},
-                       {x0 / 20, z1 / 20, 0, 1},
-                       {x1 / 20, z1 / 20, 1, 1},
-                       {x1 / 20, z0 / 20, 1, 0}};
-    water.mesh.quad(
-        {{x0, kWaterLevel, z0}, {x0, kWaterLevel, z1}, {x1, kWaterLevel, z1}, {x1, kWaterLevel, z0}}, uv,
-        kWater);
-  }
+  // The sea runs from the quay and round the other three sides of the land on to the horizon.
+  constexpr float kReach = 2000.0f, kTile = 200.0f;
+  cModelChunks water{itemOf(4, "ocean_liman", {2 * kReach, 1.0f, 2 * kReach}), {}, false, {}, {}};
+  const float west = kWestEdge - 0.2f, east = cornerX(kColumns) + 0.2f, quay = kQuayEdge + 0.2f,
+              north = cornerZ(kRows) + 0.2f;
+  const auto sheet = [&](float x0, float z0, float x1, float z1) {
+    for (float xa = x0; xa < x1; xa += kTile)
+      for (float za = z0; za < z1; za += kTile) {
+        const float xb = std::min(xa + kTile, x1), zb = std::min(za + kTile, z1);
+        const cUv uv[4] = {{xa / 20, za / 20, 0, 0},
+                           {xa / 20, zb / 20, 0, 1},
+                           {xb / 20, zb / 20, 1, 1},
+                           {xb / 20, za / 20, 1, 0}};
+        water.mesh.quad(
+            {{xa, kWaterLevel, za}, {xa, kWaterLevel, zb}, {xb, kWaterLevel, zb}, {xb, kWaterLevel, za}}, uv,
+            kWater);
+      }
+  };
+  sheet(-kReach, -kReach, kReach, quay);  // the harbour
+  sheet(-kReach, quay, west, kReach);
+  sheet(east, quay, kReach, kReach);
+  sheet(west, north, east, kReach);
   return water;
 }
 
@@ -364,7 +374,8 @@ std::vector<cPackEntrySource> zonePack() {
 }
 
 std::vector<cPackEntrySource> skyPack() {
-  constexpr int kSegments = 24, kRings = 8;
+  // Rings below the horizon as well, so no gap opens between the far ground and the sky.
+  constexpr int kSegments = 24, kRings = 8, kRingsBelow = 3;
   constexpr float kRadius = 1500.0f;
   cModelChunks dome{itemOf(1, "skydome_eminonu", {2 * kRadius, kRadius, 2 * kRadius}), {}, false, {}, {}};
   const auto point = [&](int s, int r) {
@@ -372,10 +383,11 @@ std::vector<cPackEntrySource> skyPack() {
     return cV3{kRadius * std::cos(e) * std::cos(a), kRadius * std::sin(e) - 50.0f,
                kRadius * std::cos(e) * std::sin(a)};
   };
-  for (int r = 0; r < kRings; ++r)
+  // The card's top rows (the haze) run down the rings below the horizon.
+  const auto v = [](int r) { return r <= 0 ? 0.02f : float(r) / kRings; };
+  for (int r = -kRingsBelow; r < kRings; ++r)
     for (int s = 0; s < kSegments; ++s) {
-      const float u0 = 4.0f * s / kSegments, u1 = 4.0f * (s + 1) / kSegments, v0 = float(r) / kRings,
-                  v1 = float(r + 1) / kRings;
+      const float u0 = 4.0f * s / kSegments, u1 = 4.0f * (s + 1) / kSegments, v0 = v(r), v1 = v(r + 1);
       const cUv uv[4] = {{u0, v0, 0, 0}, {u0, v1, 0, 0}, {u1, v1, 0, 0}, {u1, v0, 0, 0}};
       // Seen from inside.
       dome.mesh.quad({point(s, r), point(s, r + 1), point(s + 1, r + 1), point(s + 1, r)}, uv, kSky);

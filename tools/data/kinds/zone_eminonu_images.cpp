@@ -127,12 +127,33 @@ void window(int x, int y, int size, uint8_t* p) {
   set(p, 45 + glint, 60 + glint, 80 + glint);
 }
 
+// The dome's card: its bottom row stands on the horizon and its top row at the zenith. Pale haze low down,
+// deep blue overhead, and fair-weather clouds that thin out towards the horizon.
 void clouds(int x, int y, int size, uint8_t* p) {
-  const float height = static_cast<float>(y) / (size / 2);  // the card is twice as wide as high
-  const float cloud = std::clamp(
-      (noise(x, y, 24, 15, size) * 0.65f + noise(x, y, 8, 16, size) * 0.35f - 0.45f) * 3.0f, 0.0f, 1.0f);
-  const float r = 95 + 60 * height, g = 150 + 50 * height, b = 225 + 20 * height;
-  set(p, r + (250 - r) * cloud, g + (250 - g) * cloud, b + (252 - b) * cloud);
+  const float up = 1.0f - static_cast<float>(y) / (size / 2);  // the card is twice as wide as high
+  // A texel spans half the angle across that it spans upwards: the noise is stretched across to match.
+  const float across = x * 0.5f;
+  const int period = size / 2;
+  const float cover = noise(across, y, 48, 15, period) * 0.55f + noise(across, y, 16, 16, period) * 0.3f +
+                      noise(across, y, 6, 17, period) * 0.15f;
+  const float cloud = std::clamp((cover - 0.44f) * 3.0f, 0.0f, 1.0f) * std::clamp(up * 4.0f, 0.0f, 1.0f);
+  const float r = 196 - 150 * up, g = 220 - 112 * up, b = 245 - 20 * up;
+  const float lit = 248 - 28 * (1.0f - cloud);  // the clouds' bellies a little grey
+  set(p, r + (lit - r) * cloud, g + (lit - g) * cloud, b + (lit + 4 - b) * cloud);
+}
+
+// The night the dome fades to, laid out as the day's card: a deep blue darkening upwards, stars, and a few
+// thin clouds caught in the town's light low over the horizon.
+void nightClouds(int x, int y, int size, uint8_t* p) {
+  const float up = 1.0f - static_cast<float>(y) / (size / 2);
+  const float across = x * 0.5f;
+  const int period = size / 2;
+  const float cover = noise(across, y, 40, 21, period) * 0.7f + noise(across, y, 12, 22, period) * 0.3f;
+  const float cloud = std::clamp((cover - 0.55f) * 2.5f, 0.0f, 1.0f) * (1.0f - up * 0.8f);
+  float r = 22 - 14 * up, g = 26 - 16 * up, b = 58 - 26 * up;
+  const float star = hash(x, y, 23);
+  if (star > 0.996f && up > 0.15f) r = g = b = 150 + 100 * (star - 0.996f) / 0.004f;
+  set(p, r + (70 - r) * cloud, g + (62 - g) * cloud, b + (80 - b) * cloud);
 }
 
 struct cZoneTexture {
@@ -155,7 +176,8 @@ const cZoneTexture kTextures[] = {
     {"eminonu_bark.dds", DdsFormat::DXT1, 64, 64, bark},
     {"eminonu_leaves.dds", DdsFormat::DXT5, 128, 128, leaves},
     {"eminonu_window.dds", DdsFormat::DXT1, 64, 64, window},
-    {"clouds.dds", DdsFormat::DXT1, 256, 128, clouds},
+    {"clouds.dds", DdsFormat::X8R8G8B8, 512, 256, clouds},
+    {"clouds_night.dds", DdsFormat::X8R8G8B8, 512, 256, nightClouds},
 };
 
 // ---- light maps and the light set: the houses' shadows with the sun low in the south-west
