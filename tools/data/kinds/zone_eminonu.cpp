@@ -383,7 +383,7 @@ std::vector<cPackEntrySource> skyPack() {
     return cV3{kRadius * std::cos(e) * std::cos(a), kRadius * std::sin(e) - 50.0f,
                kRadius * std::cos(e) * std::sin(a)};
   };
-  // The card's top rows (the haze) run down the rings below the horizon.
+  // The horizon's haze runs on down the rings below it.
   const auto v = [](int r) { return r <= 0 ? 0.02f : float(r) / kRings; };
   for (int r = -kRingsBelow; r < kRings; ++r)
     for (int s = 0; s < kSegments; ++s) {
