@@ -16,7 +16,8 @@
 # With --offline the client starts without a server in the offline viewer on the sample zone (the launch
 # preferences "OfflineMode 1" and "UserName", and "map_id.txt" naming zone 0): with a display fly with the
 # arrow keys (Shift faster), K and J turn towards night and back, Escape opens the menu; headless, the
-# screenshots 1-offline-day.png and 2-offline-night.png (K held) land in build/play/screenshots.
+# screenshots 1-offline-day.png (the view it starts with), 2-offline-town.png (flown back over the harbour with
+# Shift and the down arrow) and 3-offline-night.png (K held) land in build/play/screenshots.
 #   scripts/play.sh [--offline | HOST PORT MODE]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -139,10 +140,15 @@ elif [[ $offline -eq 1 ]]; then
     shoot 1-offline-day
     window=$(main_window)
     if [[ -n "$window" ]]; then
-      # K held for more than the 50 frames the blend needs from day to night.
-      xdotool windowfocus "$window" mousemove --window "$window" 512 384 keydown k sleep 3 keyup k
+      # Shift and the down arrow fly back over the harbour, so the town stands ahead; then K held for more
+      # than the 50 frames the blend needs from day to night.
+      xdotool windowfocus "$window" mousemove --window "$window" 512 384 keydown Shift_L keydown Down sleep 2 \
+        keyup Down keyup Shift_L
       sleep 0.5
-      shoot 2-offline-night
+      shoot 2-offline-town
+      xdotool keydown k sleep 3 keyup k
+      sleep 0.5
+      shoot 3-offline-night
     fi
   fi
   kill -0 "$pid" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
