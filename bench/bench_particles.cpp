@@ -122,12 +122,7 @@ void BM_SceneFrameWithParticles(benchmark::State& state) {
     ++kTimer.mFrameCount;
     kTimer.mNow += 16;
     stepParticleSystems(kStep);
-    kSceneManager.update();
-    kSceneManager.prepare();
-    kGraphicsHardware.prepare();
-    kSceneManager.render();
-    kGraphicsHardware.endScene();
-    scene().finish();
+    scene().frame();
   }
   state.counters["particles"] = static_cast<double>(liveParticles());
   state.counters["visible_particles"] = static_cast<double>(particleStatistics().visibleParticles);

@@ -68,12 +68,7 @@ void BM_SceneFrame(benchmark::State& state) {
   kSceneManager.mHdrEnabled = state.range(0) != 0;
   for (auto _ : state) {
     ++kTimer.mFrameCount;
-    kSceneManager.update();
-    kSceneManager.prepare();
-    kGraphicsHardware.prepare();
-    kSceneManager.render();
-    kGraphicsHardware.endScene();
-    scene().finish();
+    scene().frame();
   }
 }
 BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(1)->ArgName("hdr")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -133,6 +133,16 @@ class cBenchScene {
   // Waits for the GPU by reading the back buffer back.
   void finish() { boxscene::finish(mCopy); }
 
+  // One whole frame as the main loop runs it, the GPU's work waited for.
+  void frame() {
+    kSceneManager.update();
+    kSceneManager.prepare();
+    kGraphicsHardware.prepare();
+    kSceneManager.render();
+    kGraphicsHardware.endScene();
+    finish();
+  }
+
   // The visible models' batches of the current tables.
   static size_t visibleBatches() {
     size_t batches = 0;
