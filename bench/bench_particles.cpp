@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
+#include "box_scene.h"
+#include "core/timer.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
 #include "scene/particles/particle_system.h"
-#include "box_scene.h"
-#include "core/timer.h"
 
 namespace {
 

@@ -126,8 +126,8 @@ class cBenchScene {
     if (!mReady) return;
     mTexture = checkerTexture();
     addBoxes(mTexture);
-    kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(
-        kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
+    kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+                                                           D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
   }
 
   // Waits for the GPU by reading the back buffer back.

@@ -11,8 +11,6 @@
 #include "platform/d3dx/d3dx9math.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
-#include "scene/actors/animation_manager.h"
-#include "scene/particles/effect_manager.h"
 #include "scene/game_link.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/render/scene_manager.h"

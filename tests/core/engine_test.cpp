@@ -303,8 +303,9 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 }
 
 // The sound device is made first. The collision world, the graphics device, the textures, the objects
-// archive, the fonts, the scene, the user interface, the input, the clip database, the particle templates, the
-// effect definitions and the game start are real and leave no trace; the start-order test finds them in the log.
+// archive, the fonts, the scene, the user interface, the input, the clip database, the particle templates,
+// the effect definitions and the game start are real and leave no trace; the start-order test finds them in
+// the log.
 const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions"};
 
 HINSTANCE testInstance() {
