@@ -3,9 +3,11 @@
 // point of the tests follows the definitions: a new global is added to both.
 #include "core/globals.h"
 
-#include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "audio/sound_manager.h"
 #include "core/arithmetic_decoder.h"
@@ -16,6 +18,7 @@
 #include "core/pack_archive.h"
 #include "core/pack_file.h"
 #include "core/platform.h"
+#include "core/random.h"
 #include "core/scaffold_trace.h"
 #include "core/startup.h"
 #include "core/timer.h"
@@ -111,60 +114,120 @@ cModuleStartup kModuleStartup;
 
 namespace {
 
-// A global object destroyed and made again in place.
+// A global put back in place: destroyed and made again as the program's start made it.
 struct cRenewal {
+  const char* name;
   void (*destroy)();
   void (*construct)();
 };
 
-template <auto& global>
-constexpr cRenewal renewal() {
-  return {[] { std::destroy_at(&global); }, [] { std::construct_at(&global); }};
+// Value-initialised, element by element for an array (std::construct_at takes no array).
+template <typename T>
+void constructFresh(T& object) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& element : object) constructFresh(element);
+  } else {
+    std::construct_at(&object);
+  }
 }
 
-// Every global object above, in its construction order, and the dispatcher's statistics.
+template <auto& global>
+constexpr cRenewal renewal(const char* name) {
+  return {name, [] { std::destroy_at(&global); }, [] { constructFresh(global); }};
+}
+
+// Plain state whose start value is not its type's zero.
+template <auto& global, auto value>
+constexpr cRenewal renewalTo(const char* name) {
+  return {name, [] {}, [] { global = value; }};
+}
+
+#define RENEW(global) renewal<global>(#global)
+#define RENEW_TO(global, value) renewalTo<global, value>(#global)
+
+// Every global above, in its construction order (destroyed in the reverse), and the dispatcher's
+// statistics. The browser pointers are nulled here; what they held is released before.
 constexpr cRenewal kRenewals[] = {
-    renewal<kTimer>(),
-    renewal<kXmlParser>(),
-    renewal<kArithmeticDecoder>(),
-    renewal<kCrashHandler>(),
-    renewal<kFirewall>(),
-    renewal<kPhysics>(),
-    renewal<kInputManager>(),
-    renewal<kGame>(),
-    renewal<kItemManager>(),
-    renewal<kEngine>(),
-    renewal<kCameraCollisionWorld>(),
-    renewal<kQuickBar>(),
-    renewal<kTaskQueue>(),
-    renewal<kPackArchive>(),
-    renewal<kSoundManager>(),
-    renewal<kNetworkManager>(),
-    renewal<kAnimationManager>(),
-    renewal<kTextureManager>(),
-    renewal<kOcclusion>(),
-    renewal<kThisPlatform>(),
-    renewal<kGraphicsHardware>(),
-    renewal<kRenderStateCache>(),
-    renewal<kSceneManager>(),
-    renewal<kFontManager>(),
-    renewal<kUIManager>(),
-    renewal<kEffectManager>(),
-    renewal<kParticleSystems>(),
-    renewal<kModuleChargen>(),
-    renewal<kModuleCharsel>(),
-    renewal<kModuleEditor>(),
-    renewal<kModuleGameLoop>(),
-    renewal<kModuleOffline>(),
-    renewal<kParticleSystemLibrary>(),
-    renewal<kModuleStartup>(),
-    renewal<gCommandFrequency>(),
-    renewal<gCommandTotalSize>(),
-    renewal<gStatFrequency>(),
-    renewal<gStatTotalSize>(),
+    RENEW(kTimer),
+    RENEW(gTaskRunTime),
+    RENEW(gServerHost),
+    RENEW_TO(gServerPort, settings::kDefaultServerPort),
+    RENEW(gLoginLoopRunning),
+    RENEW(gLoginValid),
+    RENEW(gOfflineMode),
+    RENEW(kXmlParser),
+    RENEW(kArithmeticDecoder),
+    RENEW(kCrashHandler),
+    RENEW(kFirewall),
+    RENEW(kBrowserHost),
+    RENEW(kWebBrowser),
+    RENEW(gLoginTicket),
+    RENEW(kPhysics),
+    RENEW(kInputManager),
+    RENEW(kGame),
+    RENEW(kItemManager),
+    RENEW(kEngine),
+    RENEW(kCameraCollisionWorld),
+    RENEW(kQuickBar),
+    RENEW(kSkillWindow),
+    RENEW(kTaskQueue),
+    RENEW(kPackArchive),
+    RENEW(kSoundManager),
+    RENEW(kNetworkManager),
+    RENEW(kAnimationManager),
+    RENEW(kTextureManager),
+    RENEW(kOcclusion),
+    RENEW(kThisPlatform),
+    RENEW(kGraphicsHardware),
+    RENEW(kRenderStateCache),
+    RENEW(kSceneManager),
+    RENEW(kAttributeDisplayTable),
+    RENEW(kFontManager),
+    RENEW(kUIManager),
+    RENEW(kEffectManager),
+    RENEW(kParticleSystems),
+    RENEW(kParticleSystemLibrary),
+    RENEW(kPackModels),
+    RENEW(kPackMaterials),
+    RENEW(kPackDeferredModels),
+    RENEW(kPackDeferredLinks),
+    RENEW(gPackCurrentModel),
+    RENEW(kModuleChargen),
+    RENEW(kModuleCharsel),
+    RENEW(kModuleEditor),
+    RENEW(kModuleGameLoop),
+    RENEW(kModuleOffline),
+    RENEW(kModuleStartup),
+    RENEW(gStatLoggingStart),
+    RENEW(gCommandFrequency),
+    RENEW(gCommandTotalSize),
+    RENEW(gStatFrequency),
+    RENEW(gStatTotalSize),
+    RENEW(gStatLoggingActive),
+    RENEW(gLastCommandId),
+};
+
+// The globals the reset leaves as they are, each for its reason.
+constexpr const char* kKeptGlobals[] = {
+    // Scratch space of the pack reader, kept once made.
+    "gPackReadBuffer",
+    "gPackInflateBuffer",
+    // Models the caller keeps (a player it set) still hold their animation keys and bones.
+    "kKeyFramePool",
+    "kBonePool",
+    // Follows kEffectManager's own construction and destruction.
+    "gEffectManagerDestroyed",
 };
 
 }  // namespace
+
+std::vector<std::string> resetGlobalNames() {
+  std::vector<std::string> names;
+  for (const cRenewal& renewal : kRenewals) names.emplace_back(renewal.name);
+  return names;
+}
+
+std::vector<std::string> keptGlobalNames() { return {std::begin(kKeptGlobals), std::end(kKeptGlobals)}; }
 
 void resetClientGlobals() {
   // What runs on its own or holds more than memory goes first, while everything it may reach still exists.
@@ -186,20 +249,8 @@ void resetClientGlobals() {
   kCrashHandler.unload();
 
   for (auto renewal = std::rbegin(kRenewals); renewal != std::rend(kRenewals); ++renewal) renewal->destroy();
-  gTaskRunTime = 0;
-  std::fill(std::begin(gServerHost), std::end(gServerHost), L'\0');
-  gServerPort = settings::kDefaultServerPort;
-  gLoginLoopRunning = 0;
-  gLoginValid = 0;
-  gOfflineMode = 0;
-  // The pack buffers are scratch space, kept once made.
-  kBrowserHost = nullptr;
-  kWebBrowser = nullptr;
-  std::fill(std::begin(gLoginTicket), std::end(gLoginTicket), '\0');
-  gStatLoggingActive = 0;
-  gStatLoggingStart = 0;
-  gLastCommandId = 0;
   for (const cRenewal& renewal : kRenewals) renewal.construct();
+  crtSrand(1);  // the runtime's seed at start
 
   cScaffoldTrace::reset();
   cThisPlatform::resetLog();

@@ -28,12 +28,13 @@
 
 class cActorTest : public cGraphicsTest {
  protected:
+  // The graphics fixture's reset point gives the scene, the game object and the tables as at start; the
+  // clock runs at 60 frames a second.
   void SetUp() override {
     cGraphicsTest::SetUp();
-    resetScene();
+    kTimer.mFps = 60;
   }
   void TearDown() override {
-    resetScene();
     cGraphicsTest::TearDown();
     resetDSoundTestControl();
   }
@@ -52,28 +53,6 @@ class cActorTest : public cGraphicsTest {
     for (const char* name : waveFiles) mDir.write(std::string("base/audio/") + name, wave);
     ASSERT_EQ(kSoundManager.init(), 1);
     kSoundManager.mEnabled = 1;
-  }
-
-  static void resetScene() {
-    kGame.mPlayer = nullptr;
-    kGame.mGroupMembers.clear();
-    kGame.mTargetModel = nullptr;
-    kGame.mCurrentZone = -1;
-    for (auto& box : kGame.mClassBoxes) box[0] = box[1] = box[2] = 0.0f;
-    kSceneManager.clear();
-    kSceneManager.mLooseModels.clear();
-    kSceneManager.mLastUpdateTime = 0;
-    kSceneManager.mVisibilityChecksOff = 0;
-    kSceneManager.kZoneMap = std::make_unique<cZoneMap>();
-    kAnimationManager.clear();
-    kParticleSystemLibrary.mTemplates.clear();
-    kSoundManager.mEnabled = 0;
-    kSkillWindow = cSkillWindow{};
-    for (cAttributeDisplay& entry : kAttributeDisplayTable) entry = cAttributeDisplay{};
-    kTimer.mFrameCount = 0;
-    kTimer.mNow = 0;
-    kTimer.mFps = 60;
-    crtSrand(1);
   }
 
   // The scene time (and the clock) at ms.

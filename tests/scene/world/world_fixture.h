@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/globals.h"
 #include "core/platform.h"
 #include "core/scaffold_trace.h"
 #include "core/timer.h"
@@ -59,50 +60,29 @@ inline cModel* wallAtX(const std::string& name, float x0, float z0, float z1, fl
 class WorldTest : public cTempDirTest {
  protected:
   void SetUp() override {
+    resetClientGlobals();
     // The loading pump reads the message queue.
     windowTestBackend().install();
-    kEngine.mQuit = 0;
+    // The graphics object holds the device's one reference; the reset releases it.
     mDevice = createRecordingDevice(64, 64);
     ASSERT_NE(mDevice, nullptr);
     kGraphicsHardware.mDevice = mDevice;
-    kGraphicsHardware.mDeviceLost = 0;
     kTimer.mNow = 1000;
-    kTextureManager.forgetTextures();
-    cScaffoldTrace::reset();
+    kTextureManager.forgetTextures();  // what static construction asked for
     ASSERT_TRUE(kPhysics.init());
-    resetGame();
+    mLog.start();
   }
 
   void TearDown() override {
+    // Loose models are the loader's leftovers, not the scene's to delete.
     kSceneManager.clear();
     for (cModel* model : kSceneManager.mLooseModels) delete model;
     kSceneManager.mLooseModels.clear();
     kCameraCollisionWorld.clear();
     kPhysics.shutdown();
-    resetGame();
-    cZoneMap& map = *kSceneManager.kZoneMap;
-    std::fill(map.mMask.begin(), map.mMask.end(), 0);
-    std::fill(map.mHeights.begin(), map.mHeights.end(), 0.0f);
-    map.mLoaded = 0;
-    kSceneManager.kLightSet = cLightSet{};
-    kTextureManager.forgetTextures();
-    kGraphicsHardware.mDevice = nullptr;
-    if (mDevice) mDevice->Release();
-    kEngine.mQuit = 0;
+    resetClientGlobals();
+    mDevice = nullptr;
     windowTestBackend().uninstall();
-  }
-
-  static void resetGame() {
-    kGame.mCurrentZone = -1;
-    kGame.mPlayer = nullptr;
-    kGame.mTargetModel = nullptr;
-    kGame.mZonePackFiles.assign(cGame::kZoneCount, {});
-    for (auto* list :
-         {&kGame.mZoneDisplayNames, &kGame.mZoneNames, &kGame.mZoneGroupNames, &kGame.mZoneSkyTextures})
-      list->clear();
-    kGame.mZoneFileNumbers.clear();
-    kGame.mZoneTimesOfDay.clear();
-    kGame.mZoneMapTexture.release();
   }
 
   // A loose file under base\ by its client path.
