@@ -5,18 +5,13 @@
 
 #include "audio/sound_manager.h"
 #include "core/file.h"
+#include "core/little_endian.h"
 #include "core/platform.h"
 #include "core/text.h"
 
 namespace {
 
 constexpr WAVEFORMATEX kRawFormat{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
-
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t readU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool sameId(const uint8_t* id, const char* name) {
   for (int i = 0; i < 4; ++i)

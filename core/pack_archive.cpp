@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/little_endian.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "platform/files/client_path.h"
@@ -20,12 +21,6 @@ constexpr size_t kFileNameSize = 128;
 constexpr size_t kFileRecordSize = kFileNameSize + 8;
 // Deeper trees than any real archive holds; the bound keeps a corrupt archive from recursing without end.
 constexpr int kMaxDirectoryDepth = 32;
-
-uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t readU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 // A name field is NUL-terminated, but a corrupt record may fill it completely.
 std::string fieldText(const uint8_t* field, size_t size) {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/arithmetic_decoder.h"
+#include "core/little_endian.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -19,11 +20,6 @@ namespace {
 
 constexpr uint32_t kHeaderSize = 24;
 constexpr uint32_t kEntrySize = 32;
-
-uint32_t readU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 uint8_t* allocateShared(size_t size) { return new (std::align_val_t(16)) uint8_t[size]; }
 

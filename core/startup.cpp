@@ -16,8 +16,9 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "core/xml_parser.h"
-#include "game/commands.h"
 #include "game/game.h"
+#include "game/protocol/command_table.h"
+#include "game/protocol/commands.h"
 #include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
 #include "platform/system/accessibility.h"
@@ -179,8 +180,9 @@ void runLoginPage() {
   cThisPlatform::log(kLogInfo, "loging in with username: %s", kGame.mUserName.c_str());
 }
 
-// The network threads, and the compression that needs no set-up.
+// The network threads with the game's command table, and the compression that needs no set-up.
 bool startNetwork() {
+  kNetworkManager.setCommandTable(serverCommands());
   if (!kNetworkManager.start()) {
     cThisPlatform::log(kLogError, "Hata: ağ modülü başlatılamadı");
     return false;

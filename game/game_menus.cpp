@@ -5,8 +5,8 @@
 
 #include "core/platform.h"
 #include "core/timer.h"
-#include "game/commands.h"
 #include "game/game.h"
+#include "game/protocol/commands.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"

@@ -1,5 +1,4 @@
-// The command dispatcher's state and helpers: statistics, the last command, names and the inline handling of
-// the login refusal, the kick and the world entry.
+// The command dispatcher's statistics, the last command and command names.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +6,6 @@
 #include <string>
 
 #include "net/command_id.h"
-
-class cWindow;
 
 // CommandId (as a signed key) to a count or a byte total; kept for the whole run.
 using CommandStatistics = std::map<int32_t, int32_t>;
@@ -22,14 +19,3 @@ extern CommandId gLastCommandId;
 
 // The four characters of the id, most significant first.
 std::string commandName(CommandId id);
-
-// The refusal reason of 'rfjs' for an index; an index outside the table gets the text of the unknown error.
-std::wstring refusalReason(uint32_t index);
-
-// OK of the refusal dialog: ends the run.
-void okfunc_quitengine(cWindow* window, int userData);
-
-// Inline commands: each runs at once with its whole body and returns the body length.
-uint32_t net_refuse(const uint8_t* body);
-uint32_t net_kick(const uint8_t* body);
-uint32_t net_enterworldandplay(const uint8_t* body);

@@ -13,6 +13,7 @@
 
 #include "core/threads.h"
 #include "net/command_id.h"
+#include "net/server_command.h"
 #include "net/session_cipher.h"
 #include "net/wire_frame.h"
 
@@ -48,6 +49,8 @@ class cNetworkManager {
   // a broken connection.
   void processReceived();
   void dispatchCommands(cNetMessage& message);
+  // The game's table of the server's commands; until it is handed over, every command is unknown.
+  void setCommandTable(ServerCommands commands);
   // Receiver side of the received queue.
   void queueReceived(std::unique_ptr<cNetMessage> message);
   // sendGameCommand's work: copies the command into the send queue.
@@ -85,12 +88,14 @@ class cNetworkManager {
   void disconnectFromMasterServer(const std::wstring& text);
   void reportBreak();
   void wakeReceiver();
+  uint64_t dispatchCommand(CommandId id, const uint8_t* body, uint64_t available, uint64_t length);
 
   std::atomic<bool> mStopping{false};
   std::atomic<bool> mBroken{false};
   std::atomic<bool> mBreakPending{false};
   std::mutex mBreakLock;
   std::wstring mBreakText;
+  cCommandIndex mCommands;
   int mWakeFd = -1;
   bool mStarted = false;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "net/session_cipher.h"
 
 inline constexpr uint8_t kFrameHead[3] = {0xFF, 0x7D, 0x41};
@@ -19,16 +20,6 @@ inline constexpr uint32_t kMaxReceivedCommandBytes = 1024000;
 inline constexpr uint32_t kMaxSentCommandBytes = 65535;  // the sender's length is 16 bits
 inline constexpr size_t kReceiveBufferSize = 1048576;
 inline constexpr uint32_t kBadFramesToDisconnect = 12;
-
-inline uint32_t readU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void writeU32(uint8_t* p, uint32_t value) {
-  p[0] = uint8_t(value);
-  p[1] = uint8_t(value >> 8);
-  p[2] = uint8_t(value >> 16);
-  p[3] = uint8_t(value >> 24);
-}
 
 // Bytes on the wire of a frame that carries length command bytes.
 constexpr size_t frameLength(size_t commandLength) {

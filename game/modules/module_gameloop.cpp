@@ -1,8 +1,8 @@
 // The game loop module's operations that other parts of the game call already.
 #include "game/modules/module_gameloop.h"
 
-#include "game/commands.h"
 #include "game/game.h"
+#include "game/protocol/commands.h"
 #include "net/network_manager.h"
 
 void cModuleGameLoop::cancelTrade() {

@@ -8,6 +8,7 @@
 
 #include "core/platform.h"
 #include "core/timer.h"
+#include "game/protocol/command_table.h"
 #include "net/network_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int headless = setenv("SDL_VIDEODRIVER", "dummy", 1);
   (void)headless;
   if (size > 1024000) return 0;
+  static const bool table = (kNetworkManager.setCommandTable(serverCommands()), true);
+  (void)table;
   auto message = std::make_unique<cNetMessage>(uint32_t(size), 0);
   if (size != 0) std::memcpy(message->mData, data, size);
   kNetworkManager.dispatchCommands(*message);

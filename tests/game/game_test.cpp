@@ -10,9 +10,9 @@
 
 #include "core/platform.h"
 #include "core/scaffold_trace.h"
-#include "game/commands.h"
 #include "game/game_module.h"
 #include "game/modules/module_startup.h"
+#include "game/protocol/commands.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"

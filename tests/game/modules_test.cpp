@@ -8,9 +8,9 @@
 
 #include "core/browser_host.h"
 #include "core/platform.h"
-#include "game/commands.h"
 #include "game/modules/module_offline.h"
 #include "game/modules/module_startup.h"
+#include "game/protocol/commands.h"
 #include "graphics/graphics_hardware.h"
 #include "net/command_dispatcher.h"
 #include "platform/window/test_backend.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/body_size_rules.h"
+#include "game/protocol/body_size_rules.h"
 
 namespace {
 

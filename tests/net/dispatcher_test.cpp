@@ -12,15 +12,16 @@
 #include "core/globals.h"
 #include "core/platform.h"
 #include "core/timer.h"
-#include "game/character_handlers.h"
-#include "game/command_table.h"
-#include "game/commands.h"
 #include "game/game.h"
 #include "game/game_module.h"
-#include "game/item_handlers.h"
+#include "game/handlers/character_handlers.h"
+#include "game/handlers/item_handlers.h"
+#include "game/handlers/session_handlers.h"
+#include "game/handlers/skill_effect_handlers.h"
+#include "game/handlers/world_handlers.h"
 #include "game/modules/module_startup.h"
-#include "game/skill_effect_handlers.h"
-#include "game/world_handlers.h"
+#include "game/protocol/command_table.h"
+#include "game/protocol/commands.h"
 #include "graphics/graphics_hardware.h"
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
@@ -58,6 +59,7 @@ class Dispatcher : public ::testing::Test {
  protected:
   void SetUp() override {
     resetClientGlobals();
+    kNetworkManager.setCommandTable(serverCommands());
     mLog.start();
     kTimer.mFrameReady = 1;
     mGameLoop = std::make_unique<cRecordingModule>("gameloop");

@@ -20,9 +20,10 @@
 #include "core/globals.h"
 #include "core/startup.h"
 #include "core/timer.h"
-#include "game/commands.h"
 #include "game/game.h"
 #include "game/game_module.h"
+#include "game/protocol/command_table.h"
+#include "game/protocol/commands.h"
 #include "net/network_manager.h"
 #include "net/wire_frame.h"
 #include "tests/net/net_test_support.h"
@@ -104,6 +105,7 @@ class NetworkSession : public ::testing::Test {
   void SetUp() override {
     resetClientGlobals();
     mLog.start();
+    mManager.setCommandTable(serverCommands());
     ASSERT_EQ(mManager.start(), 1);
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);

@@ -14,10 +14,11 @@
 
 #include "core/startup.h"
 #include "core/timer.h"
-#include "game/character_handlers.h"
-#include "game/command_table.h"
-#include "game/commands.h"
 #include "game/game.h"
+#include "game/handlers/character_handlers.h"
+#include "game/handlers/session_handlers.h"
+#include "game/protocol/command_table.h"
+#include "game/protocol/commands.h"
 #include "net/network_manager.h"
 #include "tests/net/net_test_support.h"
 
@@ -109,6 +110,7 @@ TEST(SessionEndToEnd, ClientTalksToTheTestServerAndTakesTheDisconnectPath) {
   std::swprintf(gServerHost, 100, L"127.0.0.1");
   gServerPort = port;
 
+  kNetworkManager.setCommandTable(serverCommands());
   ASSERT_EQ(kNetworkManager.start(), 1);
   ASSERT_EQ(kNetworkManager.connectToServer(), 1);
   const uint8_t version[4] = {8, 0, 0, 0};

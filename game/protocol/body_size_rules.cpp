@@ -1,6 +1,8 @@
-#include "game/body_size_rules.h"
+#include "game/protocol/body_size_rules.h"
 
 #include <cstring>
+
+#include "core/little_endian.h"
 
 namespace {
 
@@ -9,10 +11,7 @@ constexpr uint32_t kEndOfList = 0xFFFFFFFF;
 // True when the value at offset fits the available bytes; the offsets are 64-bit sums of body values.
 bool fits(uint64_t offset, uint64_t width, size_t available) { return offset + width <= available; }
 
-uint64_t u32At(const uint8_t* body, uint64_t offset) {
-  const uint8_t* p = body + offset;
-  return uint64_t(p[0]) | uint64_t(p[1]) << 8 | uint64_t(p[2]) << 16 | uint64_t(p[3]) << 24;
-}
+uint64_t u32At(const uint8_t* body, uint64_t offset) { return readU32(body + offset); }
 
 }  // namespace
 
@@ -57,7 +56,7 @@ uint64_t bodySizeWear(const uint8_t* body, size_t available) {
 
 uint64_t bodySizeChat(const uint8_t* body, size_t available) {
   if (!fits(8, 2, available)) return kBodyIncomplete;
-  return 12 + (uint64_t(body[8]) | uint64_t(body[9]) << 8);
+  return 12 + uint64_t{readU16(body + 8)};
 }
 
 uint64_t bodySizeIncomingMessage(const uint8_t* body, size_t available) {

@@ -1,16 +1,14 @@
-#include "game/command_table.h"
+#include "game/protocol/command_table.h"
 
-#include <algorithm>
 #include <array>
 
-#include "game/character_handlers.h"
-#include "game/commands.h"
-#include "game/item_handlers.h"
-#include "game/skill_effect_handlers.h"
-#include "game/world_handlers.h"
-#include "net/command_dispatcher.h"
-
-void net_ping(const uint8_t*, uint32_t, uint32_t) {}
+#include "game/handlers/character_handlers.h"
+#include "game/handlers/item_handlers.h"
+#include "game/handlers/session_handlers.h"
+#include "game/handlers/skill_effect_handlers.h"
+#include "game/handlers/world_handlers.h"
+#include "game/protocol/body_size_rules.h"
+#include "game/protocol/commands.h"
 
 namespace {
 
@@ -90,23 +88,11 @@ constexpr std::array kCommands = {
 
 static_assert(kCommands.size() == 58);
 
-// Pointers into kCommands ordered by id, for the lookup.
-struct cIndex {
-  std::array<const cServerCommand*, kCommands.size()> mById;
-  cIndex() {
-    for (size_t i = 0; i < kCommands.size(); ++i) mById[i] = &kCommands[i];
-    std::sort(mById.begin(), mById.end(), [](auto* a, auto* b) { return a->mId < b->mId; });
-  }
-};
-
 }  // namespace
 
-std::span<const cServerCommand> serverCommands() { return kCommands; }
+ServerCommands serverCommands() { return kCommands; }
 
 const cServerCommand* findServerCommand(CommandId id) {
-  static const cIndex index;
-  const auto it =
-      std::lower_bound(index.mById.begin(), index.mById.end(), id,
-                       [](const cServerCommand* entry, CommandId key) { return entry->mId < key; });
-  return it != index.mById.end() && (*it)->mId == id ? *it : nullptr;
+  static const cCommandIndex index(kCommands);
+  return index.find(id);
 }

@@ -1,10 +1,10 @@
 // Scaffold: the command handlers of the game subsystem that is not built yet; each logs its command and does
 // nothing.
 #include "core/platform.h"
-#include "game/character_handlers.h"
-#include "game/item_handlers.h"
-#include "game/skill_effect_handlers.h"
-#include "game/world_handlers.h"
+#include "game/handlers/character_handlers.h"
+#include "game/handlers/item_handlers.h"
+#include "game/handlers/skill_effect_handlers.h"
+#include "game/handlers/world_handlers.h"
 
 namespace {
 

@@ -1,15 +1,11 @@
 // Body-size rules of the server's commands: a server command carries no length of its own, so the dispatcher
-// learns where the next command starts from the rule of this one. A rule is given the bytes left in the
-// message and reads nothing beyond them; sizes are computed in 64 bits so no count can wrap.
+// learns where the next command starts from the rule of this one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// A rule that would have to read past the available bytes to find the length.
-inline constexpr uint64_t kBodyIncomplete = UINT64_MAX;
-
-using BodySizeRule = uint64_t (*)(const uint8_t* body, size_t available);
+#include "net/server_command.h"
 
 template <uint32_t kSize>
 uint64_t bodySizeFixed(const uint8_t*, size_t) {
