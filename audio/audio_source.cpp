@@ -5,6 +5,7 @@
 #include "audio/audio_sample.h"
 #include "audio/game_view.h"
 #include "audio/sound_manager.h"
+#include "core/client_state.h"
 
 LONG soundVolume(float value) {
   const float amount = kSoundManager.mMasterVolume * value;
@@ -61,7 +62,7 @@ void cAudioSource::setVolume(float volume) {
 float cAudioSource::getVolume() { return mVolume; }
 cVector3 cAudioSource::getPosition() { return {0.0f, 0.0f, 0.0f}; }
 void cAudioSource::setPosition(float, float, float) {}
-void cAudioSource::applyEffectsVolume() { setVolume(game_view::effectVolume()); }
+void cAudioSource::applyEffectsVolume() { setVolume(kClientState.mPrefs.mEffectVolume); }
 
 bool cAudioSource::isPlaying() {
   DWORD status = 0;

@@ -5,6 +5,7 @@
 #include "audio/audio_stream.h"
 #include "audio/game_view.h"
 #include "audio/sound_manager.h"
+#include "core/client_state.h"
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -78,7 +79,7 @@ bool cSoundManager::playBackground(cAudioStream*& stream, const std::vector<std:
     stream->play();
     return true;
   }
-  if (game_view::debugTrace())
+  if (kClientState.mDebugTrace != 0)
     cThisPlatform::log(kLogWarning,
                        music ? "couldn't load background music. %s" : "couldn't load background sound. %s",
                        toNarrow(entry).c_str());
@@ -95,7 +96,7 @@ void cSoundManager::chooseRegionSounds() {
     music = regionValue(inputs.musicGrid, inputs.x, inputs.z);
     ambience = regionValue(inputs.soundGrid, inputs.x, inputs.z);
   }
-  const bool audible = game_view::musicVolume() > kAudibleMusicVolume;
+  const bool audible = kClientState.mPrefs.mMusicVolume > kAudibleMusicVolume;
 
   if (audible && music != kRegionStop) {
     // A start that fails still makes the value current, so it is not retried every pass.

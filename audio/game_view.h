@@ -1,5 +1,6 @@
-// What audio reads of the other subsystems, in one place: the volume preferences, the developer trace
-// switch, the camera the listener follows, and what the region choice looks at.
+// What audio reads of the layers above it, in one place: the camera the listener follows and what the region
+// choice looks at. The program (app/audio_game_view.cpp) defines them; the volumes and the trace switch are
+// the client's plain state.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,6 @@
 #include "core/math.h"
 
 namespace game_view {
-
-float musicVolume();
-float effectVolume();
-// The developer "DEBUG" switch that allows the trace-only warnings.
-bool debugTrace();
 
 struct cCameraPose {
   cVector3 position;

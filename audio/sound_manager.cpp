@@ -13,6 +13,7 @@
 #include "audio/audio_source.h"
 #include "audio/audio_stream.h"
 #include "audio/game_view.h"
+#include "core/client_state.h"
 #include "core/dom_node.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -204,7 +205,7 @@ cAudioSource* cSoundManager::createAudioSource(const wchar_t* name, bool is3D, b
 cAudioSource* cSoundManager::createAudioSource(cAudioSample* sample, bool is3D, bool autoRelease) {
   if (!mEnabled) return nullptr;
   if (sample == nullptr) {
-    if (game_view::debugTrace())
+    if (kClientState.mDebugTrace != 0)
       cThisPlatform::log(kLogError, "Invalid audio sample passed to cSoundManager::createAudioSource");
     return nullptr;
   }
@@ -215,7 +216,7 @@ void cSoundManager::playSound3D(cAudioSample* sample, float x, float y, float z)
   if (!mEnabled || sample == nullptr) return;
   cAudioSource* voice = createAudioSource(sample, true, true);
   if (voice == nullptr) {
-    if (game_view::debugTrace()) cThisPlatform::log(kLogError, "couldn't create new audio source..");
+    if (kClientState.mDebugTrace != 0) cThisPlatform::log(kLogError, "couldn't create new audio source..");
     return;
   }
   voice->setPosition(x, y, z);

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3d9/recording_device.h"

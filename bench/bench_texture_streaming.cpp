@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/globals.h"
 #include "archive_writer.h"
-#include "core/globals.h"
+#include "core/client_state.h"
 #include "core/timer.h"
-#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/timer.h"
 #include "data_kinds.h"
 #include "data_set.h"

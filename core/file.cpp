@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "core/engine.h"
+#include "core/client_state.h"
 #include "platform/files/client_path.h"
 
 namespace {
@@ -31,7 +31,7 @@ cFile::~cFile() { close(); }
 
 bool cFile::exists(const wchar_t* name) {
   mName = name;
-  const std::wstring full = kEngine.mBasePath + mName;
+  const std::wstring full = kClientState.mBasePath + mName;
   FILE* file = openPath(full, "rb");
   if (file == nullptr) return false;
   std::fclose(file);
@@ -49,7 +49,7 @@ bool cFile::openForRead(const wchar_t* name) {
 bool cFile::create(const wchar_t* name) {
   close();
   mName = name;
-  const std::wstring full = kEngine.mBasePath + mName;
+  const std::wstring full = kClientState.mBasePath + mName;
   FILE* file = openPath(full, "wb");
   if (file == nullptr) return false;
   std::fclose(file);

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "core/engine.h"
+#include "core/client_state.h"
 #include "core/file.h"
 #include "core/fixed_text.h"
 #include "core/platform.h"
@@ -195,7 +195,7 @@ void cThisPlatform::openLogFile() {
   if (!file.create(kLogFileName)) {
     // Without the file nothing the client logs reaches anyone, so the player hears of it here, once.
     const int error = errno;
-    const std::string target = resolvePath(kEngine.mBasePath + kLogFileName);
+    const std::string target = resolvePath(kClientState.mBasePath + kLogFileName);
     std::fprintf(stderr,
                  "zenthara: cannot write the log %s (%s); is the data folder there and writable? Going on "
                  "without a log.\n",

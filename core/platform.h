@@ -85,10 +85,5 @@ class cThisPlatform {
 
 extern cThisPlatform kThisPlatform;
 
-// DirectX version code ((major * 256 + minor) * 256 + letter index) and text; HRESULT as the provider gives
-// it.
-HRESULT getDirectXVersion(uint32_t* code, char* text, int capacity);
-// "Windows ..." text of the running system; returns the major version.
-int getWindowsVersionText(wchar_t* text, int capacity);
 // Text of the first six bytes of a hardware address, "%02X-%02X-%02X-%02X-%02X-%02X".
 void formatMacAddress(const uint8_t mac[6], char text[18]);

@@ -5,10 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "core/client_state.h"
 #include "core/platform.h"
 #include "core/random.h"
-#include "game/debug_switches.h"
-#include "graphics/graphics_hardware.h"
 #include "platform/system/system_facts.h"
 
 namespace {
@@ -61,9 +60,9 @@ void cTimer::update() {
   if (now - mLastSecond >= 1000) {
     mSeconds += 1;
     mLastSecond = now;
-    if (kGraphicsHardware.mFramesThisSecond != 0) mFps = kGraphicsHardware.mFramesThisSecond;
+    if (mFramesThisSecond != 0) mFps = mFramesThisSecond;
     if (mFps == 0) mFps = 1;
-    kGraphicsHardware.mFramesThisSecond = 0;
+    mFramesThisSecond = 0;
   }
 
   if (mSeconds >= 60) {

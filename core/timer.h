@@ -24,6 +24,8 @@ class cTimer {
   uint32_t mSeconds = 0;
   uint32_t mMinutes = 0;
   uint32_t mFps = 0;
+  // The frames the graphics device ended since the last second (cGraphicsHardware::mFramesThisSecond).
+  uint32_t mFramesThisSecond = 0;
   uint32_t mLastRaw = 0;
   uint32_t mBaseRaw = 0;
   uint32_t mBaseOffset = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/engine.h"
+#include "core/client_state.h"
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/scramble_key.h"
@@ -86,7 +86,7 @@ std::unique_ptr<cXmlNode> cXmlParser::parseFile(cFile& file, uint32_t& count, bo
   count = 0;
   // The file's requested name: its full path is always the data folder followed by that name.
   std::wstring requested = file.fullPath();
-  if (requested.rfind(kEngine.mBasePath, 0) == 0) requested.erase(0, kEngine.mBasePath.size());
+  if (requested.rfind(kClientState.mBasePath, 0) == 0) requested.erase(0, kClientState.mBasePath.size());
   const std::string rootName = toNarrow(requested);
   if (!file.reopenForRead()) return makeRoot(rootName);
   const uint32_t size = file.getSize();

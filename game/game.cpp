@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
+#include "core/client_state.h"
 #include "core/platform.h"
 #include "game/game_module.h"
 #include "game/module_switch.h"
-#include "game/particle_mods.h"
-#include "game/user_name.h"
 #include "gamewindows/quickbar.h"
 #include "ui/windows/framed_windows.h"
 
@@ -99,10 +98,6 @@ void cGame::shutdown() {
   mModules.clear();
 }
 
-cPreferences& gamePrefs() { return kGame.mPrefs; }
-
-float& gameParticleMod(eParticleMod which) { return kGame.mParticleMods[static_cast<int>(which)]; }
-
 int switchGameModule(const char* name) { return kGame.switchGameModule(name); }
 
 cGameModule* currentGameModule() { return kGame.mCurrentModule; }
@@ -110,7 +105,3 @@ cGameModule* currentGameModule() { return kGame.mCurrentModule; }
 bool offerWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return kGame.onWindowMessage(hwnd, msg, wParam, lParam);
 }
-
-bool debugSwitchOn(eDebugSwitch which) { return kGame.mDebugSwitches[static_cast<int>(which)] != 0; }
-
-const std::string& gameUserName() { return kGame.mUserName; }

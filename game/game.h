@@ -1,15 +1,15 @@
 // The game object: module registry and switching, preferences, the zone registry, the per-frame game update
 // with the game-wide keys, the in-game menus and the revive window, the selected target and the group.
-// Other subsystems reach its members through the narrow headers beside it (preferences, module switch, debug
-// switches, user name).
+// Its plain state (preferences, developer switches, user name, particle modifiers) lives in the client's
+// state (core/client_state.h), which its members refer to; the module switch is reached through
+// game/module_switch.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/debug_switches.h"
-#include "game/preferences.h"
+#include "core/client_state.h"
 #include "graphics/texture_ref.h"
 #include "platform/win32_types.h"
 
@@ -117,13 +117,13 @@ class cGame {
   cModel* mTargetModel = nullptr;
   cEntity* mGroupLeader = nullptr;
   // Scale the particle-system library applies to new systems (maximum particles, rate, births).
-  float mParticleMods[3] = {1.0f, 1.0f, 1.0f};
+  float (&mParticleMods)[kParticleModCount] = kClientState.mParticleMods;
   // Set by the interaction menu's bank row, cleared by the bank window.
   uint8_t mBankRequested = 0;
   // The player's server id from the world entry.
   uint32_t mOwnServerId = 0;
   // Windows-1254, at most 511 bytes; empty until an account name is known (then no login page is shown).
-  std::string mUserName;
+  std::string& mUserName = kClientState.mUserName;
   uint32_t mUserNameCrc = 0;
   // The account privilege word of the character list.
   uint32_t mPrivilegeLevel = 0;
@@ -132,7 +132,7 @@ class cGame {
   // 1 while a trade with a player or a shop is open, and the partner's server id.
   uint32_t mIsTrading = 0;
   uint32_t mTradePartnerId = 0;
-  cPreferences mPrefs;
+  cPreferences& mPrefs = kClientState.mPrefs;
   uint8_t mPrefsRead = 0;
 
   // The player's group (at most five others, the player not among them). True for the player while the
@@ -181,7 +181,7 @@ class cGame {
   cGridWindow* mReviveFrame = nullptr;
   cWindow* mReviveButton = nullptr;
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
-  uint8_t mDebugSwitches[kDebugSwitchCount] = {};
+  uint8_t (&mDebugSwitches)[kDebugSwitchCount] = kClientState.mDebugSwitches;
   // The region grids of music and ambience, 2048 x 2048 cells (index z * 2048 + x) of playlist values;
   // allocated by the game start and filled on zone entry. Null: every cell is 0.
   uint8_t* mMusicRegionGrid = nullptr;

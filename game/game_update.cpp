@@ -132,7 +132,8 @@ void cGame::update() {
     if (stream) stream->setVolume(mPrefs.mMusicVolume);
   if (!mCurrentModule || mSwitching) return;
 
-  if (released(kKeyPrintScreen)) kGraphicsHardware.saveScreenshot();
+  if (released(kKeyPrintScreen))
+    kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
   if (mPlayer && (released(kKeyTab) || held(kKeyGrave))) cycleTarget();
   if (held(kKeyLeftAlt) && held(kKeyRightCtrl) && released(kKeyF11) && isDeveloper()) toggleDeveloperBar();
   // Backspace's chat channel 'G' comes with the chat window.

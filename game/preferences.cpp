@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/client_state.h"
 #include "core/file.h"
+#include "core/memory_check.h"
 #include "core/platform.h"
-#include "core/startup.h"
-#include "core/system_checks.h"
 #include "game/game.h"
 #include "platform/files/client_path.h"
 #include "scene/render/scene_manager.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/engine.h"
+#include "core/client_state.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "graphics/graphics_hardware.h"
@@ -60,7 +60,7 @@ class cAtlasWriter {
 
 // "base\fonts\" + fileName; null when FreeType cannot open it (logged).
 FT_Face openFace(FT_Library library, const wchar_t* fileName) {
-  const std::wstring path = kEngine.mBasePath + L"fonts\\" + fileName;
+  const std::wstring path = kClientState.mBasePath + L"fonts\\" + fileName;
   FT_Face face = nullptr;
   if (!library || FT_New_Face(library, resolvePath(path).c_str(), 0, &face) != 0) {
     cThisPlatform::log(kLogError, "'%s' içerisindeki yazı tipi yüklenemiyor", toNarrow(fileName).c_str());

@@ -9,12 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "core/engine.h"
+#include "core/client_state.h"
 #include "core/file.h"
 #include "core/platform.h"
+#include "core/program_hooks.h"
 #include "core/text.h"
-#include "game/module_switch.h"
-#include "game/preferences.h"
 #include "graphics/render_state_cache.h"
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/d3dx9.h"
@@ -22,8 +21,6 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "scene/render/scene_manager.h"
-#include "ui/input_manager.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -34,15 +31,7 @@ constexpr uint32_t kLostDeviceWaitMs = 400;
 constexpr UINT kGlowTargetSize = 128;
 constexpr uint8_t kNoBackground[3] = {0, 0, 0};
 
-// DirectInput codes of the screenshot's format keys.
-constexpr int kKeyLeftShift = 0x2A;
-constexpr int kKeyRightShift = 0x36;
-constexpr int kKeyLeftControl = 0x1D;
-constexpr int kKeyRightControl = 0x9D;
-
 const char* presence(bool present) { return present ? "var" : "yok"; }
-
-bool keyDown(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
 
 UINT screenWidth() { return static_cast<UINT>(gamePrefs().mScreenWidth); }
 UINT screenHeight() { return static_cast<UINT>(gamePrefs().mScreenHeight); }
@@ -91,7 +80,7 @@ ID3DXBuffer* assembleShader(const wchar_t* name, const char* kind) {
   }
   ID3DXBuffer* code = nullptr;
   ID3DXBuffer* errors = nullptr;
-  const std::wstring path = kEngine.mBasePath + name;
+  const std::wstring path = kClientState.mBasePath + name;
   const HRESULT assembled = D3DXAssembleShaderFromFile(path.c_str(), nullptr, nullptr, 0, &code, &errors);
   if (FAILED(assembled) || !code) {
     cThisPlatform::log(kLogError, "Can't assemble %s Shader: %s", kind, narrowName.c_str());
@@ -336,7 +325,7 @@ void cGraphicsHardware::prepare() {
     } else if (presented == D3DERR_DRIVERINTERNALERROR) {
       cThisPlatform::log(kLogError, "!!! Internal Device Error Occured !!!");
       MessageBoxW(nullptr, L"!!! Internal Device Error Occured !!!", L"ERROR", MB_ICONINFORMATION);
-      switchGameModule(nullptr);
+      requestQuit();
     } else if (presented == D3DERR_INVALIDCALL) {
       cThisPlatform::log(kLogError, "cGraphicsHardware::prepare(): device->Present() : D3DERR_INVALIDCALL");
     } else if (FAILED(presented)) {
@@ -386,10 +375,7 @@ bool cGraphicsHardware::reset() {
   mDevice->ShowCursor(TRUE);
   mDevice->SetCursorPosition(static_cast<int>(screenWidth() / 2), static_cast<int>(screenHeight() / 2),
                              D3DCURSOR_IMMEDIATE_UPDATE);
-  // The point cursor goes to the new device even though it did not change.
-  kUIManager.setCursor(kUIManager.mCursorPoint);
-  kUIManager.setCursor(kUIManager.mCursorAttack);
-  kUIManager.setCursor(kUIManager.mCursorPoint);
+  restoreCursor();
   return true;
 }
 
@@ -447,14 +433,12 @@ IDirect3DPixelShader9* cGraphicsHardware::loadPixelShader(const wchar_t* name) {
   return shader;
 }
 
-void cGraphicsHardware::saveScreenshot() {
+void cGraphicsHardware::saveScreenshot(bool shift, bool control) {
   if (mDeviceLost || !mDevice) return;
   char date[9];
   char time[9];
   cThisPlatform::getDateTime(date, time);
 
-  const bool shift = keyDown(kKeyLeftShift) || keyDown(kKeyRightShift);
-  const bool control = keyDown(kKeyLeftControl) || keyDown(kKeyRightControl);
   const char* format = shift ? "EKRAN_%s_%s.BMP" : control ? "EKRAN_%s_%s.TGA" : "EKRAN_%s_%s.JPG";
   const D3DXIMAGE_FILEFORMAT fileFormat = shift ? D3DXIFF_BMP : control ? D3DXIFF_TGA : D3DXIFF_JPG;
   char name[256];

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/client_state.h"
+#include "core/timer.h"
 #include "platform/d3d9/d3d9.h"
 
 class cGraphicsHardware {
@@ -51,18 +53,21 @@ class cGraphicsHardware {
   IDirect3DPixelShader9* loadPixelShader(const wchar_t* name);
   // Saves the back buffer in the working folder as EKRAN_<date>_<time>: BMP with Shift held, TGA with Ctrl
   // held, else JPG.
-  void saveScreenshot();
+  // Shift saves a BMP, else Ctrl a TGA, else a JPG.
+  void saveScreenshot(bool shift, bool control);
 
   void createGlowTargets();
   void releaseGlowTargets();
 
   int mHardwareCursor = 0;
   int mGlowAvailable = 1;
-  // The developer "DEBUG" switch: trace lines of the network, command and game-pack code.
-  int mDebugTrace = 0;
+  // The developer "DEBUG" switch: trace lines of the network, command and game-pack code. Plain state that
+  // the subsystems below the graphics read too.
+  int32_t& mDebugTrace = kClientState.mDebugTrace;
   int mCanCalibrateGamma = 0;
   int mFullScreenGamma = 0;
-  uint32_t mFramesThisSecond = 0;
+  // Counted by every end of scene; the clock takes it as the frame rate each second.
+  uint32_t& mFramesThisSecond = kTimer.mFramesThisSecond;
   uint32_t mFrameCount = 0;
   uint32_t mMaxAnisotropy = 0;
   // Low 16 bits of the device's shader versions: 0x0101 is 1.1, 0x0200 is 2.0.

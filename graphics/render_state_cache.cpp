@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/client_state.h"
 #include "core/platform.h"
-#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "scene/render/scene_manager.h"

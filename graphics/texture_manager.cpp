@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "core/client_state.h"
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/timer.h"
-#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3dx/d3dx9tex.h"
 #include "platform/files/client_path.h"

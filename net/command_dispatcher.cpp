@@ -2,10 +2,10 @@
 // rules, and each body goes to its handler through the task queue (or is handled at once).
 #include "net/command_dispatcher.h"
 
+#include "core/client_state.h"
 #include "core/little_endian.h"
 #include "core/platform.h"
 #include "core/timer.h"
-#include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
 
 CommandStatistics gCommandFrequency;
@@ -68,7 +68,7 @@ void cNetworkManager::dispatchCommands(cNetMessage& message) {
     const CommandId id = readU32(data + i);
     const uint64_t available = length - i - 4;
     const auto key = int32_t(id);
-    if (kGraphicsHardware.mDebugTrace)
+    if (kClientState.mDebugTrace)
       cThisPlatform::log(kLogNetTrace, "command message received: %s (%d) freq:%d ttlsz:%d",
                          commandName(id).c_str(), int(length), gCommandFrequency[key],
                          gCommandTotalSize[key]);

@@ -19,11 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "core/client_state.h"
 #include "core/platform.h"
-#include "core/startup.h"
+#include "core/program_hooks.h"
 #include "core/text.h"
-#include "game/module_switch.h"
-#include "graphics/graphics_hardware.h"
 #include "net/command_dispatcher.h"
 #include "net/socket_errors.h"
 #include "platform/window/message_box.h"
@@ -188,7 +187,7 @@ int cNetworkManager::adoptConnectedSocket(int socket) {
 }
 
 void sendGameCommand(const void* payload, uint32_t length, CommandId id) {
-  if (kGraphicsHardware.mDebugTrace)
+  if (kClientState.mDebugTrace)
     cThisPlatform::log(kLogNetTrace, "sendGameCommand ( %d, %s )", int(length), commandName(id).c_str());
   kNetworkManager.queueCommand(payload, length, id);
 }
@@ -337,7 +336,7 @@ void cNetworkManager::reportBreak() {
   }
   MessageBoxW(nullptr, text.c_str(), L"Hata", MB_ICONERROR);
   cThisPlatform::log(kLogInfo, "Closing because of disconnectFromMasterServer.");
-  switchGameModule(nullptr);
+  requestQuit();
 }
 
 void cNetworkManager::wakeReceiver() {

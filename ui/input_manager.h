@@ -28,6 +28,10 @@ class cInputManager {
     return key >= 0 && key < 256 && !(mKeys[key] & 0x80) && (mPrevKeys[key] & 0x80);
   }
 
+  // Either Shift, or either Ctrl, is down in this frame's snapshot.
+  bool shiftHeld() const { return ((mKeys[0x2A] | mKeys[0x36]) & 0x80) != 0; }
+  bool controlHeld() const { return ((mKeys[0x1D] | mKeys[0x9D]) & 0x80) != 0; }
+
   // This frame's movement and wheel value, each the last buffered record of its kind (0 when none).
   int mMouseDeltaX = 0;
   int mMouseDeltaY = 0;

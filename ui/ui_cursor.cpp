@@ -2,7 +2,7 @@
 // device as its cursor.
 #include <string>
 
-#include "core/engine.h"
+#include "core/client_state.h"
 #include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -43,7 +43,7 @@ IDirect3DSurface9* loadCursor(const wchar_t* file) {
                                                  &surface, nullptr))) {
     return nullptr;
   }
-  const std::wstring path = kEngine.mBasePath + file;
+  const std::wstring path = kClientState.mBasePath + file;
   if (FAILED(D3DXLoadSurfaceFromFileW(surface, nullptr, nullptr, path.c_str(), nullptr, D3DX_FILTER_NONE, 0,
                                       nullptr))) {
     cThisPlatform::log(kLogWarning, "Can't load cursor: %s", toNarrow(file).c_str());

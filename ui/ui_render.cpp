@@ -5,9 +5,9 @@
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "core/client_state.h"
 #include "core/text.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/d3d9.h"
 #include "scene/particles/effect_manager.h"
@@ -81,7 +81,7 @@ void cUIManager::render() {
   ++mWalkDepth;
   takeMirroredLines();
   // The first developer switch (F5) hides the windows.
-  if (!kGame.debugSwitch(eDebugSwitch::kF5)) {
+  if (!debugSwitchOn(eDebugSwitch::kF5)) {
     const std::vector<cWindow*> windows = mWindows;
     for (cWindow* window : windows)
       if (window != mDragWindow && window->mVisible && listed(window)) window->render(0.0f, 0.0f);
@@ -102,8 +102,8 @@ void cUIManager::renderStatistics() {
   const cFontPtr& font = kFontManager.mVerdana9;
   if (!font) return;
   const cOverlayFigures f = overlayFigures();
-  const cPreferences& prefs = kGame.mPrefs;
-  const float* mods = kGame.mParticleMods;
+  const cPreferences& prefs = gamePrefs();
+  const float* mods = kClientState.mParticleMods;
   const std::string lines[kStatisticsLines] = {
       format("FPS: %d", static_cast<int>(f.fps)),
       format("#Textures: %d / %d / %d", static_cast<int>(f.residentTextures),

@@ -7,8 +7,8 @@
 
 #include "audio/audio_source.h"
 #include "audio/sound_manager.h"
-#include "game/game.h"
 #include "scene/actors/entity.h"
+#include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
@@ -44,7 +44,7 @@ cAudioSource* makeSource(const wchar_t* file) { return kSoundManager.createAudio
 
 // The local player's body model, the player itself before it has a body, or the camera without a player.
 cVector3 listeningPlace() {
-  if (const cEntity* player = kGame.mPlayer)
+  if (const cEntity* player = game_view::player())
     return player->mBodyModel ? player->mBodyModel->getWorldPosition() : player->getPosition();
   return kSceneManager.mCamera.mCameraPosition;
 }

@@ -6,18 +6,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/browser_host.h"
+#include "core/client_state.h"
 #include "core/platform.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/protocol/commands.h"
-#include "gamewindows/experience_table.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
 #include "platform/window/message_box.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/experience_table.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"

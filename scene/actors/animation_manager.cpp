@@ -8,12 +8,11 @@
 #include <string>
 
 #include "audio/sound_manager.h"
-#include "core/engine.h"
 #include "core/file.h"
 #include "core/platform.h"
+#include "core/program_hooks.h"
 #include "core/text.h"
 #include "core/xml_parser.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -86,13 +85,13 @@ void cAnimationManager::readClipList(const cXmlNode& list) {
 
 bool cAnimationManager::readClipLists(cXmlNode& root, uint32_t elementCount) {
   const auto total = static_cast<float>(elementCount);
-  kUIManager.setLoadingProgress(0.0f, total, 0.0f);
+  setLoadingProgress(0.0f, total, 0.0f);
   cXmlIterator iterator;
   int counted = 0;
   for (cXmlNode* list = kXmlParser.findFirst(root.mChildren, "cliplist", iterator); list;
        list = kXmlParser.findNext(iterator, "cliplist")) {
-    kUIManager.setLoadingProgress(0.0f, total, static_cast<float>(++counted));
-    if (!kEngine.pumpFrame()) return false;
+    setLoadingProgress(0.0f, total, static_cast<float>(++counted));
+    if (!pumpLoading()) return false;
     readClipList(*list);
   }
   return true;

@@ -5,7 +5,7 @@
 
 #include "core/platform.h"
 #include "gamewindows/items/item.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
@@ -101,7 +101,7 @@ bool cEntity::isOtherTeam(const cEntity* a, const cEntity* b) {
 }
 
 int cEntity::getRelation() const {
-  const cEntity* player = gamelink::player();
+  const cEntity* player = game_view::player();
   const int p = player ? player->mFlags : 0, e = mFlags;
   if ((p & 0x8000) && (e & 0x8000)) return RELATION_FRIENDLY;
   if ((p & 0x10000) || (e & 0x10000)) return RELATION_NEUTRAL;

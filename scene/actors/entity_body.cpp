@@ -5,7 +5,7 @@
 #include "gamewindows/items/item.h"
 #include "graphics/vertex_buffer.h"
 #include "scene/actors/entity.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/graph/bone.h"
 #include "scene/graph/model.h"
 
@@ -40,7 +40,7 @@ int cEntity::buildBodyModel(cModel* mesh) {
     mBodyModel->mDynamic = 1;
     mBodyModel->mUpdateInterval = 3;
     cVector3 half = mBodyModel->mBoxHalfExtents;
-    gamelink::classBounds(mTypeCode, half);
+    game_view::classBounds(mTypeCode, half);
     mBodyModel->mBoxHalfExtents = mRootModel->mBoxHalfExtents = half;
     mBodyModel->mBoxCenter = mRootModel->mBoxCenter = {0.0f, half.y, 0.0f};
   }

@@ -6,7 +6,7 @@
 #include "core/timer.h"
 #include "gamewindows/character/skill_window.h"
 #include "scene/actors/entity.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "ui/windows/window.h"
@@ -113,10 +113,10 @@ void cEntity::showAttributeChange(int id, float change) {
   const cAttributeDisplay& entry = kAttributeDisplayTable[id];
   if (entry.mName.empty()) return;
   if (id == ATTR_MONEY && getAttribute(ATTR_LEVEL) > 48.0f) return;
-  const cEntity* player = gamelink::player();
+  const cEntity* player = game_view::player();
   const bool hostileEnergy =
       id == ATTR_ENERGY && player && this != player && getRelation() == RELATION_HOSTILE;
-  if (this != player && !gamelink::isInGroup(this) && !hostileEnergy) return;
+  if (this != player && !game_view::isInGroup(this) && !hostileEnergy) return;
   const std::wstring name = toWide(entry.mName);
   if (change > 0.0f)
     addFloatingText(entry.mRise, L"+%.0f %ls", change, name.c_str());

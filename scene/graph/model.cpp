@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/client_state.h"
 #include "core/platform.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9math.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/render/scene_manager.h"
 
@@ -290,15 +290,15 @@ void cModel::prepareToRender(int pass) {
 void cModel::testVisibility(const cVector3& position) {
   const cCamera& camera = kSceneManager.mCamera;
   mVisible = camera.mFrustum.testOrientedBox(position, mBoxHalfExtents, mWorldRotation) != cull::kOutside;
-  if (this == gamelink::playerBody()) {
+  if (this == game_view::playerBody()) {
     mVisible = 1;
     return;
   }
-  const cEntity* player = gamelink::player();
+  const cEntity* player = game_view::player();
   const cVector3 reference = player ? player->getPosition() : camera.mCameraPosition;
   const float d2 = distanceSq(position, reference);
   mHiddenNear = 0;
-  if (mVegetation && gamelink::prefs().mLevelDetailDistance < 0.5f) mVisible = 0;
+  if (mVegetation && gamePrefs().mLevelDetailDistance < 0.5f) mVisible = 0;
   const float rangeSq = kSceneManager.mViewRangeSq;
   if (!mVisible || d2 <= rangeSq) return;
   for (const cVector3& corner : mWorldCorners)
@@ -315,7 +315,7 @@ void cModel::testVisibility(const cVector3& position) {
 void cModel::removeIfCorpse() {
   const cEntity* entity = mPickEntity;
   if (!entity || entity->mTypeCode < 8 || entity->mTimeOfDeath == 0) return;
-  const float multiplier = gamelink::prefs().mDeadBodyRemovalTimeMultiplier;
+  const float multiplier = gamePrefs().mDeadBodyRemovalTimeMultiplier;
   if (!(multiplier < 0.98f)) return;
   const int64_t limit = int64_t{entity->mTimeOfDeath} + std::lround(multiplier * 30000.0) + 3000;
   if (int64_t{kTimer.mNow} > limit) mVisible = 0;

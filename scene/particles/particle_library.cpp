@@ -9,10 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/client_state.h"
 #include "core/dom_node.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "game/particle_mods.h"
 #include "graphics/texture_manager.h"
 #include "scene/particles/generators.h"
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "core/client_state.h"
 #include "core/text.h"
-#include "game/preferences.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/entity.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/generators.h"
 #include "scene/particles/particle_system.h"
@@ -128,7 +128,7 @@ void cSG_ParticleSystem::forgetModel(const cModel* model) {
 }
 
 bool cSG_ParticleSystem::withinViewDistance() const {
-  const cEntity* player = gamelink::player();
+  const cEntity* player = game_view::player();
   if (!player || mNoDistanceCull) return true;
   const cSG_ParticleSystem* main = mEffect ? mEffect->node(eEffectSlot::kMain) : nullptr;
   const cVector3 place = main ? main->getWorldPosition() : getWorldPosition();

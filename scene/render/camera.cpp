@@ -7,7 +7,7 @@
 #include "graphics/graphics_hardware.h"
 #include "platform/d3dx/d3dx9math.h"
 #include "scene/actors/entity.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/physics.h"
@@ -83,14 +83,14 @@ cVector3 keepCameraInFront(const cVector3& answer, const cVector3& camera, const
 }
 
 void cCamera::follow(const cVector3& forward) {
-  const cEntity* player = gamelink::player();
+  const cEntity* player = game_view::player();
   if (!player) return;
   const cVector3 target = player->getPosition();
   const float d = mFollowDistance;
   if (!mFreeCamera)
     mCameraPosition = {target.x - forward.x * d, target.y - (forward.y * d - kEyeHeight),
                        target.z - forward.z * d};
-  if (!gamelink::inGameLoop()) return;
+  if (!game_view::inGameLoop()) return;
   cMarker marker(L"doing camera correction");
   const cVector3 eye(target.x, target.y + kEyeHeight, target.z);
   const cVector3 wanted = mCameraPosition;
@@ -106,12 +106,12 @@ void cCamera::follow(const cVector3& forward) {
 
 void cCamera::clearTerrain(const cVector3& lookAt) {
   const cZoneMap* map = kSceneManager.kZoneMap.get();
-  if (!gamelink::inGameLoop() || !map || !map->isLoaded()) return;
+  if (!game_view::inGameLoop() || !map || !map->isLoaded()) return;
   int column = 0, row = 0;
   float ground = kOutsideGround;
   if (cZoneMap::cellOf(mCameraPosition.x, mCameraPosition.z, column, row)) {
     const size_t cell = static_cast<size_t>(row) * cZoneMap::kSize + column;
-    const cEntity* player = gamelink::player();
+    const cEntity* player = game_view::player();
     if (map->mMask[cell] == cZoneMap::kWalkable)
       ground = map->mHeights[cell];
     else

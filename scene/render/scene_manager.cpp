@@ -10,10 +10,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/client_state.h"
 #include "core/platform.h"
 #include "core/random.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "gamewindows/item_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
@@ -21,7 +21,7 @@
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9math.h"
 #include "scene/actors/entity.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/graph/bone.h"
 #include "scene/graph/model.h"
 #include "scene/particles/effect_manager.h"
@@ -174,7 +174,7 @@ void cRootList::clear() {
 // ---- construction and start
 
 cSceneManager::cSceneManager() : kZoneMap(std::make_unique<cZoneMap>()) {
-  const float level = gamelink::prefs().mLevelDetailDistance;
+  const float level = gamePrefs().mLevelDetailDistance;
   mFogStart = kFogStartFactor * level;
   mFogEnd = kViewRangeFactor * level + kFogBeyondRange;
   mViewRange = kViewRangeFactor * level;
@@ -187,12 +187,12 @@ cSceneManager::cSceneManager() : kZoneMap(std::make_unique<cZoneMap>()) {
 cSceneManager::~cSceneManager() = default;
 
 void cSceneManager::setFogStart(float distance) {
-  mFogStart = distance * gamelink::prefs().mLevelDetailDistance;
+  mFogStart = distance * gamePrefs().mLevelDetailDistance;
   mFogStartSq = mFogStart * mFogStart;
 }
 
 void cSceneManager::setViewDistance(float distance) {
-  const float x = distance * gamelink::prefs().mLevelDetailDistance + kFogBeyondRange;
+  const float x = distance * gamePrefs().mLevelDetailDistance + kFogBeyondRange;
   mFogEnd = x;
   mFogEndSq = x * x;
   mViewRange = x - kFogBeyondRange;
@@ -202,7 +202,7 @@ void cSceneManager::setViewDistance(float distance) {
 void cSceneManager::lowerFilterQualities() {
   D3DCAPS9 caps{};
   if (mDevice) mDevice->GetDeviceCaps(&caps);
-  cPreferences& prefs = gamelink::prefs();
+  cPreferences& prefs = gamePrefs();
   prefs.mTextureFilteringMag =
       lowerToSupported(prefs.mTextureFilteringMag, caps.TextureFilterCaps, kMagLevels);
   prefs.mTextureFilteringMin =
@@ -335,7 +335,7 @@ void cSceneManager::addCollisionMesh(cModel* model, bool walk) {
 
 // The zone's sky (or the clouds without a zone), the night clouds to fade to, and no light map.
 void cSceneManager::dressSkyDome(cModel* model) {
-  const std::wstring zoneSky = gamelink::zoneSkyTexture();
+  const std::wstring zoneSky = game_view::zoneSkyTexture();
   const cTextureRef sky = texture(zoneSky.empty() ? L"textures\\clouds.dds" : zoneSky.c_str());
   const cTextureRef night = texture(L"textures\\clouds_night.dds");
   forEachBatch(model, [&sky, &night](cMaterial& material) {
@@ -502,7 +502,7 @@ bool cSceneManager::removeEntity(cEntity* entity) {
       continue;
     }
     found = true;
-    gamelink::clearTargetIfModel(entity->mBodyModel);
+    game_view::clearTargetIfModel(entity->mBodyModel);
     if (entity->mTypeCode > 7 && entity->mBodyModel) {
       const auto root = std::find_if(mRoots.begin(), mRoots.end(), [entity](const cModel* model) {
         return model->mParent == entity->mBodyModel;
@@ -529,7 +529,7 @@ void cSceneManager::clear() {
   mTransparentTable.clear();
   mOcclusionTable.clear();
 
-  cEntity* player = gamelink::player();
+  cEntity* player = game_view::player();
   std::vector<cEntity*> entities;
   entities.swap(mEntities);
   for (cEntity* entity : entities)
@@ -559,8 +559,8 @@ void cSceneManager::clear() {
 // ---- frame
 
 void cSceneManager::update() {
-  const cEntity* player = gamelink::player();
-  const float dressingRange = gamelink::prefs().mDetailDistance * mViewRange;
+  const cEntity* player = game_view::player();
+  const float dressingRange = gamePrefs().mDetailDistance * mViewRange;
   for (size_t i = 0; i < mEntities.size(); ++i) {
     cEntity* entity = mEntities[i];
     entity->update();
@@ -594,9 +594,9 @@ void cSceneManager::prepareTables() {
 
 void cSceneManager::testOcclusion() {
   cMarker marker(L"testing for occlusion");
-  if (!mOcclusionEnabled || mVisibilityChecksOff || !gamelink::player()) return;
+  if (!mOcclusionEnabled || mVisibilityChecksOff || !game_view::player()) return;
   kOcclusion.reset(mCamera.mCameraPosition);
-  const cModel* body = gamelink::playerBody();
+  const cModel* body = game_view::playerBody();
   for (cModel* model : mOcclusionTable) {
     if (model->isPlaceholder() || model == body || !model->mVisible) continue;
     model->mVisible = kOcclusion.test(*model) ? 0 : 1;

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/client_state.h"
 #include "core/text.h"
 #include "core/timer.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
 #include "scene/actors/entity.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
@@ -162,7 +163,7 @@ void cSceneManager::render() {
 
 void cSceneManager::setFrameConstants() {
   float minutes = mTimeOfDay;
-  if (gamelink::zoneTimeOfDay(minutes)) mTimeOfDay = minutes;
+  if (game_view::zoneTimeOfDay(minutes)) mTimeOfDay = minutes;
   const cDayLight light = dayLightAt(mTimeOfDay);
   mDayLightDirection = light.direction;
   mDayLightColour = light.colour;
@@ -319,7 +320,7 @@ void cSceneManager::renderGlowChain(IDirect3DSurface9* backBuffer, IDirect3DSurf
 }
 
 void cSceneManager::renderTable(const std::vector<cModel*>& table, bool opaque) {
-  const cEntity* player = gamelink::hidePlayerModels() && opaque ? gamelink::player() : nullptr;
+  const cEntity* player = debugSwitchOn(eDebugSwitch::kF6) && opaque ? game_view::player() : nullptr;
   for (cModel* model : table) {
     if (!model->mVisible || (!opaque && model->mAfterHDR)) continue;
     if (player && ownedByPlayer(model, player)) continue;
@@ -454,8 +455,8 @@ void drawNameTag(const cEntity& entity, const cEntity& player) {
 }  // namespace
 
 void cSceneManager::drawNameTags() {
-  if (gamelink::hideNameTags()) return;
-  const cEntity* player = gamelink::player();
+  if (debugSwitchOn(eDebugSwitch::kF8)) return;
+  const cEntity* player = game_view::player();
   for (cEntity* entity : mEntities) {
     if (kGraphicsHardware.mDebugTrace) drawDebugLine(*entity, entity->mRootModel->getLabelScreenPosition());
     const cModel* body = entity->mBodyModel;

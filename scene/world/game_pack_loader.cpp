@@ -2,16 +2,15 @@
 
 #include <utility>
 
-#include "core/engine.h"
 #include "core/pack_file.h"
 #include "core/platform.h"
+#include "core/program_hooks.h"
 #include "core/text.h"
 #include "graphics/graphics_hardware.h"
 #include "scene/actors/animation_controller.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/pack_chunk_tags.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ struct cLoaderState {
 
 bool pumpKeepingState() {
   cLoaderState outer = cLoaderState::take();
-  const bool running = kEngine.pumpFrame();
+  const bool running = pumpLoading();
   outer.restore();
   return running;
 }
@@ -94,7 +93,7 @@ void handOver() {
 }
 
 void setProgress(bool progress, uint32_t count, uint32_t value) {
-  if (progress) kUIManager.setLoadingProgress(0.0f, static_cast<float>(count), static_cast<float>(value));
+  if (progress) setLoadingProgress(0.0f, static_cast<float>(count), static_cast<float>(value));
 }
 
 }  // namespace
@@ -104,7 +103,7 @@ void cGamePackLoadJob::destroy(cGamePackLoadJob* job) { delete job; }
 cGamePackLoadJob* cGamePackLoader::startLoad(const std::wstring& name, bool cacheLoad, bool pump,
                                              bool progress) {
   auto* job = new cGamePackLoadJob;
-  if (!kEngine.mQuit) load(name, cacheLoad, pump, progress);
+  if (!quitRequested()) load(name, cacheLoad, pump, progress);
   job->mEvent.set();
   return job;
 }

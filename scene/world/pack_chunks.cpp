@@ -16,7 +16,7 @@
 #include "graphics/texture_manager.h"
 #include "graphics/vertex_buffer.h"
 #include "scene/actors/animation_controller.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/graph/bone.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
@@ -272,8 +272,8 @@ void readMaterial(const uint8_t* record) {
 // ---- 'lmpd'
 
 std::wstring lightMapPath(const std::string& name) {
-  if (gamelink::currentZone() == -1) return L"lightmaps\\" + toWide(name);
-  return L"lightmaps\\" + gamelink::zoneGroupName() + L"\\" + toWide(name);
+  if (game_view::currentZone() == -1) return L"lightmaps\\" + toWide(name);
+  return L"lightmaps\\" + game_view::zoneGroupName() + L"\\" + toWide(name);
 }
 
 // ---- 'bone' and 'wmap'

@@ -6,17 +6,16 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "core/engine.h"
 #include "core/file.h"
 #include "core/platform.h"
+#include "core/program_hooks.h"
 #include "core/text.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3dx/d3dx9tex.h"
-#include "scene/game_link.h"
+#include "scene/game_view.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/grid_math.h"
 #include "scene/world/physics.h"
-#include "ui/ui_manager.h"
 
 static_assert(std::endian::native == std::endian::little, "the height files are read straight into place");
 
@@ -54,7 +53,7 @@ void writeFrom(const std::wstring& name, const void* buffer, uint32_t size) {
 
 cZoneMap::cZoneMap() : mMask(kCells, 0), mHeights(kCells, 0.0f) {}
 
-int cZoneMap::load() { return load(gamelink::zoneFileNumber()); }
+int cZoneMap::load() { return load(game_view::zoneFileNumber()); }
 
 int cZoneMap::load(int fileNumber) {
   mLoaded = 0;
@@ -133,12 +132,12 @@ bool probeCell(int column, int row, float& height) {
 
 void cZoneMap::generate() {
   if (mMask.empty() || mHeights.empty()) return;
-  const int fileNumber = gamelink::zoneFileNumber();
-  kUIManager.showLoadingScreen(true);
+  const int fileNumber = game_view::zoneFileNumber();
+  showLoadingScreen(true);
   size_t cell = 0;
   for (int row = -kSize / 2; row < kSize / 2; ++row) {
-    if (!kEngine.pumpFrame()) return;
-    kUIManager.setLoadingProgress(0.0f, static_cast<float>(kSize), 0.0f);
+    if (!pumpLoading()) return;
+    setLoadingProgress(0.0f, static_cast<float>(kSize), 0.0f);
     for (int column = -kSize / 2; column < kSize / 2; ++column, ++cell) {
       float height = 0.0f;
       const bool walkable = probeCell(column, row, height);
@@ -147,7 +146,7 @@ void cZoneMap::generate() {
     }
     sched_yield();
   }
-  kUIManager.showLoadingScreen(false);
+  showLoadingScreen(false);
   if (fileNumber < 0) {
     cThisPlatform::log(kLogWarning, "walk grid generated without a zone; nothing is written");
     return;
@@ -199,7 +198,7 @@ bool cLightSet::load(const wchar_t* fileName) {
   return true;
 }
 
-bool cLightSet::loadForZone() { return loadForZone(gamelink::zoneFileNumber()); }
+bool cLightSet::loadForZone() { return loadForZone(game_view::zoneFileNumber()); }
 
 bool cLightSet::loadForZone(int fileNumber) {
   return load(zoneFileName(L"base\\zone%.2d_ls.jpg", fileNumber).c_str());

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/engine.h"
+#include "app/globals.h"
 #include "audio/audio_sample.h"
 #include "audio/audio_source.h"
 #include "audio/audio_stream.h"
 #include "audio/sound_manager.h"
-#include "core/engine.h"
-#include "core/globals.h"
 #include "core/random.h"
 #include "core/timer.h"
 #include "game/game.h"

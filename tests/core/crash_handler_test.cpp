@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/engine.h"
 #include "core/crash_handler.h"
-#include "core/engine.h"
 #include "core/platform.h"
 #include "core/threads.h"
 #include "tests/support/temp_dir.h"

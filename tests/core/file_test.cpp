@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "app/globals.h"
 #include "core/file.h"
-#include "core/globals.h"
 #include "core/text.h"
 #include "tests/support/temp_dir.h"
 

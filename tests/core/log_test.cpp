@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/engine.h"
+#include "app/engine.h"
 #include "core/platform.h"
 #include "core/threads.h"
 #include "platform/system/system_facts.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "archive_writer.h"
-#include "core/globals.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"

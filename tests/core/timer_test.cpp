@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
-#include "graphics/graphics_hardware.h"
 #include "platform/system/system_facts.h"
 
 namespace {
@@ -69,10 +68,10 @@ TEST_F(ClockTest, FramesPerSecondFromTheDevice) {
   // The first second with no frame ended still reports 1.
   updateAfter(1000);
   EXPECT_EQ(mTimer.mFps, 1u);
-  kGraphicsHardware.mFramesThisSecond = 58;
+  mTimer.mFramesThisSecond = 58;  // what the device's ends of scene counted
   updateAfter(1000);
   EXPECT_EQ(mTimer.mFps, 58u);
-  EXPECT_EQ(kGraphicsHardware.mFramesThisSecond, 0u);
+  EXPECT_EQ(mTimer.mFramesThisSecond, 0u);
   // A second in which the device ended no frame keeps the last figure.
   updateAfter(1000);
   EXPECT_EQ(mTimer.mFps, 58u);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "app/engine.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/xml_parser.h"

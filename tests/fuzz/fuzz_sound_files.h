@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/engine.h"
 #include "audio/sound_manager.h"
-#include "core/engine.h"
 #include "core/text.h"
 #include "platform/dsound/test_control.h"
 

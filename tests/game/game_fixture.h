@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "net/network_manager.h"

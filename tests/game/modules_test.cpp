@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/browser_host.h"
+#include "app/browser_host.h"
 #include "core/platform.h"
 #include "game/modules/module_offline.h"
 #include "game/modules/module_startup.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/timer.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/platform.h"
 #include "game/game.h"
 #include "platform/system/system_facts.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/scaffold_trace.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "game/preferences.h"
+#include "core/client_state.h"
 #include "graphics/shader_set.h"
 #include "graphics_fixture.h"
 #include "scene/render/scene_manager.h"
@@ -180,7 +180,7 @@ TEST_F(GlGraphics, AScreenshotHoldsTheBackBufferInEachFormat) {
     SCOPED_TRACE(format.extension);
     for (auto& key : kInputManager.mKeys) key = 0;
     if (format.key >= 0) kInputManager.mKeys[format.key] = 0x80;
-    kGraphicsHardware.saveScreenshot();
+    kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
     std::string file;
     for (const auto& entry : std::filesystem::directory_iterator(mDir.path()))
       if (entry.path().extension() == std::string(".") + format.extension)

@@ -205,6 +205,7 @@ TEST_F(GraphicsHardware, AFrameShowsThePreviousOneThenClearsToTheBackgroundAndBe
   EXPECT_EQ(kSceneManager.mClearColour, 0x00123456u);
   EXPECT_EQ(kGraphicsHardware.mFrameCount, 1u);
   EXPECT_EQ(kGraphicsHardware.mFramesThisSecond, 1u);
+  EXPECT_EQ(kTimer.mFramesThisSecond, 1u) << "the clock takes its frame rate from the device's count";
 }
 
 struct cPresentFailure {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "core/client_state.h"
 #include "core/timer.h"
-#include "game/preferences.h"
 #include "graphics/render_state_cache.h"
 #include "graphics_fixture.h"
 #include "scene/render/scene_manager.h"

@@ -58,7 +58,7 @@ TEST_F(Screenshot, TheModifierKeysChooseTheFormatAndTheNameCarriesDateAndTime) {
     for (auto& key : kInputManager.mKeys) key = 0;
     for (int key : c.keys) press(key);
     std::filesystem::remove(mDir.path() / c.file);
-    kGraphicsHardware.saveScreenshot();
+    kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
     ASSERT_TRUE(mDir.exists(c.file));
     if (!c.magic.empty()) {
       EXPECT_EQ(header(c.file, c.magic.size()), c.magic);
@@ -78,7 +78,7 @@ TEST_F(Screenshot, TheModifierKeysChooseTheFormatAndTheNameCarriesDateAndTime) {
 
 TEST_F(Screenshot, NothingIsSavedWhileTheDeviceIsLost) {
   kGraphicsHardware.mDeviceLost = 1;
-  kGraphicsHardware.saveScreenshot();
+  kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
   EXPECT_FALSE(mDir.exists("EKRAN_12-17-26_14.05.09.JPG"));
 }
 
@@ -88,7 +88,7 @@ TEST_F(Screenshot, ALinkInTheNameOfTheScreenshotIsNotFollowed) {
     SCOPED_TRACE(link);
     const std::filesystem::path outside = mDir.path() / "base" / "outside.jpg";
     std::filesystem::create_symlink(outside, mDir.path() / link);
-    kGraphicsHardware.saveScreenshot();
+    kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
     EXPECT_FALSE(std::filesystem::exists(outside));
     std::filesystem::remove(mDir.path() / link);
   }

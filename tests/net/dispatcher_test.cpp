@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/platform.h"
 #include "core/timer.h"
 #include "game/game.h"

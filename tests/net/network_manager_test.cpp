@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/startup.h"
+#include "app/globals.h"
+#include "app/startup.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/game_module.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/character_handlers.h"

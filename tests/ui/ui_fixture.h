@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "graphics/font_manager.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/globals.h"
+#include "app/globals.h"
 #include "core/timer.h"
 #include "data_kinds.h"
 #include "data_set.h"

@@ -6,9 +6,9 @@
 #include <cwchar>
 
 #include "core/text.h"
-#include "game/game.h"
-#include "gamewindows/experience_table.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/experience_table.h"
+#include "scene/game_view.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -52,7 +52,7 @@ float experienceFraction(const cEntity& entity) {
 }
 
 int groupIndex(const cEntity* entity) {
-  const auto& members = kGame.mGroupMembers;
+  const auto& members = game_view::groupMembers();
   const auto found = std::find(members.begin(), members.end(), entity);
   return found == members.end() ? -1 : static_cast<int>(found - members.begin());
 }
@@ -108,7 +108,7 @@ void PortraitWindow::setEntity(cEntity* entity) {
 void PortraitWindow::invalidate() { std::fill(std::begin(mCachedValues), std::end(mCachedValues), -1); }
 
 PortraitWindow::eVariant PortraitWindow::variantOf(const cEntity* entity) {
-  if (entity == kGame.mPlayer) return eVariant::kLocalPlayer;
+  if (entity == game_view::player()) return eVariant::kLocalPlayer;
   if (groupIndex(entity) >= 0) return eVariant::kGroupMember;
   if ((entity->mFlags & kKindMask) == kKindPlayer) return eVariant::kOtherPlayer;
   return eVariant::kOtherEntity;
@@ -155,7 +155,8 @@ void PortraitWindow::drawBars(const cLayout& layout, float, float top, const flo
 void PortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
   const float band = top + layout.barY[layout.bars - 1] + kBarHeight + 3.0f;
   const int flags = mEntity->mFlags;
-  const bool target = kGame.mTargetModel && mEntity->mBodyModel == kGame.mTargetModel;
+  const cModel* targetModel = game_view::targetModel();
+  const bool target = targetModel && mEntity->mBodyModel == targetModel;
   const cPiece selection = target             ? cPiece{170, 140, 97, 36}
                            : (flags & 0x2000) ? cPiece{168, 104, 97, 36}
                                               : cPiece{168, 67, 97, 36};
@@ -181,7 +182,7 @@ void PortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
     drawSkinPiece(mTexture, 75, 282, 38, 17, left + 130.0f, band, 38, 17, mColor);
   }
   cPiece mark{0, 0, 0, 0};
-  if (kGame.mGroupLeader && kGame.mGroupLeader == mEntity)
+  if (const cEntity* leader = game_view::groupLeader(); leader && leader == mEntity)
     mark = {177, 189, 9, 9};
   else if (flags & 0x100)
     mark = {170, 189, 7, 9};

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "platform/system/accessibility.h"
 
 // Last: Xlib defines macros (None, Bool) that clash with GoogleTest's names.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "actor_fixture.h"
+#include "app/engine.h"
 #include "audio/audio_source.h"
-#include "core/engine.h"
 #include "core/platform.h"
 #include "scrambler.h"
 #include "ui/ui_manager.h"

@@ -2,7 +2,7 @@
 // the templates with the game's particle modifiers.
 #include <gtest/gtest.h>
 
-#include "game/particle_mods.h"
+#include "core/client_state.h"
 #include "particle_fixture.h"
 #include "scene/particles/generators.h"
 

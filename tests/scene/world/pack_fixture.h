@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "app/engine.h"
 #include "core/text.h"
 #include "core/timer.h"
 #include "game_pack_writer.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
-#include "core/globals.h"
+#include "app/engine.h"
+#include "app/globals.h"
 #include "core/platform.h"
 #include "core/scaffold_trace.h"
 #include "core/timer.h"

@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include "app/globals.h"
 #include "archive_writer.h"
 #include "audio/audio_sample.h"
 #include "audio/audio_stream.h"
 #include "audio/sound_manager.h"
+#include "core/client_state.h"
 #include "core/dom_node.h"
 #include "core/file.h"
-#include "core/globals.h"
 #include "core/pack_archive.h"
 #include "core/pack_file.h"
 #include "core/platform.h"
 #include "core/xml_parser.h"
-#include "game/preferences.h"
 #include "game_pack_writer.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"

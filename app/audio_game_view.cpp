@@ -1,0 +1,26 @@
+// What audio reads of the game and the scene.
+#include "audio/game_view.h"
+
+#include "game/game.h"
+#include "scene/actors/entity.h"
+#include "scene/render/scene_manager.h"
+
+namespace game_view {
+
+cCameraPose camera() { return {kSceneManager.mCamera.mCameraPosition, kSceneManager.mCamera.mForward}; }
+
+cRegionInputs regionInputs() {
+  cRegionInputs inputs;
+  if (const cEntity* player = kGame.mPlayer) {
+    inputs.hasPlayer = true;
+    inputs.x = player->mPosition.a;
+    inputs.z = player->mPosition.c;
+  }
+  inputs.musicGrid = kGame.mMusicRegionGrid;
+  inputs.soundGrid = kGame.mSoundRegionGrid;
+  // The character selection module with its credits screen is not built yet, so its backdrop is never up.
+  inputs.creditsShown = false;
+  return inputs;
+}
+
+}  // namespace game_view

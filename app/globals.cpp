@@ -1,0 +1,286 @@
+// Every single global object of the client, defined in this one translation unit so that they are
+// constructed in this order (and destroyed in the reverse order). Constructors only set defaults. The reset
+// point of the tests follows the definitions: a new global is added to both.
+#include "app/globals.h"
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/browser_host.h"
+#include "app/engine.h"
+#include "app/firewall.h"
+#include "app/startup.h"
+#include "audio/sound_manager.h"
+#include "core/arithmetic_decoder.h"
+#include "core/client_state.h"
+#include "core/crash_handler.h"
+#include "core/pack_archive.h"
+#include "core/pack_file.h"
+#include "core/platform.h"
+#include "core/program_hooks.h"
+#include "core/random.h"
+#include "core/scaffold_trace.h"
+#include "core/timer.h"
+#include "core/xml_parser.h"
+#include "game/game.h"
+#include "game/module_switch.h"
+#include "game/modules/module_chargen.h"
+#include "game/modules/module_charsel.h"
+#include "game/modules/module_editor.h"
+#include "game/modules/module_gameloop.h"
+#include "game/modules/module_offline.h"
+#include "game/modules/module_startup.h"
+#include "gamewindows/character/skill_window.h"
+#include "gamewindows/item_manager.h"
+#include "gamewindows/quickbar.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "graphics/render_state_cache.h"
+#include "graphics/texture_manager.h"
+#include "net/command_dispatcher.h"
+#include "net/network_manager.h"
+#include "scene/actors/animation_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/bone.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
+#include "scene/render/scene_manager.h"
+#include "scene/world/game_pack_loader.h"
+#include "scene/world/physics.h"
+#include "ui/input_manager.h"
+#include "ui/ui_manager.h"
+#include "zenthara_settings.h"
+
+namespace {
+
+// What the subsystems below ask of the program.
+cProgramHooks installedHooks() {
+  cProgramHooks hooks;
+  hooks.pumpLoading = [] { return kEngine.pumpFrame(); };
+  hooks.showLoadingScreen = [](bool shown) { kUIManager.showLoadingScreen(shown); };
+  hooks.setLoadingProgress = [](float minimum, float maximum, float value) {
+    kUIManager.setLoadingProgress(minimum, maximum, value);
+  };
+  hooks.requestQuit = [] { switchGameModule(nullptr); };
+  // The point cursor goes to the new device even though it did not change.
+  hooks.restoreCursor = [] {
+    kUIManager.setCursor(kUIManager.mCursorPoint);
+    kUIManager.setCursor(kUIManager.mCursorAttack);
+    kUIManager.setCursor(kUIManager.mCursorPoint);
+  };
+  return hooks;
+}
+
+}  // namespace
+
+// Plain state with no construction work.
+cClientState kClientState;
+cTimer kTimer;
+uint32_t gTaskRunTime = 0;
+wchar_t gServerHost[100] = {};
+int32_t gServerPort = settings::kDefaultServerPort;
+int32_t gLoginLoopRunning = 0;
+int32_t gLoginValid = 0;
+int32_t gOfflineMode = 0;
+cXmlParser kXmlParser;
+cArithmeticDecoder kArithmeticDecoder;
+uint8_t* gPackReadBuffer = nullptr;
+uint8_t* gPackInflateBuffer = nullptr;
+cCrashHandler kCrashHandler;
+cFirewall kFirewall;
+cBrowserHost* kBrowserHost = nullptr;
+cWebBrowser* kWebBrowser = nullptr;
+char gLoginTicket[2048] = {};
+cPhysics kPhysics;
+cInputManager kInputManager;
+
+// The subsystem objects, in their construction order.
+cGame kGame;
+cItemManager kItemManager;
+cEngine kEngine;
+cPhysicsWorld kCameraCollisionWorld;
+cQuickBar kQuickBar;
+cSkillWindow kSkillWindow;
+cTaskQueue kTaskQueue;
+cPackArchive kPackArchive;
+cSoundManager kSoundManager;
+cNetworkManager kNetworkManager;
+cAnimationManager kAnimationManager;
+cTextureManager kTextureManager;
+cull::occlusion kOcclusion;
+cThisPlatform kThisPlatform;
+cGraphicsHardware kGraphicsHardware;
+cRenderStateCache kRenderStateCache;
+cSceneManager kSceneManager;
+cAttributeDisplay kAttributeDisplayTable[ATTR_COUNT];
+cFontManager kFontManager;
+cUIManager kUIManager;
+cEffectManager kEffectManager;
+cParticleSystemList kParticleSystems;
+cParticleSystemLibrary kParticleSystemLibrary;
+cKeyFramePool kKeyFramePool;
+cBonePool kBonePool;
+std::map<int, cModel*> kPackModels;
+std::map<int, cMaterial> kPackMaterials;
+std::vector<cModel*> kPackDeferredModels;
+std::vector<cModel*> kPackDeferredLinks;
+cModel* gPackCurrentModel = nullptr;
+cProgramHooks kProgramHooks = installedHooks();
+
+// The game modules.
+cModuleChargen kModuleChargen;
+cModuleCharsel kModuleCharsel;
+cModuleEditor kModuleEditor;
+cModuleGameLoop kModuleGameLoop;
+cModuleOffline kModuleOffline;
+cModuleStartup kModuleStartup;
+
+namespace {
+
+// A global put back in place: destroyed and made again as the program's start made it.
+struct cRenewal {
+  const char* name;
+  void (*destroy)();
+  void (*construct)();
+};
+
+// Value-initialised, element by element for an array (std::construct_at takes no array).
+template <typename T>
+void constructFresh(T& object) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& element : object) constructFresh(element);
+  } else {
+    std::construct_at(&object);
+  }
+}
+
+template <auto& global>
+constexpr cRenewal renewal(const char* name) {
+  return {name, [] { std::destroy_at(&global); }, [] { constructFresh(global); }};
+}
+
+// Plain state whose start value is not its type's zero.
+template <auto& global, auto value>
+constexpr cRenewal renewalTo(const char* name) {
+  return {name, [] {}, [] { global = value; }};
+}
+
+#define RENEW(global) renewal<global>(#global)
+#define RENEW_TO(global, value) renewalTo<global, value>(#global)
+
+// Every global above, in its construction order (destroyed in the reverse), and the dispatcher's
+// statistics. The browser pointers are nulled here; what they held is released before.
+constexpr cRenewal kRenewals[] = {
+    RENEW(kClientState),
+    RENEW(kTimer),
+    RENEW(gTaskRunTime),
+    RENEW(gServerHost),
+    RENEW_TO(gServerPort, settings::kDefaultServerPort),
+    RENEW(gLoginLoopRunning),
+    RENEW(gLoginValid),
+    RENEW(gOfflineMode),
+    RENEW(kXmlParser),
+    RENEW(kArithmeticDecoder),
+    RENEW(kCrashHandler),
+    RENEW(kFirewall),
+    RENEW(kBrowserHost),
+    RENEW(kWebBrowser),
+    RENEW(gLoginTicket),
+    RENEW(kPhysics),
+    RENEW(kInputManager),
+    RENEW(kGame),
+    RENEW(kItemManager),
+    RENEW(kEngine),
+    RENEW(kCameraCollisionWorld),
+    RENEW(kQuickBar),
+    RENEW(kSkillWindow),
+    RENEW(kTaskQueue),
+    RENEW(kPackArchive),
+    RENEW(kSoundManager),
+    RENEW(kNetworkManager),
+    RENEW(kAnimationManager),
+    RENEW(kTextureManager),
+    RENEW(kOcclusion),
+    RENEW(kThisPlatform),
+    RENEW(kGraphicsHardware),
+    RENEW(kRenderStateCache),
+    RENEW(kSceneManager),
+    RENEW(kAttributeDisplayTable),
+    RENEW(kFontManager),
+    RENEW(kUIManager),
+    RENEW(kEffectManager),
+    RENEW(kParticleSystems),
+    RENEW(kParticleSystemLibrary),
+    RENEW(kPackModels),
+    RENEW(kPackMaterials),
+    RENEW(kPackDeferredModels),
+    RENEW(kPackDeferredLinks),
+    RENEW(gPackCurrentModel),
+    {"kProgramHooks", [] {}, [] { kProgramHooks = installedHooks(); }},
+    RENEW(kModuleChargen),
+    RENEW(kModuleCharsel),
+    RENEW(kModuleEditor),
+    RENEW(kModuleGameLoop),
+    RENEW(kModuleOffline),
+    RENEW(kModuleStartup),
+    RENEW(gStatLoggingStart),
+    RENEW(gCommandFrequency),
+    RENEW(gCommandTotalSize),
+    RENEW(gStatFrequency),
+    RENEW(gStatTotalSize),
+    RENEW(gStatLoggingActive),
+    RENEW(gLastCommandId),
+};
+
+// The globals the reset leaves as they are, each for its reason.
+constexpr const char* kKeptGlobals[] = {
+    // Scratch space of the pack reader, kept once made.
+    "gPackReadBuffer",
+    "gPackInflateBuffer",
+    // Models the caller keeps (a player it set) still hold their animation keys and bones.
+    "kKeyFramePool",
+    "kBonePool",
+    // Follows kEffectManager's own construction and destruction.
+    "gEffectManagerDestroyed",
+};
+
+}  // namespace
+
+std::vector<std::string> resetGlobalNames() {
+  std::vector<std::string> names;
+  for (const cRenewal& renewal : kRenewals) names.emplace_back(renewal.name);
+  return names;
+}
+
+std::vector<std::string> keptGlobalNames() { return {std::begin(kKeptGlobals), std::end(kKeptGlobals)}; }
+
+void resetClientGlobals() {
+  // What runs on its own or holds more than memory goes first, while everything it may reach still exists.
+  kTextureManager.stop();
+  kNetworkManager.stop();
+  // The user interface lets go of its sound sources before the sound manager deletes them.
+  kUIManager.reset();
+  kSoundManager.release();
+  kInputManager.shutdown();
+  if (kBrowserHost) kBrowserHost->release();
+  // The scene's models and shaders hold device objects; a player the caller set keeps its own, and an empty
+  // scene is left alone (its clear logs a line).
+  if (!kSceneManager.mRoots.empty() || !kSceneManager.mEntities.empty() ||
+      !kSceneManager.mUndrawnModels.empty())
+    kSceneManager.clear();
+  kSceneManager.releaseShaders();
+  kFontManager.shutdown();
+  kGraphicsHardware.release();
+  kCrashHandler.unload();
+
+  for (auto renewal = std::rbegin(kRenewals); renewal != std::rend(kRenewals); ++renewal) renewal->destroy();
+  for (const cRenewal& renewal : kRenewals) renewal.construct();
+  crtSrand(1);  // the runtime's seed at start
+
+  cScaffoldTrace::reset();
+  cThisPlatform::resetLog();
+}
