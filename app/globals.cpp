@@ -34,16 +34,20 @@
 #include "game/modules/module_offline.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/character/skill_window.h"
+#include "gamewindows/character/status_icons.h"
 #include "gamewindows/item_manager.h"
 #include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/render_resources.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/screen_batch.h"
 #include "graphics/texture_manager.h"
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_hooks.h"
 #include "scene/graph/bone.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
@@ -53,6 +57,7 @@
 #include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
+#include "ui/windows/window.h"
 #include "zenthara_settings.h"
 
 namespace {
@@ -72,6 +77,17 @@ cProgramHooks installedHooks() {
     kUIManager.setCursor(kUIManager.mCursorAttack);
     kUIManager.setCursor(kUIManager.mCursorPoint);
   };
+  return hooks;
+}
+
+// What an entity asks of the game windows and the user interface.
+cEntityHooks installedEntityHooks() {
+  cEntityHooks hooks;
+  hooks.makeStatusIcon = makeStatusIcon;
+  hooks.deleteWindow = [](cWindow* window) { delete window; };
+  hooks.removeWindow = [](cWindow* window) { kUIManager.removeWindow(window); };
+  hooks.dress = [](cEntity* entity) { kItemManager.dressCharacter(entity); };
+  hooks.wornWeaponModel = [](const cEntity* entity) { return kItemManager.getWornWeaponModel(entity); };
   return hooks;
 }
 
@@ -115,6 +131,8 @@ cull::occlusion kOcclusion;
 cThisPlatform kThisPlatform;
 cGraphicsHardware kGraphicsHardware;
 cRenderStateCache kRenderStateCache;
+cRenderResources kRenderResources;
+cScreenBatch kScreenBatch;
 cSceneManager kSceneManager;
 cAttributeDisplay kAttributeDisplayTable[ATTR_COUNT];
 cFontManager kFontManager;
@@ -130,6 +148,7 @@ std::vector<cModel*> kPackDeferredModels;
 std::vector<cModel*> kPackDeferredLinks;
 cModel* gPackCurrentModel = nullptr;
 cProgramHooks kProgramHooks = installedHooks();
+cEntityHooks kEntityHooks = installedEntityHooks();
 
 // The game modules.
 cModuleChargen kModuleChargen;
@@ -208,6 +227,8 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kThisPlatform),
     RENEW(kGraphicsHardware),
     RENEW(kRenderStateCache),
+    RENEW(kRenderResources),
+    RENEW(kScreenBatch),
     RENEW(kSceneManager),
     RENEW(kAttributeDisplayTable),
     RENEW(kFontManager),
@@ -221,6 +242,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kPackDeferredLinks),
     RENEW(gPackCurrentModel),
     {"kProgramHooks", [] {}, [] { kProgramHooks = installedHooks(); }},
+    {"kEntityHooks", [] {}, [] { kEntityHooks = installedEntityHooks(); }},
     RENEW(kModuleChargen),
     RENEW(kModuleCharsel),
     RENEW(kModuleEditor),

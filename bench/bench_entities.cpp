@@ -20,6 +20,7 @@
 #include "core/timer.h"
 #include "data_kinds.h"
 #include "data_set.h"
+#include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_manager.h"
@@ -96,8 +97,8 @@ class cBenchEntities {
     // Ten rows of five in front of the camera.
     const cVector3 at{static_cast<float>(i % 5) * 6.0f - 12.0f, -6.0f,
                       -40.0f - static_cast<float>(i / 5) * 6.0f};
-    cEntity* entity =
-        kSceneManager.createEntity(model->mChildren[0], model, at, c.meshId, c.typeCode, &record);
+    cEntity* entity = kSceneManager.createEntity(model->mChildren[0], model, at, c.meshId, c.typeCode);
+    applyClassRecord(entity, &record);
     cModel* body = entity->mBodyModel;
     body->regenerateHardwareBuffers(false);
     body->uploadBuffers(0);
@@ -109,7 +110,7 @@ class cBenchEntities {
       item.mSuitableSlot = c.slot;
       item.mModel = loadModel(c.held);
       item.mModel->requestTextures(kTextureLoadNow, false);
-      entity->dress(&item);
+      dressEntity(entity, &item);
     }
     entity->setAnimation(c.clip);
     entity->mLastUpdate = kSceneManager.mLastUpdateTime;

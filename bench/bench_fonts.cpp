@@ -66,7 +66,7 @@ void BM_DrawText(benchmark::State& state) {
   for (auto _ : state) {
     kFontManager.mVerdana10->drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
     // The frame's flush empties the batch.
-    if (kUIManager.mCommandCount > 15000) kUIManager.flush_render();
+    if (kScreenBatch.mCommandCount > 15000) kScreenBatch.flush();
   }
   state.SetItemsProcessed(state.iterations() * int64_t(glyphs.size()));
 }

@@ -120,10 +120,10 @@ class cUiScene {
 
   // The batch built by every window and emptied unsent (the flush finds no device buffer).
   void buildOnly() {
-    IDirect3DVertexBuffer9* buffer = kUIManager.mVertexBuffer.mBuffer;
-    kUIManager.mVertexBuffer.mBuffer = nullptr;
+    IDirect3DVertexBuffer9* buffer = kScreenBatch.mVertexBuffer.mBuffer;
+    kScreenBatch.mVertexBuffer.mBuffer = nullptr;
     kUIManager.render();
-    kUIManager.mVertexBuffer.mBuffer = buffer;
+    kScreenBatch.mVertexBuffer.mBuffer = buffer;
   }
 
   // One frame of the user interface, every window into the batch and the flush, waited for. Adds the
@@ -145,27 +145,27 @@ class cUiScene {
       if (window->mVisible) window->render(0.0f, 0.0f);
     GLuint texture = 0;
     uint32_t data = 0;
-    for (uint32_t i = 0; i < kUIManager.mCommandCount; ++i) {
-      if (kUIManager.mCommandCodes[i] == kUICommandTexture) {
-        IDirect3DBaseTexture9* base = kUIManager.batchTexture(kUIManager.mCommandData[data++]);
+    for (uint32_t i = 0; i < kScreenBatch.mCommandCount; ++i) {
+      if (kScreenBatch.mCommandCodes[i] == kUICommandTexture) {
+        IDirect3DBaseTexture9* base = kScreenBatch.batchTexture(kScreenBatch.mCommandData[data++]);
         texture =
             base ? static_cast<d3d9_layer::cTexture*>(static_cast<IDirect3DTexture9*>(base))->mGlName : 0;
         continue;
       }
-      const uint32_t count = kUIManager.mCommandCodes[i] == kUICommandQuad ? 6 : 3;
+      const uint32_t count = kScreenBatch.mCommandCodes[i] == kUICommandQuad ? 6 : 3;
       if (runs.empty() || runs.back().texture != texture)
         runs.push_back({texture, static_cast<GLint>(vertices.size()), 0});
       for (uint32_t v = 0; v < count; ++v, data += kUIVertexWords) {
         cFrameVertex vertex{};
-        std::memcpy(&vertex, &kUIManager.mCommandData[data], sizeof vertex);
+        std::memcpy(&vertex, &kScreenBatch.mCommandData[data], sizeof vertex);
         vertices.push_back(vertex);
       }
       runs.back().count += static_cast<GLsizei>(count);
     }
-    IDirect3DVertexBuffer9* buffer = kUIManager.mVertexBuffer.mBuffer;
-    kUIManager.mVertexBuffer.mBuffer = nullptr;
-    kUIManager.flush_render();
-    kUIManager.mVertexBuffer.mBuffer = buffer;
+    IDirect3DVertexBuffer9* buffer = kScreenBatch.mVertexBuffer.mBuffer;
+    kScreenBatch.mVertexBuffer.mBuffer = nullptr;
+    kScreenBatch.flush();
+    kScreenBatch.mVertexBuffer.mBuffer = buffer;
   }
 
   int glyphs() const { return mGlyphs; }
@@ -211,7 +211,7 @@ void BM_UiFrame(benchmark::State& state) {
   const double frames = static_cast<double>(state.iterations());
   state.counters["submit_ms"] = submit * 1000.0 / frames;
   state.counters["wait_ms"] = wait * 1000.0 / frames;
-  state.counters["draws/frame"] = kUIManager.lastFlushDraws();
+  state.counters["draws/frame"] = kScreenBatch.lastFlushDraws();
   state.counters["glyphs"] = scene.glyphs();
   state.counters["windows"] = kColumns * kRows;
 }

@@ -15,6 +15,8 @@ class cItemManager {
   void applyEquipment(cEntity* entity);
   // The visual effects of the worn weapon's prefixes started on the entity.
   void applyWeaponPrefixEffects(cEntity* entity);
+  // The per-frame dressing of a character whose dress is pending: body model, equipment, weapon effects.
+  void dressCharacter(cEntity* entity);
   // The model of the entity's worn weapon (its worn item of slot 11), or null when it wears none.
   cModel* getWornWeaponModel(const cEntity* entity);
 };

@@ -24,4 +24,10 @@ bool cItem::cacheModel() {
   return true;
 }
 
+void cItemManager::dressCharacter(cEntity* entity) {
+  applyBodyModel(entity);
+  applyEquipment(entity);
+  applyWeaponPrefixEffects(entity);
+}
+
 cModel* cItemManager::getWornWeaponModel(const cEntity*) { return nullptr; }

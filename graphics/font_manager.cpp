@@ -11,8 +11,8 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/screen_batch.h"
 #include "platform/files/client_path.h"
-#include "ui/ui_manager.h"
 
 static_assert(kFontCharacterSet[kFontCharacterCount - 2] == L'~' &&
                   kFontCharacterSet[kFontCharacterCount - 1] == 0x20AC,
@@ -237,14 +237,14 @@ void cFontObject::drawText(const std::vector<cGlyph>& glyphs, const cRect& rect,
   } else {
     first = 0;
   }
-  kUIManager.setTexture(mAtlas);
+  kScreenBatch.setTexture(mAtlas);
   const float room = rect.right - rect.x;
   float x = 0.0f;
   for (uint32_t i = first; i <= end; ++i) {
     const cGlyph& glyph = glyphs[i];
     if (rangeOnly && x + glyph.mWidth > room) break;
-    kUIManager.drawQuad(glyph.mU, glyph.mV, glyph.mExtentU, glyph.mExtentV, rect.x + x,
-                        rect.y + glyph.mTopOffset, glyph.mWidth, glyph.mHeight, colour);
+    kScreenBatch.drawQuad(glyph.mU, glyph.mV, glyph.mExtentU, glyph.mExtentV, rect.x + x,
+                          rect.y + glyph.mTopOffset, glyph.mWidth, glyph.mHeight, colour);
     x += glyph.mWidth;
   }
 }

@@ -14,13 +14,13 @@
 #include "core/platform.h"
 #include "core/program_hooks.h"
 #include "core/text.h"
+#include "graphics/render_resources.h"
 #include "graphics/render_state_cache.h"
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/d3dx9.h"
 #include "platform/files/client_path.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
-#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -255,7 +255,7 @@ bool cGraphicsHardware::init() {
 
   // No stale picture shows in any back buffer.
   for (UINT i = 0; i < 2 * parameters.BackBufferCount; ++i) {
-    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kSceneManager.mClearColour, 1.0f, 0);
+    mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kRenderResources.mClearColour, 1.0f, 0);
     mDevice->Present(nullptr, nullptr, nullptr, nullptr);
   }
 
@@ -335,7 +335,7 @@ void cGraphicsHardware::prepare() {
     }
     // Even a lost frame is cleared and begun; the device ignores both while lost.
     const D3DCOLOR clear = D3DCOLOR_ARGB(0, mBackgroundColour[0], mBackgroundColour[1], mBackgroundColour[2]);
-    kSceneManager.mClearColour = clear;
+    kRenderResources.mClearColour = clear;
     mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
     mDevice->BeginScene();
     return;

@@ -1,14 +1,14 @@
 #include "graphics/material.h"
 
+#include "graphics/render_resources.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/shader_set.h"
-#include "scene/render/scene_manager.h"
 
 namespace {
 
 void setPair(cMaterial& material, eVertexShader vertex, ePixelShader pixel) {
-  material.mVertexShader = kSceneManager.mShaders.vertex(vertex);
-  material.mPixelShader = kSceneManager.mShaders.pixel(pixel);
+  material.mVertexShader = kRenderResources.mShaders.vertex(vertex);
+  material.mPixelShader = kRenderResources.mShaders.pixel(pixel);
 }
 
 // A slot about to be bound is touched first; one that is present but not on the device is drawn with the
@@ -16,7 +16,7 @@ void setPair(cMaterial& material, eVertexShader vertex, ePixelShader pixel) {
 const cTextureRef& usable(const cTextureRef& slot, eStandardTexture standard) {
   slot.request(kTextureQueue, kKeepAliveUnchanged);
   if (slot.hasSource() && slot.isResident()) return slot;
-  return kSceneManager.mStandardTextures[standard];
+  return kRenderResources.mStandardTextures[standard];
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void cMaterial::apply(int pass) {
   } else {
     // Drawn grey until the diffuse map arrives; stages 1-3 keep what the previous batch left.
     mDiffuseMap.request(kTextureQueue, kKeepAliveUnchanged);
-    cache.bindTexture(0, kSceneManager.mStandardTextures[kStandardGrey]);
+    cache.bindTexture(0, kRenderResources.mStandardTextures[kStandardGrey]);
   }
 
   cache.setCullMode(mTwoSided != 0, false);

@@ -5,8 +5,8 @@
 #include "core/client_state.h"
 #include "core/platform.h"
 #include "graphics/graphics_hardware.h"
+#include "graphics/render_resources.h"
 #include "graphics/texture_manager.h"
-#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ void cRenderStateCache::reapply() {
     entry.mMagFilter.mForce = 1;
     entry.mMinFilter.mForce = 1;
     entry.mMipFilter.mForce = 1;
-    kSceneManager.applyTextureFilters(stage, *this);
+    kRenderResources.applyTextureFilters(stage, *this);
     if (mDevice) applyAnisotropy(stage);
   }
   for (auto* entry : {&mAlphaBlendEnable, &mAlphaTestEnable, &mZWriteEnable, &mZEnable, &mFogEnable})

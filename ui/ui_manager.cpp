@@ -34,17 +34,13 @@ bool holds(const std::vector<cWindow*>& list, const cWindow* window) {
 
 }  // namespace
 
-cUIManager::cUIManager() : mCommandCodes(kMaxCommandCodes), mCommandData(kMaxCommandData) {
-  gManagerAlive = true;
-}
+cUIManager::cUIManager() { gManagerAlive = true; }
 
 cUIManager::~cUIManager() { gManagerAlive = false; }
 
 bool cUIManager::init() {
   if (mLogWindow) reset();
-  mVertexBuffer.allocate(kBufferVertices);
-  mDeviceResetConnection = kGraphicsHardware.connectDeviceReset([this] { onDeviceReset(); });
-  mDeviceLostConnection = kGraphicsHardware.connectDeviceLost([this] { onDeviceLost(); });
+  kScreenBatch.start();
   createSoundSources();
   const bool cursors = loadCursors();
   setCursor(mCursorPoint);
@@ -61,10 +57,7 @@ void cUIManager::reset() {
   if (mMirrorInstalled) cThisPlatform::setLogMirror(std::move(gPreviousMirror));
   gPreviousMirror = nullptr;
   mMirrorInstalled = false;
-  mDeviceLostConnection.disconnect();
-  mDeviceResetConnection.disconnect();
-  onDeviceLost();
-  mVertexBuffer.release();
+  kScreenBatch.stop();
   releaseCursors();
   releaseSoundSources();
   deleteDoomedWindows();
@@ -98,8 +91,6 @@ void cUIManager::reset() {
   mLeftButton = mRightButton = mMiddleButton = mWheelUp = mWheelDown = mMouseMoved = 0;
   mMouseDistance = mMouseX = mMouseY = mEdgeYawSpeed = mEdgePitchSpeed = 0.0f;
   mLoadingFrame = 535;
-  mCommandCount = mDataCount = mBatchTexture = 0;
-  mBatchTextures.clear();
   std::lock_guard lock(mMirrorLock);
   mMirroredLines.clear();
 }

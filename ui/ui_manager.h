@@ -1,17 +1,16 @@
 // The user-interface manager: top-level windows in drawing order, mouse dispatch with drag and drop, the
 // tooltip, the hardware cursors, the user-interface sounds, the standard windows (loading screen, chat and
-// log panes, dimmer, gamma picture, offline icon), the statistics overlay, and the triangle batch everything
-// is drawn with. Main thread only.
+// log panes, dimmer, gamma picture, offline icon) and the statistics overlay. Windows draw with the screen
+// batch of the graphics (graphics/screen_batch.h). Main thread only.
 #pragma once
 
-#include <boost/signals2/connection.hpp>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "graphics/font_manager.h"
-#include "graphics/vertex_buffer.h"
+#include "graphics/screen_batch.h"
 
 struct IDirect3DBaseTexture9;
 struct IDirect3DSurface9;
@@ -23,20 +22,8 @@ class cTextWindow;
 class cTextureRef;
 class cWindow;
 
-// Commands of the user-interface batch and their data words. A vertex is five words: x, y, u, v (f32 bits)
-// and the ARGB colour.
-enum : int32_t { kUICommandTriangle = 1, kUICommandQuad = 2, kUICommandTexture = 3 };
-inline constexpr uint32_t kUIVertexWords = 5;
-inline constexpr uint32_t kUITriangleWords = 3 * kUIVertexWords;
-inline constexpr uint32_t kUIQuadWords = 6 * kUIVertexWords;
-inline constexpr uint32_t kUITextureWords = 1;
-
 class cUIManager {
  public:
-  static constexpr uint32_t kMaxCommandCodes = 20000;
-  static constexpr uint32_t kMaxCommandData = 600000;
-  // Vertices of the device buffer; a longer run is drawn in parts of whole triangles.
-  static constexpr uint32_t kBufferVertices = 65536;
   static constexpr uint32_t kCursorCount = 7;
   static constexpr uint32_t kSoundCount = 14;
 
@@ -78,39 +65,12 @@ class cUIManager {
   // Called by every window's destructor: no reference to it stays behind.
   void forgetWindow(cWindow* window);
 
-  // The device listeners of the vertex buffer.
-  void onDeviceLost();
-  void onDeviceReset();
-
   // The user-interface render, between the game module's stage-1 and stage-2 hooks.
   void render();
   void showLoadingScreen(bool visible);
   void setLoadingProgress(float from, float to, float value);
   // Next picture of the loading animation (loading pump, frame-ready passes), then the new windows join.
   void advanceLoadingAnimation();
-
-  // Batch: the texture of the quads that follow (loaded at once when it is not resident; keep-alive
-  // unchanged), or none.
-  void setTexture(const cTextureRef& texture);
-  // Untextured: corners (x, y) to (x + w, y + h). Nothing when the colour's alpha is 0.
-  void fillRect(float x, float y, float w, float h, uint32_t colour);
-  // Untextured, pointing down: (x, y), (x + w, y), (x + w / 2, y + h).
-  void fillTriangle(float x, float y, float w, float h, uint32_t colour);
-  // A quad with the current texture; uv holds the corners top-left, top-right, bottom-left, bottom-right.
-  void drawTexturedQuad(const float uv[8], float x, float y, float w, float h, uint32_t colour);
-  // A quad with the current texture at (x + 0.5, y + 0.5), size w x h, texture rectangle (u, v) to
-  // (u + textureWidth, v + textureHeight); nothing when the colour's alpha is 0. Glyphs are drawn with it.
-  void drawQuad(float u, float v, float textureWidth, float textureHeight, float x, float y, float w, float h,
-                uint32_t colour);
-  // Sends the batch to the device, one draw per run of one texture, and empties it; without the device's
-  // buffer (lost device) it is only emptied.
-  void flush_render();
-  // The Direct3D texture of a texture command's data word.
-  IDirect3DBaseTexture9* batchTexture(uint32_t word) const {
-    return word > 0 && word <= mBatchTextures.size() ? mBatchTextures[word - 1] : nullptr;
-  }
-  // Draw calls of the last flush.
-  uint32_t lastFlushDraws() const { return mLastFlushDraws; }
 
   // The hardware-cursor pictures (32 x 32 A8R8G8B8, scratch) and the one the device shows.
   IDirect3DSurface9* mCursorAttack = nullptr;
@@ -175,7 +135,6 @@ class cUIManager {
   cAudioSource* mSoundWindowOpen = nullptr;
   cAudioSource* mSoundClick2 = nullptr;
 
-  cUIVertexBuffer mVertexBuffer;
   cTextWindow* mLogWindow = nullptr;
   cTextWindow* mChatWindow = nullptr;
   cWindow* mDimWindow = nullptr;
@@ -193,21 +152,7 @@ class cUIManager {
   // The last clicked or last shown top-level window; a text field takes the keyboard while it is this one.
   cWindow* mActiveWindow = nullptr;
 
-  // The batch: command codes and their data words, with their fill counts.
-  std::vector<int32_t> mCommandCodes;
-  std::vector<uint32_t> mCommandData;
-  uint32_t mCommandCount = 0;
-  uint32_t mDataCount = 0;
-  // A pointer does not fit a data word: a texture command's word is 1 + its index here, 0 for none.
-  std::vector<IDirect3DBaseTexture9*> mBatchTextures;
-  uint32_t mBatchTexture = 0;
-
  private:
-  // Room for that many command codes and data words, flushing first when the batch is full.
-  void reserveCommand(uint32_t codes, uint32_t words);
-  void putVertex(float x, float y, float u, float v, uint32_t colour);
-  void putTextureCommand(IDirect3DBaseTexture9* texture);
-
   bool loadCursors();
   void releaseCursors();
   void createSoundSources();
@@ -232,8 +177,6 @@ class cUIManager {
   void renderStatistics();
   void placeTooltip();
 
-  boost::signals2::scoped_connection mDeviceLostConnection;
-  boost::signals2::scoped_connection mDeviceResetConnection;
   int mWalkDepth = 0;
   std::vector<cWindow*> mDoomed;
   // The source of a drop noted while this frame's drag ended (forgotten when it goes away).
@@ -241,7 +184,6 @@ class cUIManager {
   // Last frame's hover window while the walk runs (forgotten when it goes away).
   cWindow* mLastHover = nullptr;
   int mLoadingFrame = 535;
-  uint32_t mLastFlushDraws = 0;
   // Log lines wait here for the next update.
   std::mutex mMirrorLock;
   std::vector<std::pair<uint32_t, std::wstring>> mMirroredLines;

@@ -93,7 +93,7 @@ void cUIManager::render() {
   if (mDragWindow) mDragWindow->render(0.0f, 0.0f);
   if (mShowStatistics) renderStatistics();
   --mWalkDepth;
-  flush_render();
+  kScreenBatch.flush();
   if (mWalkDepth == 0) deleteDoomedWindows();
   D3DPERF_EndEvent();
 }

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "scene/actors/entity.h"
+
 class cModel;
 class cEntity;
-
-// The worn slots with a role outside the item windows.
-enum ItemSlot : int32_t { SLOT_MAIN_HAND = 11, SLOT_OFF_HAND = 12, SLOT_NO_ROOM = 101 };
 
 class cItem {
  public:

@@ -1,16 +1,14 @@
 // The entity's life, identity, attributes and relation to the player, and the attribute display table.
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_hooks.h"
 
 #include <cmath>
 
 #include "core/platform.h"
-#include "gamewindows/items/item.h"
 #include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
-#include "ui/ui_manager.h"
-#include "ui/windows/window.h"
 
 namespace {
 
@@ -60,8 +58,8 @@ cEntity::~cEntity() {
     delete node;
   delete mRootModel;
   delete mBodyModel;
-  if (mWindow) kUIManager.removeWindow(mWindow);
-  for (cStatusEffect& effect : mStatusEffects) delete effect.mIconWindow;
+  if (mWindow && kEntityHooks.removeWindow) kEntityHooks.removeWindow(mWindow);
+  for (cStatusEffect& effect : mStatusEffects) deleteIcon(effect);
 }
 
 void cEntity::setBaseAttribute(int id, float value) {
@@ -111,18 +109,4 @@ int cEntity::getRelation() const {
   if ((p & 0x2000) || (e & 0x2000) || (((p & kTeamMask) != 0) != ((e & kTeamMask) != 0)))
     return RELATION_NEUTRAL;
   return RELATION_FRIENDLY;
-}
-
-bool cEntity::hasItemInFirstBagCells(int32_t classUid) const {
-  for (const cItem* item : mBagItems)
-    if (item && (item->mSlot == 13 || item->mSlot == 14) && item->mUid == classUid) return true;
-  return false;
-}
-
-void applyClassRecord(cEntity* entity, const cItem* classRecord) {
-  if (!entity || !classRecord) return;
-  entity->mShadowType = classRecord->mShadowType;
-  entity->mEffectType = classRecord->mEffectType;
-  entity->mAnimModelKey = static_cast<int32_t>(classRecord->mModelVariantId);
-  entity->mDetail = classRecord->mDetail;
 }

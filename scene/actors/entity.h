@@ -115,6 +115,9 @@ struct cFloatingText {
   float mOffset = 0.0f;   // pixels above the label point
 };
 
+// The worn slots with a role outside the item windows: the hands hold items on their bones.
+enum ItemSlot : int32_t { SLOT_MAIN_HAND = 11, SLOT_OFF_HAND = 12, SLOT_NO_ROOM = 101 };
+
 struct cStatusEffect {
   int32_t mSkillId = 0;
   cEntity* mSource = nullptr;
@@ -122,11 +125,6 @@ struct cStatusEffect {
   uint32_t mEndTime = 0;           // clock ms
   int32_t mValue = 0;
 };
-
-// The atlas cell of a status icon for an entity of that type code under that skill, and the cell's
-// top-left pixel in the 1024 x 1024 interface atlas.
-int statusIconCell(int typeCode, int skillId);
-void statusIconOrigin(int cell, float& x, float& y);
 
 class cEntity {
  public:
@@ -163,9 +161,11 @@ class cEntity {
   void releaseBodyModel();
   // Merges a mesh into the body model (made on first use); the vertex index the mesh starts at.
   int buildBodyModel(cModel* mesh);
-  // A skinned item's mesh merges into the body; any other is held on a bone.
-  void dress(cItem* item);
-  void holdRigidItem(cItem* item);
+  // A skinned model (one with children) merges its mesh into the body; any other is held on the bone of
+  // the worn slot.
+  void dressModel(cModel* model, int slot);
+  // A copy of the held model on the bone of its slot (main hand, off hand, 7 or 2); others hold nothing.
+  void holdRigidModel(cModel* held, int slot);
   // The bone that holds items of a worn slot, found by the skeleton's fixed shape; null for a skeleton of
   // another shape or a slot that holds nothing.
   cModel* holdingBone(int slot) const;
@@ -187,7 +187,8 @@ class cEntity {
   // A copy of the record, all zero when there is none.
   cStatusEffect findStatusEffect(const cEntity* source, int skillId) const;
   void removeStatusEffect(const cEntity* source, int skillId);
-  bool hasItemInFirstBagCells(int32_t classUid) const;
+  // A status effect's icon window goes back to the user interface.
+  static void deleteIcon(cStatusEffect& effect);
 
   // Per frame-ready pass: status effects, movement, attachments, turning, clocks, clip ends.
   void update();
@@ -255,6 +256,3 @@ class cEntity {
   void endClip();
   void updateBodyCorners();
 };
-
-// Copies shadow type, effect type, animation model key and detail text from a class record.
-void applyClassRecord(cEntity* entity, const cItem* classRecord);

@@ -1,8 +1,8 @@
-// The entity's body: meshes merged into its skinned body model, items dressed as skins or held on bones.
+// The entity's body: meshes merged into its skinned body model, worn models dressed as skins or held on
+// bones.
 #include <limits>
 
 #include "core/platform.h"
-#include "gamewindows/items/item.h"
 #include "graphics/vertex_buffer.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
@@ -64,20 +64,12 @@ int cEntity::buildBodyModel(cModel* mesh) {
   return static_cast<int>(base);
 }
 
-void cEntity::dress(cItem* item) {
-  if (!item) {
-    cThisPlatform::log(kLogWarning, "Missing model file while dressing entity '%s'", mName.c_str());
-    return;
-  }
-  if (!item->cacheModel())
-    cThisPlatform::log(kLogWarning, "WARNING! item cache failed for: '%s':%d", item->mName.c_str(),
-                       item->mUid);
-  cModel* model = item->mModel;
+void cEntity::dressModel(cModel* model, int slot) {
   if (model && !model->mChildren.empty()) {
     const int base = buildBodyModel(model);
     attachSkin(this, model->mChildren[0], base);
   } else {
-    holdRigidItem(item);
+    holdRigidModel(model, slot);
   }
 }
 
@@ -93,10 +85,7 @@ cModel* cEntity::holdingBone(int slot) const {
   }
 }
 
-void cEntity::holdRigidItem(cItem* item) {
-  if (!item) return;
-  const int slot = item->mSuitableSlot;
-  cModel* held = item->mModel;
+void cEntity::holdRigidModel(cModel* held, int slot) {
   if (!held) {
     if (slot == SLOT_MAIN_HAND) cThisPlatform::log(kLogWarning, "Error in cEntity::holdRigidItem()");
     return;

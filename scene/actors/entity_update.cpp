@@ -13,7 +13,6 @@
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
-#include "ui/windows/window.h"
 
 namespace {
 
@@ -227,7 +226,7 @@ void cEntity::update() {
       ++effect;
       continue;
     }
-    delete effect->mIconWindow;
+    deleteIcon(*effect);
     effect = mStatusEffects.erase(effect);
   }
   moveAlongWayPoints();

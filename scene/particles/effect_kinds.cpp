@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "gamewindows/item_manager.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_hooks.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_node.h"
 #include "scene/particles/particle_system.h"
@@ -120,7 +120,7 @@ void launchBodyGlow(cEffectSystem& e, const cDefinition& d) {
 
 void launchWeaponGlow(cEffectSystem& e, const cDefinition& d) {
   cEntity* target = e.mParams.mTarget;
-  cModel* weapon = target ? kItemManager.getWornWeaponModel(target) : nullptr;
+  cModel* weapon = target && kEntityHooks.wornWeaponModel ? kEntityHooks.wornWeaponModel(target) : nullptr;
   if (!weapon || !kSceneManager.containsModel(weapon)) return;
   cSG_ParticleSystem* main = e.makeFreeNode(eEffectSlot::kMain, d.mName);
   if (!main) return;

@@ -9,6 +9,7 @@
 
 #include "core/math.h"
 #include "graphics/material.h"
+#include "graphics/render_resources.h"
 #include "graphics/shader_set.h"
 #include "graphics/texture_ref.h"
 #include "scene/graph/render_vertex_array.h"
@@ -17,43 +18,7 @@
 
 class cModel;
 class cEntity;
-class cItem;
-class cRenderStateCache;
-class cItem;
 struct cWalkMesh;
-
-// Slots of the scene's standard textures (the first five are loaded at once by init).
-enum eStandardTexture : int {
-  kStandardWhite = 0,
-  kStandardGrey = 1,
-  kStandardBlack = 2,
-  kStandardDefaultNormal = 3,
-  kStandardError = 4,
-  kStandardLoading = 5,
-  kStandardEmpty = 6,
-  kStandardLoadingAdvert = 7,
-  kStandardInterface = 8,
-  kStandardGamma = 9,
-  kStandardLogo = 10,
-  kStandardInterface2 = 11,
-  kStandardPattern1 = 12,
-  kStandardParticle1 = 16,
-  kStandardTextureCount = 20
-};
-
-enum eVertexDeclaration : int {
-  kDeclDebugLines,
-  kDeclPositionNormal,
-  kDeclScreen,
-  kDeclScreenThreeSets,
-  kDeclModel,
-  kDeclNormalMapped,
-  kDeclLightMapped,
-  kDeclParticle,
-  // The 36-byte screen vertex (two coordinate sets) of the down-sampling and screen-effect quads.
-  kDeclScreenTwoSets,
-  kDeclarationCount
-};
 
 // The roots in the order they were added, so picking and preparation do not depend on addresses.
 class cRootList {
@@ -106,8 +71,9 @@ class cSceneManager {
   void addModel(cModel* model);
   // Detaches the model from its parent and takes it out of the roots; it is not deleted.
   void removeModel(cModel* model);
+  // The class record's values are the item database's to copy (applyClassRecord).
   cEntity* createEntity(cModel* skeletonTemplate, cModel* bodyMesh, const cVector3& position,
-                        const char* name, int typeCode, const cItem* classRecord);
+                        const char* name, int typeCode);
   bool removeEntity(cEntity* entity);
   cEntity* findEntity(uint32_t id) const;
   // Empties the scene except the local player and its models.
@@ -128,8 +94,6 @@ class cSceneManager {
   void setLinearFiltering(int sampler);
   void setPointFiltering(int sampler);
   void applyTextureFilters(int sampler);
-  // The same on a given cache (the cache re-applying its defaults).
-  void applyTextureFilters(int sampler, cRenderStateCache& cache);
 
   // The passes of renderFrame.
   void setFrameConstants();
@@ -140,7 +104,7 @@ class cSceneManager {
 
   uint32_t mLastUpdateTime = 0;
   // Clear colour of the scene target; the graphics device sets it every frame.
-  uint32_t mClearColour = 0x252525;
+  uint32_t& mClearColour = kRenderResources.mClearColour;
   cRootList mRoots;
   std::vector<cModel*> mLooseModels;
   std::vector<cEntity*> mEntities;
@@ -155,12 +119,13 @@ class cSceneManager {
   cMaterial mDefaultMaterial;
   IDirect3DDevice9* mDevice = nullptr;
   cCamera mCamera;
-  IDirect3DVertexDeclaration9* mDeclarations[kDeclarationCount] = {};
-  cShaderSet mShaders;
-  DWORD mMinFilter = D3DTEXF_NONE;
-  DWORD mMagFilter = D3DTEXF_NONE;
-  DWORD mMipFilter = D3DTEXF_NONE;
-  cTextureRef mStandardTextures[kStandardTextureCount];
+  // The render resources the scene makes at its start and every subsystem draws with.
+  IDirect3DVertexDeclaration9* (&mDeclarations)[kDeclarationCount] = kRenderResources.mDeclarations;
+  cShaderSet& mShaders = kRenderResources.mShaders;
+  DWORD& mMinFilter = kRenderResources.mMinFilter;
+  DWORD& mMagFilter = kRenderResources.mMagFilter;
+  DWORD& mMipFilter = kRenderResources.mMipFilter;
+  cTextureRef (&mStandardTextures)[kStandardTextureCount] = kRenderResources.mStandardTextures;
   cVector4 mDayLightDirection{0.0f, 1.0f, 0.0f, 0.0f};
   cVector4 mDayLightColour{1.0f, 1.0f, 1.0f, 1.0f};
   cVector4 mDayAmbientColour{0.0f, 0.0f, 0.0f, 1.0f};
@@ -189,9 +154,6 @@ class cSceneManager {
   cRenderVertexArray mScreenQuads[5];
 
  private:
-  void lowerFilterQualities();
-  void loadStandardTextures();
-  void createDeclarations();
   bool classifyByName(cModel* model);
   bool applyNameRule(cModel* model, eNameRule rule);
   void fixShaders(cMaterial& material, eVertexShader vertex, ePixelShader pixel) const;

@@ -10,13 +10,13 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
+#include "graphics/screen_batch.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -430,9 +430,9 @@ void drawDebugLine(const cEntity& entity, const cVector4& rootLabel) {
                 kSceneManager.containsModel(body) ? 1 : 0, body->mVisible, entity.mRootModel->mVisible);
   std::vector<cGlyph> glyphs;
   font->measureText(toWide(line), glyphs);
-  kUIManager.setTexture(cTextureRef());
-  kUIManager.drawQuad(0, 0, 0, 0, rootLabel.a, rootLabel.b, font->getTextWidth() + 2,
-                      font->getTextHeight() + 2, 0xFF000000);
+  kScreenBatch.setTexture(cTextureRef());
+  kScreenBatch.drawQuad(0, 0, 0, 0, rootLabel.a, rootLabel.b, font->getTextWidth() + 2,
+                        font->getTextHeight() + 2, 0xFF000000);
   drawText(font, line, rootLabel.a + font->getTextWidth() * 0.5f, rootLabel.b, 0xFFFFFFFF);
 }
 

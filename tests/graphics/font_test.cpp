@@ -227,37 +227,37 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   auto quadLefts = [] {
     std::vector<float> lefts;
     uint32_t data = 0;
-    for (uint32_t i = 0; i < kUIManager.mCommandCount; ++i) {
-      if (kUIManager.mCommandCodes[i] == kUICommandQuad) {
+    for (uint32_t i = 0; i < kScreenBatch.mCommandCount; ++i) {
+      if (kScreenBatch.mCommandCodes[i] == kUICommandQuad) {
         float x;
-        std::memcpy(&x, &kUIManager.mCommandData[data], 4);
+        std::memcpy(&x, &kScreenBatch.mCommandData[data], 4);
         lefts.push_back(x);
       }
-      data += kUIManager.mCommandCodes[i] == kUICommandQuad ? kUIQuadWords : kUITextureWords;
+      data += kScreenBatch.mCommandCodes[i] == kUICommandQuad ? kUIQuadWords : kUITextureWords;
     }
     return lefts;
   };
   cRect rect;
   rect.set(100, 50, 200, 20);
   font.drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
-  ASSERT_EQ(kUIManager.mCommandCodes[0], kUICommandTexture);
-  EXPECT_EQ(kUIManager.batchTexture(kUIManager.mCommandData[0]), font.mAtlas.getTexture());
+  ASSERT_EQ(kScreenBatch.mCommandCodes[0], kUICommandTexture);
+  EXPECT_EQ(kScreenBatch.batchTexture(kScreenBatch.mCommandData[0]), font.mAtlas.getTexture());
   EXPECT_EQ(quadLefts(), (std::vector<float>{100.5f, 100.5f + widths[0], 100.5f + widths[0] + widths[1]}));
   // The glyph's top offset places it against the rectangle's top.
   float top;
-  std::memcpy(&top, &kUIManager.mCommandData[2], 4);
+  std::memcpy(&top, &kScreenBatch.mCommandData[2], 4);
   EXPECT_FLOAT_EQ(top, 50.5f + glyphs[0].mTopOffset);
-  kUIManager.flush_render();
+  kScreenBatch.flush();
 
   // The range mode stops before the glyph that would pass the rectangle's width.
   rect.set(100, 50, widths[0] + widths[1] + 0.5f, 20);
   font.drawText(glyphs, rect, 0xFFFFFFFF, true, 0, 100);
   EXPECT_EQ(quadLefts().size(), 2u);
-  kUIManager.flush_render();
+  kScreenBatch.flush();
   rect.set(100, 50, 200, 20);
   font.drawText(glyphs, rect, 0xFFFFFFFF, true, 1, 1);
   EXPECT_EQ(quadLefts(), std::vector<float>{100.5f});
-  kUIManager.flush_render();
+  kScreenBatch.flush();
 
   // Nothing at all for a first glyph past the end, an empty rectangle or an empty list.
   font.drawText(glyphs, rect, 0xFFFFFFFF, true, 3, 9);
@@ -267,7 +267,7 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   font.drawText({}, rect, 0xFFFFFFFF, false, 0, 0);
   // An invisible colour gives the texture command but no quads.
   font.drawText(glyphs, rect, 0x00FFFFFF, false, 0, 0);
-  EXPECT_EQ(kUIManager.mCommandCount, 1u);
+  EXPECT_EQ(kScreenBatch.mCommandCount, 1u);
 }
 
 TEST_F(FontTest, AFontThatCannotLoadIsAnEmptyPointerWithItsRedLine) {

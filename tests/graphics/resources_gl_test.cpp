@@ -85,21 +85,21 @@ class GraphicsGl : public cTempDirTest {
       vertices.clear();
     };
     uint32_t data = 0;
-    for (uint32_t i = 0; i < kUIManager.mCommandCount; ++i) {
-      const int32_t code = kUIManager.mCommandCodes[i];
+    for (uint32_t i = 0; i < kScreenBatch.mCommandCount; ++i) {
+      const int32_t code = kScreenBatch.mCommandCodes[i];
       if (code == kUICommandTexture) {
         drawRun();
-        texture = kUIManager.batchTexture(kUIManager.mCommandData[data++]);
+        texture = kScreenBatch.batchTexture(kScreenBatch.mCommandData[data++]);
         continue;
       }
       const uint32_t count = code == kUICommandQuad ? 6 : 3;
       for (uint32_t v = 0; v < count; ++v, data += kUIVertexWords) {
         cUIVertex vertex{};
-        std::memcpy(&vertex.mX, &kUIManager.mCommandData[data], 4);
-        std::memcpy(&vertex.mY, &kUIManager.mCommandData[data + 1], 4);
-        std::memcpy(&vertex.mU, &kUIManager.mCommandData[data + 2], 4);
-        std::memcpy(&vertex.mV, &kUIManager.mCommandData[data + 3], 4);
-        vertex.mColour = kUIManager.mCommandData[data + 4];
+        std::memcpy(&vertex.mX, &kScreenBatch.mCommandData[data], 4);
+        std::memcpy(&vertex.mY, &kScreenBatch.mCommandData[data + 1], 4);
+        std::memcpy(&vertex.mU, &kScreenBatch.mCommandData[data + 2], 4);
+        std::memcpy(&vertex.mV, &kScreenBatch.mCommandData[data + 3], 4);
+        vertex.mColour = kScreenBatch.mCommandData[data + 4];
         vertex.mRhw = 1.0f;
         vertices.push_back(vertex);
       }
@@ -264,7 +264,7 @@ TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
     beginFrame();
     drawBatch();
     mDevice->EndScene();
-    kUIManager.flush_render();
+    kScreenBatch.flush();
     const std::vector<uint32_t> pixels = readBack();
     int lit = 0, wrong = 0;
     for (uint32_t i = 0; i < pixels.size(); ++i) {

@@ -189,7 +189,7 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
 }
 
 TEST_F(SceneManager, EntitiesAreFoundByIdAndAnAbsentOneIsNotRemoved) {
-  cEntity* entity = kSceneManager.createEntity(nullptr, nullptr, {10, 0, 20}, "Gezgin", 3, nullptr);
+  cEntity* entity = kSceneManager.createEntity(nullptr, nullptr, {10, 0, 20}, "Gezgin", 3);
   EXPECT_EQ(kSceneManager.findEntity(entity->mId), entity);
   EXPECT_EQ(kSceneManager.findEntity(entity->mId + 1), nullptr);
   EXPECT_EQ(entity->mRootModel->mPosition.a, 10.0f);

@@ -293,12 +293,12 @@ class NameTags : public ScenePasses {
   static std::vector<cQuad> quads() {
     std::vector<cQuad> out;
     uint32_t word = 0;
-    for (uint32_t c = 0; c < kUIManager.mCommandCount; ++c) {
-      const int32_t code = kUIManager.mCommandCodes[c];
+    for (uint32_t c = 0; c < kScreenBatch.mCommandCount; ++c) {
+      const int32_t code = kScreenBatch.mCommandCodes[c];
       if (code == kUICommandQuad) {
         float top;
-        std::memcpy(&top, &kUIManager.mCommandData[word + 1], 4);
-        out.push_back({top, kUIManager.mCommandData[word + 4]});
+        std::memcpy(&top, &kScreenBatch.mCommandData[word + 1], 4);
+        out.push_back({top, kScreenBatch.mCommandData[word + 4]});
       }
       word += code == kUICommandQuad       ? kUIQuadWords
               : code == kUICommandTriangle ? kUITriangleWords
@@ -307,7 +307,7 @@ class NameTags : public ScenePasses {
     return out;
   }
   std::vector<cQuad> tagsOf(cEntity* entity) {
-    kUIManager.flush_render();
+    kScreenBatch.flush();
     kSceneManager.drawNameTags();
     std::vector<cQuad> all = quads();
     kSceneManager.mEntities.erase(
@@ -340,7 +340,7 @@ TEST_F(NameTags, OnlyCharactersOfKindOneNearThePlayerGetATagInTheirRelationsColo
     for (const cQuad& quad : tags) EXPECT_EQ(quad.colour, c.colour);
   }
   kSceneManager.mEntities.push_back(&mPlayer);
-  kUIManager.flush_render();
+  kScreenBatch.flush();
   kSceneManager.drawNameTags();
   EXPECT_TRUE(quads().empty()) << "never for the player";
   kSceneManager.mEntities.clear();

@@ -25,7 +25,7 @@ class FramedTest : public cUITest {
   // The piece drawn last on each tile of a framed window drawn at (left, top), and the pieces' widths.
   std::map<Tile, Piece> tiles(cWindow& window, float left, float top,
                               std::map<Tile, float>* widths = nullptr) {
-    kUIManager.flush_render();
+    kScreenBatch.flush();
     window.render(0, 0);
     std::map<Tile, Piece> drawn;
     for (const cBatchCommand& quad : batchQuads()) {
@@ -37,7 +37,7 @@ class FramedTest : public cUITest {
       drawn[tile] = {int(std::lround(corner.mU * kSkinSize)), int(std::lround(corner.mV * kSkinSize))};
       if (widths) (*widths)[tile] = width;
     }
-    kUIManager.flush_render();
+    kScreenBatch.flush();
     return drawn;
   }
 };
@@ -121,7 +121,7 @@ class PortraitTest : public cUITest {
     mPortrait->setEntity(&mEntity);
   }
   void draw() {
-    kUIManager.flush_render();
+    kScreenBatch.flush();
     mPortrait->render(0, 0);
   }
   // The texture pixel of the first quad of that size in the batch, or (-1, -1).

@@ -36,7 +36,7 @@ class RenderTest : public cUITest {
     return counts;
   }
   static void quads(int count, float x = 0) {
-    for (int i = 0; i < count; ++i) kUIManager.drawQuad(0, 0, 0.1f, 0.1f, x, 0, 4, 4, 0xFFFFFFFF);
+    for (int i = 0; i < count; ++i) kScreenBatch.drawQuad(0, 0, 0.1f, 0.1f, x, 0, 4, 4, 0xFFFFFFFF);
   }
 };
 
@@ -47,33 +47,33 @@ TEST_F(RenderTest, GlyphsOfOneAtlasDrawInOneCall) {
   cRect rect;
   rect.set(0, 20, 1000, 20);
   font->drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
-  kUIManager.flush_render();
+  kScreenBatch.flush();
   EXPECT_EQ(draws(), std::vector<uint64_t>{2 * glyphs.size()});
-  EXPECT_EQ(kUIManager.lastFlushDraws(), 1u);
+  EXPECT_EQ(kScreenBatch.lastFlushDraws(), 1u);
   EXPECT_EQ(calls().count("VertexBuffer::Lock"), calls().count("VertexBuffer::Unlock"));
-  EXPECT_EQ(kUIManager.mCommandCount, 0u);
+  EXPECT_EQ(kScreenBatch.mCommandCount, 0u);
 }
 
 TEST_F(RenderTest, NothingInvisibleIsAddedAndTextureChangesWithoutVerticesDrawNothing) {
-  kUIManager.fillRect(0, 0, 10, 10, 0x00FFFFFF);
-  kUIManager.fillTriangle(0, 0, 10, 10, 0x00FFFFFF);
-  kUIManager.drawQuad(0, 0, 1, 1, 0, 0, 10, 10, 0x00FFFFFF);
-  EXPECT_EQ(kUIManager.mCommandCount, 0u) << "not even a texture command";
-  kUIManager.setTexture(skin());
-  kUIManager.setTexture(kFontManager.mVerdana9->mAtlas);
-  kUIManager.fillRect(0, 0, 10, 10, 0xFF00FF00);
-  kUIManager.flush_render();
+  kScreenBatch.fillRect(0, 0, 10, 10, 0x00FFFFFF);
+  kScreenBatch.fillTriangle(0, 0, 10, 10, 0x00FFFFFF);
+  kScreenBatch.drawQuad(0, 0, 1, 1, 0, 0, 10, 10, 0x00FFFFFF);
+  EXPECT_EQ(kScreenBatch.mCommandCount, 0u) << "not even a texture command";
+  kScreenBatch.setTexture(skin());
+  kScreenBatch.setTexture(kFontManager.mVerdana9->mAtlas);
+  kScreenBatch.fillRect(0, 0, 10, 10, 0xFF00FF00);
+  kScreenBatch.flush();
   EXPECT_EQ(draws(), std::vector<uint64_t>{2});
 }
 
 TEST_F(RenderTest, EachRunOfOneTextureIsOneDrawWithItsStageState) {
-  kUIManager.setTexture(skin());
+  kScreenBatch.setTexture(skin());
   quads(3);
-  kUIManager.fillRect(0, 0, 10, 10, 0xFF00FF00);
-  kUIManager.fillTriangle(0, 0, 8, 8, 0x7F000000);
-  kUIManager.setTexture(skin());
+  kScreenBatch.fillRect(0, 0, 10, 10, 0xFF00FF00);
+  kScreenBatch.fillTriangle(0, 0, 8, 8, 0x7F000000);
+  kScreenBatch.setTexture(skin());
   quads(1);
-  kUIManager.flush_render();
+  kScreenBatch.flush();
   EXPECT_EQ(draws(), (std::vector<uint64_t>{6, 3, 2}));
   const auto colourOps = calls().find("SetTextureStageState", {0, D3DTSS_COLOROP});
   ASSERT_EQ(colourOps.size(), 4u);
@@ -82,7 +82,7 @@ TEST_F(RenderTest, EachRunOfOneTextureIsOneDrawWithItsStageState) {
   EXPECT_EQ(colourOps[3]->args[2], D3DTOP_MODULATE) << "and stage 0 modulates again after the flush";
   // The flush's states.
   EXPECT_EQ(calls().count("SetVertexDeclaration", {d3dArg(kSceneManager.mDeclarations[kDeclScreen])}), 1u);
-  EXPECT_EQ(calls().count("SetStreamSource", {0, d3dArg(kUIManager.mVertexBuffer.mBuffer), 0, 28}), 1u);
+  EXPECT_EQ(calls().count("SetStreamSource", {0, d3dArg(kScreenBatch.mVertexBuffer.mBuffer), 0, 28}), 1u);
   EXPECT_EQ(calls().find("VertexBuffer::Lock").front()->args[3], D3DLOCK_DISCARD);
   EXPECT_EQ(calls().count("SetRenderState", {D3DRS_ZENABLE, 0}), 1u);
   EXPECT_EQ(calls().find("SetRenderState", {D3DRS_ZENABLE}).back()->args[1], 1u)
@@ -92,50 +92,50 @@ TEST_F(RenderTest, EachRunOfOneTextureIsOneDrawWithItsStageState) {
 }
 
 TEST_F(RenderTest, ARunLongerThanTheDeviceBufferIsDrawnInWholeTriangles) {
-  kUIManager.setTexture(skin());
+  kScreenBatch.setTexture(skin());
   quads(11000);  // 66000 vertices
-  kUIManager.flush_render();
+  kScreenBatch.flush();
   const std::vector<uint64_t> counts = draws();
   ASSERT_EQ(counts.size(), 2u);
   EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), uint64_t{0}), 22000u);
-  for (uint64_t triangles : counts) EXPECT_LE(triangles * 3, cUIManager::kBufferVertices);
+  for (uint64_t triangles : counts) EXPECT_LE(triangles * 3, cScreenBatch::kBufferVertices);
 }
 
 TEST_F(RenderTest, AFullCommandListIsFlushedAndTheTextureCarriesOn) {
-  kUIManager.setTexture(skin());
+  kScreenBatch.setTexture(skin());
   quads(25000);  // more commands than the list holds
   EXPECT_FALSE(draws().empty()) << "flushed on the way";
-  EXPECT_LT(kUIManager.mCommandCount, cUIManager::kMaxCommandCodes);
+  EXPECT_LT(kScreenBatch.mCommandCount, cScreenBatch::kMaxCommandCodes);
   const std::vector<cBatchCommand> rest = batchCommands();
   ASSERT_FALSE(rest.empty());
   EXPECT_EQ(rest[0].code, kUICommandTexture);
   EXPECT_EQ(rest[0].texture, skin().getTexture());
-  kUIManager.flush_render();
+  kScreenBatch.flush();
   const std::vector<uint64_t> counts = draws();
   EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), uint64_t{0}), 50000u);
   // Fills take two codes each (their texture command and their quad), so the list can end mid-command.
   calls().clear();
-  for (int i = 0; i < 15000; ++i) kUIManager.fillRect(0, 0, 2, 2, 0xFF00FF00);
-  kUIManager.flush_render();
+  for (int i = 0; i < 15000; ++i) kScreenBatch.fillRect(0, 0, 2, 2, 0xFF00FF00);
+  kScreenBatch.flush();
   const std::vector<uint64_t> fills = draws();
   EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), uint64_t{0}), 30000u);
 }
 
 TEST_F(RenderTest, WithoutTheDeviceBufferTheFlushOnlyEmptiesTheBatch) {
-  kUIManager.onDeviceLost();
-  EXPECT_EQ(kUIManager.mVertexBuffer.mBuffer, nullptr);
-  kUIManager.fillRect(0, 0, 10, 10, 0xFFFFFFFF);
-  kUIManager.flush_render();
-  EXPECT_EQ(kUIManager.mCommandCount, 0u);
+  kScreenBatch.releaseBuffer();
+  EXPECT_EQ(kScreenBatch.mVertexBuffer.mBuffer, nullptr);
+  kScreenBatch.fillRect(0, 0, 10, 10, 0xFFFFFFFF);
+  kScreenBatch.flush();
+  EXPECT_EQ(kScreenBatch.mCommandCount, 0u);
   EXPECT_EQ(calls().count("VertexBuffer::Lock"), 0u);
   EXPECT_TRUE(draws().empty());
-  kUIManager.onDeviceReset();
-  ASSERT_NE(kUIManager.mVertexBuffer.mBuffer, nullptr);
+  kScreenBatch.createBuffer();
+  ASSERT_NE(kScreenBatch.mVertexBuffer.mBuffer, nullptr);
   EXPECT_EQ(calls().count("EvictManagedResources"), 1u);
-  kUIManager.onDeviceReset();
+  kScreenBatch.createBuffer();
   EXPECT_EQ(calls().count("CreateVertexBuffer"), 1u) << "a buffer that exists is kept";
-  kUIManager.fillRect(0, 0, 10, 10, 0xFFFFFFFF);
-  kUIManager.flush_render();
+  kScreenBatch.fillRect(0, 0, 10, 10, 0xFFFFFFFF);
+  kScreenBatch.flush();
   EXPECT_EQ(draws().size(), 1u);
 }
 
@@ -274,7 +274,7 @@ TEST_F(RenderTest, AMissingCursorFailsTheStartButTheOtherStepsStillRun) {
   EXPECT_EQ(kUIManager.mCursorTalk, nullptr);
   EXPECT_NE(kUIManager.mCursorPoint, nullptr);
   EXPECT_NE(kUIManager.mLogWindow, nullptr);
-  EXPECT_NE(kUIManager.mVertexBuffer.mBuffer, nullptr);
+  EXPECT_NE(kScreenBatch.mVertexBuffer.mBuffer, nullptr);
 }
 
 }  // namespace

@@ -46,19 +46,19 @@ struct cBatchCommand {
 inline std::vector<cBatchCommand> batchCommands() {
   std::vector<cBatchCommand> commands;
   uint32_t data = 0;
-  for (uint32_t i = 0; i < kUIManager.mCommandCount; ++i) {
-    cBatchCommand command{kUIManager.mCommandCodes[i], nullptr, {}};
+  for (uint32_t i = 0; i < kScreenBatch.mCommandCount; ++i) {
+    cBatchCommand command{kScreenBatch.mCommandCodes[i], nullptr, {}};
     if (command.code == kUICommandTexture) {
-      command.texture = kUIManager.batchTexture(kUIManager.mCommandData[data++]);
+      command.texture = kScreenBatch.batchTexture(kScreenBatch.mCommandData[data++]);
     } else {
       const uint32_t count = command.code == kUICommandQuad ? 6 : 3;
       for (uint32_t v = 0; v < count; ++v, data += kUIVertexWords) {
         cUIVertex vertex{};
-        std::memcpy(&vertex.mX, &kUIManager.mCommandData[data], 4);
-        std::memcpy(&vertex.mY, &kUIManager.mCommandData[data + 1], 4);
-        std::memcpy(&vertex.mU, &kUIManager.mCommandData[data + 2], 4);
-        std::memcpy(&vertex.mV, &kUIManager.mCommandData[data + 3], 4);
-        vertex.mColour = kUIManager.mCommandData[data + 4];
+        std::memcpy(&vertex.mX, &kScreenBatch.mCommandData[data], 4);
+        std::memcpy(&vertex.mY, &kScreenBatch.mCommandData[data + 1], 4);
+        std::memcpy(&vertex.mU, &kScreenBatch.mCommandData[data + 2], 4);
+        std::memcpy(&vertex.mV, &kScreenBatch.mCommandData[data + 3], 4);
+        vertex.mColour = kScreenBatch.mCommandData[data + 4];
         command.vertices.push_back(vertex);
       }
     }
@@ -111,7 +111,7 @@ class cUITest : public cTempDirTest {
     kSceneManager.mStandardTextures[kStandardInterface] =
         kTextureManager.getTexture(L"ui\\userinterface.dds", 0, D3DFMT_UNKNOWN);
     ASSERT_TRUE(kUIManager.init());
-    kUIManager.flush_render();
+    kScreenBatch.flush();
     d3d9CallLog(mDevice)->clear();
   }
 

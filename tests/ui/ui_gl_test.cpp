@@ -116,7 +116,7 @@ class UserInterfaceGl : public cTempDirTest {
     mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
     mDevice->BeginScene();
     draw();
-    kUIManager.flush_render();
+    kScreenBatch.flush();
     mDevice->EndScene();
     IDirect3DSurface9* target = nullptr;
     ASSERT_EQ(mDevice->GetRenderTarget(0, &target), D3D_OK);
@@ -143,7 +143,7 @@ class UserInterfaceGl : public cTempDirTest {
 };
 
 TEST_F(UserInterfaceGl, AFilledRectangleCoversExactlyItsPixels) {
-  drawFrame([] { kUIManager.fillRect(10, 10, 4, 4, 0xFFFFFFFF); });
+  drawFrame([] { kScreenBatch.fillRect(10, 10, 4, 4, 0xFFFFFFFF); });
   for (int y = 8; y < 16; ++y)
     for (int x = 8; x < 16; ++x) {
       const bool inside = x >= 10 && x <= 13 && y >= 10 && y <= 13;

@@ -288,7 +288,7 @@ TEST_F(WindowTest, AChildOutsideItsParentIsDrawnCutWithItsPictureCut) {
   child->setTextureRect(0, 0, 40, 20);
   child->mFont = nullptr;
   parent->addChild(child);
-  kUIManager.flush_render();
+  kScreenBatch.flush();
   parent->render(0, 0);
   const std::vector<cBatchCommand> quads = batchQuads();
   ASSERT_EQ(quads.size(), 1u);

@@ -68,7 +68,7 @@ void cGridWindow::render(float x, float y) {
                      mRect.right + x - cut.right, mRect.bottom + y - cut.bottom);
   if (tiles.across() - 2 > kMaxInnerTiles || tiles.down() - 2 > kMaxInnerTiles) return;
   if (tiles.across() > 0 && tiles.down() > 0) {
-    kUIManager.setTexture(mTexture);
+    kScreenBatch.setTexture(mTexture);
     const int lastColumn = tiles.across() - 1, lastRow = tiles.down() - 1;
     tiles.inner({32, 592});
     tiles.tile(mCaption ? cPiece{128, 576} : cPiece{16, 576}, 0, 0);
@@ -103,7 +103,7 @@ void cDescriptionWindow::render(float x, float y) {
   const cTiles tiles(mTexture, mColor, mRect.x + x + cut.left, mRect.y + y + cut.top,
                      mRect.right + x - cut.right, mRect.bottom + y - cut.bottom);
   if (tiles.across() < 2 || tiles.down() < 2) return;
-  kUIManager.setTexture(mTexture);
+  kScreenBatch.setTexture(mTexture);
   const int lastColumn = tiles.across() - 1, lastRow = tiles.down() - 1;
   tiles.inner({208, 752});
   tiles.tile({192, 736}, 0, 0);

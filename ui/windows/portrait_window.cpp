@@ -125,7 +125,7 @@ void PortraitWindow::render(float, float) {
   }
   setRect(layout.left, top, layout.width, layout.height, true);
 
-  kUIManager.setTexture(mTexture);
+  kScreenBatch.setTexture(mTexture);
   drawSkinPiece(mTexture, layout.frame.x, layout.frame.y, layout.frame.w, layout.frame.h, layout.left, top,
                 layout.width, layout.height, mColor);
   const float fractions[3] = {

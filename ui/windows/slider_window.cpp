@@ -35,10 +35,10 @@ void cSliderWindow::render(float x, float y) {
   cutTexCoords(cut);
   const float left = mRect.x + x + cut.left, right = mRect.right + x - cut.right;
   const float trackTop = mRect.bottom + y - kTrackHeight;
-  kUIManager.fillRect(left + 1.0f, trackTop + 1.0f, right - left, kTrackHeight, kShadowColour);
-  kUIManager.setTexture(mTexture);
-  kUIManager.drawTexturedQuad(mDrawTexCoords, left, trackTop, right - left, kTrackHeight, mColor);
-  kUIManager.fillTriangle(mRect.x + x - kKnobSize / 2 + mKnob, mRect.y + y + 4.0f, kKnobSize, kKnobSize,
-                          kKnobColour);
+  kScreenBatch.fillRect(left + 1.0f, trackTop + 1.0f, right - left, kTrackHeight, kShadowColour);
+  kScreenBatch.setTexture(mTexture);
+  kScreenBatch.drawTexturedQuad(mDrawTexCoords, left, trackTop, right - left, kTrackHeight, mColor);
+  kScreenBatch.fillTriangle(mRect.x + x - kKnobSize / 2 + mKnob, mRect.y + y + 4.0f, kKnobSize, kKnobSize,
+                            kKnobColour);
   finishRender(x, y);
 }

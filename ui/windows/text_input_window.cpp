@@ -155,7 +155,7 @@ void cTextInputWindow::render(float x, float y) {
   const float barWidth = mRect.right + x - cut.right - left;
   const int pieces = static_cast<int>(std::ceil(barWidth / kPiece));
   if (pieces > 0) {
-    kUIManager.setTexture(mTexture);
+    kScreenBatch.setTexture(mTexture);
     drawSkinPiece(mTexture, 192, 672, kPiece, kPiece, left, top, kPiece, kPiece, mColor);
     for (int i = 1; i < pieces - 1; ++i)
       drawSkinPiece(mTexture, 198, 672, kPiece, kPiece, left + kPiece * i, top, kPiece, kPiece, mColor);

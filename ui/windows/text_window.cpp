@@ -241,8 +241,8 @@ void cTextWindow::render(float x, float y) {
   if (!mVisible) return;
   const cOverhang cut = clip(x, y);
   const float left = mRect.x + x + cut.left, top = mRect.y + y + cut.top;
-  kUIManager.fillRect(left, top, mRect.right + x - cut.right - left, mRect.bottom + y - cut.bottom - top,
-                      mColor);
+  kScreenBatch.fillRect(left, top, mRect.right + x - cut.right - left, mRect.bottom + y - cut.bottom - top,
+                        mColor);
 
   cRect area;
   area.x = wholePart(mRect.x + x + mMarginX) + cut.left;

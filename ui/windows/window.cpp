@@ -14,7 +14,7 @@ void drawSkinPiece(const cTextureRef& texture, float px, float py, float pw, flo
   const cTextureEntry* entry = texture.entry();
   if (!entry || entry->mImageWidth == 0 || entry->mImageHeight == 0) return;
   const auto width = static_cast<float>(entry->mImageWidth), height = static_cast<float>(entry->mImageHeight);
-  kUIManager.drawQuad(px / width, py / height, pw / width, ph / height, x, y, w, h, colour);
+  kScreenBatch.drawQuad(px / width, py / height, pw / width, ph / height, x, y, w, h, colour);
 }
 
 cWindow::cWindow() : mFont(kFontManager.mVerdana10) {}
@@ -202,10 +202,10 @@ void cWindow::render(float x, float y) {
   const cOverhang cut = clip(x, y);
   cutTexCoords(cut);
   if (mColor >> 24) {
-    kUIManager.setTexture(mTexture);
+    kScreenBatch.setTexture(mTexture);
     const float left = mRect.x + x + cut.left, top = mRect.y + y + cut.top;
-    kUIManager.drawTexturedQuad(mDrawTexCoords, left, top, mRect.right + x - cut.right - left,
-                                mRect.bottom + y - cut.bottom - top, mColor);
+    kScreenBatch.drawTexturedQuad(mDrawTexCoords, left, top, mRect.right + x - cut.right - left,
+                                  mRect.bottom + y - cut.bottom - top, mColor);
   }
   if (mFont && !mTextGlyphs.empty() && (mTextColor >> 24)) {
     cRect rect;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/pack_archive.h"
+#include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3dx/d3dx9tex.h"
@@ -92,8 +93,8 @@ class ActorsGl : public cSceneTest {
     cItem classRecord;
     classRecord.mShadowType = "none";
     classRecord.mModelVariantId = cThisPlatform::stringCrc((std::string(info.meshId) + info.classId).c_str());
-    cEntity* entity =
-        kSceneManager.createEntity(model->mChildren[0], model, at, name, info.typeCode, &classRecord);
+    cEntity* entity = kSceneManager.createEntity(model->mChildren[0], model, at, name, info.typeCode);
+    applyClassRecord(entity, &classRecord);
     cModel* body = entity->mBodyModel;
     body->regenerateHardwareBuffers(false);
     body->uploadBuffers(0);
@@ -110,7 +111,7 @@ class ActorsGl : public cSceneTest {
     item.mModel = load(path);
     ASSERT_NE(item.mModel, nullptr);
     item.mModel->requestTextures(kTextureLoadNow, false);
-    entity->dress(&item);
+    dressEntity(entity, &item);
   }
 
   // Every bone of the entity on the clip, frames into it (the first step lands on that frame).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actor_fixture.h"
+#include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
 
 namespace {
@@ -29,8 +30,10 @@ class EntitySceneTest : public cActorTest {
   }
   cEntity* create(const char* name, int typeCode, bool withBody = true) {
     cModel* skeleton = mClassModel->mChildren[0];
-    return kSceneManager.createEntity(skeleton, withBody ? mClassModel.get() : nullptr, {10.0f, 5.0f, -4.0f},
-                                      name, typeCode, &mClass);
+    cEntity* entity = kSceneManager.createEntity(skeleton, withBody ? mClassModel.get() : nullptr,
+                                                 {10.0f, 5.0f, -4.0f}, name, typeCode);
+    applyClassRecord(entity, &mClass);
+    return entity;
   }
   cItem mClass;
   std::unique_ptr<cModel> mClassModel;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "actor_fixture.h"
+#include "gamewindows/character/status_icons.h"
+#include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"
@@ -167,7 +169,7 @@ TEST_F(EntityTest, RigidItemsHangAsCopiesOnTheBonesOfTheirSlots) {
                      {2, quiver.get(), "spine1"}};
   for (const auto& c : cases) {
     cItem item = itemIn(c.slot, c.model);
-    entity->dress(&item);
+    dressEntity(entity.get(), &item);
     cModel* bone = entity->holdingBone(c.slot);
     ASSERT_NE(bone, nullptr);
     EXPECT_EQ(bone->mName, c.bone);
@@ -181,7 +183,7 @@ TEST_F(EntityTest, RigidItemsHangAsCopiesOnTheBonesOfTheirSlots) {
     EXPECT_EQ(c.model->mParent, nullptr);
   }
   cItem ring = itemIn(9, sword.get());
-  entity->holdRigidItem(&ring);
+  holdRigidItem(entity.get(), &ring);
   entity.reset();
   EXPECT_EQ(sword->mName, "kilic");
   EXPECT_EQ(sword->mInstances.size(), 1u);
@@ -191,7 +193,7 @@ TEST_F(EntityTest, ASkeletonOfAnotherShapeHoldsNothingAndSaysSo) {
   std::unique_ptr<cModel> sword(mesh("kilic", 3, 1));
   cItem item = itemIn(SLOT_MAIN_HAND, sword.get());
   cEntity bare;  // no skeleton at all
-  bare.holdRigidItem(&item);
+  holdRigidItem(&bare, &item);
   EXPECT_TRUE(logged("Error in cEntity::holdRigidItem()", kLogWarning));
 
   // A creature whose neck has one child: no hands where the humanoid has them.
@@ -203,7 +205,7 @@ TEST_F(EntityTest, ASkeletonOfAnotherShapeHoldsNothingAndSaysSo) {
   mLog.clear();
   for (int slot : {int{SLOT_MAIN_HAND}, int{SLOT_OFF_HAND}, 7, 2}) {
     cItem held = itemIn(slot, sword.get());
-    wolf.holdRigidItem(&held);
+    holdRigidItem(&wolf, &held);
   }
   EXPECT_EQ(
       std::count_if(mLog.lines().begin(), mLog.lines().end(),
@@ -215,12 +217,12 @@ TEST_F(EntityTest, ASkeletonOfAnotherShapeHoldsNothingAndSaysSo) {
 TEST_F(EntityTest, AMainHandItemWithoutAModelIsAnErrorOtherSlotsAreQuiet) {
   std::unique_ptr<cEntity> entity = skeletonEntity();
   cItem offHand = itemIn(SLOT_OFF_HAND, nullptr);
-  entity->dress(&offHand);
+  dressEntity(entity.get(), &offHand);
   EXPECT_EQ(lineIndex("Error in cEntity::holdRigidItem()"), -1);
   cItem mainHand = itemIn(SLOT_MAIN_HAND, nullptr);
-  entity->dress(&mainHand);
+  dressEntity(entity.get(), &mainHand);
   EXPECT_TRUE(logged("Error in cEntity::holdRigidItem()", kLogWarning));
-  entity->dress(nullptr);
+  dressEntity(entity.get(), nullptr);
   EXPECT_TRUE(logged("Missing model file while dressing entity 'asker'", kLogWarning));
   EXPECT_TRUE(std::find(cScaffoldTrace::calls().begin(), cScaffoldTrace::calls().end(),
                         "cItem::cacheModel") != cScaffoldTrace::calls().end());
@@ -235,7 +237,7 @@ TEST_F(EntityTest, ASkinnedItemMergesIntoTheBodyAndItsWeightsMoveByItsBaseVertex
   dynamic_cast<cBone*>(skin->mChildren[1]->mChildren[0]->mChildren[0]->mChildren[0]->mChildren[0])
       ->appendWeights(&onHead, 1);
   cItem item = itemIn(1, armour.get());
-  entity->dress(&item);
+  dressEntity(entity.get(), &item);
   EXPECT_EQ(entity->mBodyModel->mVertexBuffer->getCount(), 12u);
   auto* head = dynamic_cast<cBone*>(entity->holdingBone(7));
   ASSERT_NE(head, nullptr);
@@ -457,8 +459,8 @@ TEST_F(EntityTest, NewFloatingTextsStackALineBelowAndGoAfterTwoSeconds) {
   entity.mBodyModel = new cModel;
   entity.drawFloatingTexts();
   EXPECT_FLOAT_EQ(entity.mFloatingTexts.back().mOffset, 3.0f);
-  EXPECT_GT(kUIManager.mCommandCount, 0u);
-  kUIManager.flush_render();
+  EXPECT_GT(kScreenBatch.mCommandCount, 0u);
+  kScreenBatch.flush();
   kFontManager.shutdown();
 }
 
@@ -579,8 +581,8 @@ TEST_F(EntityTest, BagItemsInTheFirstTwoCellsAreFoundByClassUid) {
   later.mSlot = 15;
   later.mUid = 200;
   entity.mBagItems = {&later, &first};
-  EXPECT_TRUE(entity.hasItemInFirstBagCells(100));
-  EXPECT_FALSE(entity.hasItemInFirstBagCells(200));
+  EXPECT_TRUE(hasItemInFirstBagCells(entity, 100));
+  EXPECT_FALSE(hasItemInFirstBagCells(entity, 200));
   entity.mBagItems.clear();
 }
 

@@ -1,13 +1,14 @@
-// The user-interface batch: windows and glyphs append triangles, quads and texture changes; the flush sends
-// them to the device through one dynamic vertex buffer, one draw call per run of one texture.
+// The 2D screen batch: windows, glyphs and name tags append triangles, quads and texture changes; the flush
+// sends them to the device through one dynamic vertex buffer, one draw call per run of one texture.
+#include "graphics/screen_batch.h"
+
 #include <cstring>
 #include <vector>
 
 #include "graphics/graphics_hardware.h"
+#include "graphics/render_resources.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_ref.h"
-#include "scene/render/scene_manager.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class cBatchWriter {
   explicit cBatchWriter(IDirect3DVertexBuffer9* buffer) : mBuffer(buffer) { lock(); }
 
   void write(const uint32_t* data, uint32_t vertices, IDirect3DBaseTexture9* texture) {
-    if (mCount + vertices > cUIManager::kBufferVertices) {
+    if (mCount + vertices > cScreenBatch::kBufferVertices) {
       submit();
       lock();
     }
@@ -83,19 +84,19 @@ class cBatchWriter {
 
 }  // namespace
 
-void cUIManager::reserveCommand(uint32_t codes, uint32_t words) {
+void cScreenBatch::reserveCommand(uint32_t codes, uint32_t words) {
   // One more code and word for the texture command the flush may have to repeat.
   if (mCommandCount + codes + 1 <= kMaxCommandCodes &&
       mDataCount + words + kUITextureWords <= kMaxCommandData)
     return;
   const uint32_t current = mBatchTexture;
   IDirect3DBaseTexture9* texture = batchTexture(current);
-  flush_render();
+  flush();
   // The quads that follow still belong to the texture set before the flush.
   if (current != 0) putTextureCommand(texture);
 }
 
-void cUIManager::putTextureCommand(IDirect3DBaseTexture9* texture) {
+void cScreenBatch::putTextureCommand(IDirect3DBaseTexture9* texture) {
   if (texture) {
     mBatchTextures.push_back(texture);
     mBatchTexture = static_cast<uint32_t>(mBatchTextures.size());
@@ -106,7 +107,7 @@ void cUIManager::putTextureCommand(IDirect3DBaseTexture9* texture) {
   mCommandData[mDataCount++] = mBatchTexture;
 }
 
-void cUIManager::putVertex(float x, float y, float u, float v, uint32_t colour) {
+void cScreenBatch::putVertex(float x, float y, float u, float v, uint32_t colour) {
   uint32_t* out = &mCommandData[mDataCount];
   std::memcpy(&out[0], &x, 4);
   std::memcpy(&out[1], &y, 4);
@@ -116,13 +117,13 @@ void cUIManager::putVertex(float x, float y, float u, float v, uint32_t colour) 
   mDataCount += kUIVertexWords;
 }
 
-void cUIManager::setTexture(const cTextureRef& texture) {
+void cScreenBatch::setTexture(const cTextureRef& texture) {
   texture.request(kTextureLoadNow, kKeepAliveUnchanged);
   reserveCommand(1, kUITextureWords);
   putTextureCommand(texture.getTexture());
 }
 
-void cUIManager::fillRect(float x, float y, float w, float h, uint32_t colour) {
+void cScreenBatch::fillRect(float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
   reserveCommand(2, kUITextureWords + kUIQuadWords);
   putTextureCommand(nullptr);
@@ -135,7 +136,7 @@ void cUIManager::fillRect(float x, float y, float w, float h, uint32_t colour) {
   putVertex(x, y + h, 0, 0, colour);
 }
 
-void cUIManager::fillTriangle(float x, float y, float w, float h, uint32_t colour) {
+void cScreenBatch::fillTriangle(float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
   reserveCommand(2, kUITextureWords + kUITriangleWords);
   putTextureCommand(nullptr);
@@ -145,7 +146,7 @@ void cUIManager::fillTriangle(float x, float y, float w, float h, uint32_t colou
   putVertex(x + w / 2, y + h, 0, 0, colour);
 }
 
-void cUIManager::drawTexturedQuad(const float uv[8], float x, float y, float w, float h, uint32_t colour) {
+void cScreenBatch::drawTexturedQuad(const float uv[8], float x, float y, float w, float h, uint32_t colour) {
   if (!visible(colour)) return;
   reserveCommand(1, kUIQuadWords);
   mCommandCodes[mCommandCount++] = kUICommandQuad;
@@ -158,16 +159,16 @@ void cUIManager::drawTexturedQuad(const float uv[8], float x, float y, float w, 
   putVertex(x, bottom, uv[4], uv[5], colour);
 }
 
-void cUIManager::drawQuad(float u, float v, float textureWidth, float textureHeight, float x, float y,
-                          float w, float h, uint32_t colour) {
+void cScreenBatch::drawQuad(float u, float v, float textureWidth, float textureHeight, float x, float y,
+                            float w, float h, uint32_t colour) {
   const float u1 = u + textureWidth, v1 = v + textureHeight;
   const float uv[8] = {u, v, u1, v, u, v1, u1, v1};
   drawTexturedQuad(uv, x + 0.5f, y + 0.5f, w, h, colour);
 }
 
-void cUIManager::flush_render() {
+void cScreenBatch::flush() {
   if (mCommandCount == 0) return;
-  D3DPERF_BeginEvent(kMarkerColour, L"cUIManager::flush_render()");
+  D3DPERF_BeginEvent(kMarkerColour, L"cScreenBatch::flush()");
   IDirect3DDevice9* device = kGraphicsHardware.mDevice;
   mLastFlushDraws = 0;
   if (device && mVertexBuffer.mBuffer) {
@@ -178,12 +179,12 @@ void cUIManager::flush_render() {
     cache.setBlend(1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD);
     cache.setCullMode(false, false);
     cache.setAlphaTest(0, cache.mAlphaRef.mValue);
-    cache.setVertexDeclaration(kSceneManager.mDeclarations[kDeclScreen]);
+    cache.setVertexDeclaration(kRenderResources.mDeclarations[kDeclScreen]);
     cache.setVertexShader(nullptr);
     cache.setPixelShader(nullptr);
     for (int stage = 0; stage < cRenderStateCache::kStageCount; ++stage) cache.setTexture(stage, nullptr);
     cache.setIndices(nullptr);
-    kSceneManager.setPointFiltering(0);
+    kRenderResources.setPointFiltering(0);
     cache.setShadeMode(D3DSHADE_FLAT);
     cache.setStreamSource(mVertexBuffer.mBuffer, sizeof(cUIVertex), 0, 0);
 
@@ -212,16 +213,33 @@ void cUIManager::flush_render() {
   D3DPERF_EndEvent();
 }
 
-void cUIManager::onDeviceLost() {
+void cScreenBatch::releaseBuffer() {
   if (mVertexBuffer.mBuffer) mVertexBuffer.mBuffer->Release();
   mVertexBuffer.mBuffer = nullptr;
 }
 
-void cUIManager::onDeviceReset() {
+void cScreenBatch::createBuffer() {
   IDirect3DDevice9* device = kGraphicsHardware.mDevice;
   if (!device) return;
   device->EvictManagedResources();
   if (mVertexBuffer.mBuffer) return;
   device->CreateVertexBuffer(kBufferVertices * sizeof(cUIVertex), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0,
                              D3DPOOL_DEFAULT, &mVertexBuffer.mBuffer, nullptr);
+}
+
+cScreenBatch::cScreenBatch() : mCommandCodes(kMaxCommandCodes), mCommandData(kMaxCommandData) {}
+
+void cScreenBatch::start() {
+  mVertexBuffer.allocate(kBufferVertices);
+  mDeviceResetConnection = kGraphicsHardware.connectDeviceReset([this] { createBuffer(); });
+  mDeviceLostConnection = kGraphicsHardware.connectDeviceLost([this] { releaseBuffer(); });
+}
+
+void cScreenBatch::stop() {
+  mDeviceLostConnection.disconnect();
+  mDeviceResetConnection.disconnect();
+  releaseBuffer();
+  mVertexBuffer.release();
+  mCommandCount = mDataCount = mBatchTexture = 0;
+  mBatchTextures.clear();
 }
