@@ -9,15 +9,6 @@
 #include "game/game_module.h"
 #include "game/module_switch.h"
 #include "gamewindows/quickbar.h"
-#include "ui/windows/framed_windows.h"
-
-namespace {
-
-constexpr float kMenuWidth = 112.0f;
-constexpr float kGameLoopMenuHeight = 128.0f;
-constexpr float kMenuButtonX = 16.0f;
-
-}  // namespace
 
 cGameModule::cGameModule(const char* name) : mNameCrc(cThisPlatform::stringCrc(name)), mName(name) {}
 
@@ -65,16 +56,7 @@ int cGame::switchGameModule(const char* name) {
   if (mCurrentModule) mSwitching = 0;
 
   // In the game loop the menu also offers the help, as its second button.
-  if (next->mName == "gameloop" && mMainMenu) {
-    mMainMenu->setSize(kMenuWidth, kGameLoopMenuHeight);
-    cWindow* const buttons[] = {mMenuResumeButton, mMenuHelpButton, mMenuSettingsButton, mMenuQuitButton};
-    float y = 18.0f;
-    for (cWindow* button : buttons) {
-      if (button) button->setPosition(kMenuButtonX, y);
-      y += 24.0f;
-    }
-    if (mMenuHelpButton) mMenuHelpButton->show(true, false);
-  }
+  if (next->mName == "gameloop") mMenus.useGameLoopLayout();
   return 0;
 }
 

@@ -10,21 +10,17 @@
 #include <vector>
 
 #include "core/client_state.h"
+#include "game/game_menus.h"
 #include "graphics/texture_ref.h"
 #include "platform/win32_types.h"
 
 class cEntity;
 class cGameModule;
-class cGridWindow;
 class cModel;
-class cSliderWindow;
-class cTextWindow;
-class cWindow;
 
 class cGame {
  public:
   static constexpr int kZoneCount = 71;
-  static constexpr int kSettingsCount = 7;
   static constexpr int kClassCount = 2048;
   static constexpr int kClassNameColumns = 16;
   static constexpr uint32_t kRegionGridBytes = 2048 * 2048;
@@ -61,18 +57,9 @@ class cGame {
   // and leaves the preference as it was.
   void setLaunchPref(const std::string& key, const std::string& value);
   void savePrefs();
-  // The settings window: a slider's value into its preference while the window shows; the values saved when
-  // it opened back into the preferences and the sliders.
-  static void onSettingsSlider(cSliderWindow* slider, float value);
-  void restoreSettings();
 
   // The revive window: shown with the deadline 15 s from now (the player died).
   void startReviveTimer();
-  // Click callbacks of the windows the game start builds.
-  static void onReviveClick(cWindow* window, intptr_t data);
-  static void onMenuClick(cWindow* window, intptr_t data);
-  static void onMenuButtonEnter(cWindow* window, intptr_t data);
-  static void onMenuButtonLeave(cWindow* window, intptr_t data);
 
   // The selected target: its body model is mTargetModel. setTarget with null does nothing; clearTarget
   // drops the selection when the selected target is that entity.
@@ -139,21 +126,9 @@ class cGame {
   // group is not empty, and for every member.
   std::vector<cEntity*> mGroupMembers;
   bool isInGroup(const cEntity* entity) const;
-  // The in-game menu ("Ana Menü"), the quit dialog and the settings window (owned by the user interface).
-  cGridWindow* mMainMenu = nullptr;
-  cWindow* mMenuResumeButton = nullptr;
-  cWindow* mMenuHelpButton = nullptr;
-  cWindow* mMenuSettingsButton = nullptr;
-  cWindow* mMenuQuitButton = nullptr;
-  cGridWindow* mQuitDialog = nullptr;
-  cTextWindow* mQuitText = nullptr;
-  cWindow* mQuitOkButton = nullptr;
-  cWindow* mQuitCancelButton = nullptr;
-  cGridWindow* mSettingsWindow = nullptr;
-  cSliderWindow* mSettingsSliders[kSettingsCount] = {};
-  cWindow* mSettingsLabels[kSettingsCount] = {};
-  cWindow* mSettingsOkButton = nullptr;
-  cWindow* mSettingsCancelButton = nullptr;
+  // The interaction menu's frame, the revive window, the in-game menu ("Ana Menü"), the quit dialog and the
+  // settings window (owned by the user interface).
+  cGameMenus mMenus;
 
   // The zone registry's columns the scene reads: time of day (minutes) and sky texture of each zone.
   std::vector<float> mZoneTimesOfDay;
@@ -167,8 +142,7 @@ class cGame {
   // The entered zone (-1 before the first).
   int32_t mCurrentZone = -1;
 
-  // The interaction menu and the server id and name (wide and narrow) of the entity it was opened for.
-  cGridWindow* mInteractionMenu = nullptr;
+  // The server id and name (wide and narrow) of the entity the interaction menu was opened for.
   uint32_t mMenuTargetId = 0;
   std::wstring mMenuTargetName;
   std::string mMenuTargetNarrowName;
@@ -178,8 +152,6 @@ class cGame {
   std::string mClassNames[kClassCount][kClassNameColumns];
   float mClassBoxes[kClassCount][3] = {};
 
-  cGridWindow* mReviveFrame = nullptr;
-  cWindow* mReviveButton = nullptr;
   // Flipped by F5, F6, F7, F8, F9 and F2 (eDebugSwitch).
   uint8_t (&mDebugSwitches)[kDebugSwitchCount] = kClientState.mDebugSwitches;
   // The region grids of music and ambience, 2048 x 2048 cells (index z * 2048 + x) of playlist values;
@@ -204,7 +176,6 @@ class cGame {
   void cycleTarget();
   void toggleDeveloperBar();
   void handleEscape();
-  void buildWindows();
   void freeRegionGrids();
 };
 

@@ -81,9 +81,10 @@ float squaredDistance(const cEntity* a, const cEntity* b) {
 }
 
 void showMainMenu() {
-  cGridWindow* menu = kGame.mMainMenu;
+  const cGameMenus& menus = kGame.mMenus;
+  cGridWindow* menu = menus.mMainMenu;
   for (cWindow* button :
-       {kGame.mMenuResumeButton, kGame.mMenuHelpButton, kGame.mMenuSettingsButton, kGame.mMenuQuitButton})
+       {menus.mMenuResumeButton, menus.mMenuHelpButton, menus.mMenuSettingsButton, menus.mMenuQuitButton})
     if (button) button->mTextColor = 0xFFFFFFFF;
   menu->show(true, false);
   if (cWindow* dim = kUIManager.mDimWindow) {
@@ -104,21 +105,21 @@ const cEscapeCase kEscapeChain[] = {
     {[] { return kGame.mIsTrading != 0; }, [] { kModuleGameLoop.cancelTrade(); }},
     {[] { return visible(kModuleStartup.mMessagePanel); }, [] { hide(kModuleStartup.mMessagePanel); }},
     {[] { return kGame.mTargetModel != nullptr; }, [] { kGame.clearTarget(kGame.targetEntity()); }},
-    {[] { return visible(kGame.mQuitDialog); },
+    {[] { return visible(kGame.mMenus.mQuitDialog); },
      [] {
-       hide(kGame.mQuitDialog);
+       hide(kGame.mMenus.mQuitDialog);
        hide(kUIManager.mDimWindow);
      }},
-    {[] { return visible(kGame.mSettingsWindow); },
+    {[] { return visible(kGame.mMenus.mSettingsWindow); },
      [] {
-       kGame.restoreSettings();
-       hide(kGame.mSettingsWindow);
+       kGame.mMenus.restoreSettings();
+       hide(kGame.mMenus.mSettingsWindow);
        hide(kUIManager.mDimWindow);
      }},
-    {[] { return kGame.mMainMenu && !kGame.mMainMenu->mVisible; }, showMainMenu},
-    {[] { return kGame.mMainMenu != nullptr; },
+    {[] { return kGame.mMenus.mMainMenu && !kGame.mMenus.mMainMenu->mVisible; }, showMainMenu},
+    {[] { return kGame.mMenus.mMainMenu != nullptr; },
      [] {
-       hide(kGame.mMainMenu);
+       hide(kGame.mMenus.mMainMenu);
        hide(kUIManager.mDimWindow);
      }},
 };
@@ -142,15 +143,16 @@ void cGame::update() {
 }
 
 void cGame::updateReviveText() {
-  if (!visible(mReviveButton)) return;
+  cWindow* button = mMenus.mReviveButton;
+  if (!visible(button)) return;
   // A signed difference: past the deadline it is negative, never a huge count.
   const int32_t left = static_cast<int32_t>(mReviveDeadline - kTimer.mNow);
   if (left >= 1) {
     wchar_t text[64];
     std::swprintf(text, 64, L"Canlanma Süresi (%d)", left / 1000);
-    mReviveButton->setText(text);
+    button->setText(text);
   } else {
-    mReviveButton->setText(L"   Yeniden Canlan   ");
+    button->setText(L"   Yeniden Canlan   ");
   }
 }
 
@@ -187,7 +189,7 @@ void cGame::toggleDeveloperBar() {
 }
 
 void cGame::handleEscape() {
-  hide(mInteractionMenu);
+  hide(mMenus.mInteractionMenu);
   for (const cEscapeCase& escape : kEscapeChain) {
     if (!escape.applies()) continue;
     escape.act();

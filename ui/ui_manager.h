@@ -21,6 +21,7 @@ class cModel;
 class cTextWindow;
 class cTextureRef;
 class cWindow;
+struct cWindowTable;
 
 class cUIManager {
  public:
@@ -32,6 +33,8 @@ class cUIManager {
   cUIManager(const cUIManager&) = delete;
   cUIManager& operator=(const cUIManager&) = delete;
 
+  // The rows of the plain standard windows and the log window.
+  static const cWindowTable& standardWindowTable();
   // Engine start: the vertex buffer and its device listeners, the sounds, the cursors (a missing one makes
   // the start fail, though the other steps still run) and the standard windows.
   bool init();

@@ -4,78 +4,66 @@
 #include <string>
 
 #include "core/platform.h"
+#include "graphics/render_resources.h"
 #include "graphics/texture_manager.h"
 #include "scene/render/scene_manager.h"
 #include "ui/screen_size.h"
+#include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
+#include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
 
 namespace {
 
-constexpr float kBarWidth = 274.0f;
-constexpr float kBarHeight = 17.0f;
+constexpr float kBarWidth = skin::kLoadingBar.w;
+constexpr float kBarHeight = skin::kLoadingBar.h;
 constexpr int kFirstLoadingFrame = 535;
 constexpr int kLastLoadingFrame = 574;
 
-const cTextureRef& standardTexture(int slot) { return kSceneManager.mStandardTextures[slot]; }
+const cTextureRef& standardTexture(int slot) { return kRenderResources.mStandardTextures[slot]; }
 
 cTextureRef loadingPicture(int frame) {
   const std::wstring name = L"ui\\load_anim\\gobi0" + std::to_wstring(frame) + L".dds";
   return kTextureManager.getTexture(name.c_str(), 0, D3DFMT_UNKNOWN);
 }
 
-// Where a standard window stands along one axis of the screen: from its start, centred (the value moves it
-// from the centre), or the value before the screen's end.
-enum class eAnchor { kStart, kCentre, kEnd };
+using enum eRowPicture;
+using M = cUIManager;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-// One plain standard window: place and size (0: the screen's), id name, picture (a standard texture slot, or
-// none), texture size and rectangle (width 0: none), whether it shows and whether it cuts its texts.
-struct cStandardWindow {
-  cWindow* cUIManager::*member;
-  eAnchor anchorX;
-  float x;
-  eAnchor anchorY;
-  float y;
-  float width, height;
-  const char* id;
-  int picture;
-  float textureWidth, textureHeight;
-  float rectX, rectY, rectWidth, rectHeight;
-  bool visible;
-  bool clipText;
+// The plain standard windows and the log window, in the order they join the drawing list; 12-point font
+// unless said, as the manager's windows have it.
+// clang-format off
+constexpr cWindowRow kStandardRows[] = {
+    {.keep = keep<&M::mIncomingOfflineIcon>, .depth = 0, .rect = {1004, 24, 16, 16}, .visible = false,
+     .font = eRowFont::k12, .textColour = kWhite, .piece = skin::kOfflineMessageIcon, .id = "INCOMINGOFFLINE",
+     .clipText = true},
+    {.keep = keep<&M::mLoadingBackdrop>, .depth = 0, .rect = {0, 0, kWholeRoom, kWholeRoom}, .visible = false,
+     .font = eRowFont::k12, .picture = kLoading, .piece = skin::cPiece{0, 0, 1024, 768},
+     .id = "LOADINGBACKDROP"},
+    {.keep = keep<&M::mLoadingLogo>, .depth = 0, .rect = {-32, 16, 256, 64}, .visible = false,
+     .font = eRowFont::k12, .picture = kLogo, .textureWidth = 256, .textureHeight = 64,
+     .piece = skin::cPiece{0, 0, 256, 64}, .id = "LOADINGLOGO"},
+    {.keep = keep<&M::mLoadingBarFrame>, .depth = 0, .rect = {centred(320), fromEnd(84), 320, 34},
+     .font = eRowFont::k12, .piece = skin::kLoadingBarFrame},
+    {.keep = keep<&M::mLoadingBar>, .depth = 0, .rect = {centred(kBarWidth), fromEnd(79), kBarWidth,
+     kBarHeight}, .font = eRowFont::k12, .piece = skin::kLoadingBar},
+    {.keep = keep<&M::mLoadingLabel>, .depth = 0, .rect = {centred(100), fromEnd(110), 100, 16},
+     .font = eRowFont::k12, .piece = skin::kLoadingLabel},
+    {.keep = keep<&M::mLoadingAnimation>, .depth = 0, .rect = {fromEnd(128), fromEnd(128), 128, 128},
+     .visible = false, .font = eRowFont::k12, .picture = kNone, .textureWidth = 128, .textureHeight = 128,
+     .piece = skin::cPiece{0, 0, 128, 128}},
+    {.keep = keep<&M::mGammaWindow>, .depth = 0, .rect = {centred(256), centred(256), 256, 256},
+     .visible = false, .font = eRowFont::k12, .picture = kGamma, .textureWidth = 256, .textureHeight = 256,
+     .id = "GAMMAWINDOW", .clipText = true},
+    // Every line of the log also goes here.
+    {.keep = keep<&M::mLogWindow>, .kind = eRowKind::kTextWindow, .depth = 0, .rect = {0, 32, 1024, 100},
+     .visible = false, .text = L"log window", .colour = 0xCC777777, .textColour = 0xFF000000,
+     .clipText = true, .maxLines = 50},
 };
-
-constexpr int kNoPicture = -1;
-using enum eAnchor;
-
-// In the order they join the drawing list.
-constexpr cStandardWindow kStandardWindows[] = {
-    {&cUIManager::mIncomingOfflineIcon, kStart, 1004, kStart, 24, 16, 16, "INCOMINGOFFLINE",
-     kStandardInterface, 1024, 1024, 468, 224, 16, 16, false, true},
-    {&cUIManager::mLoadingBackdrop, kStart, 0, kStart, 0, 0, 0, "LOADINGBACKDROP", kStandardLoading, 1024,
-     1024, 0, 0, 1024, 768, false, false},
-    {&cUIManager::mLoadingLogo, kStart, -32, kStart, 16, 256, 64, "LOADINGLOGO", kStandardLogo, 256, 64, 0, 0,
-     256, 64, false, false},
-    {&cUIManager::mLoadingBarFrame, kCentre, 0, kEnd, 84, 320, 34, nullptr, kStandardInterface, 1024, 1024, 0,
-     988, 320, 34, true, false},
-    {&cUIManager::mLoadingBar, kCentre, 0, kEnd, 79, kBarWidth, kBarHeight, nullptr, kStandardInterface, 1024,
-     1024, 5, 972, kBarWidth, kBarHeight, true, false},
-    {&cUIManager::mLoadingLabel, kCentre, 0, kEnd, 110, 100, 16, nullptr, kStandardInterface, 1024, 1024, 0,
-     952, 100, 16, true, false},
-    {&cUIManager::mLoadingAnimation, kEnd, 128, kEnd, 128, 128, 128, nullptr, kNoPicture, 128, 128, 0, 0, 128,
-     128, false, false},
-    {&cUIManager::mGammaWindow, kCentre, 0, kCentre, 0, 256, 256, "GAMMAWINDOW", kStandardGamma, 256, 256, 0,
-     0, 0, 0, false, true},
-};
-
-float place(eAnchor anchor, float value, float size, float screen) {
-  switch (anchor) {
-    case eAnchor::kCentre: return (screen - size) / 2 + value;
-    case eAnchor::kEnd: return screen - value;
-    default: return value;
-  }
-}
+// clang-format on
+constexpr cWindowTable kStandardTable{"standard windows", kStandardRows};
 
 // A window of the standard kind: white, the skin picture at 1024 x 1024 and the 12-point font unless the
 // caller changes them.
@@ -87,19 +75,6 @@ Window* makeWindow(float x, float y, float width, float height, bool visible) {
   window->setFont(kFontManager.mVerdana12);
   window->setTexture(standardTexture(kStandardInterface));
   window->setTextureSize(1024.0f, 1024.0f);
-  return window;
-}
-
-cWindow* makeWindow(const cStandardWindow& row) {
-  const float sw = screenWidth(), sh = screenHeight();
-  const float width = row.width ? row.width : sw, height = row.height ? row.height : sh;
-  cWindow* window = makeWindow(place(row.anchorX, row.x, width, sw), place(row.anchorY, row.y, height, sh),
-                               width, height, row.visible);
-  if (row.id) window->mId = static_cast<int>(cThisPlatform::stringCrc(row.id));
-  window->setTexture(row.picture == kNoPicture ? cTextureRef() : standardTexture(row.picture));
-  window->setTextureSize(row.textureWidth, row.textureHeight);
-  if (row.rectWidth > 0) window->setTextureRect(row.rectX, row.rectY, row.rectWidth, row.rectHeight);
-  window->mClipText = row.clipText ? 1 : 0;
   return window;
 }
 
@@ -117,14 +92,11 @@ cTextWindow* makeTextWindow(float x, float y, float width, float height, bool vi
 
 }  // namespace
 
+const cWindowTable& cUIManager::standardWindowTable() { return kStandardTable; }
+
 void cUIManager::buildStandardWindows() {
   const float sw = screenWidth(), sh = screenHeight();
-  for (const cStandardWindow& row : kStandardWindows) mWindows.push_back(this->*row.member = makeWindow(row));
-  mIncomingOfflineIcon->mTextColor = 0xFFFFFFFF;
-
-  mLogWindow = makeTextWindow(0, 32, 1024, 100, false, 0xCC777777, kFontManager.mVerdana10, L"log window",
-                              0xFF000000, 50);
-  mWindows.push_back(mLogWindow);
+  buildWindows(kStandardTable, *this, eJoin::kAtOnce);
 
   // The game modules place the chat pane.
   mChatWindow =
@@ -166,7 +138,7 @@ void cUIManager::setLoadingProgress(float from, float to, float value) {
   const float fraction = to > from ? std::clamp(value / (to - from), 0.0f, 1.0f) : 0.0f;
   const float width = kBarWidth * fraction;
   mLoadingBar->setRect((screenWidth() - kBarWidth) / 2, screenHeight() - 79, width, kBarHeight, true);
-  mLoadingBar->setTextureRect(5, 972, width, kBarHeight);
+  mLoadingBar->setTextureRect(skin::kLoadingBar.x, skin::kLoadingBar.y, width, kBarHeight);
 }
 
 void cUIManager::advanceLoadingAnimation() {

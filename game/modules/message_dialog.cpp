@@ -8,7 +8,9 @@
 #include "game/game.h"
 #include "game/modules/module_startup.h"
 #include "graphics/font_manager.h"
+#include "graphics/render_resources.h"
 #include "scene/render/scene_manager.h"
+#include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_sounds.h"
 #include "ui/windows/framed_windows.h"
@@ -21,13 +23,13 @@ constexpr float kPanelHeight = 64.0f;
 constexpr float kButtonY = 48.0f;
 constexpr float kCharacterWidth = 6.0f;
 
-cWindow* skinButton(cGridWindow* panel, float x, float u, cWindowCallback onClick) {
+cWindow* skinButton(cGridWindow* panel, float x, const skin::cPiece& piece, cWindowCallback onClick) {
   auto* button = new cWindow;
   button->setRect(x, kButtonY, 16.0f, 16.0f, true);
   button->mColor = 0xFFFFFFFF;
-  button->setTexture(kSceneManager.mStandardTextures[kStandardInterface]);
+  button->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
   button->setTextureSize(1024.0f, 1024.0f);
-  button->setTextureRect(u, 704.0f, 16.0f, 16.0f);
+  button->setTextureRect(piece.x, piece.y, piece.w, piece.h);
   button->mOnClick = onClick;
   button->mClickData = 0;
   panel->addChild(button);
@@ -59,7 +61,7 @@ void cModuleStartup::buildMessageDialog() {
   mMessagePanel->setFont(kFontManager.mVerdana9);
   mMessagePanel->mCaption = 1;
   mMessagePanel->setText(L"Dikkat");
-  mMessagePanel->setTexture(kSceneManager.mStandardTextures[kStandardInterface]);
+  mMessagePanel->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
   mMessagePanel->setTextureSize(1024.0f, 1024.0f);
 
   mMessageText = new cTextWindow;
@@ -70,8 +72,8 @@ void cModuleStartup::buildMessageDialog() {
   mMessageText->setFont(kFontManager.mVerdana10);
   mMessagePanel->addChild(mMessageText);
 
-  mMessageOkButton = skinButton(mMessagePanel, 352.0f, 64.0f, onMessageOk);
-  mMessageCancelButton = skinButton(mMessagePanel, 368.0f, 80.0f, onMessageCancel);
+  mMessageOkButton = skinButton(mMessagePanel, 352.0f, skin::kOkButton, onMessageOk);
+  mMessageCancelButton = skinButton(mMessagePanel, 368.0f, skin::kCancelButton, onMessageCancel);
   kUIManager.addWindow(mMessagePanel);
 }
 

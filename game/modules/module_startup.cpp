@@ -20,6 +20,7 @@
 #include "scene/actors/experience_table.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
+#include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
 
@@ -27,36 +28,46 @@ uint32_t gStatLoggingStart = 0;
 
 namespace {
 
-constexpr float kBarWidth = 720.0f;
+constexpr uint32_t kBarColour = 0x7FAFAF4F;
+constexpr uint32_t kBarTextColour = 0xFF000000;
+constexpr uint32_t kButtonColour = 0x7FFFEFFF;
+constexpr uint32_t kButtonTextColour = 0xFFFF0000;
 
-// The developer bar's buttons, left to right, with the member that keeps each (null: the bar alone).
-struct cBarButton {
-  float x;
-  const wchar_t* label;
-  cWindowCallback onClick;
-  cWindow* cModuleStartup::*member;
-};
-const cBarButton kBarButtons[] = {
-    {2, L"EDITOR", cModuleStartup::onEditorButton, &cModuleStartup::mEditorButton},
-    {67, L"STAT", cModuleStartup::onStatButton, &cModuleStartup::mStatButton},
-    {132, L"Stat5sec", cModuleStartup::onStat5secButton, &cModuleStartup::mStat5secButton},
-    {197, L"HDR", cModuleStartup::onHdrButton, &cModuleStartup::mHdrButton},
-    {262, L"GAMMA 1.0", cModuleStartup::onGammaButton, &cModuleStartup::mGammaButton},
-    {327, L"XP!!", cModuleStartup::onXpButton, &cModuleStartup::mXpButton},
-    {392, L"Visibility", cModuleStartup::onVisibilityButton, &cModuleStartup::mVisibilityButton},
-    {457, L"BOXES", cModuleStartup::onBoxesButton, nullptr},
-    {522, L"OCC", cModuleStartup::onOcclusionButton, nullptr},
-    {652, L"DEBUG", cModuleStartup::onDebugButton, nullptr},
-};
+using S = cModuleStartup;
 
-cWindow* plainWindow(float x, float y, float width, float height, uint32_t colour, uint32_t textColour) {
-  auto* window = new cWindow;
-  window->setRect(x, y, width, height, true);
-  window->mColor = colour;
-  window->mTextColor = textColour;
-  window->setFont(kFontManager.mVerdana10);
-  return window;
+// A button of the bar: 60 x 20 at y 20, red on pale violet, no picture.
+constexpr cWindowRow barButton(const cKeep* member, float x, const wchar_t* label, cWindowCallback onClick) {
+  return {.keep = member,
+          .kind = eRowKind::kTextButton,
+          .rect = {x, 20, 60, 20},
+          .text = label,
+          .colour = kButtonColour,
+          .textColour = kButtonTextColour,
+          .picture = eRowPicture::kNone,
+          .onClick = onClick};
 }
+
+// The bar, hidden, and its buttons left to right (the last three kept in no member).
+constexpr cWindowRow kBarRows[] = {
+    {.keep = keep<&S::mDeveloperBar>,
+     .depth = 0,
+     .rect = {centredWhole(720), 120, 720, 42},
+     .visible = false,
+     .colour = kBarColour,
+     .textColour = kBarTextColour,
+     .picture = eRowPicture::kNone},
+    barButton(keep<&S::mEditorButton>, 2, L"EDITOR", S::onEditorButton),
+    barButton(keep<&S::mStatButton>, 67, L"STAT", S::onStatButton),
+    barButton(keep<&S::mStat5secButton>, 132, L"Stat5sec", S::onStat5secButton),
+    barButton(keep<&S::mHdrButton>, 197, L"HDR", S::onHdrButton),
+    barButton(keep<&S::mGammaButton>, 262, L"GAMMA 1.0", S::onGammaButton),
+    barButton(keep<&S::mXpButton>, 327, L"XP!!", S::onXpButton),
+    barButton(keep<&S::mVisibilityButton>, 392, L"Visibility", S::onVisibilityButton),
+    barButton(nullptr, 457, L"BOXES", S::onBoxesButton),
+    barButton(nullptr, 522, L"OCC", S::onOcclusionButton),
+    barButton(nullptr, 652, L"DEBUG", S::onDebugButton),
+};
+constexpr cWindowTable kBarTable{"developer bar", kBarRows};
 
 uint8_t flip(uint8_t& value) { return value = value ? 0 : 1; }
 
@@ -105,20 +116,11 @@ int cModuleStartup::deactivate(cGameModule*) {
   return 0;
 }
 
+const cWindowTable& cModuleStartup::developerBarTable() { return kBarTable; }
+
 void cModuleStartup::buildDeveloperBar() {
-  const float screen = static_cast<float>(kGame.mPrefs.mScreenWidth);
-  const float x = std::max(0.0f, std::ceil((screen - kBarWidth) * 0.5f));
-  mDeveloperBar = plainWindow(x, 120.0f, kBarWidth, 42.0f, 0x7FAFAF4F, 0xFF000000);
-  for (const cBarButton& entry : kBarButtons) {
-    cWindow* button = plainWindow(entry.x, 20.0f, 60.0f, 20.0f, 0x7FFFEFFF, 0xFFFF0000);
-    button->setText(entry.label);
-    button->mOnClick = entry.onClick;
-    mDeveloperBar->addChild(button);
-    if (entry.member) this->*entry.member = button;
-  }
-  if (kSceneManager.mHdrEnabled) mHdrButton->setText(L"NO HDR");
-  kUIManager.addWindow(mDeveloperBar);
-  mDeveloperBar->show(false, false);
+  buildWindows(kBarTable, *this);
+  if (kSceneManager.mHdrEnabled && mHdrButton) mHdrButton->setText(L"NO HDR");
 }
 
 void cModuleStartup::sendLogin() {

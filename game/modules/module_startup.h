@@ -9,6 +9,7 @@
 
 #include "game/game_module.h"
 
+struct cWindowTable;
 class cGridWindow;
 class cTextWindow;
 class cWindow;
@@ -31,6 +32,8 @@ class cModuleStartup : public cGameModule {
   static constexpr size_t kMessageLength = 511;
 
   cModuleStartup() : cGameModule("startup") {}
+  // The developer bar's rows.
+  static const cWindowTable& developerBarTable();
   // The dialog and the developer bar (each once), then the login command.
   int activate(int argument) override;
   int update(uint32_t timeMs) override;

@@ -14,6 +14,7 @@
 #include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
 #include "tests/game/game_fixture.h"
+#include "tests/ui/scripted_mouse.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/slider_window.h"
@@ -55,8 +56,11 @@ std::string readFile(const char* path) {
   return text.str();
 }
 
+using M = cGameMenus;
+
 class GameTest : public cGameTest {
  protected:
+  static const cWindowTable& menus() { return cGameMenus::windowTable(); }
   // The game start, and its login command dropped.
   void startGame() {
     ASSERT_EQ(kGame.init(), 1);
@@ -117,11 +121,11 @@ TEST_F(GameTest, TheWindowsStandWhereTheFormulasPutThemAt1024x768) {
     float x, y, width, height;
   };
   const Case cases[] = {
-      {"menu", kGame.mMainMenu, 456, 320, 112, 96},
-      {"quit", kGame.mQuitDialog, 312, 352, 400, 64},
-      {"settings", kGame.mSettingsWindow, 440, 330, 144, 328},
-      {"revive", kGame.mReviveFrame, 432, 100, 160, 48},
-      {"interaction menu", kGame.mInteractionMenu, 0, 0, 96, 0},
+      {"menu", kGame.mMenus.mMainMenu, 456, 320, 112, 96},
+      {"quit", kGame.mMenus.mQuitDialog, 312, 352, 400, 64},
+      {"settings", kGame.mMenus.mSettingsWindow, 440, 330, 144, 328},
+      {"revive", kGame.mMenus.mReviveFrame, 432, 100, 160, 48},
+      {"interaction menu", kGame.mMenus.mInteractionMenu, 0, 0, 96, 0},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.window, nullptr) << c.name;
@@ -132,12 +136,12 @@ TEST_F(GameTest, TheWindowsStandWhereTheFormulasPutThemAt1024x768) {
     EXPECT_EQ(c.window->height(), c.height) << c.name;
     EXPECT_FALSE(c.window->mVisible) << c.name;
   }
-  EXPECT_FALSE(kGame.mMenuHelpButton->mVisible);
-  EXPECT_EQ(kGame.mMenuQuitButton->mRect.y, 66.0f);
-  EXPECT_EQ(kGame.mMenuQuitButton->mText, L"Çıkış");
-  EXPECT_EQ(kGame.mSettingsLabels[6]->mText, L"Ölü Yok Olma Süresi");
-  EXPECT_EQ(kGame.mSettingsSliders[6]->mRect.y, 280.0f);
-  EXPECT_EQ(kGame.mSettingsOkButton->mRect.x, 96.0f);
+  EXPECT_FALSE(kGame.mMenus.mMenuHelpButton->mVisible);
+  EXPECT_EQ(kGame.mMenus.mMenuQuitButton->mRect.y, 66.0f);
+  EXPECT_EQ(kGame.mMenus.mMenuQuitButton->mText, L"Çıkış");
+  EXPECT_EQ(kGame.mMenus.mSettingsLabels[6]->mText, L"Ölü Yok Olma Süresi");
+  EXPECT_EQ(kGame.mMenus.mSettingsSliders[6]->mRect.y, 280.0f);
+  EXPECT_EQ(kGame.mMenus.mSettingsOkButton->mRect.x, 96.0f);
 }
 
 TEST_F(GameTest, SwitchingFollowsItsRules) {
@@ -156,19 +160,19 @@ TEST_F(GameTest, SwitchingFollowsItsRules) {
   EXPECT_EQ(a.mActivations, 2);
   EXPECT_EQ(a.mDeactivations, 1);
   EXPECT_TRUE(mLog.contains(kLogInfo, "----- oyun modülü 'a' aktifleştiriliyor -----"));
-  EXPECT_EQ(kGame.mMainMenu->height(), 96.0f) << "only the game loop changes the menu";
+  EXPECT_EQ(kGame.mMenus.mMainMenu->height(), 96.0f) << "only the game loop changes the menu";
 
   // The game loop's menu is 112 x 128 with the help as its second button.
   kGame.switchGameModule("gameloop");
-  EXPECT_EQ(kGame.mMainMenu->width(), 112.0f);
-  EXPECT_EQ(kGame.mMainMenu->height(), 128.0f);
-  const cWindow* buttons[] = {kGame.mMenuResumeButton, kGame.mMenuHelpButton, kGame.mMenuSettingsButton,
-                              kGame.mMenuQuitButton};
+  EXPECT_EQ(kGame.mMenus.mMainMenu->width(), 112.0f);
+  EXPECT_EQ(kGame.mMenus.mMainMenu->height(), 128.0f);
+  const cWindow* buttons[] = {kGame.mMenus.mMenuResumeButton, kGame.mMenus.mMenuHelpButton,
+                              kGame.mMenus.mMenuSettingsButton, kGame.mMenus.mMenuQuitButton};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(buttons[i]->mRect.x, 16.0f);
     EXPECT_EQ(buttons[i]->mRect.y, 18.0f + 24.0f * i);
   }
-  EXPECT_TRUE(kGame.mMenuHelpButton->mVisible);
+  EXPECT_TRUE(kGame.mMenus.mMenuHelpButton->mVisible);
 }
 
 TEST_F(GameTest, AQuitWritesThePreferencesAndCannotBeUndoneByALaterSwitch) {
@@ -280,31 +284,34 @@ TEST_F(GameTest, EscapeTakesTheFirstCaseThatApplies) {
   escape();
   EXPECT_EQ(kGame.mTargetModel, nullptr) << "then the target";
 
-  kGame.mInteractionMenu->show(true, false);
+  kGame.mMenus.mInteractionMenu->show(true, false);
   escape();
-  EXPECT_FALSE(kGame.mInteractionMenu->mVisible) << "the interaction menu goes every time";
-  EXPECT_TRUE(kGame.mMainMenu->mVisible) << "then the menu opens";
+  EXPECT_FALSE(kGame.mMenus.mInteractionMenu->mVisible) << "the interaction menu goes every time";
+  EXPECT_TRUE(kGame.mMenus.mMainMenu->mVisible) << "then the menu opens";
   EXPECT_TRUE(kUIManager.mDimWindow == nullptr || kUIManager.mDimWindow->mVisible);
   escape();
-  EXPECT_FALSE(kGame.mMainMenu->mVisible) << "and closes";
+  EXPECT_FALSE(kGame.mMenus.mMainMenu->mVisible) << "and closes";
 
-  kGame.mQuitDialog->show(true, false);
+  kGame.mMenus.mQuitDialog->show(true, false);
   escape();
-  EXPECT_FALSE(kGame.mQuitDialog->mVisible);
-  EXPECT_FALSE(kGame.mMainMenu->mVisible);
+  EXPECT_FALSE(kGame.mMenus.mQuitDialog->mVisible);
+  EXPECT_FALSE(kGame.mMenus.mMainMenu->mVisible);
 
   // The settings close with their saved values back.
-  cGame::onMenuClick(kGame.mMenuSettingsButton, 0);
+  cScriptedMouse mouse;
+  kGame.mMenus.mMainMenu->show(true, false);
+  mouse.clickRow(menus(), keep<&M::mMenuSettingsButton>);
+  ASSERT_TRUE(kGame.mMenus.mSettingsWindow->mVisible);
   kGame.mPrefs.mMusicVolume = 0.25f;
   escape();
-  EXPECT_FALSE(kGame.mSettingsWindow->mVisible);
+  EXPECT_FALSE(kGame.mMenus.mSettingsWindow->mVisible);
   EXPECT_EQ(kGame.mPrefs.mMusicVolume, 1.0f);
 }
 
 TEST_F(GameTest, TheReviveButtonCountsDownAndItsClickWaitsForTheDeadline) {
   startGame();
   kGame.startReviveTimer();
-  EXPECT_TRUE(kGame.mReviveFrame->mVisible);
+  EXPECT_TRUE(kGame.mMenus.mReviveFrame->mVisible);
   const uint32_t deadline = kGame.mReviveDeadline;
   const std::pair<uint32_t, const wchar_t*> cases[] = {{deadline - 15000, L"Canlanma Süresi (15)"},
                                                        {deadline - 1001, L"Canlanma Süresi (1)"},
@@ -314,71 +321,102 @@ TEST_F(GameTest, TheReviveButtonCountsDownAndItsClickWaitsForTheDeadline) {
   for (const auto& [now, text] : cases) {
     kTimer.mNow = now;
     kGame.update();
-    EXPECT_EQ(kGame.mReviveButton->mText, text) << now;
+    EXPECT_EQ(kGame.mMenus.mReviveButton->mText, text) << now;
   }
 
+  cScriptedMouse mouse;
   kTimer.mNow = deadline - 4500;
-  cGame::onReviveClick(kGame.mReviveFrame, 0);
+  mouse.clickRow(menus(), keep<&M::mReviveFrame>);
   EXPECT_TRUE(sent().empty());
-  EXPECT_TRUE(kGame.mReviveFrame->mVisible);
+  EXPECT_TRUE(kGame.mMenus.mReviveFrame->mVisible);
   kTimer.mNow = deadline;
-  cGame::onReviveClick(kGame.mReviveFrame, 0);
+  mouse.clickRow(menus(), keep<&M::mReviveFrame>);
   const auto revive = sent();
   ASSERT_EQ(revive.size(), 1u);
   EXPECT_EQ(revive[0].first, DI_CCMD_REVIVE);
   EXPECT_TRUE(revive[0].second.empty());
-  EXPECT_FALSE(kGame.mReviveFrame->mVisible);
+  EXPECT_FALSE(kGame.mMenus.mReviveFrame->mVisible);
 }
 
 TEST_F(GameTest, TheSettingsWindowAppliesClampsAndRestoresItsValues) {
   startGame();
+  cScriptedMouse mouse;
+  cSliderWindow* const* sliders = kGame.mMenus.mSettingsSliders;
   kGame.mPrefs.mLevelDetailDistance = 0.8f;
-  // Closed, a slider changes nothing.
-  cGame::onSettingsSlider(kGame.mSettingsSliders[3], 0.3f);
+  // Closed, a slider changes nothing (sliders report their knob every frame, shown or not).
+  mouse.slideRow(menus(), keep<&M::mSettingsSliders, 3>, 0.3f);
   EXPECT_EQ(kGame.mPrefs.mLevelDetailDistance, 0.8f);
 
-  cGame::onMenuClick(kGame.mMenuSettingsButton, 0);
-  EXPECT_TRUE(kGame.mSettingsWindow->mVisible);
+  kGame.mMenus.mMainMenu->show(true, false);
+  mouse.clickRow(menus(), keep<&M::mMenuSettingsButton>);
+  EXPECT_TRUE(kGame.mMenus.mSettingsWindow->mVisible);
   EXPECT_EQ(kGame.mPrefs.mSavedLevelDetailDistance, 0.8f);
-  EXPECT_FLOAT_EQ(kGame.mSettingsSliders[3]->mKnob, 80.0f);
-  cGame::onSettingsSlider(kGame.mSettingsSliders[3], 0.0f);
+  EXPECT_FLOAT_EQ(sliders[3]->mKnob, 80.0f);
+  mouse.slideRow(menus(), keep<&M::mSettingsSliders, 3>, 0.0f);
   EXPECT_FLOAT_EQ(kGame.mPrefs.mLevelDetailDistance, 0.1f) << "at least 0.1";
-  cGame::onSettingsSlider(kGame.mSettingsSliders[0], 0.0f);
+  mouse.slideRow(menus(), keep<&M::mSettingsSliders, 0>, 0.0f);
   EXPECT_EQ(kGame.mPrefs.mMusicVolume, 0.0f);
-  cGame::onSettingsSlider(kGame.mSettingsSliders[6], 0.4f);
+  mouse.slideRow(menus(), keep<&M::mSettingsSliders, 6>, 0.4f);
   EXPECT_FLOAT_EQ(kGame.mPrefs.mDeadBodyRemovalTimeMultiplier, 0.4f);
 
-  kGame.mSettingsSliders[3]->mDragging = 1;
-  cGame::onMenuClick(kGame.mSettingsCancelButton, 0);
-  EXPECT_FALSE(kGame.mSettingsWindow->mVisible);
+  mouse.clickRow(menus(), keep<&M::mSettingsCancelButton>);
+  EXPECT_FALSE(kGame.mMenus.mSettingsWindow->mVisible);
   EXPECT_FLOAT_EQ(kGame.mPrefs.mLevelDetailDistance, 0.8f);
   EXPECT_EQ(kGame.mPrefs.mMusicVolume, 1.0f);
   EXPECT_FLOAT_EQ(kGame.mPrefs.mDeadBodyRemovalTimeMultiplier, 0.95f);
-  EXPECT_EQ(kGame.mSettingsSliders[3]->mDragging, 0);
-  EXPECT_FLOAT_EQ(kGame.mSettingsSliders[3]->mKnob, 80.0f);
+  EXPECT_FLOAT_EQ(sliders[3]->mKnob, 80.0f);
+
+  // Escape in the middle of a drag: the drag stops and the knob shows the saved value.
+  kGame.mMenus.mMainMenu->show(true, false);
+  mouse.clickRow(menus(), keep<&M::mMenuSettingsButton>);
+  mouse.hoverRow(menus(), keep<&M::mSettingsSliders, 3>);
+  mouse.press();
+  ASSERT_EQ(sliders[3]->mDragging, 1);
+  tap(kEscape);
+  kGame.update();
+  EXPECT_FALSE(kGame.mMenus.mSettingsWindow->mVisible);
+  EXPECT_EQ(sliders[3]->mDragging, 0);
+  EXPECT_FLOAT_EQ(sliders[3]->mKnob, 80.0f);
+  EXPECT_FLOAT_EQ(kGame.mPrefs.mLevelDetailDistance, 0.8f);
+  mouse.release();
+
+  // OK keeps what the sliders set.
+  kGame.mMenus.mMainMenu->show(true, false);
+  mouse.clickRow(menus(), keep<&M::mMenuSettingsButton>);
+  mouse.slideRow(menus(), keep<&M::mSettingsSliders, 1>, 0.5f);
+  mouse.clickRow(menus(), keep<&M::mSettingsOkButton>);
+  EXPECT_FALSE(kGame.mMenus.mSettingsWindow->mVisible);
+  EXPECT_FLOAT_EQ(kGame.mPrefs.mEffectVolume, 0.5f);
 }
 
 TEST_F(GameTest, MenuClicksOpenCloseAndQuit) {
   startGame();
-  kGame.mMainMenu->show(true, false);
-  cGame::onMenuButtonEnter(kGame.mMenuQuitButton, 0);
-  EXPECT_EQ(kGame.mMenuQuitButton->mTextColor, 0xFFFFFF00u);
-  cGame::onMenuButtonLeave(kGame.mMenuQuitButton, 0);
-  EXPECT_EQ(kGame.mMenuQuitButton->mTextColor, 0xFFFFFFFFu);
-  cGame::onMenuButtonEnter(nullptr, 0);
+  cScriptedMouse mouse;
+  cWindow* quit = kGame.mMenus.mMenuQuitButton;
+  kGame.mMenus.mMainMenu->show(true, false);
+  mouse.hoverRow(menus(), keep<&M::mMenuQuitButton>);
+  EXPECT_EQ(quit->mTextColor, 0xFFFFFF00u);
+  mouse.moveTo(0, 0);  // off every shown window
+  EXPECT_EQ(quit->mTextColor, 0xFFFFFFFFu);
 
-  cGame::onMenuClick(kGame.mMenuQuitButton, 0);
-  EXPECT_FALSE(kGame.mMainMenu->mVisible);
-  EXPECT_TRUE(kGame.mQuitDialog->mVisible);
-  cGame::onMenuClick(kGame.mQuitCancelButton, 0);
-  EXPECT_FALSE(kGame.mQuitDialog->mVisible);
+  mouse.clickRow(menus(), keep<&M::mMenuQuitButton>);
+  EXPECT_FALSE(kGame.mMenus.mMainMenu->mVisible);
+  EXPECT_TRUE(kGame.mMenus.mQuitDialog->mVisible);
+  mouse.clickRow(menus(), keep<&M::mQuitCancelButton>);
+  EXPECT_FALSE(kGame.mMenus.mQuitDialog->mVisible);
   EXPECT_NE(kGame.mCurrentModule, nullptr);
 
-  cGame::onMenuClick(kGame.mMenuQuitButton, 0);
-  cGame::onMenuClick(kGame.mQuitOkButton, 0);
+  // "Oyuna Dön" only closes the menu.
+  kGame.mMenus.mMainMenu->show(true, false);
+  mouse.clickRow(menus(), keep<&M::mMenuResumeButton>);
+  EXPECT_FALSE(kGame.mMenus.mMainMenu->mVisible);
+  EXPECT_FALSE(kGame.mMenus.mQuitDialog->mVisible);
+
+  kGame.mMenus.mMainMenu->show(true, false);
+  mouse.clickRow(menus(), keep<&M::mMenuQuitButton>);
+  mouse.clickRow(menus(), keep<&M::mQuitOkButton>);
   EXPECT_TRUE(mLog.contains(kLogInfo, "Closing because of normal user exit."));
   EXPECT_EQ(kGame.mCurrentModule, nullptr);
-  cGame::onMenuClick(nullptr, 0);
 }
 
 TEST_F(GameTest, TheDeveloperBarNeedsLeftAltRightCtrlF11AndTheDeveloperCheck) {

@@ -15,6 +15,7 @@
 #include "net/command_dispatcher.h"
 #include "platform/window/test_backend.h"
 #include "tests/game/game_fixture.h"
+#include "tests/ui/scripted_mouse.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
@@ -149,19 +150,20 @@ TEST_F(ModulesTest, OkAndCancelHideTheDialogAndCallTheirCallbackWithANullWindow)
   static std::vector<std::pair<const cWindow*, int>> calls;
   calls.clear();
   const MessageCallback record = [](cWindow* window, int arg) { calls.emplace_back(window, arg); };
+  cScriptedMouse mouse;
   // A second message replaces the first: the first's callback never runs.
   kModuleStartup.showMessage(false, record, 1, nullptr, 0, L"%ls", L"ilk");
   kModuleStartup.showMessage(false, record, 2, nullptr, 0, L"%ls", L"ikinci");
-  kModuleStartup.mMessageOkButton->fireClick();
+  mouse.clickWindow(kModuleStartup.mMessageOkButton);
   EXPECT_EQ(calls, (std::vector<std::pair<const cWindow*, int>>{{nullptr, 2}}));
   EXPECT_FALSE(kModuleStartup.mMessagePanel->mVisible);
   // Cancel without a callback only closes.
   kModuleStartup.showMessage(false, record, 3, nullptr, 0, L"%ls", L"soru");
-  kModuleStartup.mMessageCancelButton->fireClick();
+  mouse.clickWindow(kModuleStartup.mMessageCancelButton);
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_FALSE(kModuleStartup.mMessagePanel->mVisible);
   kModuleStartup.showMessage(false, nullptr, 0, record, 9, L"%ls", L"soru");
-  kModuleStartup.mMessageCancelButton->fireClick();
+  mouse.clickWindow(kModuleStartup.mMessageCancelButton);
   EXPECT_EQ(calls.back(), (std::pair<const cWindow*, int>{nullptr, 9}));
 }
 
@@ -182,43 +184,48 @@ TEST_F(ModulesTest, TheDeveloperBarHasItsTenButtonsAndTheirRules) {
     EXPECT_EQ(bar->mChildren[i]->mRect.y, 20.0f);
   }
 
+  // The clicks below reach the bar once F11 has shown it.
+  cScriptedMouse mouse;
+  const cWindowTable& rows = cModuleStartup::developerBarTable();
+  bar->show(true, false);
+
   // HDR flips only with glow, and says what it now is.
   cWindow* hdr = kModuleStartup.mHdrButton;
   kGraphicsHardware.mGlowAvailable = 0;
-  hdr->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mHdrButton>);
   EXPECT_EQ(hdr->mText, L"HDR");
   EXPECT_EQ(kSceneManager.mHdrEnabled, 0);
   kGraphicsHardware.mGlowAvailable = 1;
-  hdr->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mHdrButton>);
   EXPECT_EQ(hdr->mText, L"HDR OFF");
-  hdr->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mHdrButton>);
   EXPECT_EQ(hdr->mText, L"HDR ON");
 
   // STAT lists what was received, nothing before that.
   mLog.clear();
-  kModuleStartup.mStatButton->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mStatButton>);
   EXPECT_EQ(mLog.size(), 0u);
   gCommandFrequency[int32_t(commandCode("ping"))] = 3;
   gCommandTotalSize[int32_t(commandCode("ping"))] = 0;
-  kModuleStartup.mStatButton->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mStatButton>);
   EXPECT_TRUE(mLog.contains(kLogNetTrace, "ping :______3______0"));
   kTimer.mNow = 4242;
-  kModuleStartup.mStat5secButton->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mStat5secButton>);
   EXPECT_EQ(gStatLoggingActive, 1);
   EXPECT_EQ(gStatLoggingStart, 4242u);
 
-  kModuleStartup.mVisibilityButton->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mVisibilityButton>);
   EXPECT_TRUE(mLog.contains(kLogNetTrace, "Visibility Checks: off"));
-  bar->mChildren[8]->fireClick();
+  mouse.clickRow(rows, L"OCC");
   EXPECT_TRUE(mLog.contains(kLogNetTrace, "Enabled Occlusion Test"));
 
   // EDITOR only for a developer.
   kGame.init();
   sent();
-  kModuleStartup.mEditorButton->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mEditorButton>);
   EXPECT_EQ(kGame.mCurrentModule->mName, "startup");
   kGame.mPrivilegeLevel = 0xFFFFFFFF;
-  kModuleStartup.mEditorButton->fireClick();
+  mouse.clickRow(rows, keep<&cModuleStartup::mEditorButton>);
   EXPECT_EQ(kGame.mCurrentModule->mName, "editor");
   EXPECT_FALSE(kModuleStartup.mEditorButton->mVisible);
 }

@@ -27,6 +27,7 @@
 #include "net/network_manager.h"
 #include "net/wire_frame.h"
 #include "tests/net/net_test_support.h"
+#include "tests/ui/scripted_mouse.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
 
@@ -175,7 +176,8 @@ TEST_F(Dispatcher, RefusalShowsItsReasonAndQuitsOnlyWhenThePlayerPressesOk) {
   EXPECT_EQ(kModuleStartup.mMessageText->mLines[0].mBlock.mText,
             "Bağlantınız kesildi çünkü sunucu dolu! (Vemra üyeler beklemeden girebilir.)");
   EXPECT_EQ(kGame.mCurrentModule, &startup);
-  kModuleStartup.mMessageOkButton->fireClick();
+  cScriptedMouse mouse;
+  mouse.clickWindow(kModuleStartup.mMessageOkButton);
   EXPECT_FALSE(kModuleStartup.mMessagePanel->mVisible);
   EXPECT_TRUE(mLog.has(L"Closing because of okfunc_quitengine."));
   EXPECT_EQ(kGame.mCurrentModule, nullptr);

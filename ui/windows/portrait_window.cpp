@@ -9,17 +9,16 @@
 #include "scene/actors/entity.h"
 #include "scene/actors/experience_table.h"
 #include "scene/game_view.h"
+#include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
 
 namespace {
 
-struct cPiece {
-  float x, y, w, h;
-};
+using cPiece = skin::cPiece;
 
 constexpr uint32_t kTextColour = 0xFFFFFFFF;
 constexpr float kBarHeight = 8.0f;
-constexpr cPiece kBarPieces[3] = {{153, 189, 2, 8}, {156, 189, 2, 8}, {159, 189, 2, 8}};
+constexpr cPiece kBarPieces[3] = {skin::kEnergyBar, skin::kMightBar, skin::kExperienceBar};
 constexpr float kIconStep = 17.0f;
 // Names whose line is wider than this are cut to their first kShortName characters.
 constexpr float kNameRoom = 66.0f;
@@ -84,17 +83,17 @@ constexpr PortraitWindow::cLayout kLayouts[] = {
     // left, width, height, frame, bars, bar x, bar y, bar width, bar frame, bar frame width and inset,
     // icons, icon x, percentages, percentage x, name x
     // The local player: energy, might and experience.
-    {0, 166, 111, {0, 0, 166, 111}, 3, {16, 16, 16}, {29, 47, 65}, 138,
-     {168, 39, 143, 11}, 143, 3, 25, 168, 0, {0, 0}, 16},
+    {0, 166, 111, skin::kPortraitOfThePlayer, 3, {16, 16, 16}, {29, 47, 65}, 138,
+     skin::kLongBarFrame, 143, 3, 25, 168, 0, {0, 0}, 16},
     // A member of the player's group.
-    {0, 168, 74, {0, 112, 168, 74}, 2, {16, 95, 0}, {27, 27, 0}, 59,
-     {169, 51, 62, 11}, 62, 2, 15, 168, 2, {47, 126}, 16},
+    {0, 168, 74, skin::kPortraitOfAPlayer, 2, {16, 95, 0}, {27, 27, 0}, 59,
+     skin::kShortBarFrame, 62, 2, 15, 168, 2, {47, 126}, 16},
     // Another player.
-    {300, 168, 74, {0, 112, 168, 74}, 2, {316, 395, 0}, {27, 27, 0}, 59,
-     {169, 51, 62, 11}, 62, 2, 15, 468, 2, {347, 426}, 316},
+    {300, 168, 74, skin::kPortraitOfAPlayer, 2, {316, 395, 0}, {27, 27, 0}, 59,
+     skin::kShortBarFrame, 62, 2, 15, 468, 2, {347, 426}, 316},
     // Anything else: energy only.
-    {300, 168, 59, {0, 554, 168, 59}, 1, {316, 0, 0}, {27, 0, 0}, 138,
-     {169, 51, 62, 11}, 143, 2, 15, 468, 1, {387.5f, 0}, 316},
+    {300, 168, 59, skin::kPortraitOfACreature, 1, {316, 0, 0}, {27, 0, 0}, 138,
+     skin::kShortBarFrame, 143, 2, 15, 468, 1, {387.5f, 0}, 316},
 };
 // clang-format on
 
@@ -157,37 +156,40 @@ void PortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
   const int flags = mEntity->mFlags;
   const cModel* targetModel = game_view::targetModel();
   const bool target = targetModel && mEntity->mBodyModel == targetModel;
-  const cPiece selection = target             ? cPiece{170, 140, 97, 36}
-                           : (flags & 0x2000) ? cPiece{168, 104, 97, 36}
-                                              : cPiece{168, 67, 97, 36};
+  const cPiece selection = target             ? skin::kTargetMark
+                           : (flags & 0x2000) ? skin::kFriendlySelectionMark
+                                              : skin::kSelectionMark;
   drawSkinPiece(mTexture, selection.x, selection.y, selection.w, selection.h, left + 8.0f, band, selection.w,
                 selection.h, mColor);
 
   const bool classBits = (flags & kClassBits) != 0;
   if (classBits) {
     const int index = static_cast<int>(mEntity->getAttribute(ATTR_CHARISMA) * 0.1f);
-    if (index >= 0 && index <= kLastClassIcon)
-      drawSkinPiece(mTexture, 192.0f + 24.0f * index, 6, 23, 31, left + 108.0f, band, 23, 31, mColor);
+    if (index >= 0 && index <= kLastClassIcon) {
+      const cPiece icon = skin::classIcon(index);
+      drawSkinPiece(mTexture, icon.x, icon.y, icon.w, icon.h, left + 108.0f, band, icon.w, icon.h, mColor);
+    }
     const float fame = mEntity->getAttribute(ATTR_FAME);
-    cPiece rank{114, 282, 36, 16};
+    cPiece rank = skin::kTopRank;
     if (fame < kTopRankFame) {
       const int r =
           std::max<int>(1, static_cast<int>(std::count_if(std::begin(kRankFame), std::end(kRankFame),
                                                           [fame](float from) { return from <= fame; })));
-      rank = {3.0f + 37.0f * static_cast<float>((r - 1) % 4),
-              187.0f + 16.0f * static_cast<float>((r - 1) / 4), 36, 16};
+      rank = skin::rankIcon(r);
     }
     drawSkinPiece(mTexture, rank.x, rank.y, rank.w, rank.h, left + 132.0f, band, rank.w, rank.h, mColor);
   } else {
-    drawSkinPiece(mTexture, 75, 282, 38, 17, left + 130.0f, band, 38, 17, mColor);
+    const cPiece& plain = skin::kNoClass;
+    drawSkinPiece(mTexture, plain.x, plain.y, plain.w, plain.h, left + 130.0f, band, plain.w, plain.h,
+                  mColor);
   }
   cPiece mark{0, 0, 0, 0};
   if (const cEntity* leader = game_view::groupLeader(); leader && leader == mEntity)
-    mark = {177, 189, 9, 9};
+    mark = skin::kGroupLeader;
   else if (flags & 0x100)
-    mark = {170, 189, 7, 9};
+    mark = skin::kFirstTeam;
   else if (flags & 0x200)
-    mark = {163, 189, 7, 9};
+    mark = skin::kSecondTeam;
   if (mark.w > 0)
     drawSkinPiece(mTexture, mark.x, mark.y, mark.w, mark.h, left + 132.0f, band + 18.0f, mark.w, mark.h,
                   mColor);

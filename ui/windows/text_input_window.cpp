@@ -10,6 +10,7 @@
 #include "platform/dinput/dinput.h"
 #include "platform/window/win32.h"
 #include "ui/input_manager.h"
+#include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -156,12 +157,14 @@ void cTextInputWindow::render(float x, float y) {
   const int pieces = static_cast<int>(std::ceil(barWidth / kPiece));
   if (pieces > 0) {
     kScreenBatch.setTexture(mTexture);
-    drawSkinPiece(mTexture, 192, 672, kPiece, kPiece, left, top, kPiece, kPiece, mColor);
+    const float v = skin::kEditField.y;
+    drawSkinPiece(mTexture, skin::kEditField.x, v, kPiece, kPiece, left, top, kPiece, kPiece, mColor);
     for (int i = 1; i < pieces - 1; ++i)
-      drawSkinPiece(mTexture, 198, 672, kPiece, kPiece, left + kPiece * i, top, kPiece, kPiece, mColor);
+      drawSkinPiece(mTexture, skin::kEditFieldMiddleX, v, kPiece, kPiece, left + kPiece * i, top, kPiece,
+                    kPiece, mColor);
     if (pieces > 1)
-      drawSkinPiece(mTexture, 208, 672, kPiece, kPiece, left + kPiece * (pieces - 1), top, kPiece, kPiece,
-                    mColor);
+      drawSkinPiece(mTexture, skin::kEditFieldRightX, v, kPiece, kPiece, left + kPiece * (pieces - 1), top,
+                    kPiece, kPiece, mColor);
   }
 
   const uint32_t now = kTimer.mNow;

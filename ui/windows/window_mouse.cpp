@@ -141,7 +141,7 @@ void cWindow::beginDrag() {
   copy->show(true, false);
   copy->mDragSource = this;
   copy->mClipText = 1;
-  copy->setTexture(kSceneManager.mStandardTextures[kStandardInterface]);
+  copy->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
   copy->setTextureSize(1024.0f, 1024.0f);
   std::copy(mTexCoords, mTexCoords + 8, copy->mTexCoords);
   copy->beginDrag();

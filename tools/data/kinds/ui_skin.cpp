@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "ui_skin.h"
+
 #include "data_kinds.h"
 #include "data_set.h"
 #include "painter.h"
@@ -371,6 +373,13 @@ std::vector<cSkinPiece> skinPieces() {
 }
 
 }  // namespace
+
+std::vector<cSkinPieceSpot> interfaceSkinSpots() {
+  std::vector<cSkinPieceSpot> spots;
+  for (const cSkinPiece& piece : skinPieces())
+    spots.push_back({piece.name, static_cast<int>(piece.atlas), piece.x, piece.y, piece.w, piece.h});
+  return spots;
+}
 
 void addInterfaceSkin(cDataSet& data) {
   cRgbaImage atlases[2] = {cRgbaImage(1024, 1024), cRgbaImage(1024, 1024)};

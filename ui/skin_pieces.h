@@ -1,0 +1,131 @@
+// The pieces the windows cut out of the two interface atlases, "ui\userinterface.dds" and
+// "ui\userinterface2.dds" (1024 x 1024 each), as texture pixel rectangles, each named once.
+#pragma once
+
+namespace skin {
+
+struct cPiece {
+  float x, y, w, h;
+};
+
+// "ui\userinterface.dds": framed panels (16 x 16 tiles), the caption bar and the close box.
+inline constexpr cPiece kPanelTopLeft{16, 576, 16, 16};
+inline constexpr cPiece kPanelTopEdge{32, 576, 16, 16};
+inline constexpr cPiece kPanelTopRight{48, 576, 16, 16};
+inline constexpr cPiece kPanelLeftEdge{16, 592, 16, 16};
+inline constexpr cPiece kPanelInside{32, 592, 16, 16};
+inline constexpr cPiece kPanelRightEdge{48, 592, 16, 16};
+inline constexpr cPiece kPanelBottomLeft{16, 608, 16, 16};
+inline constexpr cPiece kPanelBottomEdge{32, 608, 16, 16};
+inline constexpr cPiece kPanelBottomRight{48, 608, 16, 16};
+inline constexpr cPiece kCaptionStart{128, 576, 16, 16};
+inline constexpr cPiece kCaptionBar{144, 576, 16, 16};
+inline constexpr cPiece kCaptionEnd{160, 576, 16, 16};
+inline constexpr cPiece kCloseBox{128, 592, 32, 16};
+// The tooltip's frame.
+inline constexpr cPiece kTooltipTopLeft{192, 736, 16, 16};
+inline constexpr cPiece kTooltipTopEdge{208, 736, 16, 16};
+inline constexpr cPiece kTooltipTopRight{224, 736, 16, 16};
+inline constexpr cPiece kTooltipLeftEdge{192, 752, 16, 16};
+inline constexpr cPiece kTooltipInside{208, 752, 16, 16};
+inline constexpr cPiece kTooltipRightEdge{224, 752, 16, 16};
+inline constexpr cPiece kTooltipBottomLeft{192, 768, 16, 16};
+inline constexpr cPiece kTooltipBottomEdge{208, 768, 16, 16};
+inline constexpr cPiece kTooltipBottomRight{224, 768, 16, 16};
+// Controls. The edit field is cut in 16-pixel steps: its left cap, middles from 6 pixels in, its right cap.
+inline constexpr cPiece kEditField{192, 672, 32, 16};
+inline constexpr float kEditFieldMiddleX = kEditField.x + 6;
+inline constexpr float kEditFieldRightX = kEditField.x + kEditField.w - 16;
+inline constexpr cPiece kOkButton{64, 704, 16, 16};
+inline constexpr cPiece kCancelButton{80, 704, 16, 16};
+inline constexpr cPiece kOfflineMessageIcon{468, 224, 16, 16};
+// The loading screen.
+inline constexpr cPiece kLoadingLabel{0, 952, 100, 16};
+inline constexpr cPiece kLoadingBar{5, 972, 274, 17};
+inline constexpr cPiece kLoadingBarFrame{0, 988, 320, 34};
+
+// "ui\userinterface2.dds": portraits.
+inline constexpr cPiece kPortraitOfThePlayer{0, 0, 166, 111};
+inline constexpr cPiece kPortraitOfAPlayer{0, 112, 168, 74};
+inline constexpr cPiece kPortraitOfACreature{0, 554, 168, 59};
+inline constexpr cPiece kEnergyBar{153, 189, 2, 8};
+inline constexpr cPiece kMightBar{156, 189, 2, 8};
+inline constexpr cPiece kExperienceBar{159, 189, 2, 8};
+inline constexpr cPiece kLongBarFrame{168, 39, 143, 11};
+inline constexpr cPiece kShortBarFrame{169, 51, 62, 11};
+inline constexpr cPiece kSelectionMark{168, 67, 97, 36};
+inline constexpr cPiece kFriendlySelectionMark{168, 104, 97, 36};
+inline constexpr cPiece kTargetMark{170, 140, 97, 36};
+inline constexpr cPiece kNoClass{75, 282, 38, 17};
+inline constexpr cPiece kGroupLeader{177, 189, 9, 9};
+inline constexpr cPiece kFirstTeam{170, 189, 7, 9};
+inline constexpr cPiece kSecondTeam{163, 189, 7, 9};
+inline constexpr cPiece kTopRank{114, 282, 36, 16};
+// Class icons stand in one row, 24 pixels apart; the atlas paints the first kClassIcons.
+inline constexpr int kClassIcons = 10;
+constexpr cPiece classIcon(int index) { return {192.0f + 24.0f * static_cast<float>(index), 6, 23, 31}; }
+// Ranks 1 to kRanks stand in rows of four, 37 by 16 pixels apart.
+inline constexpr int kRanks = 24;
+constexpr cPiece rankIcon(int rank) {
+  return {3.0f + 37.0f * static_cast<float>((rank - 1) % 4),
+          187.0f + 16.0f * static_cast<float>((rank - 1) / 4), 36, 16};
+}
+
+enum class eAtlas { kFirst, kSecond };
+
+// Every single piece with the name the data set's writer paints it under, so a test can hold the two
+// tables side by side; the class and rank icons follow from classIcon and rankIcon.
+struct cNamedPiece {
+  const char* name;
+  eAtlas atlas;
+  cPiece piece;
+};
+inline constexpr cNamedPiece kNamedPieces[] = {
+    {"panel top-left", eAtlas::kFirst, kPanelTopLeft},
+    {"panel top edge", eAtlas::kFirst, kPanelTopEdge},
+    {"panel top-right", eAtlas::kFirst, kPanelTopRight},
+    {"panel left edge", eAtlas::kFirst, kPanelLeftEdge},
+    {"panel inside", eAtlas::kFirst, kPanelInside},
+    {"panel right edge", eAtlas::kFirst, kPanelRightEdge},
+    {"panel bottom-left", eAtlas::kFirst, kPanelBottomLeft},
+    {"panel bottom edge", eAtlas::kFirst, kPanelBottomEdge},
+    {"panel bottom-right", eAtlas::kFirst, kPanelBottomRight},
+    {"caption start", eAtlas::kFirst, kCaptionStart},
+    {"caption bar", eAtlas::kFirst, kCaptionBar},
+    {"caption end", eAtlas::kFirst, kCaptionEnd},
+    {"close box", eAtlas::kFirst, kCloseBox},
+    {"tooltip top-left", eAtlas::kFirst, kTooltipTopLeft},
+    {"tooltip top edge", eAtlas::kFirst, kTooltipTopEdge},
+    {"tooltip top-right", eAtlas::kFirst, kTooltipTopRight},
+    {"tooltip left edge", eAtlas::kFirst, kTooltipLeftEdge},
+    {"tooltip inside", eAtlas::kFirst, kTooltipInside},
+    {"tooltip right edge", eAtlas::kFirst, kTooltipRightEdge},
+    {"tooltip bottom-left", eAtlas::kFirst, kTooltipBottomLeft},
+    {"tooltip bottom edge", eAtlas::kFirst, kTooltipBottomEdge},
+    {"tooltip bottom-right", eAtlas::kFirst, kTooltipBottomRight},
+    {"edit field", eAtlas::kFirst, kEditField},
+    {"OK button", eAtlas::kFirst, kOkButton},
+    {"Cancel button", eAtlas::kFirst, kCancelButton},
+    {"offline message icon", eAtlas::kFirst, kOfflineMessageIcon},
+    {"loading label", eAtlas::kFirst, kLoadingLabel},
+    {"loading bar", eAtlas::kFirst, kLoadingBar},
+    {"loading bar frame", eAtlas::kFirst, kLoadingBarFrame},
+    {"portrait of the player", eAtlas::kSecond, kPortraitOfThePlayer},
+    {"portrait of a player", eAtlas::kSecond, kPortraitOfAPlayer},
+    {"portrait of a creature", eAtlas::kSecond, kPortraitOfACreature},
+    {"energy bar", eAtlas::kSecond, kEnergyBar},
+    {"might bar", eAtlas::kSecond, kMightBar},
+    {"experience bar", eAtlas::kSecond, kExperienceBar},
+    {"long bar frame", eAtlas::kSecond, kLongBarFrame},
+    {"short bar frame", eAtlas::kSecond, kShortBarFrame},
+    {"selection mark", eAtlas::kSecond, kSelectionMark},
+    {"friendly selection mark", eAtlas::kSecond, kFriendlySelectionMark},
+    {"target mark", eAtlas::kSecond, kTargetMark},
+    {"no class", eAtlas::kSecond, kNoClass},
+    {"group leader", eAtlas::kSecond, kGroupLeader},
+    {"first team", eAtlas::kSecond, kFirstTeam},
+    {"second team", eAtlas::kSecond, kSecondTeam},
+    {"top rank", eAtlas::kSecond, kTopRank},
+};
+
+}  // namespace skin

@@ -1,0 +1,197 @@
+// Windows built from tables. A table lists rows in building order: a top-level window (depth 0) and the rows
+// inside it one level deeper, each saying everything about one window: its kind, its rectangle relative to
+// its parent (or to the screen), the skin piece it shows, its text, font and colours, its callbacks, whether
+// it starts shown, and the member of its owner that keeps it. One builder walks every table.
+//
+//   constexpr cWindowRow kRows[] = {
+//       {.keep = keep<&cOwner::mFrame>, .kind = eRowKind::kFrame, .depth = 0,
+//        .rect = {centred(400), centred(64), 400, 64}, .visible = false, .text = L"Dikkat"},
+//       {.keep = keep<&cOwner::mOk>, .kind = eRowKind::kIconButton, .rect = {352, 48, 16, 16},
+//        .piece = skin::kOkButton, .onClick = onOk},
+//   };
+//   constexpr cWindowTable kTable{"dialog", kRows};
+//   buildWindows(kTable, owner);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "ui/skin_pieces.h"
+#include "ui/windows/window.h"
+
+class cSliderWindow;
+
+enum class eRowKind {
+  kWindow,      // cWindow: its picture (or colour alone) and its caption
+  kFrame,       // cGridWindow: a tiled frame, with the caption bar when the row has a text
+  kTextWindow,  // cTextWindow: lines of text
+  kTextButton,  // cWindow: a text on no background
+  kLabel,       // a text button that never takes the mouse
+  kIconButton,  // cWindow: a skin piece
+  kSlider,      // cSliderWindow
+  kTextInput,   // cTextInputWindow
+};
+
+// Where a coordinate is measured from inside the room the parent (or, at the top, the screen) gives.
+enum class eAnchor {
+  kStart,        // value from the start
+  kCentre,       // (room - span) / 2 + value
+  kCentreWhole,  // (room - span) / 2 rounded up to a whole pixel, never before the start
+  kEnd,          // value before the end
+};
+
+struct cRowPlace {
+  // A plain number counts from the start.
+  constexpr cRowPlace(float from = 0.0f) : value(from) {}
+  constexpr cRowPlace(eAnchor anchor_, float value_, float span_)
+      : anchor(anchor_), value(value_), span(span_) {}
+  eAnchor anchor = eAnchor::kStart;
+  float value = 0.0f;
+  float span = 0.0f;
+};
+
+constexpr cRowPlace centred(float span, float offset = 0.0f) { return {eAnchor::kCentre, offset, span}; }
+constexpr cRowPlace centredWhole(float span) { return {eAnchor::kCentreWhole, 0.0f, span}; }
+constexpr cRowPlace fromEnd(float distance) { return {eAnchor::kEnd, distance, 0.0f}; }
+
+// A width or height: the whole room.
+inline constexpr float kWholeRoom = -1.0f;
+
+struct cRowRect {
+  cRowPlace x, y;
+  float width = 0.0f, height = 0.0f;
+};
+
+enum class eRowFont { k9, k10, kBold10, k12, kBold18 };
+
+// The pictures a row can show: the interface atlases, none (the colour alone), and the standard pictures.
+enum class eRowPicture { kSkin, kSecondSkin, kNone, kLoading, kLogo, kGamma };
+
+struct cRowOffset {
+  float x = 0.0f, y = 0.0f;
+};
+
+// Where a row keeps the window it makes: a member (or one element of a member array) of the table's owner,
+// of the member's own window class.
+struct cKeep {
+  const void* owner;                            // the owner class's tag
+  bool (*store)(void* owner, cWindow* window);  // false when the window is not of the member's class
+  cWindow* (*find)(const void* owner);
+};
+
+namespace window_table_detail {
+
+template <typename T>
+inline constexpr char kOwnerTag = 0;
+
+template <typename>
+struct cMemberOf;
+template <typename Owner, typename Field>
+struct cMemberOf<Field Owner::*> {
+  using owner = Owner;
+};
+
+template <auto kMember, size_t kIndex, typename Owner>
+auto& slotOf(Owner& owner) {
+  if constexpr (std::is_array_v<std::remove_reference_t<decltype(owner.*kMember)>>)
+    return (owner.*kMember)[kIndex];
+  else
+    return owner.*kMember;
+}
+
+template <auto kMember, size_t kIndex>
+bool storeWindow(void* owner, cWindow* window) {
+  using Owner = typename cMemberOf<decltype(kMember)>::owner;
+  auto& slot = slotOf<kMember, kIndex>(*static_cast<Owner*>(owner));
+  auto* typed = dynamic_cast<std::remove_reference_t<decltype(slot)>>(window);
+  if (!typed) return false;
+  slot = typed;
+  return true;
+}
+
+template <auto kMember, size_t kIndex>
+cWindow* findWindow(const void* owner) {
+  using Owner = typename cMemberOf<decltype(kMember)>::owner;
+  return slotOf<kMember, kIndex>(*static_cast<const Owner*>(owner));
+}
+
+template <auto kMember, size_t kIndex>
+inline constexpr cKeep kKeep = {&kOwnerTag<typename cMemberOf<decltype(kMember)>::owner>,
+                                storeWindow<kMember, kIndex>, findWindow<kMember, kIndex>};
+
+}  // namespace window_table_detail
+
+// keep<&cOwner::mButton>, or keep<&cOwner::mSliders, 3> for an element of a member array.
+template <auto kMember, size_t kIndex = 0>
+inline constexpr const cKeep* keep = &window_table_detail::kKeep<kMember, kIndex>;
+
+struct cWindowRow {
+  const cKeep* keep = nullptr;
+  eRowKind kind = eRowKind::kWindow;
+  // 0: a top-level window; deeper: inside the nearest row above that is one level less deep.
+  int depth = 1;
+  cRowRect rect{};
+  bool visible = true;
+  const wchar_t* text = nullptr;  // caption, or a button's text
+  eRowFont font = eRowFont::k10;
+  // Background and text colours (ARGB); unset, the kind's: white on white, text kinds on no background,
+  // a plain window's caption black.
+  std::optional<uint32_t> colour{};
+  std::optional<uint32_t> textColour{};
+  eRowPicture picture = eRowPicture::kSkin;
+  // Texture pixels are taken over this size; the piece is the part of the picture shown.
+  float textureWidth = 1024.0f, textureHeight = 1024.0f;
+  std::optional<skin::cPiece> piece{};
+  cWindowCallback onClick = nullptr;
+  cWindowCallback onRightClick = nullptr;
+  cWindowCallback onMouseOver = nullptr;
+  cWindowCallback onMouseOut = nullptr;
+  void (*onSlide)(cSliderWindow* slider, float fraction) = nullptr;
+  void (*onType)(int character, const char* text) = nullptr;
+  // The word every callback of the row receives; also the window's first user word, for the callbacks that
+  // receive none (a slider's).
+  intptr_t data = 0;
+  cRowOffset textOffset{};
+  const char* id = nullptr;  // the window id is its CRC-32
+  bool clipText = false;
+  bool draggable = false;
+  bool closeBox = false;
+  // A text window: at most that many lines (0: its default) and the line it starts with, in the text colour.
+  int maxLines = 0;
+  const wchar_t* line = nullptr;
+  // A text input: at most that many characters (0: its default).
+  int maxLength = 0;
+};
+
+struct cWindowTable {
+  const char* name;
+  std::span<const cWindowRow> rows;
+};
+
+// Where the top-level windows of a table go: into the manager's new windows (drawn from the next frame
+// start), or straight onto its drawing list.
+enum class eJoin { kNextFrame, kAtOnce };
+
+bool buildWindowTable(const cWindowTable& table, void* owner, const void* ownerTag, eJoin join);
+
+// Builds every row of the table into the owner's members; false (and a log line) when a row could not be
+// built or kept.
+template <typename Owner>
+bool buildWindows(const cWindowTable& table, Owner& owner, eJoin join = eJoin::kNextFrame) {
+  return buildWindowTable(table, &owner, &window_table_detail::kOwnerTag<Owner>, join);
+}
+
+// The row's parent row, or -1 for a top-level row (and for a row with no row above it one level less deep).
+int parentRow(const cWindowTable& table, size_t index);
+// Each row's rectangle in its parent's frame (a top-level row's on the screen), for that screen size.
+std::vector<cRect> placeRows(const cWindowTable& table, float screenWidth, float screenHeight);
+// The row's rectangle on the screen, its parents' places added, at the preferences' screen size.
+cRect rowScreenRect(const cWindowTable& table, size_t index);
+// The row that keeps its window there, or -1.
+int findRow(const cWindowTable& table, const cKeep* keep);
+// A row that takes the mouse's clicks or drags.
+bool isClickable(const cWindowRow& row);
