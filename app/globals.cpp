@@ -3,6 +3,7 @@
 // point of the tests follows the definitions: a new global is added to both.
 #include "app/globals.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -289,8 +290,10 @@ void resetClientGlobals() {
   kSoundManager.release();
   kInputManager.shutdown();
   if (kBrowserHost) kBrowserHost->release();
-  // The scene's models and shaders hold device objects; a player the caller set keeps its own, and an empty
-  // scene is left alone (its clear logs a line).
+  // The scene's models and shaders hold device objects. A player the scene made goes with the scene; one the
+  // caller set up itself keeps its own models. An empty scene is left alone (its clear logs a line).
+  const auto& entities = kSceneManager.mEntities;
+  if (std::find(entities.begin(), entities.end(), kGame.mPlayer) != entities.end()) kGame.mPlayer = nullptr;
   if (!kSceneManager.mRoots.empty() || !kSceneManager.mEntities.empty() ||
       !kSceneManager.mUndrawnModels.empty())
     kSceneManager.clear();

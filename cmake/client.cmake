@@ -1,29 +1,76 @@
-# The client: every subsystem folder compiles into one static library, so tests link the real code;
+# The client: one static library per subsystem, each linked only to the layers below it (the table of
+# DESIGN.md), and an include check that fails the build on an include that reaches up. The program (app/)
+# defines every global and the narrow views the layers below read the game through, so it is linked whole;
 # the executable adds only the entry point.
-set(ZENTHARA_SUBSYSTEMS core net graphics scene ui game gamewindows audio app)
 
 # The wire code (session cipher and frame) is pure code that the test server speaks too: one library, linked
-# by the client's library and by the test server's.
+# by the client's network layer and by the test server.
 set(zwire_sources ${CMAKE_SOURCE_DIR}/net/session_cipher.cpp ${CMAKE_SOURCE_DIR}/net/wire_frame.cpp)
 add_library(zwire STATIC ${zwire_sources})
 target_include_directories(zwire PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(zwire PUBLIC OpenSSL::Crypto)
 
-set(zclient_sources "")
-foreach(folder IN LISTS ZENTHARA_SUBSYSTEMS)
-  file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  list(APPEND zclient_sources ${folder_sources})
-endforeach()
-list(FILTER zclient_sources EXCLUDE REGEX "/app/main\\.cpp$")
-list(REMOVE_ITEM zclient_sources ${zwire_sources})
+# The folders each subsystem folder may include, beside its own and platform/.
+set(zcore_allows "")
+set(zgraphics_allows core)
+set(znet_allows core)
+set(zaudio_allows core)
+set(zscene_allows graphics audio core)
+set(zui_allows scene graphics audio core)
+set(zgamewindows_allows ui scene graphics audio net core)
+set(zgame_allows gamewindows ui scene graphics audio net core)
 
-add_library(zclient STATIC ${zclient_sources})
-target_include_directories(zclient PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-get_property(platform_libs GLOBAL PROPERTY ZENTHARA_PLATFORM_LIBS)
-target_link_libraries(zclient PUBLIC
-  zwire ${platform_libs}
-  Threads::Threads SDL2::SDL2 ZLIB::ZLIB JPEG::JPEG Freetype::Freetype OpenSSL::Crypto LibXml2::LibXml2
-  Boost::headers PkgConfig::VORBISFILE PkgConfig::ODE PkgConfig::UNWIND ${CMAKE_DL_LIBS})
+# zenthara_subsystem(NAME FOLDER LIBS ...): the folder's sources (all of them, recursively) as one library.
+function(zenthara_subsystem name folder)
+  cmake_parse_arguments(arg "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  if(arg_EXCLUDE)
+    list(REMOVE_ITEM sources ${arg_EXCLUDE})
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${arg_LIBS})
+  if(DEFINED ${name}_allows)
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/include_checks/${name}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} "-DALLOWED=${${name}_allows};platform;${folder}"
+              -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+      DEPENDS ${sources} ${headers} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+      COMMENT "Checking the includes of ${folder}/"
+      VERBATIM)
+    add_custom_target(${name}_includes DEPENDS ${stamp})
+    add_dependencies(${name} ${name}_includes)
+  endif()
+endfunction()
+
+# The platform substitutes include only each other.
+set(platform_stamp ${CMAKE_CURRENT_BINARY_DIR}/include_checks/platform.stamp)
+file(GLOB_RECURSE platform_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.h)
+add_custom_command(OUTPUT ${platform_stamp}
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=platform -DALLOWED=platform -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${platform_stamp}
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+  DEPENDS ${platform_files} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+  COMMENT "Checking the includes of platform/"
+  VERBATIM)
+add_custom_target(zplatform_includes ALL DEPENDS ${platform_stamp})
+
+zenthara_subsystem(zcore core LIBS
+  zplatform_files zplatform_system zplatform_window
+  Threads::Threads ZLIB::ZLIB LibXml2::LibXml2 Boost::headers PkgConfig::UNWIND ${CMAKE_DL_LIBS})
+zenthara_subsystem(zgraphics graphics LIBS zcore zplatform_d3d9 zplatform_d3dx Freetype::Freetype JPEG::JPEG)
+zenthara_subsystem(znet net EXCLUDE ${zwire_sources} LIBS zcore zwire OpenSSL::Crypto)
+zenthara_subsystem(zaudio audio LIBS zcore zplatform_dsound PkgConfig::VORBISFILE)
+zenthara_subsystem(zscene scene LIBS zgraphics zaudio PkgConfig::ODE)
+zenthara_subsystem(zui ui LIBS zscene zplatform_dinput)
+zenthara_subsystem(zgamewindows gamewindows LIBS zui znet)
+zenthara_subsystem(zgame game LIBS zgamewindows)
+zenthara_subsystem(zapp app EXCLUDE ${CMAKE_SOURCE_DIR}/app/main.cpp LIBS zgame zplatform_browser SDL2::SDL2)
+
+# What the tests, tools and benchmarks link: the whole client. Every object of the program is kept, since the
+# layers below refer to the globals and views it defines.
+add_library(zclient INTERFACE)
+target_link_libraries(zclient INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zapp>")
 
 add_executable(zenthara ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(zenthara PRIVATE zclient)

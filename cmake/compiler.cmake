@@ -1,8 +1,19 @@
-# Warnings and text encoding for every target of the project.
-add_compile_options(-Wall -Wextra)
+# Warnings and text encoding for every target of the project. The build has no warnings, and keeps none.
+add_compile_options(-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Werror)
+# Narrow literals are Windows-1254 bytes, like the data files and the wire.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # Narrow literals are Windows-1254 bytes, like the data files and the wire.
   add_compile_options(-finput-charset=UTF-8 -fexec-charset=CP1254)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Clang has no other execution character set than UTF-8: its compiles go through a launcher that writes
+  # the literals of each translation unit as escapes of the same bytes.
+  set(launcher ${CMAKE_BINARY_DIR}/zenthara-literals)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -o ${launcher}
+                          ${CMAKE_SOURCE_DIR}/cmake/literal_launcher.cpp
+                  RESULT_VARIABLE built)
+  if(NOT built EQUAL 0)
+    message(FATAL_ERROR "The literal launcher (cmake/literal_launcher.cpp) does not build")
+  endif()
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
 if(ZENTHARA_SANITIZE)

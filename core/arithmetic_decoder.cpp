@@ -12,7 +12,6 @@ constexpr uint32_t kTopValue = 0xFFFF;
 constexpr uint32_t kHalf = 0x8000;
 constexpr int kCodeBits = 16;
 constexpr uint32_t kLanes = cArithmeticDecoder::kBlockLanes;
-constexpr int kBlockCount = cArithmeticDecoder::kBlockCount;
 constexpr uint32_t kMaxTotal = cArithmeticDecoder::kMaxTotal;
 
 // floor(n / total) for n = range * c, range <= 2^16 and c <= total < 2^14, is (n * kReciprocal[total]) >> 44:

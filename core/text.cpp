@@ -8,6 +8,9 @@
 
 #include "platform/utf8.h"
 
+// Every compiler of the project writes narrow literals as Windows-1254 bytes, one per letter.
+static_assert(sizeof("ş") == 2 && static_cast<unsigned char>("ş"[0]) == 0xFE);
+
 namespace {
 
 constexpr size_t kConvertLimit = 4095;

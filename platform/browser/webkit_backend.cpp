@@ -54,7 +54,7 @@ class cGtkWindow final : public cWindowPresenter {
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
     mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    g_object_ref_sink(mWindow);
+    (void)g_object_ref_sink(mWindow);
     gtk_window_set_title(GTK_WINDOW(mWindow), utf8(title).c_str());
     gtk_window_set_default_size(GTK_WINDOW(mWindow), std::max<LONG>(client.right, 1),
                                 std::max<LONG>(client.bottom, 1));
@@ -122,7 +122,7 @@ class cWebKitBrowser final : public cWebBrowser {
     mContext = webkit_web_context_new_ephemeral();
     webkit_web_context_set_cache_model(mContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     mView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(mContext));
-    g_object_ref_sink(mView);
+    (void)g_object_ref_sink(mView);
     WebKitSettings* settings = webkit_web_view_get_settings(mView);
     // Software drawing: the login page needs no GPU, and machines without one draw it all the same.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

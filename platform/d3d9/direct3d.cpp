@@ -241,10 +241,10 @@ void cD3DCallLog::setLastResult(HRESULT result) {
 }
 
 std::string cD3DCall::describe() const {
-  std::ostringstream text;
-  text << name << '(';
-  for (size_t i = 0; i < args.size(); ++i) text << (i ? ", " : "") << args[i];
-  text << ')';
-  if (result != D3D_OK) text << " -> 0x" << std::hex << static_cast<uint32_t>(result);
-  return text.str();
+  std::ostringstream out;
+  out << name << '(';
+  for (size_t i = 0; i < args.size(); ++i) out << (i ? ", " : "") << args[i];
+  out << ')';
+  if (result != D3D_OK) out << " -> 0x" << std::hex << static_cast<uint32_t>(result);
+  return out.str();
 }

@@ -237,11 +237,6 @@ void cMouseEventLog::eventsAfter(uint32_t after, std::vector<cMouseEvent>& event
 
 }  // namespace dinput_layer
 
-cDInputTestControl& dinputTestControl() {
-  static cDInputTestControl control;
-  return control;
-}
-
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID interfaceId, void** out, IUnknown* outer) {
   if (!out || outer) return DIERR_INVALIDPARAM;
   *out = nullptr;

@@ -101,10 +101,16 @@ struct IDirectInputDevice8W : IUnknown {
   virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
   // Takes up to *inOut records, oldest first; *inOut becomes the number taken.
   virtual HRESULT GetDeviceData(DWORD objectSize, DIDEVICEOBJECTDATA* data, DWORD* inOut, DWORD flags) = 0;
+
+ protected:
+  ~IDirectInputDevice8W() = default;
 };
 
 struct IDirectInput8W : IUnknown {
   virtual HRESULT CreateDevice(REFGUID device, IDirectInputDevice8W** out, IUnknown* outer) = 0;
+
+ protected:
+  ~IDirectInput8W() = default;
 };
 
 HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId, void** out,

@@ -50,15 +50,14 @@ void cScriptedInput::pushMouse(DWORD offset, int value) {
 
 void cScriptedInput::setForeground(bool foreground) { dinput_layer::scripted().mForeground = foreground; }
 
-cScriptedInput& scriptedInput() {
-  static cScriptedInput input;
-  return input;
-}
-
-void resetDInputTestControl() {
-  dinputTestControl() = cDInputTestControl{};
+void cScriptedInput::reset() {
   auto& backend = dinput_layer::scripted();
   std::memset(backend.mKeys, 0, sizeof backend.mKeys);
   backend.mMouse.clear();
   backend.mForeground = true;
+}
+
+cScriptedInput& scriptedInput() {
+  static cScriptedInput input;
+  return input;
 }

@@ -46,6 +46,8 @@ class cScriptedInput {
   void pushMouse(DWORD offset, int value);
   // Losing the foreground loses every acquired foreground device.
   void setForeground(bool foreground);
+  // No key down, no mouse record, in the foreground.
+  void reset();
 };
 
 cScriptedInput& scriptedInput();

@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      dinputTestControl().createResult = DIERR_NOTINITIALIZED;
                                      return "DirectSoundCreate8";
                                    }}),
-    [](const ::testing::TestParamInfo<cFatalModule>& info) { return std::string(info.param.test); });
+    [](const ::testing::TestParamInfo<cFatalModule>& tested) { return std::string(tested.param.test); });
 
 // The clip database is the one data file without which the game does not start.
 TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {

@@ -494,6 +494,6 @@ INSTANTIATE_TEST_SUITE_P(Models, GlShaderPairs,
                          ::testing::Values(cModel{"Model20", D3DPS_VERSION(2, 0), D3DVS_VERSION(2, 0)},
                                            cModel{"Pixel14", D3DPS_VERSION(1, 4), D3DVS_VERSION(2, 0)},
                                            cModel{"Model11", D3DPS_VERSION(1, 1), D3DVS_VERSION(1, 1)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

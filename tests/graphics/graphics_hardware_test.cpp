@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Hata: aynı anda erişilebilir doku adedi çok düşük (1)",
                    "(grafik modülü doğru çalışmak için en az iki (2) doku kaplama ünitesi gerektiriyor)"}},
         cCapsCase{"Model11TwoTextures", D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 1), 2, true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(GraphicsHardware, LogsTheCapabilitiesInOrderAndTheCursorKind) {
   d3d9TestControl().editCaps = [](D3DCAPS9& caps) {

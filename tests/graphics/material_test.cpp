@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  true,
                  {B::kDiffuse, B::kPrevious, B::kPrevious, B::kStage3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Material, ADiffuseMapStillLoadingDrawsGreyWhileItIsQueuedAndLeavesTheOtherStages) {
   startDevice();
@@ -279,7 +279,7 @@ TEST_F(Material, ApplySetsShadersBlendAlphaTestAndCulling) {
   EXPECT_EQ(cache.mCullMode.mValue, static_cast<DWORD>(D3DCULL_CCW));
 }
 
-class cCountingEffect : public ID3DXEffect {
+class cCountingEffect final : public ID3DXEffect {
  public:
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }

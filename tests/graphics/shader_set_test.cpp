@@ -130,7 +130,7 @@ TEST_P(ShaderSet, OurShaderFilesAllLoadOnEveryAcceptedShaderModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ShaderSet, ::testing::ValuesIn(kModels),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 class ShaderLoaders : public cShaderTest {};
 
