@@ -113,7 +113,7 @@ void cBrowserHost::onDocumentComplete() {
   }
   mDocument = mBrowser->document();
   // The account-transfer page (mode 0) delivers no ticket: the player closes the window to go on.
-  const int32_t mode = kThisPlatform.gLoginMode;
+  const int32_t mode = kThisPlatform.mLoginMode;
   if (mode == 1 || mode == 2) mBrowser->requestBodyText(mDocument);
 }
 

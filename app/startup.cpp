@@ -140,20 +140,20 @@ void readServerFromCommandLine(int argc, wchar_t** argv) {
   std::copy(commandLine.host.begin(), commandLine.host.end(), gServerHost);
   gServerHost[commandLine.host.size()] = 0;
   gServerPort = commandLine.port;
-  kThisPlatform.gLoginMode = commandLine.mode;
+  kThisPlatform.mLoginMode = commandLine.mode;
   cThisPlatform::log(kLogInfo, "server: %ls : %d", gServerHost, gServerPort);
 }
 
 // Full screen or a window; the login page is needed when no user name is stored. Neither window is shown.
 void openWindows() {
-  kThisPlatform.gLoginPageNeeded = kThisPlatform.chooseFullScreen() ? 1 : 0;
+  kThisPlatform.mLoginPageNeeded = kThisPlatform.chooseFullScreen() ? 1 : 0;
   kThisPlatform.createLoginWindow();
   kThisPlatform.createMainWindow();
 }
 
 // Shows the login page by the login mode and runs the login loop until it yields a ticket or is closed.
 void runLoginPage() {
-  const bool loginPageShown = kThisPlatform.gLoginPageNeeded != 0;
+  const bool loginPageShown = kThisPlatform.mLoginPageNeeded != 0;
   if (loginPageShown) {
     ShowWindow(kThisPlatform.mLoginWindow, SW_SHOW);
     UpdateWindow(kThisPlatform.mLoginWindow);
@@ -162,7 +162,7 @@ void runLoginPage() {
     gLoginValid = 0;
     createBrowserHost();
     cThisPlatform::log(kLogInfo, "giriş sayfası açılıyor...");
-    const std::wstring address = loginPageAddress(kThisPlatform.gLoginMode);
+    const std::wstring address = loginPageAddress(kThisPlatform.mLoginMode);
     if (!address.empty() && kBrowserHost) kBrowserHost->navigate(address.c_str());
   } else {
     gLoginLoopRunning = 0;

@@ -128,7 +128,7 @@ void cThisPlatform::startLog(HINSTANCE instance, const wchar_t* folder) {
   log(kLogInfo, "Gerekli en düşük Windows sürümü: Windows 98 ya da sonrası, bulunan: %s",
       toNarrow(windowsText).c_str());
   if (major < 5) {
-    kThisPlatform.gOldWindows = 1;
+    kThisPlatform.mOldWindows = 1;
     log(kLogWarning, "Sistem, VORAN için gerekli donanım ve/veya yazılımlardan en az birini içermiyor");
   }
 }

@@ -16,7 +16,7 @@ void BM_SampleZoneRoute(benchmark::State& state) {
   if (!zone.ready()) return state.SkipWithError("no OpenGL device");
   cThisPlatform::setLogMirror([](uint32_t, const wchar_t*) {});
   kGame.enterZone(0);
-  const cZoneMap& map = *kSceneManager.kZoneMap;
+  const cZoneMap& map = *kSceneManager.mZoneMap;
   std::vector<cPathPoint> path, smoothed;
   int result = 0;
   for (auto _ : state) {

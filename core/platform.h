@@ -69,9 +69,9 @@ class cThisPlatform {
   static LRESULT loginWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   uint32_t mPhysicalMemoryMB = 0;
-  int32_t gLoginMode = 2;
-  uint8_t gLoginPageNeeded = 0;
-  int32_t gOldWindows = 0;
+  int32_t mLoginMode = 2;
+  uint8_t mLoginPageNeeded = 0;
+  int32_t mOldWindows = 0;
   HWND mMainWindow = nullptr;
   HWND mLoginWindow = nullptr;
   HINSTANCE mInstance = nullptr;

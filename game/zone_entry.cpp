@@ -91,9 +91,9 @@ void cGame::enterZone(int index) {
     mCurrentZone = index;
     kUIManager.showLoadingScreen(true);
     if (index >= 0 && index < kZoneCount) loadPacks(mZonePackFiles[static_cast<size_t>(index)]);
-    kSceneManager.kLightSet.loadForZone();
+    kSceneManager.mLightSet.loadForZone();
     mZoneMapTexture = minimapOf(getZoneFileNumber(index));
-    kSceneManager.kZoneMap->load();
+    kSceneManager.mZoneMap->load();
     loadRegionGrids();
     setLighting(index);
     updatePlayer(mPlayer);

@@ -211,7 +211,7 @@ void cNetworkManager::queueCommand(const void* payload, uint32_t length, Command
 }
 
 void cNetworkManager::senderThread() {
-  if (!kThisPlatform.gOldWindows) pinCurrentThread(0);
+  if (!kThisPlatform.mOldWindows) pinCurrentThread(0);
   // This thread's own cipher context: the receiver never shares it.
   cSessionCipher cipher(mSessionKey);
   std::vector<uint8_t> frame;
@@ -259,7 +259,7 @@ bool cNetworkManager::sendAll(int socket, const uint8_t* bytes, size_t count) {
 }
 
 void cNetworkManager::receiverThread() {
-  if (!kThisPlatform.gOldWindows) pinCurrentThread(kThisPlatform.mCpuCount > 1 ? 1 : 0);
+  if (!kThisPlatform.mOldWindows) pinCurrentThread(kThisPlatform.mCpuCount > 1 ? 1 : 0);
   while (!mConnected.wait(100))
     if (mStopping) return;
   const int socket = mSocket;

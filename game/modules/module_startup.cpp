@@ -73,7 +73,7 @@ uint8_t flip(uint8_t& value) { return value = value ? 0 : 1; }
 
 // The login page's ticket when the page was shown, else the stored account name.
 std::string loginAccount() {
-  if (kThisPlatform.gLoginPageNeeded)
+  if (kThisPlatform.mLoginPageNeeded)
     return std::string(gLoginTicket, strnlen(gLoginTicket, sizeof gLoginTicket));
   return kGame.mUserName;
 }
@@ -125,7 +125,7 @@ void cModuleStartup::buildDeveloperBar() {
 
 void cModuleStartup::sendLogin() {
   const std::vector<uint8_t> body = buildLoginBody(loginAccount(), kThisPlatform.mClientToken,
-                                                   kThisPlatform.mMacAddress, kThisPlatform.gLoginMode);
+                                                   kThisPlatform.mMacAddress, kThisPlatform.mLoginMode);
   if (body.empty()) {
     // A longer account text does not fit the command; cut, it would log in as somebody else.
     cThisPlatform::log(kLogError, "The login text is too long for the login command; not sent.");

@@ -281,7 +281,7 @@ void cModel::prepareToRender(int pass) {
     if (due) testVisibility(position);
     removeIfCorpse();
   }
-  if (mVisible && mDynamic) mLightColour = kSceneManager.kLightSet.getSmoothedLight(position);
+  if (mVisible && mDynamic) mLightColour = kSceneManager.mLightSet.getSmoothedLight(position);
   updateFarFlag(pass);
   setUpDynamic(pass);
   prepareChildren(pass);

@@ -62,9 +62,9 @@ struct cParticleBounds {
   cVector3 mMax;
 };
 
-class cParticleSystem__base {
+class cParticleSystemBase {
  public:
-  virtual ~cParticleSystem__base() = default;
+  virtual ~cParticleSystemBase() = default;
   virtual void render(const cMatrix4& world) = 0;
   virtual void update(float dt) = 0;
   virtual bool isFinished() const = 0;
@@ -177,7 +177,7 @@ class Default_EmiterPolicy2 {
   const cParticleTextureSet* chooseTextureSet() const;
 };
 
-class cParticleSystem final : public cParticleSystem__base {
+class cParticleSystem final : public cParticleSystemBase {
  public:
   // Data can ask for any maximum; no system holds more live particles than this.
   static constexpr int32_t kParticleLimit = 65536;

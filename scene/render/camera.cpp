@@ -105,7 +105,7 @@ void cCamera::follow(const cVector3& forward) {
 }
 
 void cCamera::clearTerrain(const cVector3& lookAt) {
-  const cZoneMap* map = kSceneManager.kZoneMap.get();
+  const cZoneMap* map = kSceneManager.mZoneMap.get();
   if (!game_view::inGameLoop() || !map || !map->isLoaded()) return;
   int column = 0, row = 0;
   float ground = kOutsideGround;

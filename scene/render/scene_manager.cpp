@@ -73,7 +73,7 @@ void cRootList::clear() {
 
 // ---- construction and start
 
-cSceneManager::cSceneManager() : kZoneMap(std::make_unique<cZoneMap>()) {
+cSceneManager::cSceneManager() : mZoneMap(std::make_unique<cZoneMap>()) {
   const float level = gamePrefs().mLevelDetailDistance;
   mFogStart = kFogStartFactor * level;
   mFogEnd = kViewRangeFactor * level + kFogBeyondRange;
@@ -344,7 +344,7 @@ cEntity* cSceneManager::createEntity(cModel* skeletonTemplate, cModel* bodyMesh,
     body->mTreasureBox = 0;
     body->mPickEntity = entity;
   }
-  const float ground = kZoneMap->getTerrainHeight(position.x, position.z);
+  const float ground = mZoneMap->getTerrainHeight(position.x, position.z);
   root->setPosition(position.x, ground, position.z, 1.0f);
   root->setRotation({0.0f, 0.0f, 0.0f, 1.0f});
   root->prepareToRender(0);

@@ -114,8 +114,8 @@ class cSceneManager {
   // Walk-mesh, camera-collision and stand-alone sky models: not drawn, owned here and deleted by clear.
   std::vector<cModel*> mUndrawnModels;
   cWalkMesh* mWalkMesh = nullptr;
-  std::unique_ptr<cZoneMap> kZoneMap;
-  cLightSet kLightSet;
+  std::unique_ptr<cZoneMap> mZoneMap;
+  cLightSet mLightSet;
   cMaterial mDefaultMaterial;
   IDirect3DDevice9* mDevice = nullptr;
   cCamera mCamera;

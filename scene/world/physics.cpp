@@ -268,7 +268,7 @@ float sampleWalkPath(int mode, float speed, const cVector3& from, cVector4& to,
   const float distance = std::sqrt(dx * dx + dz * dz);
   if (!(distance <= kLongestWalk)) return 0.0f;
   const int n = static_cast<int>(std::ceil(distance * 0.5f));
-  const cZoneMap& map = *kSceneManager.kZoneMap;
+  const cZoneMap& map = *kSceneManager.mZoneMap;
   for (int i = 0; n > 0 && i <= n; ++i) {
     const float x = from.x + dx * i / n, z = from.z + dz * i / n;
     int column = 0, row = 0;

@@ -101,7 +101,7 @@ float getTerrainHeight(const cGroundPosition& position, float& x, float& z, floa
   x = position.x;
   z = position.z;
   w = position.w;
-  return kSceneManager.kZoneMap->getTerrainHeight(position.x, position.z);
+  return kSceneManager.mZoneMap->getTerrainHeight(position.x, position.z);
 }
 
 // ---- walk-grid generation

@@ -38,7 +38,7 @@ class BrowserHostTest : public cClientTest {
 
   // A host in the given mode that has loaded a page with this body text (by following a link to it).
   void loadPage(int32_t mode, const std::wstring& address, const std::wstring& body) {
-    kThisPlatform.gLoginMode = mode;
+    kThisPlatform.mLoginMode = mode;
     if (!kBrowserHost) createBrowserHost();
     scriptedBrowser().addPage(address, body);
     scriptedBrowser().followLink(address);

@@ -35,7 +35,7 @@ TEST(ClientGlobals, TheResetStopsReleasesAndRestoresEverything) {
   kGame.mPrefs.mScreenWidth = 1;
   kGame.debugSwitch(eDebugSwitch::kF9) = 1;
   kEngine.mQuit = 1;
-  kThisPlatform.gLoginMode = 0;
+  kThisPlatform.mLoginMode = 0;
   kAttributeDisplayTable[3].mName = "changed";
   kPackModels[7] = nullptr;
   static cModel sPackModel;
@@ -59,7 +59,7 @@ TEST(ClientGlobals, TheResetStopsReleasesAndRestoresEverything) {
   EXPECT_EQ(kGame.mPrefs.mScreenWidth, 1024);
   EXPECT_FALSE(debugSwitchOn(eDebugSwitch::kF9));
   EXPECT_EQ(kEngine.mQuit, 0);
-  EXPECT_EQ(kThisPlatform.gLoginMode, 2);
+  EXPECT_EQ(kThisPlatform.mLoginMode, 2);
   EXPECT_TRUE(kAttributeDisplayTable[3].mName.empty());
   EXPECT_TRUE(kPackModels.empty());
   EXPECT_EQ(gPackCurrentModel, nullptr);

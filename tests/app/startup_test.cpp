@@ -234,7 +234,7 @@ TEST_F(StartupTest, TheServerAddressAndModeComeFromTheCommandLine) {
   EXPECT_EQ(runStartUp({L"localhost", mServer.port(), L"1"}), 0);
   EXPECT_EQ(std::wstring(gServerHost), L"localhost");
   EXPECT_EQ(std::to_wstring(gServerPort), mServer.port());
-  EXPECT_EQ(kThisPlatform.gLoginMode, 1);
+  EXPECT_EQ(kThisPlatform.mLoginMode, 1);
   EXPECT_TRUE(traced("log server: localhost : " + toNarrow(mServer.port())));
 }
 

@@ -83,7 +83,7 @@ TEST_F(SystemChecksTest, StartLogLinesInOrder) {
   EXPECT_EQ(kEngine.mBasePath, L"base\\");
   EXPECT_TRUE(kEngine.mAppFolder.empty());
   EXPECT_EQ(kThisPlatform.mInstance, &instance);
-  EXPECT_EQ(kThisPlatform.gOldWindows, 0);
+  EXPECT_EQ(kThisPlatform.mOldWindows, 0);
 
   const std::string support = std::string("Lütfen ") + settings::kSupportHost +
                               " Destek sayfası üzerinden Oyun Hatası olarak bildirin.";
@@ -102,7 +102,7 @@ TEST_F(SystemChecksTest, OldWindowsAndMissingSse2OnlyWarn) {
   systemFacts().osVersion = [] { return cOsVersion{4, 10, ""}; };
   systemFacts().hasSse2 = [] { return false; };
   cThisPlatform::startLog(nullptr, L"base");
-  EXPECT_EQ(kThisPlatform.gOldWindows, 1);
+  EXPECT_EQ(kThisPlatform.mOldWindows, 1);
   const std::vector<cLoggedLine>& lines = mLog.lines();
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[3], (cLoggedLine{kLogWarning, "SSE2: kullanılamıyor; işlemci SSE2 destekli değil (?]"}));
@@ -201,7 +201,7 @@ TEST_F(SystemChecksTest, ConstructorHoldsMemoryTokenAndMacText) {
   EXPECT_EQ(platform.mPhysicalMemoryMB, 2048u);
   EXPECT_STREQ(platform.mMacAddress, "00-1A-2B-3C-4D-FE");
   EXPECT_STREQ(platform.mClientToken, settings::kClientToken);
-  EXPECT_EQ(platform.gLoginMode, 2);
+  EXPECT_EQ(platform.mLoginMode, 2);
   EXPECT_EQ(platform.mCpuCount, 1);
   EXPECT_EQ(mLog.texts(), std::vector<std::string>{" Total Physical Memory: 2048 MBs"});
 

@@ -74,16 +74,16 @@ TEST_F(ModulesTest, TheActivationSendsTheTicketOrTheStoredNameOnce) {
   std::snprintf(kThisPlatform.mMacAddress, sizeof kThisPlatform.mMacAddress, "0A-0B-0C-0D-0E-0F");
   const Bytes tail = concat({text(kThisPlatform.mClientToken), {0}, text("0A-0B-0C-0D-0E-0F"), {0}});
   // The login page was shown: its ticket.
-  kThisPlatform.gLoginPageNeeded = 1;
-  kThisPlatform.gLoginMode = 1;
+  kThisPlatform.mLoginPageNeeded = 1;
+  kThisPlatform.mLoginMode = 1;
   std::strcpy(gLoginTicket, "user=ali;ticket=1234");
   kModuleStartup.activate(0);
   EXPECT_EQ(sentOnce(DI_CCMD_LOGIN), concat({text("user=ali;ticket=1234"), {0}, tail, {'1', 0}}));
   // Not shown: the stored name; a second activation builds nothing twice.
   const cWindow* bar = kModuleStartup.mDeveloperBar;
   const cWindow* panel = kModuleStartup.mMessagePanel;
-  kThisPlatform.gLoginPageNeeded = 0;
-  kThisPlatform.gLoginMode = 2;
+  kThisPlatform.mLoginPageNeeded = 0;
+  kThisPlatform.mLoginMode = 2;
   kGame.mUserName = "Oyuncu";
   kModuleStartup.activate(0);
   EXPECT_EQ(sentOnce(DI_CCMD_LOGIN), concat({text("Oyuncu"), {0}, tail, {'2', 0}}));
@@ -93,7 +93,7 @@ TEST_F(ModulesTest, TheActivationSendsTheTicketOrTheStoredNameOnce) {
 
 TEST_F(ModulesTest, ATicketTooLongForTheLoginIsRefusedWithTheLoginErrorAndNothingIsSent) {
   kGame.mModules.push_back(&kModuleStartup);
-  kThisPlatform.gLoginPageNeeded = 1;
+  kThisPlatform.mLoginPageNeeded = 1;
   std::memset(gLoginTicket, 'x', sizeof gLoginTicket - 1);
   kGame.switchGameModule("startup");
   EXPECT_TRUE(sent().empty());

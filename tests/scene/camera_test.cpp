@@ -105,7 +105,7 @@ TEST_F(Camera, CloseToThePlayerTheBodyAndItsChildrenHideAndShowAgain) {
 
 TEST_F(Camera, TheTerrainKeepsTheCameraAboveTheGround) {
   kGame.mCurrentModule = &mGameLoop;
-  cZoneMap& map = *kSceneManager.kZoneMap;
+  cZoneMap& map = *kSceneManager.mZoneMap;
   map.mMask.assign(cZoneMap::kCells, 0);  // nothing walkable: the player's height is the ground
   map.mHeights.assign(cZoneMap::kCells, 50.0f);
   map.mLoaded = 1;

@@ -36,7 +36,7 @@ class cSceneTest : public cGraphicsTest {
   static void useTestView() {
     kSceneManager.mCamera.setViewport(0, 0, 1024, 768, 50, 3, 3000);
     kSceneManager.mViewport = {0, 0, 1024, 768, 0.0f, 1.0f};
-    kSceneManager.kZoneMap = std::make_unique<cZoneMap>();
+    kSceneManager.mZoneMap = std::make_unique<cZoneMap>();
   }
 
   // The device, the renderer's shaders under base\shaders of the working folder, and the scene's start.

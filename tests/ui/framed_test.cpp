@@ -113,7 +113,7 @@ class PortraitTest : public cUITest {
  protected:
   void SetUp() override {
     cUITest::SetUp();
-    mPortrait = topWindow<PortraitWindow>(0, 0, 16, 16);
+    mPortrait = topWindow<cPortraitWindow>(0, 0, 16, 16);
     mPortrait->setTexture(skin());
     mPortrait->mColor = 0xFFFFFFFF;
     mEntity.mName = "Aras";
@@ -135,7 +135,7 @@ class PortraitTest : public cUITest {
     }
     return {-1, -1};
   }
-  PortraitWindow* mPortrait = nullptr;
+  cPortraitWindow* mPortrait = nullptr;
   cEntity mEntity;
 };
 

@@ -62,7 +62,7 @@ std::wstring percentText(int percent) { return std::to_wstring(percent) + L"%"; 
 
 // Where one variant puts everything; y values are from the window's top, which the group member's index
 // moves.
-struct PortraitWindow::cLayout {
+struct cPortraitWindow::cLayout {
   float left, width, height;
   cPiece frame;
   int bars;
@@ -79,7 +79,7 @@ struct PortraitWindow::cLayout {
 namespace {
 
 // clang-format off
-constexpr PortraitWindow::cLayout kLayouts[] = {
+constexpr cPortraitWindow::cLayout kLayouts[] = {
     // left, width, height, frame, bars, bar x, bar y, bar width, bar frame, bar frame width and inset,
     // icons, icon x, percentages, percentage x, name x
     // The local player: energy, might and experience.
@@ -99,21 +99,21 @@ constexpr PortraitWindow::cLayout kLayouts[] = {
 
 }  // namespace
 
-void PortraitWindow::setEntity(cEntity* entity) {
+void cPortraitWindow::setEntity(cEntity* entity) {
   mEntity = entity;
   invalidate();
 }
 
-void PortraitWindow::invalidate() { std::fill(std::begin(mCachedValues), std::end(mCachedValues), -1); }
+void cPortraitWindow::invalidate() { std::fill(std::begin(mCachedValues), std::end(mCachedValues), -1); }
 
-PortraitWindow::eVariant PortraitWindow::variantOf(const cEntity* entity) {
+cPortraitWindow::eVariant cPortraitWindow::variantOf(const cEntity* entity) {
   if (entity == game_view::player()) return eVariant::kLocalPlayer;
   if (groupIndex(entity) >= 0) return eVariant::kGroupMember;
   if ((entity->mFlags & kKindMask) == kKindPlayer) return eVariant::kOtherPlayer;
   return eVariant::kOtherEntity;
 }
 
-void PortraitWindow::render(float, float) {
+void cPortraitWindow::render(float, float) {
   if (!mEntity || !mVisible) return;
   const eVariant variant = variantOf(mEntity);
   const cLayout& layout = kLayouts[static_cast<int>(variant)];
@@ -138,7 +138,7 @@ void PortraitWindow::render(float, float) {
   finishRender(0.0f, 0.0f);
 }
 
-void PortraitWindow::drawBars(const cLayout& layout, float, float top, const float fractions[3]) {
+void cPortraitWindow::drawBars(const cLayout& layout, float, float top, const float fractions[3]) {
   for (int bar = 0; bar < layout.bars; ++bar) {
     const float x = layout.barX[bar], y = top + layout.barY[bar];
     drawSkinPiece(mTexture, layout.barFrame.x, layout.barFrame.y, layout.barFrame.w, layout.barFrame.h,
@@ -151,7 +151,7 @@ void PortraitWindow::drawBars(const cLayout& layout, float, float top, const flo
 
 // The marks stand in the band under the last bar: the selection mark, then the class (or plain) icon, the
 // rank icon and the group or team mark.
-void PortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
+void cPortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
   const float band = top + layout.barY[layout.bars - 1] + kBarHeight + 3.0f;
   const int flags = mEntity->mFlags;
   const cModel* targetModel = game_view::targetModel();
@@ -195,7 +195,7 @@ void PortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
                   mColor);
 }
 
-void PortraitWindow::drawTexts(const cLayout& layout, float, float top, const float fractions[3]) {
+void cPortraitWindow::drawTexts(const cLayout& layout, float, float top, const float fractions[3]) {
   const cFontPtr& font = kFontManager.mVerdana9;
   if (!font) return;
   auto draw = [&](const std::vector<cGlyph>& glyphs, float x, float y, float width, float height) {
@@ -232,7 +232,7 @@ void PortraitWindow::drawTexts(const cLayout& layout, float, float top, const fl
   }
 }
 
-void PortraitWindow::drawStatusIcons(const cLayout& layout, float top) {
+void cPortraitWindow::drawStatusIcons(const cLayout& layout, float top) {
   int i = 0;
   for (const cStatusEffect& effect : mEntity->mStatusEffects) {
     if (i >= layout.maxIcons) break;

@@ -10,7 +10,7 @@
 
 class cEntity;
 
-class PortraitWindow : public cWindow {
+class cPortraitWindow : public cWindow {
  public:
   enum class eVariant { kLocalPlayer, kGroupMember, kOtherPlayer, kOtherEntity };
   // Where one variant puts its frame, bars, icons and texts.

@@ -242,7 +242,7 @@ TEST_F(ActorsGl, TheSkinFollowsTheRaisedSwordArmOfTheAttack) {
 TEST_F(ActorsGl, TheCharactersWalkUpTheMarketStreet) {
   kGame.registerZones();
   kGame.enterZone(0);
-  cZoneMap& map = *kSceneManager.kZoneMap;
+  cZoneMap& map = *kSceneManager.mZoneMap;
   ASSERT_TRUE(map.isLoaded());
   struct cWalker {
     const cClassInfo& info;

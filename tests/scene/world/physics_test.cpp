@@ -140,7 +140,7 @@ TEST_F(PhysicsTest, CameraMeshesAreTakenThroughTheirWorldMatrix) {
 // ---- sampleWalkPath
 
 void walkableRow(int row, int fromColumn, int toColumn, float height) {
-  cZoneMap& map = *kSceneManager.kZoneMap;
+  cZoneMap& map = *kSceneManager.mZoneMap;
   for (int c = fromColumn; c <= toColumn; ++c) {
     map.mMask[static_cast<size_t>(row) * cZoneMap::kSize + c] = cZoneMap::kWalkable;
     map.mHeights[static_cast<size_t>(row) * cZoneMap::kSize + c] = height;
@@ -172,7 +172,7 @@ TEST_F(PhysicsTest, AStraightWalkBecomesWayPointsTwoUnitsApart) {
 TEST_F(PhysicsTest, BlockedSamplesEndOrSkipByMode) {
   // Cells 1024..1030 of row 1024 walkable but the one at x = 6 (column 1028).
   walkableRow(1024, 1000, 1050, 0.0f);
-  kSceneManager.kZoneMap->mMask[1024 * 2048 + 1028] = 0;
+  kSceneManager.mZoneMap->mMask[1024 * 2048 + 1028] = 0;
   struct cCase {
     int mode;
     size_t points;

@@ -64,8 +64,8 @@ TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
   // Walk mesh: the market street is ground, a house and the harbour are not; the grid agrees with it.
   ASSERT_NE(kPhysics.mWalkMesh, nullptr);
   EXPECT_EQ(kCameraCollisionWorld.mEntries.size(), 1u);
-  ASSERT_TRUE(kSceneManager.kZoneMap->readBothFiles());
-  const cZoneMap& map = *kSceneManager.kZoneMap;
+  ASSERT_TRUE(kSceneManager.mZoneMap->readBothFiles());
+  const cZoneMap& map = *kSceneManager.mZoneMap;
   float height = 0.0f;
   ASSERT_TRUE(probe(-5.2f, -40.3f, height));
   EXPECT_EQ(map.mMask[cellOf(-5.2f, -40.3f)], 255);
@@ -82,10 +82,10 @@ TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
   EXPECT_NEAR(camera.z, -77.39f - 3.0f, 0.01f);
 
   // Light set: a 2048-pixel square; a house's shade is darker than the open street.
-  EXPECT_EQ(kSceneManager.kLightSet.mWidth, 2048);
-  EXPECT_EQ(kSceneManager.kLightSet.mHeight, 2048);
-  EXPECT_LT(kSceneManager.kLightSet.getLight(42.4f, -59.4f).x,
-            kSceneManager.kLightSet.getLight(-5.2f, -40.3f).x);
+  EXPECT_EQ(kSceneManager.mLightSet.mWidth, 2048);
+  EXPECT_EQ(kSceneManager.mLightSet.mHeight, 2048);
+  EXPECT_LT(kSceneManager.mLightSet.getLight(42.4f, -59.4f).x,
+            kSceneManager.mLightSet.getLight(-5.2f, -40.3f).x);
   EXPECT_FLOAT_EQ(kSceneManager.mLightSetStrength, 0.304f);
 
   // Region grids: the harbour's music (entry 4) and sea (2), the market's music (3).

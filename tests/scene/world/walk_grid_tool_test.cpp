@@ -25,7 +25,7 @@ TEST_F(SampleZoneTest, TheWalkGridToolReproducesTheZonesGrids) {
   // The tool writes the current zone's files: in this folder, not through the links to the sample set.
   for (const char* name : {"zone00.bin", "zone00_height.bin"})
     std::filesystem::remove(mDir.path() / "base" / name);
-  kSceneManager.kZoneMap->generate();
+  kSceneManager.mZoneMap->generate();
 
   const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
   const std::string mask = mDir.read("base/zone00.bin"), expectedMask = readAll(sample / "zone00.bin");

@@ -64,7 +64,7 @@ TEST_F(ZoneEntryTest, TheZonesPacksLoadInOrderAndItsConstantsAreSet) {
   EXPECT_FLOAT_EQ(kSceneManager.mCamera.mFollowDistance, 10.0f);
   EXPECT_EQ(kSceneManager.mRoots.size(), 3u);
   EXPECT_EQ(kGame.mZoneMapTexture.getName(), L"ui\\zone00.dds");
-  EXPECT_TRUE(kSceneManager.kZoneMap->readBothFiles());
+  EXPECT_TRUE(kSceneManager.mZoneMap->readBothFiles());
   EXPECT_FLOAT_EQ(kSceneManager.mLightSetStrength, 0.304f);
   EXPECT_FLOAT_EQ(kSceneManager.mZoneAmbientColours[0].x, 0.784f);
   EXPECT_FLOAT_EQ(kSceneManager.mZoneAmbientColours[0].y, 0.616f);
@@ -87,7 +87,7 @@ TEST_F(ZoneEntryTest, TheZonesPacksLoadInOrderAndItsConstantsAreSet) {
   EXPECT_FLOAT_EQ(kSceneManager.mZoneAmbientColours[0].y, 0.74f);
   EXPECT_FLOAT_EQ(kSceneManager.mZoneAmbientColours[0].z, 0.6f);
   EXPECT_FLOAT_EQ(kSceneManager.mZoneAmbientColours[1].x, 0.0f);
-  EXPECT_FALSE(kSceneManager.kZoneMap->readBothFiles());
+  EXPECT_FALSE(kSceneManager.mZoneMap->readBothFiles());
 
   // Zones without packs, so no loading pump (whose frame takes the game loop's background) follows.
   kGame.enterZone(26);

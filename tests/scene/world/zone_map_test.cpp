@@ -14,7 +14,7 @@ namespace {
 
 using ZoneMapTest = WorldTest;
 
-cZoneMap& zoneMap() { return *kSceneManager.kZoneMap; }
+cZoneMap& zoneMap() { return *kSceneManager.mZoneMap; }
 
 // Every cell's height is its index, so a lookup names the cell it read.
 void numberCells() {
@@ -101,10 +101,10 @@ TEST_F(ZoneMapTest, TheLightSetIsAddressedWithA2048Stride) {
   kSceneManager.mLightSetStrength = 0.5f;
   // DDS bytes under the ".jpg" name: the loader goes by content, so the pixels are exact.
   writeBase("zone00_ls.jpg", lightSetImage(2048, 1032, {{0x200400, 255, 0, 128}, {0x200401, 10, 20, 30}}));
-  ASSERT_TRUE(kSceneManager.kLightSet.loadForZone(0));
-  EXPECT_EQ(kSceneManager.kLightSet.mWidth, 2048);
-  EXPECT_EQ(kSceneManager.kLightSet.mHeight, 1032);
-  const cLightSet& set = kSceneManager.kLightSet;
+  ASSERT_TRUE(kSceneManager.mLightSet.loadForZone(0));
+  EXPECT_EQ(kSceneManager.mLightSet.mWidth, 2048);
+  EXPECT_EQ(kSceneManager.mLightSet.mHeight, 1032);
+  const cLightSet& set = kSceneManager.mLightSet;
   expectLight(set.getLight(0.0f, 0.0f), 1.0f, 0.5f, 128 / 255.0f * 0.5f + 0.5f, "origin: 255 -> 1, 0 -> 0.5");
   expectLight(set.getLight(0.1f, -1.4f), 10 / 510.0f + 0.5f, 20 / 510.0f + 0.5f, 30 / 510.0f + 0.5f,
               "ceil takes 0.1 to the next column and -1.4 to row 0");
@@ -122,27 +122,27 @@ TEST_F(ZoneMapTest, ASmallerLightSetCoversOnlyItsOwnPixels) {
   kSceneManager.mLightSetStrength = 0.304f;
   const float neutral = 0.5f * 0.304f + (1 - 0.304f);
   writeBase("zone01_ls.jpg", lightSetImage(1024, 1024, {}));
-  ASSERT_TRUE(kSceneManager.kLightSet.loadForZone(1));
-  expectLight(kSceneManager.kLightSet.getLight(0.0f, 0.0f), neutral, neutral, neutral,
+  ASSERT_TRUE(kSceneManager.mLightSet.loadForZone(1));
+  expectLight(kSceneManager.mLightSet.getLight(0.0f, 0.0f), neutral, neutral, neutral,
               "pixel 0x200400 is past 1024^2");
   // Not a power of two: read at its own size, not scaled. Flat pixel 50176 is row -1000, column 0 of the
   // 2048-wide addressing (z = -1500).
   writeBase("zone02_ls.jpg", lightSetImage(1000, 600, {{50176, 0, 255, 0}}));
-  ASSERT_TRUE(kSceneManager.kLightSet.loadForZone(2));
-  EXPECT_EQ(kSceneManager.kLightSet.mWidth, 1000);
+  ASSERT_TRUE(kSceneManager.mLightSet.loadForZone(2));
+  EXPECT_EQ(kSceneManager.mLightSet.mWidth, 1000);
   const float lit = 1.0f, dark = 1 - 0.304f;
-  expectLight(kSceneManager.kLightSet.getLight(0.0f, -1500.0f), dark, lit, dark, "flat pixel 50176");
+  expectLight(kSceneManager.mLightSet.getLight(0.0f, -1500.0f), dark, lit, dark, "flat pixel 50176");
 }
 
 TEST_F(ZoneMapTest, AMissingLightSetKeepsTheOldOne) {
   writeBase("zone00_ls.jpg", lightSetImage(4, 4, {}));
-  ASSERT_TRUE(kSceneManager.kLightSet.loadForZone(0));
-  EXPECT_FALSE(kSceneManager.kLightSet.loadForZone(9));
+  ASSERT_TRUE(kSceneManager.mLightSet.loadForZone(0));
+  EXPECT_FALSE(kSceneManager.mLightSet.loadForZone(9));
   EXPECT_TRUE(mLog.contains(kLogWarning, "Can't load lightset 'base\\zone09_ls.jpg'"));
   writeBase("zone08_ls.jpg", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
-  EXPECT_FALSE(kSceneManager.kLightSet.loadForZone(8));
-  EXPECT_EQ(kSceneManager.kLightSet.mWidth, 4);
-  EXPECT_EQ(kSceneManager.kLightSet.mPixels.size(), 48u);
+  EXPECT_FALSE(kSceneManager.mLightSet.loadForZone(8));
+  EXPECT_EQ(kSceneManager.mLightSet.mWidth, 4);
+  EXPECT_EQ(kSceneManager.mLightSet.mPixels.size(), 48u);
 }
 
 TEST_F(ZoneMapTest, RegionGridsAreZerosWhereTheirFilesAreMissing) {
