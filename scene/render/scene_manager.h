@@ -80,6 +80,9 @@ struct cDayLight {
 };
 // minutes: 0..1439 after wrapping (1440 and above is 0, below 0 is 1439).
 cDayLight dayLightAt(float minutes);
+// The light of a frame: the time of day's, carried towards midnight's by the night blend (0 day, 1 night),
+// so the game clock's night and the viewer's night key darken the town and not only its sky.
+cDayLight frameLightAt(float minutes, float nightBlend);
 
 // What a name prefix of an added model does to it.
 enum class eNameRule : int;

@@ -1,5 +1,6 @@
 // The scene's render passes: day and night, the frame's shader constants, the opaque, transparent, bounds
 // and hilite passes, the glow ("fake HDR") chain and the screen effect, and the entities' name tags.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,6 +113,23 @@ cDayLight dayLightAt(float t) {
   return light;
 }
 
+cDayLight frameLightAt(float minutes, float nightBlend) {
+  const float night = std::clamp(nightBlend, 0.0f, 1.0f);
+  const cDayLight day = dayLightAt(minutes);
+  if (night <= 0.0f) return day;
+  const cDayLight midnight = dayLightAt(0.0f);
+  const auto mix = [night](const cVector4& a, const cVector4& b) {
+    return cVector4{a.a + (b.a - a.a) * night, a.b + (b.b - a.b) * night, a.c + (b.c - a.c) * night,
+                    a.d + (b.d - a.d) * night};
+  };
+  cDayLight light{mix(day.direction, midnight.direction), mix(day.colour, midnight.colour),
+                  mix(day.ambient, midnight.ambient)};
+  cVector3 direction(light.direction.a, light.direction.b, light.direction.c);
+  direction.normalize();
+  light.direction = {direction.x, direction.y, direction.z, 0.0f};
+  return light;
+}
+
 void cSceneManager::setupScreenQuads() {
   const float width = static_cast<float>(mViewport.Width), height = static_cast<float>(mViewport.Height);
   static constexpr float kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 0}};
@@ -163,7 +181,7 @@ void cSceneManager::render() {
 void cSceneManager::setFrameConstants() {
   float minutes = mTimeOfDay;
   if (gamelink::zoneTimeOfDay(minutes)) mTimeOfDay = minutes;
-  const cDayLight light = dayLightAt(mTimeOfDay);
+  const cDayLight light = frameLightAt(mTimeOfDay, mDayNightBlend);
   mDayLightDirection = light.direction;
   mDayLightColour = light.colour;
   mDayAmbientColour = light.ambient;

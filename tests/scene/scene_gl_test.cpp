@@ -12,17 +12,35 @@ namespace {
 
 using SceneGl = cSceneGlTest;
 
-TEST_F(SceneGl, ABoxIsLitByDayAndDarkAtNight) {
+// A white box's face towards the camera (normal +z) in the frame's light, each channel
+//   ambient + light x (n . sun) + light x (the zone colours' mean x 0.5),
+// the zone colours being the scene's defaults, whose mean halved is (0.320, 0.257, 0.247). Noon, minute 720,
+// lies halfway from key 3 to key 4: light (230, 222.5, 216), ambient (40, 40, 50), sun (0.680, 0.680, 0.272),
+// so red is 40 + 230 x 0.272 + 230 x 0.320 = 176.2. Dusk, minute 975, halfway from key 4 to key 5: light
+// (142.5, 141, 128.5), ambient (22.5, 22.5, 32.5), n . sun 0.258. Midnight is key 0: light (20, 20, 42),
+// ambient (3, 3, 10), n . sun 0.894. The night blend carries any time's light to midnight's.
+TEST_F(SceneGl, ABoxTakesTheKeyTablesLightAtNoonDuskAndMidnight) {
   addBox("rock", {0, 0, -20}, {3, 3, 3}, 0xFFFFFFFF);
-  kSceneManager.mTimeOfDay = 555;
-  frame();
-  const cRgb day = at(kWidth / 2, kHeight / 2);
-  kSceneManager.mTimeOfDay = 0;
-  frame();
-  const cRgb night = at(kWidth / 2, kHeight / 2);
-  EXPECT_GT(day.sum(), 150) << day.r << " " << day.g << " " << day.b;
-  EXPECT_GT(day.sum(), night.sum() + 100);
-  EXPECT_GT(night.b, night.r) << "the night light is bluish";
+  const struct {
+    const char* when;
+    float minute, blend;
+    cRgb expected;
+  } cases[] = {
+      {"noon", 720, 0, {176, 158, 162}},
+      {"dusk", 975, 0, {105, 95, 97}},
+      {"midnight", 0, 0, {27, 26, 58}},
+      {"noon under the night blend", 720, 1, {27, 26, 58}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    kSceneManager.mTimeOfDay = c.minute;
+    kSceneManager.mDayNightBlend = c.blend;
+    frame();
+    const cRgb p = at(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(p.r, c.expected.r, 3);
+    EXPECT_NEAR(p.g, c.expected.g, 3);
+    EXPECT_NEAR(p.b, c.expected.b, 3);
+  }
 }
 
 TEST_F(SceneGl, FarModelsFadeIntoTheFogColour) {

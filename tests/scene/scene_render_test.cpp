@@ -227,9 +227,10 @@ TEST_F(ScenePasses, TheFrameSetsTheConstantsEveryShaderReads) {
   EXPECT_EQ(last("SetVertexShaderConstantF", 19), (std::vector<float>{1, 1, 1, 1}));
   EXPECT_EQ(last("SetVertexShaderConstantF", 17)[3], 0.5f);
   EXPECT_EQ(last("SetPixelShaderConstantF", 5)[3], 0.5f);
-  EXPECT_NEAR(last("SetVertexShaderConstantF", 16)[1], 72.0f / 255, 1e-6f);
-  EXPECT_NEAR(last("SetPixelShaderConstantF", 2)[1], 72.0f / 255, 1e-6f);
-  EXPECT_NEAR(last("SetPixelShaderConstantF", 1)[2], 25.0f / 255, 1e-6f);
+  // Key 1's light a quarter of the way to midnight's (20, 20, 42) and (3, 3, 10) by the blend.
+  EXPECT_NEAR(last("SetVertexShaderConstantF", 16)[1], (72.0f * 0.75f + 20.0f * 0.25f) / 255, 1e-6f);
+  EXPECT_NEAR(last("SetPixelShaderConstantF", 2)[1], (72.0f * 0.75f + 20.0f * 0.25f) / 255, 1e-6f);
+  EXPECT_NEAR(last("SetPixelShaderConstantF", 1)[2], (25.0f * 0.75f + 10.0f * 0.25f) / 255, 1e-6f);
   EXPECT_EQ(last("SetVertexShaderConstantF", 13), last("SetPixelShaderConstantF", 0));
   // The model's world matrix goes to c4-c7 before its draw.
   const auto world = calls().find("SetVertexShaderConstantF", {4, 4});

@@ -201,7 +201,7 @@ TEST_F(ParticlesGl, TheSampleZonesParticlePackSetsItsSmokeFountainGullsAndCloudS
 TEST_F(ParticlesGl, TheZoneDecorationsBurnSmokeSprayAndGlow) {
   takeSampleData();
   ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
-  kSceneManager.mTimeOfDay = 1170;  // dusk
+  kSceneManager.mTimeOfDay = 975;  // dusk: halfway from the sunset key to the evening one
   kSceneManager.setFogStart(200.0f);
   kSceneManager.setViewDistance(400.0f);
   background(40, 48, 70);
