@@ -130,6 +130,15 @@ cDayLight frameLightAt(float minutes, float nightBlend) {
   return light;
 }
 
+// v_sky_dif_lit tints the day clouds by the same rule.
+cVector3 litFogColour(const cVector3& fog, const cDayLight& light) {
+  const auto tint = [](float ambient, float colour) {
+    return std::clamp(ambient * 2.0f + colour, 0.0f, 1.0f);
+  };
+  return {fog.x * tint(light.ambient.a, light.colour.a), fog.y * tint(light.ambient.b, light.colour.b),
+          fog.z * tint(light.ambient.c, light.colour.c)};
+}
+
 void cSceneManager::setupScreenQuads() {
   const float width = static_cast<float>(mViewport.Width), height = static_cast<float>(mViewport.Height);
   static constexpr float kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 0}};
@@ -185,10 +194,11 @@ void cSceneManager::setFrameConstants() {
   mDayLightDirection = light.direction;
   mDayLightColour = light.colour;
   mDayAmbientColour = light.ambient;
+  mFrameFogColour = litFogColour(mFogColour, light);
   bothConstants(0, 13, mDayLightDirection);
   bothConstants(1, 15, mDayAmbientColour);
   bothConstants(2, 16, mDayLightColour);
-  pixelConstant(3, mFogColour.x, mFogColour.y, mFogColour.z, 1.0f);
+  pixelConstant(3, mFrameFogColour.x, mFrameFogColour.y, mFrameFogColour.z, 1.0f);
   for (int i = 0; i < 2; ++i) {
     const cVector3& ambient = mZoneAmbientColours[i];
     bothConstants(4 + i, 17 + i, {ambient.x, ambient.y, ambient.z, mLightSetStrength});
@@ -393,8 +403,8 @@ void cSceneManager::renderHilitePass() {
 void cSceneManager::doRender() {
   cMarker marker(L"doRender()");
   cRenderStateCache& cache = kRenderStateCache;
-  const D3DCOLOR fogColour = colourByte(mDynamicLightScale.x) << 24 | colourByte(mFogColour.x) << 16 |
-                             colourByte(mFogColour.y) << 8 | colourByte(mFogColour.z);
+  const D3DCOLOR fogColour = colourByte(mDynamicLightScale.x) << 24 | colourByte(mFrameFogColour.x) << 16 |
+                             colourByte(mFrameFogColour.y) << 8 | colourByte(mFrameFogColour.z);
   cache.setFog(D3DFOG_LINEAR, fogColour, mFogStart, mFogEnd, 0.1f, 0);
   cache.forceTextures();
   cache.forceShaders();

@@ -110,6 +110,53 @@ TEST_F(SceneGl, TheSkyDomeShowsItsCloudsAroundTheCamera) {
   EXPECT_GT(p.b, p.r + 40) << p.r << " " << p.g << " " << p.b;
 }
 
+// Far ground beyond the fog's end takes the fog colour, and the dome low over the horizon and below it
+// turns into the same colour, so the two meet without a band, by day (the fog as it is, the tint being full
+// at minute 555) and under the night blend (the fog times midnight's tint (26, 26, 62) / 255).
+TEST_F(SceneGl, TheFoggedFarGroundRunsIntoTheSkyWithoutABand) {
+  cSkyBox* sky = new cSkyBox;
+  box(sky, "skydome", {0, 0, 0}, {500, 500, 500}, solidTexture(0xFF4080FF));
+  std::vector<uint16_t>& indices = sky->mIndexBuffer->mIndices;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+  sky->fillIndexBuffer(0);
+  kSceneManager.addModel(sky);
+  sky->mBatches.mBatches[0].mMaterial.mDiffuseMap = solidTexture(0xFF4080FF);
+  addBox("ground", {0, -1, 0}, {450, 1, 450}, 0xFF3C7A32);
+  // The fog is worked out per vertex: the near ground is a small piece of its own.
+  addBox("near", {0, -0.95f, -10.7f}, {4, 1, 4}, 0xFF3C7A32);
+  kSceneManager.mFogColour = {0.75f, 0.82f, 0.91f};
+  kSceneManager.setFogStart(20.0f);
+  kSceneManager.setViewDistance(60.0f);  // fog end at 170
+  kSceneManager.mTimeOfDay = 555;
+  lookAt({0, 5, 0}, kPi / 2, 0);
+  const struct {
+    const char* when;
+    float blend;
+    cRgb fog;
+  } cases[] = {
+      {"day", 0, {191, 209, 232}},
+      {"night", 1, {19, 21, 56}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    kSceneManager.mDayNightBlend = c.blend;
+    frame();
+    const int horizon = kHeight / 2;
+    for (const cRgb p : {at(kWidth / 2, horizon - 2), at(kWidth / 2, horizon + 3)}) {
+      EXPECT_NEAR(p.r, c.fog.r, 8);
+      EXPECT_NEAR(p.g, c.fog.g, 8);
+      EXPECT_NEAR(p.b, c.fog.b, 8);
+    }
+    if (c.blend == 0) {
+      const cRgb near = at(kWidth / 2, kHeight - 2), high = at(kWidth / 2, 4);
+      EXPECT_GT(near.g, near.b + 40) << "the near ground in its own green";
+      EXPECT_EQ(high.r, 64) << "high up the dome's own picture";
+      EXPECT_EQ(high.g, 128);
+      EXPECT_EQ(high.b, 255);
+    }
+  }
+}
+
 TEST_F(SceneGl, AWholeSceneThroughTheFullChainIsLitFoggedAndGlows) {
   kSceneManager.mHdrEnabled = 1;
   kSceneManager.mTimeOfDay = 900;  // afternoon
