@@ -226,7 +226,8 @@ enum eInput : uint32_t {
 
 constexpr uint32_t kLitModel =
     kTexture0 | kSunColour | kSunDirection | kAmbient | kZoneAmbient | kLightSetColour | kDynamicLight | kFog;
-constexpr uint32_t kLightMapped = kTexture0 | kSunColour | kSunDirection | kAmbient | kDynamicLight | kFog;
+constexpr uint32_t kLightMapped =
+    kTexture0 | kSunColour | kSunDirection | kAmbient | kZoneAmbient | kDynamicLight | kFog;
 
 class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cModel> {
  protected:
