@@ -154,7 +154,7 @@ TEST_F(SceneGl, TheFoggedFarGroundRunsIntoTheSkyWithoutABand) {
   kSceneManager.addModel(sky);
   sky->mBatches.mBatches[0].mMaterial.mDiffuseMap = solidTexture(0xFF4080FF);
   addBox("ground", {0, -1, 0}, {450, 1, 450}, 0xFF3C7A32);
-  // The fog is worked out per vertex: the near ground is a small piece of its own.
+  // The fog is worked out per vertex: the near ground is a small box of its own.
   addBox("near", {0, -0.95f, -10.7f}, {4, 1, 4}, 0xFF3C7A32);
   kSceneManager.mFogColour = {0.75f, 0.82f, 0.91f};
   kSceneManager.setFogStart(20.0f);
