@@ -7,7 +7,7 @@ void main() {
   vec3 normal = vec3(dot(iNormal.xyz, vc[4].xyz), dot(iNormal.xyz, vc[5].xyz), dot(iNormal.xyz, vc[6].xyz));
   normal *= inversesqrt(max(dot(normal, normal), 1e-12));
   vec3 light = vc[15].rgb + vc[16].rgb * max(dot(normal, vc[13].xyz), 0.0);
-  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5;
+  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5 * vc[16].rgb;
   vec3 baked = mix(vec3(1.0), iColor1.rgb, vc[17].w);
   oD0 = vec4(iColor0.rgb * baked * (light + zone), iColor0.a);
   vec3 view = world.xyz - vc[14].xyz;

@@ -1,13 +1,14 @@
 vs_1_1
 // Environment-mapped and light-mapped models: environment coordinates in t1, light-map coordinates in t2;
-// the vertex carries the day-and-night sun and ambient; linear fog from c20.
+// the vertex light as v_dif_lit_shd; linear fog from c20.
 void main() {
   vec4 world = vec4(dot(iPosition, vc[4]), dot(iPosition, vc[5]), dot(iPosition, vc[6]), 1.0);
   oPos = vec4(dot(world, vc[0]), dot(world, vc[1]), dot(world, vc[2]), dot(world, vc[3]));
   vec3 normal = vec3(dot(iNormal.xyz, vc[4].xyz), dot(iNormal.xyz, vc[5].xyz), dot(iNormal.xyz, vc[6].xyz));
   normal *= inversesqrt(max(dot(normal, normal), 1e-12));
   vec3 light = vc[15].rgb + vc[16].rgb * (0.5 + 0.5 * max(dot(normal, vc[13].xyz), 0.0));
-  oD0 = vec4(iColor0.rgb * light, iColor0.a);
+  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5 * vc[16].rgb;
+  oD0 = vec4(iColor0.rgb * (light + zone), iColor0.a);
   vec3 view = world.xyz - vc[14].xyz;
   vec3 mirrored = reflect(view * inversesqrt(max(dot(view, view), 1e-12)), normal);
   float m = 2.0 * sqrt(max(mirrored.x * mirrored.x + mirrored.y * mirrored.y + (mirrored.z + 1.0) * (mirrored.z + 1.0), 1e-6));

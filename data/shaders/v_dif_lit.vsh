@@ -1,14 +1,15 @@
 vs_1_1
 // Diffuse-textured models lit per vertex: the day-and-night sun (c13 direction, c16 colour) and ambient
-// (c15), the zone's sky and ground colours (c17, c18) and the light set's colour stream (COLOR1, weighed by
-// the light-set strength in c17.w); linear fog from c20 by the distance to the camera (c14).
+// (c15), the zone's sky and ground colours (c17, c18) in the sun's colour, so they fade with it at night, and
+// the light set's colour stream (COLOR1, weighed by the light-set strength in c17.w); linear fog from c20 by
+// the distance to the camera (c14).
 void main() {
   vec4 world = vec4(dot(iPosition, vc[4]), dot(iPosition, vc[5]), dot(iPosition, vc[6]), 1.0);
   oPos = vec4(dot(world, vc[0]), dot(world, vc[1]), dot(world, vc[2]), dot(world, vc[3]));
   vec3 normal = vec3(dot(iNormal.xyz, vc[4].xyz), dot(iNormal.xyz, vc[5].xyz), dot(iNormal.xyz, vc[6].xyz));
   normal *= inversesqrt(max(dot(normal, normal), 1e-12));
   vec3 light = vc[15].rgb + vc[16].rgb * max(dot(normal, vc[13].xyz), 0.0);
-  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5;
+  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5 * vc[16].rgb;
   vec3 baked = mix(vec3(1.0), iColor1.rgb, vc[17].w);
   oD0 = vec4(iColor0.rgb * baked * (light + zone), iColor0.a);
   oT0 = iTexCoord0;

@@ -1,13 +1,15 @@
 vs_1_1
 // Diffuse and light-mapped models: the light map (TEXCOORD1) holds the static light and shadow, so the vertex
-// carries only the day-and-night sun and ambient; linear fog from c20.
+// carries only the day-and-night sun, ambient and the zone's colours in the sun's colour (no light-set
+// stream); linear fog from c20.
 void main() {
   vec4 world = vec4(dot(iPosition, vc[4]), dot(iPosition, vc[5]), dot(iPosition, vc[6]), 1.0);
   oPos = vec4(dot(world, vc[0]), dot(world, vc[1]), dot(world, vc[2]), dot(world, vc[3]));
   vec3 normal = vec3(dot(iNormal.xyz, vc[4].xyz), dot(iNormal.xyz, vc[5].xyz), dot(iNormal.xyz, vc[6].xyz));
   normal *= inversesqrt(max(dot(normal, normal), 1e-12));
   vec3 light = vc[15].rgb + vc[16].rgb * (0.5 + 0.5 * max(dot(normal, vc[13].xyz), 0.0));
-  oD0 = vec4(iColor0.rgb * light, iColor0.a);
+  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5 * vc[16].rgb;
+  oD0 = vec4(iColor0.rgb * (light + zone), iColor0.a);
   oT0 = iTexCoord0;
   oT1 = iTexCoord1;
   oFog = clamp((vc[20].z - distance(world.xyz, vc[14].xyz)) / max(vc[20].z - vc[20].y, 1e-4), 0.0, 1.0);

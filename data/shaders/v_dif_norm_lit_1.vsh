@@ -12,7 +12,7 @@ void main() {
   vec3 bitangent = cross(normal, tangent);
   vec3 sun = vc[13].xyz;
   oT3 = vec4(dot(sun, tangent), dot(sun, bitangent), dot(sun, normal), 0.0);
-  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5;
+  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5 * vc[16].rgb;
   oD0 = vec4(iColor0.rgb * (vc[15].rgb + zone), iColor0.a);
   oD1 = vec4(iColor0.rgb * vc[16].rgb, 1.0);
   oT0 = iTexCoord0;

@@ -1,13 +1,14 @@
 vs_1_1
-// Fade-mapped and light-mapped models: as v_fade_lit with the light-map coordinates in t1 and only the
-// day-and-night sun and ambient in the vertex light.
+// Fade-mapped and light-mapped models: as v_fade_lit with the light-map coordinates in t1 and, as
+// v_dif_lit_shd, no light-set stream in the vertex light.
 void main() {
   vec4 world = vec4(dot(iPosition, vc[4]), dot(iPosition, vc[5]), dot(iPosition, vc[6]), 1.0);
   oPos = vec4(dot(world, vc[0]), dot(world, vc[1]), dot(world, vc[2]), dot(world, vc[3]));
   vec3 normal = vec3(dot(iNormal.xyz, vc[4].xyz), dot(iNormal.xyz, vc[5].xyz), dot(iNormal.xyz, vc[6].xyz));
   normal *= inversesqrt(max(dot(normal, normal), 1e-12));
   vec3 light = vc[15].rgb + vc[16].rgb * (0.5 + 0.5 * max(dot(normal, vc[13].xyz), 0.0));
-  oD0 = vec4(iColor0.rgb * light, 1.0);
+  vec3 zone = mix(vc[18].rgb, vc[17].rgb, normal.y * 0.5 + 0.5) * 0.5 * vc[16].rgb;
+  oD0 = vec4(iColor0.rgb * (light + zone), 1.0);
   oD1 = vec4(0.0, 0.0, 0.0, iColor0.a);
   oT0 = iTexCoord0;
   oT1 = iTexCoord1;

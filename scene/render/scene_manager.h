@@ -45,6 +45,12 @@ struct cDayLight {
 };
 // minutes: 0..1439 after wrapping (1440 and above is 0, below 0 is 1439).
 cDayLight dayLightAt(float minutes);
+// The light of a frame: the time of day's, carried towards midnight's by the night blend (0 day, 1 night),
+// so the game clock's night and the viewer's night key darken the town and not only its sky.
+cDayLight frameLightAt(float minutes, float nightBlend);
+// The fog colour as the frame's light shows it: the zone's fog (its colour by full daylight) times the tint
+// the sky dome's day clouds get, so the far ground and the horizon darken together.
+cVector3 litFogColour(const cVector3& fog, const cDayLight& light);
 
 // What a name prefix of an added model does to it.
 enum class eNameRule : int;
@@ -129,6 +135,8 @@ class cSceneManager {
   cVector4 mDayLightDirection{0.0f, 1.0f, 0.0f, 0.0f};
   cVector4 mDayLightColour{1.0f, 1.0f, 1.0f, 1.0f};
   cVector4 mDayAmbientColour{0.0f, 0.0f, 0.0f, 1.0f};
+  // mFogColour in the light of the current frame: the fog record's colour and pixel c3.
+  cVector3 mFrameFogColour{0.0f, 0.0f, 0.0f};
   // The glow ("fake HDR") pass switch; set by the launch preference "HDREnabled" and the developer bar.
   uint8_t mHdrEnabled = 0;
   uint8_t mOcclusionEnabled = 0;
@@ -137,7 +145,8 @@ class cSceneManager {
   float mDayNightBlend = 0.0f;
   float mLightSetStrength = 0.304f;
   cVector3 mZoneAmbientColours[2] = {{0.784f, 0.616f, 0.556f}, {0.496f, 0.412f, 0.432f}};
-  cVector3 mFogColour{0.261f, 0.2314f, 0.2198f};
+  // A pale haze by day, the colour the sky dome fades into at the horizon.
+  cVector3 mFogColour{0.75f, 0.82f, 0.91f};
   cVector3 mDynamicLightScale{1.0f, 1.0f, 1.0f};
   float mGlowStrength = 0.6f;
   float mFogStart = 0.0f;

@@ -1,5 +1,6 @@
 // The scene's render passes: day and night, the frame's shader constants, the opaque, transparent, bounds
 // and hilite passes, the glow ("fake HDR") chain and the screen effect, and the entities' name tags.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,32 @@ cDayLight dayLightAt(float t) {
   return light;
 }
 
+cDayLight frameLightAt(float minutes, float nightBlend) {
+  const float night = std::clamp(nightBlend, 0.0f, 1.0f);
+  const cDayLight day = dayLightAt(minutes);
+  if (night <= 0.0f) return day;
+  const cDayLight midnight = dayLightAt(0.0f);
+  const auto mix = [night](const cVector4& a, const cVector4& b) {
+    return cVector4{a.a + (b.a - a.a) * night, a.b + (b.b - a.b) * night, a.c + (b.c - a.c) * night,
+                    a.d + (b.d - a.d) * night};
+  };
+  cDayLight light{mix(day.direction, midnight.direction), mix(day.colour, midnight.colour),
+                  mix(day.ambient, midnight.ambient)};
+  cVector3 direction(light.direction.a, light.direction.b, light.direction.c);
+  direction.normalize();
+  light.direction = {direction.x, direction.y, direction.z, 0.0f};
+  return light;
+}
+
+// v_sky_dif_lit tints the day clouds by the same rule.
+cVector3 litFogColour(const cVector3& fog, const cDayLight& light) {
+  const auto tint = [](float ambient, float colour) {
+    return std::clamp(ambient * 2.0f + colour, 0.0f, 1.0f);
+  };
+  return {fog.x * tint(light.ambient.a, light.colour.a), fog.y * tint(light.ambient.b, light.colour.b),
+          fog.z * tint(light.ambient.c, light.colour.c)};
+}
+
 void cSceneManager::setupScreenQuads() {
   const float width = static_cast<float>(mViewport.Width), height = static_cast<float>(mViewport.Height);
   static constexpr float kCorners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 0}};
@@ -164,14 +191,15 @@ void cSceneManager::render() {
 void cSceneManager::setFrameConstants() {
   float minutes = mTimeOfDay;
   if (game_view::zoneTimeOfDay(minutes)) mTimeOfDay = minutes;
-  const cDayLight light = dayLightAt(mTimeOfDay);
+  const cDayLight light = frameLightAt(mTimeOfDay, mDayNightBlend);
   mDayLightDirection = light.direction;
   mDayLightColour = light.colour;
   mDayAmbientColour = light.ambient;
+  mFrameFogColour = litFogColour(mFogColour, light);
   bothConstants(0, 13, mDayLightDirection);
   bothConstants(1, 15, mDayAmbientColour);
   bothConstants(2, 16, mDayLightColour);
-  pixelConstant(3, mFogColour.x, mFogColour.y, mFogColour.z, 1.0f);
+  pixelConstant(3, mFrameFogColour.x, mFrameFogColour.y, mFrameFogColour.z, 1.0f);
   for (int i = 0; i < 2; ++i) {
     const cVector3& ambient = mZoneAmbientColours[i];
     bothConstants(4 + i, 17 + i, {ambient.x, ambient.y, ambient.z, mLightSetStrength});
@@ -376,8 +404,8 @@ void cSceneManager::renderHilitePass() {
 void cSceneManager::doRender() {
   cMarker marker(L"doRender()");
   cRenderStateCache& cache = kRenderStateCache;
-  const D3DCOLOR fogColour = colourByte(mDynamicLightScale.x) << 24 | colourByte(mFogColour.x) << 16 |
-                             colourByte(mFogColour.y) << 8 | colourByte(mFogColour.z);
+  const D3DCOLOR fogColour = colourByte(mDynamicLightScale.x) << 24 | colourByte(mFrameFogColour.x) << 16 |
+                             colourByte(mFrameFogColour.y) << 8 | colourByte(mFrameFogColour.z);
   cache.setFog(D3DFOG_LINEAR, fogColour, mFogStart, mFogEnd, 0.1f, 0);
   cache.forceTextures();
   cache.forceShaders();

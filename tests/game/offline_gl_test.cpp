@@ -114,7 +114,7 @@ class OfflineViewerGl : public cTempDirTest {
   IDirect3DSurface9* mCopy = nullptr;
 };
 
-TEST_F(OfflineViewerGl, TheSampleZoneShowsItsSkyOverItsGroundByDayAndDarkensByNight) {
+TEST_F(OfflineViewerGl, TheSampleZoneShowsItsSkyOverItsGroundByDayAndDarkensSkyAndTownByNight) {
   kModuleOffline.activate(0);
   ASSERT_EQ(kGame.mCurrentZone, 0);
   EXPECT_TRUE(mLog.has("#Cached lightmaps"));
@@ -135,9 +135,13 @@ TEST_F(OfflineViewerGl, TheSampleZoneShowsItsSkyOverItsGroundByDayAndDarkensByNi
   for (int i = 0; i < 60; ++i) frame();
   EXPECT_EQ(kSceneManager.mDayNightBlend, 1.0f);
   save("offline_night.jpg");
-  const cColour night = mean(40, 200);
+  const cColour night = mean(40, 200), nightGround = mean(600, 740);
   EXPECT_LT(night.r + night.g + night.b, (sky.r + sky.g + sky.b) / 2)
       << "night " << night.r << " " << night.g << " " << night.b;
+  // Not only the sky: the town under it is dark too, in the night's blue.
+  EXPECT_LT(nightGround.r + nightGround.g + nightGround.b, (ground.r + ground.g + ground.b) / 4)
+      << "ground at night " << nightGround.r << " " << nightGround.g << " " << nightGround.b;
+  EXPECT_GE(nightGround.b, nightGround.r);
 }
 
 }  // namespace

@@ -221,11 +221,13 @@ enum eInput : uint32_t {
   kGlowStrength = 1u << 11,  // pixel c3.x in the blur
   kHiliteColour = 1u << 12,
   kPixelSize = 1u << 13,  // t1 of the screen effect: one pixel
+  kFogColour = 1u << 14,  // pixel c3.rgb: the sky low over the horizon
 };
 
 constexpr uint32_t kLitModel =
     kTexture0 | kSunColour | kSunDirection | kAmbient | kZoneAmbient | kLightSetColour | kDynamicLight | kFog;
-constexpr uint32_t kLightMapped = kTexture0 | kSunColour | kSunDirection | kAmbient | kDynamicLight | kFog;
+constexpr uint32_t kLightMapped =
+    kTexture0 | kSunColour | kSunDirection | kAmbient | kZoneAmbient | kDynamicLight | kFog;
 
 class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cModel> {
  protected:
@@ -359,6 +361,9 @@ class GlShaderPairs : public GlGraphics, public ::testing::WithParamInterface<cM
       case kGlowStrength: mPixelConstants[3][0] = 0.3f; break;
       case kHiliteColour: mVertexConstants[8][0] = mVertexConstants[8][1] = 0.0f; break;
       case kPixelSize: break;
+      case kFogColour:
+        for (int c = 0; c < 3; ++c) mPixelConstants[3][c] = 0.0f;
+        break;
     }
   }
 
@@ -431,7 +436,8 @@ TEST_P(GlShaderPairs, EveryPairCompilesLinksAndReadsEachOfItsInputs) {
     int vertex;  // -1: no vertex shader (the pre-transformed screen quad)
     int pixel;   // -1: the fixed texture stages
     uint32_t inputs;
-    bool blend;  // the alpha shows only through blending
+    bool blend;         // the alpha shows only through blending
+    float eyeY = 0.0f;  // the camera's height below the quad's centre
   } pairs[] = {
       {"dif_lit", kVsDifLit, kPsDifLit, kLitModel, false},
       {"dif_lit_shd", kVsDifLitShd, kPsDifLitShd, kLightMapped | kTexture1, false},
@@ -442,10 +448,13 @@ TEST_P(GlShaderPairs, EveryPairCompilesLinksAndReadsEachOfItsInputs) {
       {"dif_norm_lit", kVsDifNormLit, kPsDifNormLit, (kLitModel & ~kLightSetColour) | kTexture2, false},
       {"dif_env_norm_lit", kVsDifEnvNormLit, kPsDifEnvNormLit,
        (kLitModel & ~kLightSetColour) | kTexture1 | kTexture2, false},
-      {"sky_dif_lit", kVsSkyDifLit, kPsSkyDifLit, kTexture0 | kSunColour | kAmbient | kFade, false},
+      // The centre seen a little above the horizon, where the clouds run into the haze.
+      {"sky_dif_lit", kVsSkyDifLit, kPsSkyDifLit, kTexture0 | kSunColour | kAmbient | kFade | kFogColour,
+       false, -0.7f},
       // Below shader model 2.0 the water has no bump map.
       {"ocean", kVsOcean, kPsOcean,
-       kTexture0 | (simpleOcean ? 0u : kTexture2) | kSunColour | kSunDirection | kAmbient | kFog, true},
+       kTexture0 | (simpleOcean ? 0u : kTexture2) | kSunColour | kSunDirection | kAmbient | kFog | kFogColour,
+       true},
       {"glow", kVsGlow, kPsGlow, kTexture0 | kLightSetColour | kFog, false},
       {"contour", kVsContour, kPsContour, kHiliteColour, false},
       {"lit", kVsLit, kPsDifLit, kLitModel, false},
@@ -458,13 +467,17 @@ TEST_P(GlShaderPairs, EveryPairCompilesLinksAndReadsEachOfItsInputs) {
   };
   for (const auto& pair : pairs) {
     SCOPED_TRACE(pair.name);
-    reset();
+    const auto start = [this, &pair] {
+      reset();
+      mVertexConstants[14][1] = pair.eyeY;
+    };
+    start();
     const uint32_t baseline = draw(pair.vertex, pair.pixel, pair.blend);
     EXPECT_NE(baseline & 0x00FFFFFF, 0u) << "nothing drawn";
-    for (uint32_t bit = 1; bit <= kPixelSize; bit <<= 1) {
+    for (uint32_t bit = 1; bit <= kFogColour; bit <<= 1) {
       if (!(pair.inputs & bit)) continue;
       const auto input = static_cast<eInput>(bit);
-      reset();
+      start();
       before(input);
       const uint32_t unchanged = draw(pair.vertex, pair.pixel, pair.blend);
       change(input);

@@ -6,23 +6,73 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "graphics/texture_manager.h"
 #include "scene_gl_fixture.h"
+#include "tools/imagewriters/image_writers.h"
 
 namespace {
 
 using SceneGl = cSceneGlTest;
 
-TEST_F(SceneGl, ABoxIsLitByDayAndDarkAtNight) {
-  addBox("rock", {0, 0, -20}, {3, 3, 3}, 0xFFFFFFFF);
-  kSceneManager.mTimeOfDay = 555;
-  frame();
-  const cRgb day = at(kWidth / 2, kHeight / 2);
-  kSceneManager.mTimeOfDay = 0;
-  frame();
-  const cRgb night = at(kWidth / 2, kHeight / 2);
-  EXPECT_GT(day.sum(), 150) << day.r << " " << day.g << " " << day.b;
-  EXPECT_GT(day.sum(), night.sum() + 100);
-  EXPECT_GT(night.b, night.r) << "the night light is bluish";
+// Two white boxes' faces towards the camera (normal +z) in the frame's light. The plain one, each channel
+//   ambient + light x (n . sun) + light x (the zone colours' mean x 0.5),
+// the zone colours being the scene's defaults, whose mean halved is (0.320, 0.257, 0.247); the light-mapped
+// one, with a light map of 96 (x 2: 0.753),
+//   (ambient + light x (0.5 + 0.5 n . sun) + light x (the zone colours' mean x 0.5)) x 0.753.
+// Noon, minute 720, lies halfway from key 3 to key 4: light (230, 222.5, 216), ambient (40, 40, 50), sun
+// (0.680, 0.680, 0.272), so red is 40 + 230 x 0.272 + 230 x 0.320 = 176.2, and for the light-mapped box
+// 40 + 230 x 0.636 + 230 x 0.320 = 259.9, which the vertex colour holds at 255, x 0.753 = 192. Dusk, minute
+// 975, halfway from key 4 to key 5: light (142.5, 141, 128.5), ambient (22.5, 22.5, 32.5), n . sun 0.258.
+// Midnight is key 0: light (20, 20, 42), ambient (3, 3, 10), n . sun 0.894. The night blend carries any
+// time's light to midnight's.
+TEST_F(SceneGl, BoxesTakeTheKeyTablesLightAtNoonDuskAndMidnight) {
+  addBox("rock", {-5, 0, -30}, {3, 3, 3}, 0xFFFFFFFF);
+  cModel* wall = addBox("wall", {5, 0, -30}, {3, 3, 3}, 0xFFFFFFFF);
+  // Textures read from files, as the packs' are: a material picks its shaders by the slots that have one.
+  const auto fileTexture = [this](const std::string& name, uint8_t grey) {
+    imagewriters::cRgbaImage image(4, 4);
+    for (uint32_t y = 0; y < 4; ++y)
+      for (uint32_t x = 0; x < 4; ++x) {
+        uint8_t* p = image.pixel(x, y);
+        p[0] = p[1] = p[2] = grey;
+        p[3] = 255;
+      }
+    const std::vector<uint8_t> dds = imagewriters::encodeDds(image, imagewriters::DdsFormat::A8R8G8B8);
+    mDir.write("base/" + name, std::string(dds.begin(), dds.end()));
+    cTextureRef texture = kTextureManager.getTexture(toWide(name).c_str(), 0, D3DFMT_UNKNOWN);
+    texture.request(kTextureLoadNow, kKeepAliveForever);
+    EXPECT_TRUE(texture.isResident()) << name;
+    return texture;
+  };
+  cMaterial& material = wall->mBatches.mBatches[0].mMaterial;
+  material.mDiffuseMap = fileTexture("white.dds", 255);
+  material.mLightMap = fileTexture("lm96.dds", 96);
+  material.chooseShaders();
+  ASSERT_EQ(material.mVertexShader, kSceneManager.mShaders.vertex(kVsDifLitShd));
+  const struct {
+    const char* when;
+    float minute, blend;
+    cRgb plain, lightMapped;
+  } cases[] = {
+      {"noon", 720, 0, {176, 158, 162}, {192, 180, 181}},
+      {"dusk", 975, 0, {105, 95, 97}, {119, 111, 109}},
+      {"midnight", 0, 0, {27, 26, 58}, {21, 20, 45}},
+      {"noon under the night blend", 720, 1, {27, 26, 58}, {21, 20, 45}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    kSceneManager.mTimeOfDay = c.minute;
+    kSceneManager.mDayNightBlend = c.blend;
+    frame();
+    for (const auto& [point, expected] :
+         {std::pair{cVector3{-5, 0, -27}, c.plain}, std::pair{cVector3{5, 0, -27}, c.lightMapped}}) {
+      const auto [x, y] = pixelOf(point);
+      const cRgb p = at(x, y);
+      EXPECT_NEAR(p.r, expected.r, 3);
+      EXPECT_NEAR(p.g, expected.g, 3);
+      EXPECT_NEAR(p.b, expected.b, 3);
+    }
+  }
 }
 
 TEST_F(SceneGl, FarModelsFadeIntoTheFogColour) {
@@ -90,6 +140,53 @@ TEST_F(SceneGl, TheSkyDomeShowsItsCloudsAroundTheCamera) {
   frame();
   const cRgb p = at(kWidth / 2, kHeight / 4);
   EXPECT_GT(p.b, p.r + 40) << p.r << " " << p.g << " " << p.b;
+}
+
+// Far ground beyond the fog's end takes the fog colour, and the dome low over the horizon and below it
+// turns into the same colour, so the two meet without a band, by day (the fog as it is, the tint being full
+// at minute 555) and under the night blend (the fog times midnight's tint (26, 26, 62) / 255).
+TEST_F(SceneGl, TheFoggedFarGroundRunsIntoTheSkyWithoutABand) {
+  cSkyBox* sky = new cSkyBox;
+  box(sky, "skydome", {0, 0, 0}, {500, 500, 500}, solidTexture(0xFF4080FF));
+  std::vector<uint16_t>& indices = sky->mIndexBuffer->mIndices;
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+  sky->fillIndexBuffer(0);
+  kSceneManager.addModel(sky);
+  sky->mBatches.mBatches[0].mMaterial.mDiffuseMap = solidTexture(0xFF4080FF);
+  addBox("ground", {0, -1, 0}, {450, 1, 450}, 0xFF3C7A32);
+  // The fog is worked out per vertex: the near ground is a small box of its own.
+  addBox("near", {0, -0.95f, -10.7f}, {4, 1, 4}, 0xFF3C7A32);
+  kSceneManager.mFogColour = {0.75f, 0.82f, 0.91f};
+  kSceneManager.setFogStart(20.0f);
+  kSceneManager.setViewDistance(60.0f);  // fog end at 170
+  kSceneManager.mTimeOfDay = 555;
+  lookAt({0, 5, 0}, kPi / 2, 0);
+  const struct {
+    const char* when;
+    float blend;
+    cRgb fog;
+  } cases[] = {
+      {"day", 0, {191, 209, 232}},
+      {"night", 1, {19, 21, 56}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    kSceneManager.mDayNightBlend = c.blend;
+    frame();
+    const int horizon = kHeight / 2;
+    for (const cRgb p : {at(kWidth / 2, horizon - 2), at(kWidth / 2, horizon + 3)}) {
+      EXPECT_NEAR(p.r, c.fog.r, 8);
+      EXPECT_NEAR(p.g, c.fog.g, 8);
+      EXPECT_NEAR(p.b, c.fog.b, 8);
+    }
+    if (c.blend == 0) {
+      const cRgb near = at(kWidth / 2, kHeight - 2), high = at(kWidth / 2, 4);
+      EXPECT_GT(near.g, near.b + 40) << "the near ground in its own green";
+      EXPECT_EQ(high.r, 64) << "high up the dome's own picture";
+      EXPECT_EQ(high.g, 128);
+      EXPECT_EQ(high.b, 255);
+    }
+  }
 }
 
 TEST_F(SceneGl, AWholeSceneThroughTheFullChainIsLitFoggedAndGlows) {

@@ -187,10 +187,29 @@ TEST_F(ScenePasses, AHiliteLastsOneFrameAndAPermanentOnePulsesInYellow) {
   }
 }
 
-TEST_F(ScenePasses, TheFogColourCarriesTheDynamicLightScaleAsItsAlpha) {
+TEST_F(ScenePasses, TheFogColourIsLitByTheFrameAndCarriesTheDynamicLightScaleAsItsAlpha) {
   kSceneManager.mDynamicLightScale = {1.2f, 1, 1};
-  frame();
-  EXPECT_EQ(calls().count("SetRenderState", {D3DRS_FOGCOLOR, 0xFF433B38}), 1u);
+  kSceneManager.mFogColour = {0.5f, 0.6f, 0.8f};
+  // The tint is ambient x 2 + light, at most 1: full at 555; at midnight (26, 26, 62) / 255.
+  const struct {
+    float minute, blend;
+    D3DCOLOR fog;
+    float pixelBlue;
+  } cases[] = {
+      {0, 0, 0xFF0D1032, 0.8f * 62 / 255},
+      {555, 0, 0xFF8099CC, 0.8f},
+      {555, 1, 0xFF0D1032, 0.8f * 62 / 255},  // the night blend brings midnight's light
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minute + c.blend);
+    kSceneManager.mTimeOfDay = c.minute;
+    kSceneManager.mDayNightBlend = c.blend;
+    frame();
+    EXPECT_EQ(calls().count("SetRenderState", {D3DRS_FOGCOLOR, c.fog}), 1u);
+    const auto pixel = calls().find("SetPixelShaderConstantF", {3, 1});
+    ASSERT_FALSE(pixel.empty());
+    EXPECT_NEAR(pixel.front()->floats[2], c.pixelBlue, 1e-5f);
+  }
   // The rock's corners lie nearer than the fog start: no fog for it.
   EXPECT_EQ(calls().count("SetRenderState", {D3DRS_FOGENABLE, TRUE}), 0u);
 }
@@ -227,9 +246,10 @@ TEST_F(ScenePasses, TheFrameSetsTheConstantsEveryShaderReads) {
   EXPECT_EQ(last("SetVertexShaderConstantF", 19), (std::vector<float>{1, 1, 1, 1}));
   EXPECT_EQ(last("SetVertexShaderConstantF", 17)[3], 0.5f);
   EXPECT_EQ(last("SetPixelShaderConstantF", 5)[3], 0.5f);
-  EXPECT_NEAR(last("SetVertexShaderConstantF", 16)[1], 72.0f / 255, 1e-6f);
-  EXPECT_NEAR(last("SetPixelShaderConstantF", 2)[1], 72.0f / 255, 1e-6f);
-  EXPECT_NEAR(last("SetPixelShaderConstantF", 1)[2], 25.0f / 255, 1e-6f);
+  // Key 1's light a quarter of the way to midnight's (20, 20, 42) and (3, 3, 10) by the blend.
+  EXPECT_NEAR(last("SetVertexShaderConstantF", 16)[1], (72.0f * 0.75f + 20.0f * 0.25f) / 255, 1e-6f);
+  EXPECT_NEAR(last("SetPixelShaderConstantF", 2)[1], (72.0f * 0.75f + 20.0f * 0.25f) / 255, 1e-6f);
+  EXPECT_NEAR(last("SetPixelShaderConstantF", 1)[2], (25.0f * 0.75f + 10.0f * 0.25f) / 255, 1e-6f);
   EXPECT_EQ(last("SetVertexShaderConstantF", 13), last("SetPixelShaderConstantF", 0));
   // The model's world matrix goes to c4-c7 before its draw.
   const auto world = calls().find("SetVertexShaderConstantF", {4, 4});

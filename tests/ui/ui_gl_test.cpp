@@ -262,6 +262,26 @@ TEST_F(UserInterfaceGl, TheLoadingBarShowsHalfItsLengthAtHalfTheProgress) {
   EXPECT_NE(backdrop, kBackground) << "the backdrop covers the screen";
 }
 
+// The logo window stands at (-32, 16), 256 x 64: the picture's first 32 columns are off the screen, so its
+// letters must all lie in the 224 columns that show, with some clear background round them.
+TEST_F(UserInterfaceGl, TheLoadingLogoShowsWhole) {
+  kUIManager.showLoadingScreen(true);
+  drawFrame([] { kUIManager.mLoadingLogo->render(0, 0); });
+  int left = 10000, right = -1, top = 10000, bottom = -1;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 300; ++x)
+      if (!grey(at(x, y), 0x80, 2)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "no logo drawn";
+  EXPECT_GE(left, 6) << "the name's first letter is cut at the screen's edge";
+  EXPECT_LE(right, 224 - 6) << "the picture's right edge";
+  EXPECT_GT(right - left, 150) << "the name spans most of the logo";
+  EXPECT_GE(top, 16);
+  EXPECT_LE(bottom, 16 + 63);
+}
+
 TEST_F(UserInterfaceGl, TheStatisticsOverlayStandsAtTheRightEdge) {
   kUIManager.mShowStatistics = 1;
   drawFrame([] { kUIManager.render(); });

@@ -190,7 +190,8 @@ TEST_F(ParticlesGl, TheSampleZonesParticlePackSetsItsSmokeFountainGullsAndCloudS
   }
   frame();
   saveArtefact("zone00_particles");
-  const auto [x, y] = pixelOf({basin.x, basin.y + 5.0f, basin.z});
+  // Low on the jet, where the plaza lies behind it (higher up the far haze is as pale as the spray).
+  const auto [x, y] = pixelOf({basin.x, basin.y + 3.0f, basin.z});
   const cRgb spray = at(x, y), before = {static_cast<int>((still[y * kWidth + x] >> 16) & 0xFF),
                                          static_cast<int>((still[y * kWidth + x] >> 8) & 0xFF),
                                          static_cast<int>(still[y * kWidth + x] & 0xFF)};
@@ -201,7 +202,7 @@ TEST_F(ParticlesGl, TheSampleZonesParticlePackSetsItsSmokeFountainGullsAndCloudS
 TEST_F(ParticlesGl, TheZoneDecorationsBurnSmokeSprayAndGlow) {
   takeSampleData();
   ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
-  kSceneManager.mTimeOfDay = 1170;  // dusk
+  kSceneManager.mTimeOfDay = 975;  // dusk: halfway from the sunset key to the evening one
   kSceneManager.setFogStart(200.0f);
   kSceneManager.setViewDistance(400.0f);
   background(40, 48, 70);

@@ -2,7 +2,9 @@
 // meshes, grids, light set and region grids as the client sees them.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 #include "scene/graph/model.h"
 #include "scene/world/physics.h"
@@ -98,6 +100,77 @@ TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
   EXPECT_FALSE(mLog.contains(kLogWarning, "bulunamadı"));
   EXPECT_FALSE(mLog.contains(kLogWarning, "Can't load lightset"));
   EXPECT_FALSE(mLog.contains(kLogWarning, "ABOUT TO CRASH"));
+}
+
+// The ground as the walk mesh gives it: level along the quay, climbing north up the market street to the
+// plaza and on to the hills round the park; its west, north and east edges run down under the sea, which
+// lies under the whole land. Houses stand on their platforms, trees, bushes, lamps, barrels and benches on
+// the ground, and the ground is dressed in grass, earth and cobbles.
+TEST_F(SampleZoneTest, EminonusGroundClimbsFromTheQuayToItsHillsAndEverythingStandsOnIt) {
+  kGame.enterZone(0);
+  const struct {
+    const char* where;
+    float x, z;
+  } climb[] = {{"the quay road", -5.2f, -88.3f},
+               {"the market street", -5.2f, -20.3f},
+               {"the plaza", 10.3f, 48.3f},
+               {"the hill north-west of the park", -204.3f, 184.3f}};
+  float previous = -100.0f;
+  for (const auto& at : climb) {
+    SCOPED_TRACE(at.where);
+    float height = 0.0f;
+    ASSERT_TRUE(probe(at.x, at.z, height));
+    EXPECT_GT(height, previous + 0.3f);
+    previous = height;
+  }
+  float quay = 0.0f, road = 0.0f, hill = 0.0f;
+  probe(-5.2f, -112.3f, quay);
+  probe(-5.2f, -88.3f, road);
+  probe(-204.3f, 184.3f, hill);
+  EXPECT_NEAR(quay, 0.6f, 0.05f) << "the quay's top";
+  EXPECT_NEAR(road, quay, 0.05f) << "level with the quay";
+  EXPECT_GT(hill - quay, 15.0f);
+  float unused = 0.0f;
+  for (const auto& [x, z] : {std::pair{-238.3f, 60.3f}, std::pair{238.3f, 60.3f}, std::pair{0.3f, 239.3f}}) {
+    EXPECT_FALSE(probe(x, z, unused)) << x << ", " << z << ": the beach under the sea";
+    EXPECT_EQ(kSceneManager.mZoneMap->mMask[cellOf(x, z)], 0);
+  }
+  const cModel* ocean = findRoot("ocean_liman");
+  ASSERT_NE(ocean, nullptr);
+  EXPECT_LT(ocean->mWorldMin.x, -1000.0f);
+  EXPECT_GT(ocean->mWorldMax.x, 1000.0f);
+  EXPECT_LT(ocean->mWorldMin.z, -1000.0f);
+  EXPECT_GT(ocean->mWorldMax.z, 1000.0f);
+
+  size_t houses = 0, standing = 0;
+  for (const cModel* root : kSceneManager.mRoots) {
+    const std::string& name = root->getName();
+    const cVector3 at = root->getWorldPosition();
+    const float bottom = at.y - root->mBoxHalfExtents.y;
+    float ground = 0.0f;
+    if (name.rfind("ev_", 0) == 0) {
+      // Just in front of the south wall: the platform, 0.3 above the walls' foot.
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(probe(at.x, at.z - root->mBoxHalfExtents.z - 0.05f, ground));
+      EXPECT_NEAR(bottom, ground - 0.3f, 0.05f);
+      ++houses;
+    }
+    for (const char* prop : {"agac_cinar", "agac_cali", "fener", "fici", "bank"}) {
+      if (name.rfind(prop, 0) != 0) continue;
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(probe(at.x, at.z, ground));
+      EXPECT_NEAR(bottom, ground, 0.05f);
+      ++standing;
+    }
+  }
+  EXPECT_EQ(houses, 12u);
+  EXPECT_GT(standing, 50u);
+
+  std::set<std::wstring> textures;
+  for (const cMeshBatch& batch : findRoot("zemin_eminonu")->mBatches.mBatches)
+    textures.insert(batch.mMaterial.mDiffuseMap.getName());
+  EXPECT_EQ(textures, (std::set<std::wstring>{L"textures\\eminonu_cobble.dds", L"textures\\eminonu_earth.dds",
+                                              L"textures\\eminonu_grass.dds"}));
 }
 
 }  // namespace

@@ -2,28 +2,80 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace eminonu {
 
 namespace {
 
-constexpr cCells kQuayRoad{0, 4, kColumns, 6};
-constexpr cCells kCrossStreet{0, 27, kColumns, 29};
-constexpr cCells kMarketStreet{38, 0, 40, kRows};
+// The paved quay (its apron and the road behind it) and the streets stop short of the beaches.
+constexpr cCells kQuay{4, 0, kColumns - 4, 6};
+constexpr cCells kCrossStreet{4, 27, kColumns - 4, 29};
+constexpr cCells kMarketStreet{38, 0, 40, kRows - 5};
 constexpr cCells kPlaza{34, 23, 44, 33};
 constexpr cCells kPark{4, 30, 15, 46};
+// The park's earth paths: one along its benches, one from the cross street to its north end.
+constexpr cCells kParkPaths[] = {{4, 38, 15, 39}, {9, 30, 10, 46}};
 
 double smoothstep(double edge0, double edge1, double v) {
   const double t = std::clamp((v - edge0) / (edge1 - edge0), 0.0, 1.0);
   return t * t * (3.0 - 2.0 * t);
 }
 
-// Hills rising gently away from the water; flat along the quay.
-double heightAt(double x, double z) {
-  const double rolling = 2.2 * std::sin(x / 41.0 + 0.7) * std::cos(z / 57.0 - 0.3) +
-                         1.3 * std::sin((x - z) / 83.0) + 0.02 * (z - kQuayEdge);
-  return kQuayHeight + smoothstep(-95.0, -60.0, z) * (rolling - kQuayHeight);
+struct cHill {
+  double x, z, height, radius;
+};
+// Hills round the park on its west and north, lower ones behind the town.
+constexpr cHill kHills[] = {
+    {-226.0, 100.0, 10.0, 22.0}, {-204.0, 184.0, 16.0, 30.0}, {-146.0, 198.0, 12.0, 26.0},
+    {-128.0, 150.0, 6.0, 15.0},  {40.0, 212.0, 8.0, 40.0},    {170.0, 178.0, 13.0, 34.0},
+    {208.0, 62.0, 8.0, 26.0},
+};
+
+// The land before its building platforms and beaches: flat along the quay, climbing to the north over
+// rolling ground, with the hills on it.
+double naturalHeight(double x, double z) {
+  const double rise = 12.0 * smoothstep(-90.0, 230.0, z);
+  const double rolling =
+      2.2 * std::sin(x / 37.0 + 0.7) * std::cos(z / 53.0 - 0.3) + 1.4 * std::sin((x - z) / 71.0);
+  double hills = 0.0;
+  for (const cHill& hill : kHills) {
+    const double dx = x - hill.x, dz = z - hill.z;
+    hills += hill.height * std::exp(-(dx * dx + dz * dz) / (hill.radius * hill.radius));
+  }
+  return kQuayHeight + smoothstep(-100.0, -58.0, z) * (rise + hills) + smoothstep(-75.0, 0.0, z) * rolling;
 }
+
+// The distance from (x, z) to a block of cells, 0 inside it.
+double distanceTo(const cCells& cells, double x, double z) {
+  const double dx = std::max({cornerX(cells.i0) - x, 0.0, x - cornerX(cells.i1)});
+  const double dz = std::max({cornerZ(cells.j0) - z, 0.0, z - cornerZ(cells.j1)});
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// Every house and the plaza stand on a level platform at the land's height under their middle, which runs
+// out into the slope within five units of their edge (the gaps between neighbours are six).
+double onPlatforms(double x, double z, double height) {
+  const auto level = [&](const cCells& cells) {
+    const double w = 1.0 - smoothstep(1.0, 5.0, distanceTo(cells, x, z));
+    if (w <= 0.0) return;
+    const double middle = naturalHeight((cornerX(cells.i0) + cornerX(cells.i1)) / 2.0,
+                                        (cornerZ(cells.j0) + cornerZ(cells.j1)) / 2.0);
+    height += (middle - height) * w;
+  };
+  for (const cHouse& house : kHouses) level(house.footprint);
+  level(kPlaza);
+  return height;
+}
+
+// West, north and east the land runs down under the sea over its last 24 units; the quay closes the south.
+double onShore(double x, double z, double height) {
+  constexpr double kShoreWidth = 24.0, kSeaBed = -2.6;
+  const double edge = std::min({x - cornerX(0), cornerX(kColumns) - x, cornerZ(kRows) - z});
+  return kSeaBed + (height - kSeaBed) * smoothstep(0.0, kShoreWidth, edge);
+}
+
+double heightAt(double x, double z) { return onShore(x, z, onPlatforms(x, z, naturalHeight(x, z))); }
 
 // A small deterministic generator for the scatter of props.
 struct cScatter {
@@ -68,15 +120,36 @@ const cHouse* houseOn(int i, int j) {
   return nullptr;
 }
 
-eGround groundOf(int i, int j) {
-  if (houseOn(i, j)) return eGround::kHouse;
-  for (const cCells& street : {kQuayRoad, kCrossStreet, kMarketStreet, kPlaza})
-    if (street.contains(i, j)) return eGround::kStreet;
-  if (kPark.contains(i, j)) return eGround::kPark;
-  return eGround::kGrass;
+namespace {
+
+// The lowest and the highest of a cell's four corners.
+std::pair<float, float> cornerRange(int i, int j) {
+  float low = 1e9f, high = -1e9f;
+  for (const auto& [di, dj] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+    low = std::min(low, cornerHeight(i + di, j + dj));
+    high = std::max(high, cornerHeight(i + di, j + dj));
+  }
+  return {low, high};
 }
 
-bool walkable(int i, int j) { return i >= 0 && j >= 0 && i < kColumns && j < kRows && !houseOn(i, j); }
+}  // namespace
+
+eGround groundOf(int i, int j) {
+  if (houseOn(i, j)) return eGround::kHouse;
+  for (const cCells& street : {kQuay, kCrossStreet, kMarketStreet, kPlaza})
+    if (street.contains(i, j)) return eGround::kStreet;
+  for (const cCells& path : kParkPaths)
+    if (path.contains(i, j)) return eGround::kEarth;
+  const auto [low, high] = cornerRange(i, j);
+  // The water's edge and the steep hillsides, where no grass holds.
+  if (low < kWaterLevel + 0.5f || high - low > 3.2f) return eGround::kEarth;
+  return kPark.contains(i, j) ? eGround::kPark : eGround::kGrass;
+}
+
+bool walkable(int i, int j) {
+  return i >= 0 && j >= 0 && i < kColumns && j < kRows && !houseOn(i, j) &&
+         cornerRange(i, j).first >= kWaterLevel + 0.3f;
+}
 
 float houseBase(const cHouse& house) {
   float lowest = 1e9f;
@@ -102,7 +175,7 @@ std::vector<cMasterUse> masterUses() {
           scatter);
 
   cMasterUse lamps{"fener", "fener", {}};
-  for (float x = -220.0f; x <= 220.0f; x += 24.0f)
+  for (float x = -204.0f; x <= 204.0f; x += 24.0f)
     lamps.places.push_back({x + 0.2f, cellCentreZ(6.1f), 0.0f});
 
   cMasterUse barrels{"fici", "fici", {}};

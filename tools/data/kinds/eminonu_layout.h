@@ -1,8 +1,10 @@
 // The layout of the first zone, Eminönü: a harbour town on rolling ground. The harbour lies to the south
-// (z below the quay), a quay road runs along it, a market street climbs north from the quay to a plaza with
-// plane trees, a cross street runs east-west past it, a small park lies to the west, and a dozen houses
-// stand between the streets. Everything the zone's files show (packs, walk grid, light maps, light set,
-// minimap, region grids) is drawn from this one description.
+// (z below the quay), a paved quay with its road runs along it, the land climbs from there to the north, a
+// market street climbs north from the quay to a plaza with plane trees, a cross street runs east-west past
+// it, a small park with earth paths lies to the west among hills, and a dozen houses stand between the
+// streets, each on a level platform. West, north and east the land runs down into the sea. Everything the
+// zone's files show (packs, walk grid, light maps, light set, minimap, region grids) is drawn from this one
+// description.
 //
 // The ground is a grid of 6-unit cells whose corners sit 0.37 and 0.61 units off the world's axes, so no
 // vertex and no edge lies on the lattice the walk-grid rule samples (integer x, z in steps of 1.5).
@@ -42,12 +44,13 @@ struct cHouse {
 
 extern const std::vector<cHouse> kHouses;
 
-enum class eGround { kGrass, kStreet, kPark, kHouse };
-// What covers a ground cell.
+enum class eGround { kGrass, kStreet, kPark, kHouse, kEarth };
+// What covers a ground cell: cobbles on the quay, the streets, the plaza and under the houses; earth on the
+// park's paths, at the water's edge and on the steep hillsides; grass (the park's or the town's) elsewhere.
 eGround groundOf(int i, int j);
 // The house on a cell, or null.
 const cHouse* houseOn(int i, int j);
-// A cell of the walk mesh: every ground cell no house stands on.
+// A cell of the walk mesh: every ground cell no house stands on and the sea does not cover.
 bool walkable(int i, int j);
 
 // The base and top of a house's walls.

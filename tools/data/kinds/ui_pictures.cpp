@@ -204,22 +204,28 @@ cRgbaImage animationFrame(int frame) {
   return image;
 }
 
+// The loading screen shows the logo from x = -32: its first 32 columns stay clear, and the name is centred
+// in the 224 that show, with a margin round its outline.
 cRgbaImage logo() {
-  cRgbaImage image(256, 64);
+  constexpr int kWidth = 256, kHidden = 32, kMargin = 10, kBaseline = 48;
+  cRgbaImage image(kWidth, 64);
   cCanvas c(image);
   const std::string name = "ZENTHARA";
-  const int width = cCanvas::textWidth(name, 40, true);
-  const int x = (256 - width) / 2, baseline = 48;
+  int size = 40;
+  while (size > 24 && cCanvas::textWidth(name, size, true) > kWidth - kHidden - 2 * kMargin) --size;
+  const int width = cCanvas::textWidth(name, size, true);
+  const int x = kHidden + (kWidth - kHidden - width) / 2;
   for (int dy = -2; dy <= 2; ++dy)
     for (int dx = -2; dx <= 2; ++dx)
-      c.text(x + dx, baseline + dy, name, 40, kBronzeDark.withAlpha(200), true);
-  // Gold, lighter at the top: the text twice, the second clipped to the upper half.
-  c.text(x, baseline, name, 40, {200, 140, 40, 255}, true);
-  cRgbaImage upper(256, 64);
+      c.text(x + dx, kBaseline + dy, name, size, kBronzeDark.withAlpha(200), true);
+  // Gold, lighter at the top: the text twice, the second clipped to the upper half of the capitals.
+  c.text(x, kBaseline, name, size, {200, 140, 40, 255}, true);
+  cRgbaImage upper(kWidth, 64);
   cCanvas top(upper);
-  top.text(x, baseline, name, 40, {255, 232, 150, 255}, true);
-  for (uint32_t y = 0; y < 34; ++y)
-    for (uint32_t px = 0; px < 256; ++px) {
+  top.text(x, kBaseline, name, size, {255, 232, 150, 255}, true);
+  const auto upperEnd = static_cast<uint32_t>(kBaseline - size * 0.35f);
+  for (uint32_t y = 0; y < upperEnd; ++y)
+    for (uint32_t px = 0; px < kWidth; ++px) {
       const uint8_t* p = upper.pixel(px, y);
       if (p[3]) c.blend(int(px), int(y), {p[0], p[1], p[2], 255}, p[3] / 255.0f);
     }

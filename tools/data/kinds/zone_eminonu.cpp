@@ -37,6 +37,7 @@ enum eMaterial : uint32_t {
   kWood,
   kStone,
   kWindow,
+  kEarth,
 };
 
 struct cMaterialRow {
@@ -60,6 +61,7 @@ constexpr cMaterialRow kMaterials[] = {
     {kWood, "wood.jpg", false, 0.0f},
     {kStone, "eminonu_stone.dds", false, 0.0f},
     {kWindow, "eminonu_window.dds", false, 0.0f},
+    {kEarth, "eminonu_earth.dds", false, 0.0f},
 };
 
 cPackEntrySource materialsChunk() {
@@ -150,7 +152,12 @@ cModelChunks groundModel() {
   groundGrid(
       ground.mesh, [](int, int) { return true; },
       [](int i, int j) {
-        return groundOf(i, j) == eGround::kStreet || groundOf(i, j) == eGround::kHouse ? kCobble : kGrass;
+        switch (groundOf(i, j)) {
+          case eGround::kStreet:
+          case eGround::kHouse: return kCobble;
+          case eGround::kEarth: return kEarth;
+          default: return kGrass;
+        }
       });
   return ground;
 }
@@ -190,28 +197,20 @@ cModelChunks cameraMesh() {
 }
 
 cModelChunks harbourWater() {
-  // The sea runs from the quay and round the other three sides of the land on to the horizon.
+  // One sheet from horizon to horizon: the harbour, and under the land, whose edges run down into it.
   constexpr float kReach = 2000.0f, kTile = 200.0f;
   cModelChunks water{itemOf(4, "ocean_liman", {2 * kReach, 1.0f, 2 * kReach}), {}, false, {}, {}};
-  const float west = kWestEdge - 0.2f, east = cornerX(kColumns) + 0.2f, quay = kQuayEdge + 0.2f,
-              north = cornerZ(kRows) + 0.2f;
-  const auto sheet = [&](float x0, float z0, float x1, float z1) {
-    for (float xa = x0; xa < x1; xa += kTile)
-      for (float za = z0; za < z1; za += kTile) {
-        const float xb = std::min(xa + kTile, x1), zb = std::min(za + kTile, z1);
-        const cUv uv[4] = {{xa / 20, za / 20, 0, 0},
-                           {xa / 20, zb / 20, 0, 1},
-                           {xb / 20, zb / 20, 1, 1},
-                           {xb / 20, za / 20, 1, 0}};
-        water.mesh.quad(
-            {{xa, kWaterLevel, za}, {xa, kWaterLevel, zb}, {xb, kWaterLevel, zb}, {xb, kWaterLevel, za}}, uv,
-            kWater);
-      }
-  };
-  sheet(-kReach, -kReach, kReach, quay);  // the harbour
-  sheet(-kReach, quay, west, kReach);
-  sheet(east, quay, kReach, kReach);
-  sheet(west, north, east, kReach);
+  for (float xa = -kReach; xa < kReach; xa += kTile)
+    for (float za = -kReach; za < kReach; za += kTile) {
+      const float xb = xa + kTile, zb = za + kTile;
+      const cUv uv[4] = {{xa / 20, za / 20, 0, 0},
+                         {xa / 20, zb / 20, 0, 1},
+                         {xb / 20, zb / 20, 1, 1},
+                         {xb / 20, za / 20, 1, 0}};
+      water.mesh.quad(
+          {{xa, kWaterLevel, za}, {xa, kWaterLevel, zb}, {xb, kWaterLevel, zb}, {xb, kWaterLevel, za}}, uv,
+          kWater);
+    }
   return water;
 }
 

@@ -1,6 +1,6 @@
-// Zone 0's pictures: its textures (grass, cobbles, plaster, roof tiles, stone, water, bark, leaves, windows
-// and the sky's clouds), its light maps with the houses' shadows, the light set laid over the map, and the
-// minimap drawn from the layout.
+// Zone 0's pictures: its textures (grass, earth, cobbles, plaster, roof tiles, stone, water, bark, leaves,
+// windows and the sky's clouds), its light maps with the houses' shadows, the light set laid over the map,
+// and the minimap drawn from the layout.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -59,8 +59,23 @@ cRgbaImage paint(int width, int height, const cPainter& painter) {
 
 void grass(int x, int y, int size, uint8_t* p) {
   const float n = noise(x, y, 16, 1, size) * 0.6f + noise(x, y, 4, 2, size) * 0.4f;
-  const float blade = hash(x, y, 3) > 0.8f ? 18.0f : 0.0f;
-  set(p, 55 + 40 * n + blade * 0.5f, 105 + 50 * n + blade, 35 + 20 * n);
+  const float dry = noise(x, y, 32, 18, size);
+  const float blade = hash(x, y, 3) > 0.8f ? 16.0f : 0.0f;
+  set(p, 52 + 34 * n + 22 * dry + blade * 0.5f, 92 + 42 * n + 8 * dry + blade, 34 + 16 * n);
+}
+
+// Bare brown earth with small stones.
+void earth(int x, int y, int size, uint8_t* p) {
+  const float n = noise(x, y, 12, 24, size) * 0.6f + noise(x, y, 3, 25, size) * 0.4f;
+  float r = 112 + 34 * n, g = 88 + 26 * n, b = 62 + 18 * n;
+  const float pebble = hash(x / 3, y / 3, 26);
+  if (pebble > 0.93f) {
+    const float light = 30 + 40 * hash(x / 3, y / 3, 27);
+    r += light, g += light, b += light;
+  } else if (pebble < 0.04f) {
+    r -= 28, g -= 24, b -= 18;
+  }
+  set(p, r, g, b);
 }
 
 void cobble(int x, int y, int size, uint8_t* p) {
@@ -165,6 +180,7 @@ struct cZoneTexture {
 
 const cZoneTexture kTextures[] = {
     {"eminonu_grass.dds", DdsFormat::DXT1, 128, 128, grass},
+    {"eminonu_earth.dds", DdsFormat::DXT1, 128, 128, earth},
     {"eminonu_cobble.dds", DdsFormat::DXT1, 128, 128, cobble},
     {"eminonu_plaster.dds", DdsFormat::DXT1, 128, 128, plaster},
     {"eminonu_roof.dds", DdsFormat::DXT1, 128, 128,
@@ -216,6 +232,22 @@ float sunlight(float x, float z, const std::vector<cPlacement>& trees) {
   return light;
 }
 
+// The sun of the light maps, low in the south-west as the houses' shadows fall, against the slope of the
+// ground at (x, z): 1 on level ground.
+float slopeLight(float x, float z) {
+  float height = 0.0f, east = 0.0f, west = 0.0f, north = 0.0f, south = 0.0f;
+  if (!groundHeight(x, z, height)) return 1.0f;
+  east = west = north = south = height;
+  groundHeight(x + 1.5f, z, east);
+  groundHeight(x - 1.5f, z, west);
+  groundHeight(x, z + 1.5f, north);
+  groundHeight(x, z - 1.5f, south);
+  const float dx = (east - west) / 3.0f, dz = (north - south) / 3.0f;
+  // The ground's normal (-dx, 1, -dz) against the sun's direction (-0.5, 0.7071, -0.5), over the level's.
+  const float facing = (0.5f * dx + 0.7071f + 0.5f * dz) / std::sqrt(dx * dx + 1.0f + dz * dz);
+  return std::clamp(facing / 0.7071f, 0.45f, 1.35f);
+}
+
 cRgbaImage groundLightMap() {
   const std::vector<cPlacement> trees = treePlaces();
   constexpr int kSize = 256;
@@ -223,8 +255,14 @@ cRgbaImage groundLightMap() {
     // Texture rows run top-down, the stored light-map v bottom-up.
     const float wx = kWestEdge + (x + 0.5f) / kSize * kColumns * kCell;
     const float wz = kQuayEdge + (1.0f - (y + 0.5f) / kSize) * kRows * kCell;
-    const float v = 110 + 125 * sunlight(wx, wz, trees);
-    set(p, v, v, v * 1.02f);
+    // At twice its value the light map leaves level sunlit ground as its texture and darkens the shade to
+    // 0.55; slopes facing the sun are lighter and those turned away darker, so the hills show at any hour,
+    // and broad, soft patches of lusher and drier grass tint it, so the ground is not one lawn.
+    const float v = 70 + 58 * sunlight(wx, wz, trees) * slopeLight(wx, wz);
+    const float lush = 0.5f + 0.28f * std::sin(wx / 29.0f + 0.4f) * std::sin(wz / 31.0f - 1.1f) +
+                       0.22f * std::sin((wx * 0.7f - wz) / 17.0f + 2.0f);
+    const float shade = v * (0.86f + 0.14f * lush);
+    set(p, shade * (1.05f - 0.1f * lush), shade, shade * (0.92f + 0.06f * lush));
   });
 }
 
@@ -234,10 +272,10 @@ cRgbaImage houseLightMap() {
   return paint(64, 64, [&](int x, int y, int size, uint8_t* p) {
     const float u = (x + 0.5f) / size, up = 1.0f - (y + 0.5f) / size;
     if (u >= 0.75f) {
-      set(p, 225, 222, 215);
+      set(p, 132, 130, 126);
       return;
     }
-    const float v = (120 + 120 * std::sqrt(up)) * kWallSun[std::min(3, static_cast<int>(u / 0.1875f))];
+    const float v = (70 + 62 * std::sqrt(up)) * kWallSun[std::min(3, static_cast<int>(u / 0.1875f))];
     set(p, v, v, v);
   });
 }
@@ -245,7 +283,7 @@ cRgbaImage houseLightMap() {
 cRgbaImage quayLightMap() {
   return paint(64, 64, [](int, int y, int size, uint8_t* p) {
     const float up = 1.0f - (y + 0.5f) / size;
-    set(p, 100 + 130 * up, 105 + 128 * up, 110 + 120 * up);
+    set(p, 60 + 70 * up, 62 + 70 * up, 66 + 66 * up);
   });
 }
 
@@ -295,8 +333,9 @@ void addMinimap(cDataSet& data) {
     }
     const int i = static_cast<int>(std::floor((wx - kWestEdge) / kCell)),
               j = static_cast<int>(std::floor((wz - kQuayEdge) / kCell));
-    if (i < 0 || j < 0 || i >= kColumns || j >= kRows) {
-      set(p, 62, 56, 46);
+    float height = 0.0f;
+    if (!groundHeight(wx, wz, height) || height < kWaterLevel) {
+      set(p, 38, 88, 140);
       return;
     }
     if (wz < kQuayEdge + 1.5f) {
@@ -308,17 +347,25 @@ void addMinimap(cDataSet& data) {
         set(p, 35, 85, 35);
         return;
       }
+    // Relief: the ground lit from the north-east, the slopes turned away from it shaded.
+    float east = height, north = height;
+    groundHeight(wx + 1.5f, wz, east);
+    groundHeight(wx, wz + 1.5f, north);
+    const float relief = std::clamp(1.0f + (east - height + north - height) * -0.25f, 0.7f, 1.3f);
+    float r = 92, g = 140, b = 70;
     switch (groundOf(i, j)) {
       case eGround::kHouse:
         if (houseOn(i, j)->roof == 0)
-          set(p, 172, 82, 56);
+          r = 172, g = 82, b = 56;
         else
-          set(p, 112, 76, 62);
+          r = 112, g = 76, b = 62;
         break;
-      case eGround::kStreet: set(p, 202, 188, 152); break;
-      case eGround::kPark: set(p, 112, 166, 86); break;
-      case eGround::kGrass: set(p, 92, 140, 70); break;
+      case eGround::kStreet: r = 202, g = 188, b = 152; break;
+      case eGround::kPark: r = 112, g = 166, b = 86; break;
+      case eGround::kEarth: r = 150, g = 120, b = 86; break;
+      case eGround::kGrass: break;
     }
+    set(p, r * relief, g * relief, b * relief);
   });
   data.writeFile("ui\\zone00.dds", imagewriters::encodeDds(image, DdsFormat::DXT1));
 }
