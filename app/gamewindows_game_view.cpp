@@ -1,0 +1,13 @@
+// What the game windows read of the game object and ask of its modules.
+#include "gamewindows/game_view.h"
+
+#include "game/modules/module_startup.h"
+
+namespace game_view {
+
+cWindow* showMessage(bool okOnly, MessageCallback onOk, int okArg, MessageCallback onCancel, int cancelArg,
+                     const std::wstring& text) {
+  return kModuleStartup.showMessage(okOnly, onOk, okArg, onCancel, cancelArg, L"%ls", text.c_str());
+}
+
+}  // namespace game_view
