@@ -1,4 +1,5 @@
 #include "platform/d3d9/device.h"
+#include "platform/com_reference.h"
 
 #include <algorithm>
 #include <cstring>
@@ -152,10 +153,7 @@ cTexture* cDevice::makeBackBuffer(const D3DPRESENT_PARAMETERS& parameters) {
 ULONG cDevice::AddRef() { return ++mCount; }
 
 ULONG cDevice::Release() {
-  if (mCount == 0) return 0;
-  if (--mCount > 0) return mCount;
-  destroy();
-  return 0;
+  return releaseReference(mCount, [this] { destroy(); });
 }
 
 void cDevice::destroy() {

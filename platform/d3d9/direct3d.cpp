@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/com_reference.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/probe.h"
@@ -25,12 +26,7 @@ class cDirect3D9 final : public IDirect3D9 {
 
   ULONG AddRef() override { return ++mCount; }
   ULONG Release() override {
-    if (mCount == 0) return 0;
-    if (--mCount == 0) {
-      delete this;
-      return 0;
-    }
-    return mCount;
+    return releaseReference(mCount, [this] { delete this; });
   }
 
   UINT GetAdapterCount() override {

@@ -1,4 +1,5 @@
 #include "platform/d3d9/objects.h"
+#include "platform/com_reference.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,14 +30,13 @@ ULONG cDeviceObject::addRefObject() {
 }
 
 ULONG cDeviceObject::releaseObject() {
-  if (mCount == 0) return 0;  // released once too often: keep the object as it is
-  if (--mCount > 0) return mCount;
-  cDevice* device = mDevice;
-  const bool dies = !mImplicit && mBindings == 0;
-  device->objectReleased(*this);
-  if (dies) delete this;
-  device->Release();  // may end the device, which unbinds (and so deletes) what is still bound
-  return 0;
+  return releaseReference(mCount, [this] {
+    cDevice* device = mDevice;
+    const bool dies = !mImplicit && mBindings == 0;
+    device->objectReleased(*this);
+    if (dies) delete this;
+    device->Release();  // may end the device, which unbinds (and so deletes) what is still bound
+  });
 }
 
 void cDeviceObject::unbind() {

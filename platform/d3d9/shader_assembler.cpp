@@ -1,4 +1,5 @@
 #include "platform/d3d9/shader_assembler.h"
+#include "platform/com_reference.h"
 
 #include <cctype>
 #include <cstring>
@@ -23,12 +24,7 @@ class cD3DXBuffer final : public ID3DXBuffer {
       : mBytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
   ULONG AddRef() override { return ++mCount; }
   ULONG Release() override {
-    if (mCount == 0) return 0;
-    if (--mCount == 0) {
-      delete this;
-      return 0;
-    }
-    return mCount;
+    return releaseReference(mCount, [this] { delete this; });
   }
   void* GetBufferPointer() override { return mBytes.data(); }
   DWORD GetBufferSize() override { return static_cast<DWORD>(mBytes.size()); }

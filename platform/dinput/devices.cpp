@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com_reference.h"
 #include "platform/dinput/backend.h"
 #include "platform/dinput/dinput.h"
 #include "platform/dinput/test_control.h"
@@ -27,12 +28,7 @@ class cDevice final : public IDirectInputDevice8W {
   ULONG AddRef() override { return ++mCount; }
   ULONG Release() override {
     note("Release");
-    if (mCount == 0) return 0;
-    if (--mCount == 0) {
-      delete this;
-      return 0;
-    }
-    return mCount;
+    return releaseReference(mCount, [this] { delete this; });
   }
 
   HRESULT SetDataFormat(const DIDATAFORMAT* format) override {
@@ -198,12 +194,7 @@ class cDirectInput final : public IDirectInput8W {
 
   ULONG AddRef() override { return ++mCount; }
   ULONG Release() override {
-    if (mCount == 0) return 0;
-    if (--mCount == 0) {
-      delete this;
-      return 0;
-    }
-    return mCount;
+    return releaseReference(mCount, [this] { delete this; });
   }
 
   HRESULT CreateDevice(REFGUID device, IDirectInputDevice8W** out, IUnknown* outer) override {

@@ -1,4 +1,5 @@
 #include "platform/dsound/objects.h"
+#include "platform/com_reference.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,9 +51,7 @@ cDevice::cDevice(std::unique_ptr<cSoundBackend> backend) : mBackend(std::move(ba
 ULONG cDevice::AddRef() { return ++mCount; }
 
 ULONG cDevice::Release() {
-  const ULONG left = --mCount;
-  if (left == 0) delete this;
-  return left;
+  return releaseReference(mCount, [this] { delete this; });
 }
 
 HRESULT cDevice::call(const char* name, std::initializer_list<int64_t> args,
@@ -148,9 +147,7 @@ cBuffer::~cBuffer() {
 ULONG cBuffer::AddRef() { return ++mCount; }
 
 ULONG cBuffer::Release() {
-  const ULONG left = --mCount;
-  if (left == 0) delete this;
-  return left;
+  return releaseReference(mCount, [this] { delete this; });
 }
 
 HRESULT cBuffer::QueryInterface(REFIID iid, void** object) {
@@ -349,9 +346,7 @@ cPrimaryBuffer::~cPrimaryBuffer() {
 ULONG cPrimaryBuffer::AddRef() { return ++mCount; }
 
 ULONG cPrimaryBuffer::Release() {
-  const ULONG left = --mCount;
-  if (left == 0) delete this;
-  return left;
+  return releaseReference(mCount, [this] { delete this; });
 }
 
 HRESULT cPrimaryBuffer::QueryInterface(REFIID iid, void** object) {
