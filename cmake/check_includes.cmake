@@ -1,5 +1,6 @@
 # Fails when a file of FOLDER includes a header of a client folder outside ALLOWED (the layers below it, its
 # own and platform/), or anything of app/, tools/ or tests/. Run by the build before the folder's library.
+cmake_minimum_required(VERSION 3.25)
 set(client_folders app core net graphics scene ui game gamewindows audio platform tools tests)
 file(GLOB_RECURSE files ${ROOT}/${FOLDER}/*.cpp ${ROOT}/${FOLDER}/*.h)
 set(upward "")

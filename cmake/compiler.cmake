@@ -3,6 +3,11 @@ add_compile_options(-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Werror)
 # Narrow literals are Windows-1254 bytes, like the data files and the wire.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-finput-charset=UTF-8 -fexec-charset=CP1254)
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports std::string's own copies as out of bounds where inlining meets them (its bug 105651); the
+    # sanitizer builds check the bounds for real.
+    add_compile_options(-Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+  endif()
 elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Clang has no other execution character set than UTF-8: its compiles go through a launcher that writes
   # the literals of each translation unit as escapes of the same bytes.
@@ -50,4 +55,22 @@ function(zenthara_add_subdirectories dir)
       add_subdirectory(${dir}/${child})
     endif()
   endforeach()
+endfunction()
+
+# Precompiled headers of the heavy outside headers nearly every file includes (the signals of the platform
+# object, the test framework); the clang builds' literal launcher preprocesses every file itself, so they go
+# without.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  option(ZENTHARA_PCH "Precompile the heavy outside headers" ON)
+else()
+  set(ZENTHARA_PCH OFF)
+endif()
+set(ZENTHARA_PCH_HEADERS <boost/signals2.hpp> <algorithm> <cstdint> <cstring> <functional> <map> <memory>
+    <string> <vector>)
+
+# zenthara_precompile(TARGET [HEADERS...]): the common headers, and the given ones, precompiled for the target.
+function(zenthara_precompile target)
+  if(ZENTHARA_PCH)
+    target_precompile_headers(${target} PRIVATE ${ZENTHARA_PCH_HEADERS} ${ARGN})
+  endif()
 endfunction()
