@@ -303,10 +303,10 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 }
 
 // The sound device is made first. The collision world, the graphics device, the textures, the objects
-// archive, the fonts, the scene, the user interface, the input, the clip database, the particle templates,
-// the effect definitions and the game start are real and leave no trace; the start-order test finds them in
-// the log.
-const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions"};
+// archive, the fonts, the scene, the user interface, the input, the item database, the clip database, the
+// particle templates, the effect definitions and the game start are real and leave no trace; the start-order
+// test finds them in the log.
+const Trace kStartOrder = {"DirectSoundCreate8"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -423,9 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {
   std::filesystem::remove("base/data/animation.dat");
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  const auto itemsLoaded =
-      std::find(kStartOrder.begin(), kStartOrder.end(), "cItemManager::loadItemDefinitions");
-  EXPECT_EQ(calls, Trace(kStartOrder.begin(), itemsLoaded + 1));
+  EXPECT_EQ(calls, kStartOrder);
   ASSERT_NE(logged("Hata: animasyon yöneticisi başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: animasyon yöneticisi başlatılamadı")->colour, kLogError);
   EXPECT_EQ(logged("oyun mantığı modülü aktif"), nullptr);
