@@ -9,6 +9,7 @@
 
 #include "core/little_endian.h"
 #include "core/platform.h"
+#include "core/text.h"
 #include "gamewindows/items/item_commands.h"
 #include "net/network_manager.h"
 #include "ui/ui_manager.h"
@@ -23,7 +24,7 @@ constexpr int kSayChannel = 4;
 
 void itemMessage(int channel, const std::wstring& text) {
   const uint32_t colour = channel == kChatAlert ? kAlertColour : kInformationColour;
-  cThisPlatform::log(colour, "%ls", text.c_str());
+  cThisPlatform::log(colour, "%s", toNarrow(text).c_str());
   kUIManager.log(colour, text);
 }
 

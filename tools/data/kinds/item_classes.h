@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "painter.h"
+#include "xml_writer.h"
 
 class cDataSet;
 
@@ -88,6 +89,11 @@ struct cPrefixRow {
   std::string components;
   std::string amounts;
 };
+
+// The check value "itemc" of a record with that mesh id and class id (or uid) text.
+std::string checkValue(const std::string& mesh, const std::string& id);
+// A class row as the file writes it: its attributes, its model's path and its check value.
+cXmlElement classElement(const cClassRow& row);
 
 // The classes in the file's order: objects, locations, NPCs (player classes first), monsters.
 const std::vector<cClassRow>& classRows();

@@ -11,8 +11,6 @@
 
 namespace {
 
-using itemdata::cClassRow;
-
 uint32_t crcOf(const std::string& text) {
   return static_cast<uint32_t>(
       crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
@@ -37,7 +35,13 @@ const std::string* attributeOf(const cXmlElement& element, const std::string& na
   return nullptr;
 }
 
-cXmlElement classElement(const cClassRow& row) {
+}  // namespace
+
+std::string itemdata::checkValue(const std::string& mesh, const std::string& id) {
+  return std::to_string(crcOf(mesh + kItemCheckSeparator + id) ^ kItemCheckSalt);
+}
+
+cXmlElement itemdata::classElement(const cClassRow& row) {
   cXmlElement element{row.element, {}, {}, {}};
   element.attribute("uid", std::to_string(row.uid)).attribute("name", row.name);
   if (row.type) element.attribute("objecttype", row.type);
@@ -49,16 +53,15 @@ cXmlElement classElement(const cClassRow& row) {
     // The check over the mesh id and the class id, or the uid without one.
     const std::string* classId = attributeOf(element, "classid");
     const std::string id = classId ? *classId : std::to_string(row.uid);
-    element.attribute("itemc", std::to_string(crcOf(row.mesh + kItemCheckSeparator + id) ^ kItemCheckSalt));
+    element.attribute("itemc", checkValue(row.mesh, id));
   }
   return element;
 }
 
-}  // namespace
-
 void addItemData(cDataSet& data) {
   cXmlElement classes{"classes", {}, {}, {}};
-  for (const cClassRow& row : itemdata::classRows()) classes.children.push_back(classElement(row));
+  for (const itemdata::cClassRow& row : itemdata::classRows())
+    classes.children.push_back(itemdata::classElement(row));
   data.writeScrambledXml("data\\classes.dat", classes);
 
   cXmlElement prefixes{"prefixes", {}, {}, {}};
