@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/sound_manager.h"
 #include "client_fixture.h"
+#include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
@@ -427,6 +429,25 @@ TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {
   ASSERT_NE(logged("Hata: animasyon yöneticisi başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: animasyon yöneticisi başlatılamadı")->colour, kLogError);
   EXPECT_EQ(logged("oyun mantığı modülü aktif"), nullptr);
+  kEngine.shutdown();
+}
+
+// The item database is read after the input's start and before the clip database.
+TEST_F(EngineTest, TheItemDatabaseIsReadBetweenTheInputAndTheClipDatabase) {
+  std::string text = "<?xml version=\"1.0\"?><classes><object uid=\"1001\" name=\"a\"></object></classes>";
+  cXmlParser::unscramble(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  std::ofstream("base/data/classes.dat", std::ios::binary) << text;
+  std::filesystem::remove("base/data/animation.dat");
+  EXPECT_EQ(kEngine.initEngine(testInstance()), 0);
+  EXPECT_NE(kItemManager.findClass(1001), nullptr) << "read before the clip database failed";
+  kEngine.shutdown();
+
+  resetClientGlobals();
+  kThisPlatform.mMainWindow = standInMainWindow();
+  writeEmptyClipDatabase();
+  dinputTestControl().createResult = DIERR_NOTINITIALIZED;
+  EXPECT_EQ(kEngine.initEngine(testInstance()), 0);
+  EXPECT_EQ(kItemManager.findClass(1001), nullptr) << "not read when the input fails before it";
   kEngine.shutdown();
 }
 
