@@ -568,6 +568,8 @@ TEST_F(InventoryTest, NoSplitWhileATradeOrAQuestionIsOpen) {
 TEST_F(InventoryTest, CtrlClickLinksTheItemIntoTheChatAtMostEveryTwoSeconds) {
   give(kSword, 71, 13, 1, 1, 7);
   open();
+  // The first link goes out even in the clock's first two seconds.
+  kTimer.mNow = 500;
   scriptedInput().setKey(DIK_LCONTROL, true);
   clickAt(cell(13));
   auto commands = sent();
