@@ -1,5 +1,5 @@
 // The inventory window as the player uses it, clicked and dragged through the user-interface manager at the
-// rows' own rectangles: its layout against the Part's numbers, the cells it shows, the drop decision tree
+// rows' own rectangles: its layout against the game's numbers, the cells it shows, the drop decision tree
 // (source, target, item, state -> refusal or command), destroying, splitting, linking and using items, the
 // shared potion cooldown and the expected-move display; the containers and their lookups.
 #include <gtest/gtest.h>
@@ -139,14 +139,14 @@ class InventoryTest : public cItemsTest {
 
 // ---- the window
 
-TEST_F(InventoryTest, TheWindowStandsWhereThePartPutsItsCells) {
+TEST_F(InventoryTest, TheWindowStandsWhereTheGamePutsItsCells) {
   const std::vector<cRect> places = placeRows(table(), 1024, 768);
   const cRect frame = places[findRow(table(), keep<&M::mInventoryWindow>)];
   EXPECT_EQ(frame.x, 1024 - 160);
   EXPECT_EQ(frame.y, 32);
   EXPECT_EQ(frame.right - frame.x, 150);
   EXPECT_EQ(frame.bottom - frame.y, 395);
-  // The Part's cells; 2 and 8 give the strips they share with 7 and 9 to those (the later cells).
+  // The game's cells; 2 and 8 give the strips they share with 7 and 9 to those (the later cells).
   struct cCell {
     int slot;
     float x, y, w, h;
