@@ -11,7 +11,7 @@
 #include "core/platform.h"
 #include "game/game.h"
 #include "game/game_module.h"
-#include "gamewindows/item_manager.h"
+#include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"

@@ -36,7 +36,7 @@
 #include "game/modules/module_startup.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
-#include "gamewindows/item_manager.h"
+#include "gamewindows/items/item_manager.h"
 #include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
@@ -297,6 +297,8 @@ void resetClientGlobals() {
   if (!kSceneManager.mRoots.empty() || !kSceneManager.mEntities.empty() ||
       !kSceneManager.mUndrawnModels.empty())
     kSceneManager.clear();
+  // The item database's class models go while the scene they were loaded into still stands.
+  kItemManager.releaseModels();
   kSceneManager.releaseShaders();
   kFontManager.shutdown();
   kGraphicsHardware.release();

@@ -14,6 +14,7 @@
 #include "game/game_module.h"
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/items/item_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
@@ -21,6 +22,7 @@
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
+#include "ui/windows/text_input_window.h"
 #include "ui/windows/text_window.h"
 #include "zenthara_settings.h"
 
@@ -94,6 +96,13 @@ void showMainMenu() {
   kUIManager.bringToFront(menu);
 }
 
+void closeSplitDialog() {
+  hide(kItemManager.mSplitDialog);
+  hide(kUIManager.mDimWindow);
+  kItemManager.mSplitDialogOpen = 0;
+  if (kItemManager.mSplitInput) kItemManager.mSplitInput->setText(L"");
+}
+
 // One case of the Escape chain: the first whose condition holds acts. The windows of the later game
 // windows (split dialog, help, help book, quests, chat and contacts, skills, inventory, credits) join the
 // chain at their places as they are built.
@@ -104,7 +113,9 @@ struct cEscapeCase {
 const cEscapeCase kEscapeChain[] = {
     {[] { return kGame.mIsTrading != 0; }, [] { kModuleGameLoop.cancelTrade(); }},
     {[] { return visible(kModuleStartup.mMessagePanel); }, [] { hide(kModuleStartup.mMessagePanel); }},
+    {[] { return visible(kItemManager.mSplitDialog); }, closeSplitDialog},
     {[] { return kGame.mTargetModel != nullptr; }, [] { kGame.clearTarget(kGame.targetEntity()); }},
+    {[] { return visible(kItemManager.mInventoryWindow); }, [] { kItemManager.toggleInventory(); }},
     {[] { return visible(kGame.mMenus.mQuitDialog); },
      [] {
        hide(kGame.mMenus.mQuitDialog);

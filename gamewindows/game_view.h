@@ -17,4 +17,15 @@ using MessageCallback = void (*)(cWindow* window, int userData);
 cWindow* showMessage(bool okOnly, MessageCallback onOk, int okArg, MessageCallback onCancel, int cancelArg,
                      const std::wstring& text);
 
+// The item database's reads and writes of the game object.
+// The message dialog is up.
+bool messageDialogVisible();
+// The account's privilege lets it destroy items that ordinary accounts cannot (flag 0x2).
+bool mayDestroyBoundItems();
+// The class tables of "data\classes.dat": per class id 0-2047 sixteen piece names (column 0 the class's
+// body model) and three box extents. Outside the tables a write does nothing and a read gives empty or 0.
+void setClassName(int classId, int column, const std::string& name);
+const std::string& className(int classId, int column);
+void setClassBound(int classId, int axis, float value);
+
 }  // namespace game_view

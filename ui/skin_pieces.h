@@ -71,10 +71,26 @@ constexpr cPiece rankIcon(int rank) {
           187.0f + 16.0f * static_cast<float>((rank - 1) / 4), 36, 16};
 }
 
+// ---- The item windows: the inventory's frame, the cooldown label over a bag cell, and the item icons, 32 x
+// 32 by icon index: 0-271 sixteen to a row from the top left, 272-447 twenty-two to a row from (320, 768);
+// any other index shows nothing.
+inline constexpr cPiece kInventoryFrame{242, 177, 150, 395};
+inline constexpr cPiece kCooldownLabel{480, 480, 32, 32};
+inline constexpr int kItemIconCount = 448;
+constexpr cPiece itemIcon(int index) {
+  if (index >= 0 && index <= 271)
+    return {32.0f * static_cast<float>(index % 16), 32.0f * static_cast<float>(index / 16), 32, 32};
+  if (index >= 272 && index < kItemIconCount)
+    return {32.0f * static_cast<float>((index - 272) % 22) + 320,
+            32.0f * static_cast<float>((index - 272) / 22) + 768, 32, 32};
+  return {0, 0, 0, 0};
+}
+
 enum class eAtlas { kFirst, kSecond };
 
 // Every single piece with the name the data set's writer paints it under, so a test can hold the two
-// tables side by side; the class and rank icons follow from classIcon and rankIcon.
+// tables side by side; the class and rank icons follow from classIcon and rankIcon, the item icons from
+// itemIcon.
 struct cNamedPiece {
   const char* name;
   eAtlas atlas;
@@ -126,6 +142,9 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     {"first team", eAtlas::kSecond, kFirstTeam},
     {"second team", eAtlas::kSecond, kSecondTeam},
     {"top rank", eAtlas::kSecond, kTopRank},
+    // The item windows.
+    {"inventory frame", eAtlas::kSecond, kInventoryFrame},
+    {"cooldown label", eAtlas::kFirst, kCooldownLabel},
 };
 
 }  // namespace skin

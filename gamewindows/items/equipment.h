@@ -10,7 +10,7 @@ class cItem;
 // The item's model (loaded once) merges into the body when it is skinned, or is held on the bone of the
 // item's slot.
 void dressEntity(cEntity* entity, cItem* item);
-void holdRigidItem(cEntity* entity, cItem* item);
+void holdRigidItem(cEntity* entity, const cItem* item);
 // Copies shadow type, effect type, animation model key and detail text from a class record.
 void applyClassRecord(cEntity* entity, const cItem* classRecord);
 // An item of that class uid lies in bag slot 13 or 14.

@@ -97,10 +97,12 @@ void cEntity::holdRigidModel(cModel* held, int slot) {
     return;
   }
   // The item's model may be a class model shared by every entity of the database: the entity holds a
-  // copy of its own that draws the same mesh, and the skeleton deletes only that copy.
+  // copy of its own that draws the same mesh, and the skeleton deletes only that copy. A model that itself
+  // draws another's mesh (an item's clone) passes that mesh on, with its node id.
   auto* copy = new cModel;
   copy->setName(held->mName);
-  copy->setMeshSource(held);
+  copy->setMeshSource(held->mMeshSource);
+  if (held->mMeshSource != held) copy->mNodeId = held->mNodeId;
   copy->setTrack(held->mTrack);
   copy->mDynamic = held->mDynamic;
   copy->mPosition = held->mPosition;

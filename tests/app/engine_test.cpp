@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/sound_manager.h"
 #include "client_fixture.h"
+#include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
@@ -303,10 +305,10 @@ TEST_F(EngineTest, AfterWmQuitTheLoadingPumpReturnsFalseAndThenFalseAtOnce) {
 }
 
 // The sound device is made first. The collision world, the graphics device, the textures, the objects
-// archive, the fonts, the scene, the user interface, the input, the clip database, the particle templates,
-// the effect definitions and the game start are real and leave no trace; the start-order test finds them in
-// the log.
-const Trace kStartOrder = {"DirectSoundCreate8", "cItemManager::loadItemDefinitions"};
+// archive, the fonts, the scene, the user interface, the input, the item database, the clip database, the
+// particle templates, the effect definitions and the game start are real and leave no trace; the start-order
+// test finds them in the log.
+const Trace kStartOrder = {"DirectSoundCreate8"};
 
 HINSTANCE testInstance() {
   static char instance;
@@ -423,12 +425,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, WithoutTheClipDatabaseTheStartEndsAfterItsRedLine) {
   std::filesystem::remove("base/data/animation.dat");
   const Trace calls = traced([] { EXPECT_EQ(kEngine.initEngine(testInstance()), 0); });
-  const auto itemsLoaded =
-      std::find(kStartOrder.begin(), kStartOrder.end(), "cItemManager::loadItemDefinitions");
-  EXPECT_EQ(calls, Trace(kStartOrder.begin(), itemsLoaded + 1));
+  EXPECT_EQ(calls, kStartOrder);
   ASSERT_NE(logged("Hata: animasyon yöneticisi başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: animasyon yöneticisi başlatılamadı")->colour, kLogError);
   EXPECT_EQ(logged("oyun mantığı modülü aktif"), nullptr);
+  kEngine.shutdown();
+}
+
+// The item database is read after the input's start and before the clip database.
+TEST_F(EngineTest, TheItemDatabaseIsReadBetweenTheInputAndTheClipDatabase) {
+  std::string text = "<?xml version=\"1.0\"?><classes><object uid=\"1001\" name=\"a\"></object></classes>";
+  cXmlParser::unscramble(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  std::ofstream("base/data/classes.dat", std::ios::binary) << text;
+  std::filesystem::remove("base/data/animation.dat");
+  EXPECT_EQ(kEngine.initEngine(testInstance()), 0);
+  EXPECT_NE(kItemManager.findClass(1001), nullptr) << "read before the clip database failed";
+  kEngine.shutdown();
+
+  resetClientGlobals();
+  kThisPlatform.mMainWindow = standInMainWindow();
+  writeEmptyClipDatabase();
+  dinputTestControl().createResult = DIERR_NOTINITIALIZED;
+  EXPECT_EQ(kEngine.initEngine(testInstance()), 0);
+  EXPECT_EQ(kItemManager.findClass(1001), nullptr) << "not read when the input fails before it";
   kEngine.shutdown();
 }
 

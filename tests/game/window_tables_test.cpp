@@ -11,6 +11,7 @@
 
 #include "game/game_menus.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/items/item_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/window_table.h"
@@ -34,6 +35,9 @@ std::vector<cTableCase> allTables() {
        [] { return buildWindows(cModuleStartup::developerBarTable(), kModuleStartup); }, &kModuleStartup},
       {cGameMenus::windowTable(), [] { return buildWindows(cGameMenus::windowTable(), kGame.mMenus); },
        &kGame.mMenus},
+      // The item windows.
+      {cItemManager::windowTable(), [] { return buildWindows(cItemManager::windowTable(), kItemManager); },
+       &kItemManager},
   };
 }
 

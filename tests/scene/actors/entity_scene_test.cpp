@@ -102,13 +102,7 @@ TEST_F(EntitySceneTest, ACharacterWaitingForItsClothesIsDressedOnceItComesNearTh
   cEntity* monster = create("kurt", 300);
   for (cEntity* entity : {player, near, far, monster}) entity->mDressPending = 1;
   far->mMoveTarget = {10.0f + kSceneManager.mViewRange + 1.0f, 0.0f, -4.0f, 1.0f};
-  cScaffoldTrace::startRecording();
   kSceneManager.update();
-  const std::vector<std::string> dressed = {"cItemManager::applyBodyModel", "cItemManager::applyEquipment",
-                                            "cItemManager::applyWeaponPrefixEffects"};
-  std::vector<std::string> calls = cScaffoldTrace::stopRecording();
-  std::erase_if(calls, [](const std::string& call) { return !call.starts_with("cItemManager::"); });
-  EXPECT_EQ(calls, dressed);
   EXPECT_EQ(near->mDressPending, 0);
   EXPECT_EQ(far->mDressPending, 1);
   EXPECT_EQ(monster->mDressPending, 1);

@@ -224,8 +224,6 @@ TEST_F(EntityTest, AMainHandItemWithoutAModelIsAnErrorOtherSlotsAreQuiet) {
   EXPECT_TRUE(logged("Error in cEntity::holdRigidItem()", kLogWarning));
   dressEntity(entity.get(), nullptr);
   EXPECT_TRUE(logged("Missing model file while dressing entity 'asker'", kLogWarning));
-  EXPECT_TRUE(std::find(cScaffoldTrace::calls().begin(), cScaffoldTrace::calls().end(),
-                        "cItem::cacheModel") != cScaffoldTrace::calls().end());
 }
 
 TEST_F(EntityTest, ASkinnedItemMergesIntoTheBodyAndItsWeightsMoveByItsBaseVertex) {

@@ -70,7 +70,8 @@ TEST_F(SampleDataTest, ScrambledDataFilesParse) {
     auto root = kXmlParser.parseFile(file, count, true);
     ASSERT_EQ(root->mChildren.size(), 1u) << toNarrow(c.name);
     EXPECT_EQ(root->mChildren[0]->mName, c.root);
-    EXPECT_EQ(count, 2u);
+    // Every element's opening and closing tag, the root's and its records'.
+    EXPECT_EQ(count, 2u + 2u * root->mChildren[0]->mChildren.size());
     EXPECT_EQ(log.size(), 0u);
   }
 }

@@ -39,11 +39,23 @@ TEST(SkinPieces, EveryPieceTheClientCutsIsPaintedThereUnderItsName) {
   ASSERT_EQ(ranks.size(), static_cast<size_t>(skin::kRanks));
   for (int rank = 1; rank <= skin::kRanks; ++rank)
     EXPECT_TRUE(sameSpot(ranks[rank - 1], skin::eAtlas::kSecond, skin::rankIcon(rank))) << "rank " << rank;
+  // Each item icon stands on a cell of the client's icon rule, no two on one cell.
+  const std::vector<cSkinPieceSpot> icons = spotsNamed("item icon");
+  ASSERT_FALSE(icons.empty());
+  std::vector<bool> taken(skin::kItemIconCount, false);
+  for (const cSkinPieceSpot& spot : icons) {
+    int index = -1;
+    for (int i = 0; i < skin::kItemIconCount && index < 0; ++i)
+      if (sameSpot(spot, skin::eAtlas::kFirst, skin::itemIcon(i))) index = i;
+    ASSERT_GE(index, 0) << "an item icon at " << spot.x << ", " << spot.y << " is on no icon cell";
+    EXPECT_FALSE(taken[index]) << "icon " << index << " painted twice";
+    taken[index] = true;
+  }
 }
 
 TEST(SkinPieces, EveryPaintedPieceHasANameInTheClient) {
   for (const cSkinPieceSpot& spot : interfaceSkinSpots()) {
-    if (spot.name == "class icon" || spot.name == "rank") continue;
+    if (spot.name == "class icon" || spot.name == "rank" || spot.name == "item icon") continue;
     bool named = false;
     for (const skin::cNamedPiece& piece : skin::kNamedPieces) named = named || spot.name == piece.name;
     EXPECT_TRUE(named) << spot.name << " is painted but the client has no name for it";

@@ -7,6 +7,7 @@
 #include "character_textures.h"
 #include "characters.h"
 #include "data_set.h"
+#include "held_item_pack.h"
 #include "mesh_builder.h"
 #include "pack_chunks.h"
 
@@ -67,16 +68,9 @@ cMeshBuilder shield() {
   return m;
 }
 
-struct cHeldItem {
-  const characters::cClass& info;
-  cMeshBuilder mesh;
-  characters::cAtlas atlas;  // the mesh's material i is cell i - 1
-  characters::cV place;      // on the hand bone
-  characters::cRotation turn;
-  characters::cV halfExtents;
-};
+}  // namespace
 
-ByteVector itemPack(const cHeldItem& held) {
+ByteVector characters::heldItemPack(const cHeldItem& held) {
   const int32_t id = pc::idOfName(held.info.meshId);
   pc::cMaterial material;
   material.id = 1;
@@ -104,11 +98,10 @@ ByteVector itemPack(const cHeldItem& held) {
                        PackCompression::kZlib);
 }
 
-}  // namespace
-
 void addHeldItemData(cDataSet& data) {
   using characters::kItems;
   // The sword in the fist, its blade forward and a little up; the shield on the outside of the forearm.
+  using characters::cHeldItem;
   const cHeldItem items[] = {
       {kItems[0],
        sword(),
@@ -124,7 +117,7 @@ void addHeldItemData(cDataSet& data) {
        {0.12f, 0.85f, 0.85f}},
   };
   for (const cHeldItem& held : items) {
-    data.objects().addFile(held.info.path, itemPack(held));
+    data.objects().addFile(held.info.path, characters::heldItemPack(held));
     characters::addAtlas(data, held.atlas);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "data_kinds.h"
 #include "data_set.h"
+#include "item_classes.h"
 #include "painter.h"
 
 namespace {
@@ -308,6 +309,63 @@ Painter teamFlag(cColour colour) {
   };
 }
 
+// ---- the item windows
+
+// A recess a cell's icon sits in: dark, lit on its lower and right edges.
+void cellRecess(cCanvas& c, int x, int y, int w, int h) {
+  c.set(x, y, w, h, kNight);
+  c.fill(x, y, w, 1, kBronzeDark);
+  c.fill(x, y, 1, h, kBronzeDark);
+  c.fill(x, y + h - 1, w, 1, kBronze.shade(0.9f));
+  c.fill(x + w - 1, y, 1, h, kBronze.shade(0.9f));
+}
+
+// The inventory: a framed slate panel with its title bar and the help and close marks, a figure behind
+// the worn cells, the money area, and the bag's 4 x 6 recesses. The cell places are the window's.
+void inventoryFrame(cCanvas& c, int x, int y, int w, int h) {
+  c.set(x, y, w, h, kSlate);
+  for (int j = 0; j < h; j += 8)
+    for (int i = (j / 8) % 2 * 4; i < w; i += 8) c.fill(x + i, y + j, 1, 1, kSlate.shade(1.15f));
+  c.frame(x, y, w, h, 1, kBronzeDark);
+  c.frame(x + 1, y + 1, w - 2, h - 2, 2, kBronze);
+  c.bevel(x + 1, y + 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+  c.verticalGradient(x + 4, y + 4, w - 8, 17, kCaptionRed.shade(1.3f), kCaptionRed.shade(0.75f));
+  c.fill(x + 4, y + 21, w - 8, 1, kBronzeDark);
+  // Help "?" at (113, 7) and close "X" at (129, 7), 16 x 16 each.
+  roundButton(c, x + 113, y + 6, 16, 16, {60, 90, 160, 255});
+  c.text(x + 117, y + 19, "?", 12, kWhite, true);
+  roundButton(c, x + 129, y + 6, 16, 16, kCaptionRed.shade(1.2f));
+  c.line(x + 134.0f, y + 11.0f, x + 140.0f, y + 17.0f, 1.8f, kWhite);
+  c.line(x + 140.0f, y + 11.0f, x + 134.0f, y + 17.0f, 1.8f, kWhite);
+  // A figure behind the worn cells: head, body, arms and legs in a faint bronze.
+  const cColour shadow = kBronze.withAlpha(70);
+  c.disc(x + 58.0f, y + 45.0f, 11.0f, shadow);
+  c.polygon(
+      {{x + 44.0f, y + 60.0f}, {x + 72.0f, y + 60.0f}, {x + 68.0f, y + 110.0f}, {x + 48.0f, y + 110.0f}},
+      shadow);
+  c.line(x + 44.0f, y + 64.0f, x + 26.0f, y + 100.0f, 6.0f, shadow);
+  c.line(x + 72.0f, y + 64.0f, x + 90.0f, y + 92.0f, 6.0f, shadow);
+  c.line(x + 52.0f, y + 110.0f, x + 50.0f, y + 150.0f, 7.0f, shadow);
+  c.line(x + 64.0f, y + 110.0f, x + 66.0f, y + 150.0f, 7.0f, shadow);
+  struct cSpot {
+    int x, y, w, h;
+  };
+  constexpr cSpot kWorn[] = {{42, 61, 32, 30}, {42, 93, 32, 32}, {8, 61, 32, 32},  {42, 126, 32, 32},
+                             {42, 29, 32, 32}, {11, 95, 14, 16}, {25, 94, 16, 16}, {25, 43, 16, 16},
+                             {76, 44, 32, 32}, {75, 77, 32, 32}};
+  for (const cSpot& s : kWorn) cellRecess(c, x + s.x, y + s.y, s.w, s.h);
+  // The bag below the money lines.
+  c.fill(x + 4, y + 182, w - 8, 1, kBronzeDark);
+  for (int row = 0; row < 6; ++row)
+    for (int column = 0; column < 4; ++column) cellRecess(c, x + 9 + 33 * column, y + 185 + 33 * row, 32, 32);
+}
+
+// The cooldown label: white with softened corners, so the label's red colour shows over the cell.
+void cooldownLabel(cCanvas& c, int x, int y, int w, int h) {
+  c.fill(x + 1, y, w - 2, h, kWhite);
+  c.fill(x, y + 1, w, h - 2, kWhite);
+}
+
 std::vector<cSkinPiece> skinPieces() {
   std::vector<cSkinPiece> pieces = {
       // Framed panels (16 x 16 tiles), the caption bar and the close box.
@@ -369,6 +427,17 @@ std::vector<cSkinPiece> skinPieces() {
   }
   // Its top row is shared with the last rank's bottom row.
   pieces.push_back({"top rank", eAtlas::kSecond, 114, 282, 36, 16, topRank});
+  // The item windows: the inventory's frame, the cooldown label and one icon per item look, 32 x 32 by
+  // icon index (0-271 sixteen to a row from the top left, 272-447 twenty-two to a row from (320, 768)).
+  pieces.push_back({"inventory frame", eAtlas::kSecond, 242, 177, 150, 395, inventoryFrame});
+  pieces.push_back({"cooldown label", eAtlas::kFirst, 480, 480, 32, 32, cooldownLabel});
+  for (const auto& [index, look] : itemdata::iconSheet()) {
+    const int x = index < 272 ? index % 16 * 32 : (index - 272) % 22 * 32 + 320;
+    const int y = index < 272 ? index / 16 * 32 : (index - 272) / 22 * 32 + 768;
+    pieces.push_back(
+        {"item icon", eAtlas::kFirst, x, y, 32, 32,
+         [look](cCanvas& c, int px, int py, int, int) { itemdata::paintIcon(c, px, py, look); }});
+  }
   return pieces;
 }
 

@@ -1,0 +1,158 @@
+// The item database and its windows: reading classes.dat and prefixes.dat of 2,000 classes (the sample
+// data set's classes repeated under new uids, written by the data generator's writers, scrambled), building
+// an item's whole tooltip, and refreshing a full inventory (13 worn and 24 bag cells, each with its icon,
+// count and tooltip) with the standard fonts.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "game/game.h"
+#include "gamewindows/items/item_manager.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "kinds/item_classes.h"
+#include "platform/d3d9/recording_device.h"
+#include "scene/actors/entity.h"
+#include "scrambler.h"
+#include "ui/windows/window.h"
+#include "xml_writer.h"
+
+namespace {
+
+constexpr int kClassCount = 2000;
+
+void writeScrambled(const std::filesystem::path& file, const cXmlElement& root) {
+  const std::string text = ownXmlDocument(root);
+  ByteVector bytes(text.begin(), text.end());
+  scrambleBytes(bytes);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A working folder with the DejaVu faces as the standard fonts and the two data files, on the recording
+// device.
+class cItemScene {
+ public:
+  explicit cItemScene(int classes) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
+    mFolder = mkdtemp(pattern.data());
+    mPrevious = std::filesystem::current_path();
+    std::filesystem::create_directories(mFolder / "base/fonts");
+    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", mFolder / "base/fonts/verdana.ttf");
+    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf",
+                               mFolder / "base/fonts/verdanab.ttf");
+    // The sample's classes again and again under new uids, in the file's kind order.
+    cXmlElement root{"classes", {}, {}, {}};
+    const std::vector<itemdata::cClassRow>& rows = itemdata::classRows();
+    for (int i = 0; i < classes; ++i) {
+      itemdata::cClassRow row = rows[static_cast<size_t>(i) % rows.size()];
+      if (i >= static_cast<int>(rows.size())) row.uid = 200000 + i;
+      root.children.push_back(itemdata::classElement(row));
+    }
+    writeScrambled(mFolder / "base/data/classes.dat", root);
+    cXmlElement prefixes{"prefixes", {}, {}, {}};
+    for (const itemdata::cPrefixRow& row : itemdata::prefixRows())
+      prefixes.child("prefix")
+          .attribute("uniqueid", std::to_string(row.id))
+          .attribute("name", row.name)
+          .attribute("level", row.level)
+          .attribute("itemflag", std::to_string(row.itemFlag))
+          .attribute("effect_name", row.effect)
+          .attribute("attreffects", row.attrEffects)
+          .attribute("components", row.components)
+          .attribute("amounts", row.amounts);
+    writeScrambled(mFolder / "base/data/prefixes.dat", prefixes);
+    std::filesystem::current_path(mFolder);
+    resetClientGlobals();
+    kGraphicsHardware.mDevice = createRecordingDevice();  // released by the reset
+  }
+  ~cItemScene() {
+    if (mPlayer) {
+      for (auto* items : {&mPlayer->mWornItems, &mPlayer->mBagItems})
+        for (cItem* item : *items) delete item;
+      kGame.mPlayer = nullptr;
+      mPlayer.reset();
+    }
+    resetClientGlobals();
+    std::filesystem::current_path(mPrevious);
+    std::filesystem::remove_all(mFolder);
+  }
+
+  // A player with an item in every worn and bag cell.
+  void fillInventory() {
+    mPlayer = std::make_unique<cEntity>();
+    mPlayer->mTypeCode = 3;
+    mPlayer->setBaseAttribute(ATTR_LEVEL, 20.0f);
+    kGame.mPlayer = mPlayer.get();
+    const int worn[13] = {4999, 4000, 2103, 2202, 2302, 2403, 5219, 2002, 3102, 3103, 3302, 1001, 2501};
+    const int bag[8] = {6001, 6012, 7001, 8001, 9001, 1202, 1302, 7008};
+    int32_t suid = 1;
+    for (int32_t slot = 0; slot <= 36; ++slot) {
+      cItemRecord record;
+      record.suid = suid++;
+      record.classUid = slot <= 12 ? worn[slot] : bag[slot % 8];
+      record.slot = slot;
+      record.count = slot > 12 ? slot % 5 + 1 : 1;
+      record.prefix1 = slot == 11 ? 1 : 0;
+      record.prefix2 = slot == 11 ? 2 : 0;
+      const cItem* c = kItemManager.findClass(record.classUid);
+      record.objectType = c ? c->mObjectType : 0;
+      record.durability = 1000.0f;
+      kItemManager.addItemToCharacter(mPlayer.get(), record);
+    }
+  }
+
+ private:
+  std::filesystem::path mFolder;
+  std::filesystem::path mPrevious;
+  std::unique_ptr<cEntity> mPlayer;
+};
+
+void BM_LoadItemDatabase(benchmark::State& state) {
+  cItemScene scene(kClassCount);
+  for (auto _ : state) {
+    std::destroy_at(&kItemManager);
+    std::construct_at(&kItemManager);
+    kItemManager.loadItemDefinitions();
+    benchmark::DoNotOptimize(kItemManager.mClasses.data());
+  }
+  state.counters["classes"] = static_cast<double>(kItemManager.mClasses.size());
+}
+BENCHMARK(BM_LoadItemDatabase)->Unit(benchmark::kMillisecond);
+
+// The most a tooltip holds: a sword with two prefixes' effects, and a recipe with its materials and its
+// product's whole tooltip.
+void BM_BuildTooltip(benchmark::State& state) {
+  cItemScene scene(kClassCount);
+  kItemManager.loadItemDefinitions();
+  const int uid = static_cast<int>(state.range(0));
+  const cItem* c = kItemManager.findClass(uid);
+  std::unique_ptr<cItem> item(
+      kItemManager.createItem(c, 1, 13, 1, 1, 2, c->mProduct, c->mUseable, c->mObjectType, 1000.0f));
+  cWindow cell;
+  for (auto _ : state) {
+    kItemManager.buildTooltip(&cell, item.get(), true, nullptr);
+    benchmark::DoNotOptimize(cell.mTooltipLines.data());
+  }
+  state.counters["lines"] = static_cast<double>(cell.mTooltipLines.size());
+}
+BENCHMARK(BM_BuildTooltip)->Arg(1001)->Arg(8001)->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshInventory(benchmark::State& state) {
+  cItemScene scene(kClassCount);
+  kFontManager.init();
+  kItemManager.loadItemDefinitions();
+  kItemManager.createInventoryWindow();
+  scene.fillInventory();
+  for (auto _ : state) kItemManager.refreshInventory();
+}
+BENCHMARK(BM_RefreshInventory)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The inventory window "Eşyalar" from its table: thirteen worn cells, twenty-four bag cells with their
+// cooldown labels, the money lines and the split dialog; how a cell shows an item or nothing.
+#include <array>
+#include <cstdint>
+#include <cwchar>
+#include <utility>
+
+#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/neighbours.h"
+#include "graphics/font_manager.h"
+#include "graphics/render_resources.h"
+#include "scene/actors/entity.h"
+#include "scene/game_view.h"
+#include "ui/input_manager.h"
+#include "ui/skin_pieces.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_sounds.h"
+#include "ui/window_table.h"
+#include "ui/windows/framed_windows.h"
+#include "ui/windows/text_input_window.h"
+#include "ui/windows/text_window.h"
+
+namespace {
+
+using M = cItemManager;
+using enum eRowKind;
+
+constexpr uint32_t kUsable = 0xFFFFFFFF;
+constexpr uint32_t kUnusable = 0xEEFF2222;
+constexpr uint32_t kEmptyCell = 0x00FFFFFF;
+constexpr uint32_t kCountColour = 0xFFFFFF00;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+// The cells' rectangles by slot. Cells 2 and 7, and 8 and 9, would share a 2-pixel strip; the earlier
+// cell gives it up to the later one, which the hit test (last child first) gave it anyway.
+constexpr cRowRect cellRect(int slot) {
+  switch (slot) {
+    case 2: return {42, 61, 32, 30};
+    case 3: return {42, 93, 32, 32};
+    case 4: return {8, 61, 32, 32};
+    case 5: return {42, 126, 32, 32};
+    case 7: return {42, 29, 32, 32};
+    case 8: return {11, 95, 14, 16};
+    case 9: return {25, 94, 16, 16};
+    case 10: return {25, 43, 16, 16};
+    case 11: return {76, 44, 32, 32};
+    case 12: return {75, 77, 32, 32};
+    default: break;
+  }
+  if (slot >= SLOT_BAG_FIRST)
+    return {static_cast<float>((slot - 1) % 4 * 33 + 9), static_cast<float>((slot - 13) / 4 * 33 + 185), 32,
+            32};
+  return {0, 0, 16, 16};  // 0, 1 and 6: body pieces without a cell, hidden
+}
+
+constexpr bool shownCell(int slot) { return slot != 0 && slot != 1 && slot != 6; }
+
+void onHelp(cWindow*, intptr_t) { openHelpBook("Inventory"); }
+void onClose(cWindow*, intptr_t) { kItemManager.hideInventory(); }
+void onBagCellClick(cWindow* cell, intptr_t);
+void onCellRightClick(cWindow* cell, intptr_t slot);
+void onSplitKey(int character, const char* text);
+
+template <size_t... I>
+constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
+  return {keep<&M::mCells, I>...};
+}
+template <size_t... I>
+constexpr std::array<const cKeep*, sizeof...(I)> labelKeeps(std::index_sequence<I...>) {
+  return {keep<&M::mCooldownLabels, I>...};
+}
+
+constexpr int kRowCount = 4 + M::kCellCount + M::kBagCellCount + 6 + 3;
+
+constexpr std::array<cWindowRow, kRowCount> makeRows() {
+  std::array<cWindowRow, kRowCount> rows{};
+  size_t n = 0;
+  rows[n++] = {.keep = keep<&M::mInventoryWindow>,
+               .kind = kWindow,
+               .depth = 0,
+               .rect = {fromEnd(160), 32, 150, 395},
+               .visible = false,
+               .colour = kWhite,
+               .picture = eRowPicture::kSecondSkin,
+               .piece = skin::kInventoryFrame,
+               .draggable = true};
+  rows[n++] = {.keep = keep<&M::mTitle>,
+               .kind = kTextWindow,
+               .rect = {13, 5, 128, 15},
+               .textColour = kWhite,
+               .maxLines = 1,
+               .line = L"Eşyalar"};
+  rows[n++] = {.keep = keep<&M::mHelpButton>,
+               .kind = kWindow,
+               .rect = {113, 7, 16, 16},
+               .colour = kEmptyCell,
+               .onClick = onHelp};
+  rows[n++] = {.keep = keep<&M::mCloseButton>,
+               .kind = kWindow,
+               .rect = {129, 7, 16, 16},
+               .colour = kEmptyCell,
+               .onClick = onClose};
+  constexpr auto cells = cellKeeps(std::make_index_sequence<M::kCellCount>{});
+  for (int slot = 0; slot < M::kCellCount; ++slot) {
+    const bool bag = slot >= SLOT_BAG_FIRST;
+    rows[n++] = {.keep = cells[slot],
+                 .kind = kWindow,
+                 .rect = cellRect(slot),
+                 .visible = shownCell(slot),
+                 .colour = kEmptyCell,
+                 .textColour = kCountColour,
+                 .piece = skin::cPiece{0, 0, 0, 0},
+                 .onClick = bag ? onBagCellClick : nullptr,
+                 .onRightClick = onCellRightClick,
+                 .data = slot};
+  }
+  constexpr auto labels = labelKeeps(std::make_index_sequence<M::kBagCellCount>{});
+  for (int i = 0; i < M::kBagCellCount; ++i)
+    rows[n++] = {.keep = labels[i],
+                 .kind = kLabel,
+                 .rect = cellRect(SLOT_BAG_FIRST + i),
+                 .visible = false,
+                 .colour = 0x99FF0000,
+                 .textColour = kWhite,
+                 .piece = skin::kCooldownLabel,
+                 .textOffset = {5, 5}};
+  // The right-hand lines stop at the frame's edge, which cuts them there anyway.
+  constexpr cRowRect kMoney[6] = {{3, 152, 128, 15}, {3, 166, 128, 15}, {81, 152, 69, 15},
+                                  {81, 166, 69, 15}, {81, 120, 69, 15}, {81, 134, 69, 15}};
+  constexpr const cKeep* kMoneyKeeps[6] = {keep<&M::mMoneyLabels, 0>, keep<&M::mMoneyValues, 0>,
+                                           keep<&M::mMoneyLabels, 1>, keep<&M::mMoneyValues, 1>,
+                                           keep<&M::mMoneyLabels, 2>, keep<&M::mMoneyValues, 2>};
+  for (int i = 0; i < 6; ++i)
+    rows[n++] = {
+        .keep = kMoneyKeeps[i], .kind = kTextWindow, .rect = kMoney[i], .textColour = kWhite, .maxLines = 1};
+  rows[n++] = {.keep = keep<&M::mSplitDialog>,
+               .kind = kFrame,
+               .depth = 0,
+               .rect = {centred(160), centred(80), 160, 80},
+               .visible = false,
+               .text = L"Ayırma",
+               .font = eRowFont::k9};
+  rows[n++] = {.keep = keep<&M::mSplitQuestion>,
+               .kind = kTextWindow,
+               .rect = {16, 16, 128, 32},
+               .textColour = kWhite,
+               .maxLines = 2};
+  rows[n++] = {.keep = keep<&M::mSplitInput>,
+               .kind = kTextInput,
+               .rect = {16, 52, 128, 16},
+               .onType = onSplitKey,
+               .maxLength = 10};
+  return rows;
+}
+
+constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowTable kTable{"inventory", kRows};
+
+constexpr const wchar_t* kMoneyHover[3] = {
+    L"En fazla 999 milyon paranız olabilir.", L"En fazla 999 milyon klan paranız olabilir.",
+    L"Oyundayken XQT Dükkan'da yapacağınız Akçe işlemleri buraya yansımaz. Çıkıp girince güncellenir."};
+
+void setCellIcon(cWindow* cell, int32_t icon) {
+  const skin::cPiece piece = skin::itemIcon(icon);
+  cell->setTextureRect(piece.x, piece.y, piece.w, piece.h);
+}
+
+void onBagCellClick(cWindow* cell, intptr_t) {
+  cItem* item = kItemManager.cellItem(cell);
+  if (!item) return;
+  M& m = kItemManager;
+  if (kInputManager.shiftHeld() && item->mStackable && item->mCount >= 2) {
+    if (!m.noModalWindowOpen()) {
+      itemMessage(kChatAlert, L"Ticaret esnasında bunu yapamazsınız.");
+      itemMessage(kChatInformation, L"Ticaret esnasında bunu yapamazsınız.");
+      return;
+    }
+    if (cWindow* dim = kUIManager.mDimWindow) {
+      dim->show(true, false);
+      kUIManager.bringToFront(dim);
+    }
+    m.mSplitDialog->show(true, false);
+    kUIManager.bringToFront(m.mSplitDialog);
+    wchar_t question[128];
+    std::swprintf(question, 128, L"%d nesneden kaç tanesini   ayırmak istersiniz?", item->mCount);
+    m.mSplitQuestion->clear();
+    m.mSplitQuestion->addText(kWhite, true, question);
+    m.mSplitInput->setText(L"");
+    m.mSplitSuid = item->mSuid;
+  } else if (kInputManager.controlHeld()) {
+    m.sendItemLink(item->mUid, item->mPrefix1, item->mPrefix2, item->mProduct);
+  }
+}
+
+void onCellRightClick(cWindow* cell, intptr_t slot) {
+  if (slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST) return;
+  if (cItem* item = kItemManager.cellItem(cell)) kItemManager.useItem(cell, item);
+}
+
+void onSplitKey(int character, const char* text) { kItemManager.splitStack(character, text); }
+
+}  // namespace
+
+const cWindowTable& cItemManager::windowTable() { return kTable; }
+
+void cItemManager::createInventoryWindow() {
+  buildWindows(kTable, *this);
+  for (cWindow* cell : mCells)
+    if (cell) clearCell(cell);
+  for (int i = 0; i < 3; ++i)
+    if (mMoneyLabels[i]) mMoneyLabels[i]->addTooltipLine(kMoneyHover[i], kWhite, kFontManager.mVerdana10);
+  createCharacterSheet();
+  updateMoney();
+  refreshCharacterSheet();
+}
+
+void cItemManager::rebuildWindows() {
+  // Built again from scratch; the manager deletes the old windows with their children.
+  for (cWindow** window : {&mInventoryWindow, &mSplitDialog}) {
+    if (*window) kUIManager.removeWindow(*window);
+    *window = nullptr;
+  }
+  createInventoryWindow();
+  refreshInventory();
+}
+
+void cItemManager::refreshInventory() {
+  for (cWindow* cell : mCells)
+    if (cell) clearCell(cell);
+  const cEntity* player = game_view::player();
+  if (!player) return;
+  for (cItem* item : player->mWornItems)
+    if (item && item->mSlot >= 0 && item->mSlot <= SLOT_WORN_LAST && !item->mName.starts_with("*"))
+      setCell(mCells[item->mSlot], item);
+  for (cItem* item : player->mBagItems)
+    if (item && item->mSlot >= SLOT_BAG_FIRST && item->mSlot <= SLOT_BAG_LAST)
+      setCell(mCells[item->mSlot], item);
+}
+
+void cItemManager::setCell(cWindow* cell, cItem* item) {
+  if (!cell) return;
+  if (!item) return clearCell(cell);
+  updateRequiredLevel(*item);
+  choosePotionIcon(*item);
+  cell->mColor = canUseItem(item) ? kUsable : kUnusable;
+  cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+  cell->setTextureSize(1024, 1024);
+  cell->mUserData[1] = 1;
+  cell->mDragData = item->mSuid;
+  cell->mOnDrop = onCellDrop;
+  cell->mOnRightClick = onCellRightClick;
+  cell->mRightClickData = cell->mUserData[0];
+  setCellIcon(cell, item->mIcon);
+  buildTooltip(cell, item, true, nullptr);
+  cell->setFont(kFontManager.mVerdana10);
+  cell->mTextColor = kCountColour;
+  cell->setText(item->mCount > 1 ? std::to_wstring(item->mCount) : std::wstring());
+  cell->mDraggable = 1;
+  cell->mDragIcon = 1;
+  cell->mAcceptsDrop = 1;
+}
+
+void cItemManager::clearCell(cWindow* cell) {
+  if (!cell) return;
+  cell->mUserData[1] = 0;
+  cell->mDragData = 0;
+  cell->setText(L"");
+  cell->mTooltipLines.clear();
+  cell->setTextureRect(0, 0, 0, 0);
+  cell->mColor = kEmptyCell;
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = 1;
+}
+
+void cItemManager::showItemInCell(cWindow* cell, const cItem* item, const std::wstring& countText) {
+  cell->setFont(kFontManager.mVerdana12);
+  cell->mTextColor = 0xFFFF0000;
+  cell->setText(countText);
+  cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+  cell->setTextureSize(1024, 1024);
+  setCellIcon(cell, item->mIcon);
+  cell->mUserData[1] = 1;
+  cell->mDragData = item->mSuid;
+  cell->mOnDrop = onCellDrop;
+  cell->mOnRightClick = onCellRightClick;
+  cell->mRightClickData = cell->mUserData[0];
+}
+
+void cItemManager::tintUnusableCells() {
+  for (cWindow* cell : mCells)
+    if (const cItem* item = cellItem(cell)) cell->mColor = canUseItem(item) ? kUsable : kUnusable;
+}
+
+void cItemManager::showInventory() {
+  updateMoney();
+  if (mInventoryWindow) mInventoryWindow->show(true, false);
+}
+
+void cItemManager::hideInventory() {
+  if (mInventoryWindow) mInventoryWindow->show(false, false);
+}
+
+void cItemManager::toggleInventory() {
+  if (!mInventoryWindow) return;
+  playUISound(mInventoryWindow->mVisible ? kUIManager.mSoundWindowClose : kUIManager.mSoundWindowOpen);
+  if (mInventoryWindow->mVisible)
+    hideInventory();
+  else
+    showInventory();
+}

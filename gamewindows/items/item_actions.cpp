@@ -1,0 +1,253 @@
+// What the player does with an item cell: drop it (move, wear, bank, destroy), split a stack, link it into
+// the chat, use it; the shared potion cooldown and the optimistic display of a move. Every refusal is a
+// message and sends nothing.
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <limits>
+#include <string>
+
+#include "core/little_endian.h"
+#include "core/timer.h"
+#include "gamewindows/game_view.h"
+#include "gamewindows/items/item_commands.h"
+#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/neighbours.h"
+#include "net/network_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/game_view.h"
+#include "ui/input_manager.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_sounds.h"
+#include "ui/windows/text_input_window.h"
+#include "ui/windows/window.h"
+
+namespace {
+
+using namespace item_commands;
+
+constexpr uint32_t kLogLineColour = 0xFFFF7777;
+constexpr uint32_t kDimmed = 0x7FFFFFFF;
+constexpr uint32_t kCooldownColour = 0x99FF0000;
+constexpr int kReturnKey = 0x1C;
+
+constexpr const wchar_t* kSeveralInCell = L"Hücrede birden fazla eşya varken bu işlemi yapamazsınız!!!";
+constexpr const wchar_t* kCannotWear = L"Bu eşyayı giyemezsiniz.";
+constexpr const wchar_t* kDead = L"Ölüyken bunu yapamazsınız!";
+
+void alertAndLog(const wchar_t* text) {
+  itemMessage(kChatAlert, text);
+  kUIManager.log(kLogLineColour, text);
+}
+
+void logLine(const wchar_t* text) { kUIManager.log(kLogLineColour, text); }
+
+template <size_t N>
+void send(CommandId id, const int32_t (&words)[N]) {
+  uint8_t body[N * 4];
+  for (size_t i = 0; i < N; ++i) writeU32(body + 4 * i, static_cast<uint32_t>(words[i]));
+  sendGameCommand(body, sizeof body, id);
+}
+
+bool within(const cWindow* window, const cWindow* frame) {
+  return window && frame && frame->contains(window);
+}
+
+void lock(cWindow* cell) {
+  cell->mColor = kDimmed;
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = 0;
+}
+
+// The destroy question's OK: its word is the suid.
+void onDestroyConfirmed(cWindow*, int suid) {
+  const int32_t words[] = {suid};
+  send(DI_CCMD_DESTROYITEM, words);
+}
+
+}  // namespace
+
+bool cItemManager::canUseItem(const cItem* item) const {
+  const cEntity* player = game_view::player();
+  if (!item || !player) return false;
+  const int32_t t = player->mTypeCode;
+  if (item->mSuitableSlot == 1 || item->mSuitableSlot == 6) return false;
+  if (item->mClassLimit != -1 && item->mClassLimit != (t - 2) / 2) return false;
+  if (item->mSexLimit != -1 && item->mSexLimit != t % 2) return false;
+  if (isType(*item, OBJECT_COMPONENT)) return true;
+  if (isType(*item, OBJECT_RECIPE)) {
+    const int32_t kind = item->mCraftType;
+    return kind >= 0 && kind < kCraftKindCount && item->mItemLevel <= player->mCraftLevels[kind];
+  }
+  return player->getAttribute(ATTR_LEVEL) >= item->mItemLevel;
+}
+
+void cItemManager::useItem(cWindow* cell, cItem* item) {
+  const cEntity* player = game_view::player();
+  if (!player || !item) return;
+  if (player->isDead()) return itemMessage(kChatAlert, kDead);
+  if (findTradeItemBySuid(item->mSuid)) return itemMessage(kChatAlert, L"Bu eşyayı takas etmektesiniz!");
+  if (countItemsInSlot(player, item->mSlot) > 1)
+    return alertAndLog(L"Hücrede birden fazla eşya olduğundan bu işlemi yapamazsınız!!!");
+  playUISound(kUIManager.mSoundEat2);
+  if (cell) lock(cell);
+  const int32_t words[] = {item->mSuid, firstEmptyBagSlot()};
+  send(DI_CCMD_USEITEM, words);
+}
+
+void cItemManager::startPotionCooldown(uint32_t ms) {
+  mPotionCooldown.mTotal = mPotionCooldown.mRemaining = ms;
+  mPotionCooldown.mLast = kTimer.mNow;
+}
+
+void cItemManager::showPotionCooldown(cWindow* window) const {
+  if (!window) return;
+  if (mPotionCooldown.mRemaining == 0) return window->show(false, false);
+  window->mColor = kCooldownColour;
+  window->setText(std::to_wstring(mPotionCooldown.mRemaining / 1000));
+  window->show(true, false);
+}
+
+void cItemManager::update() {
+  if (mSplitDialog && mSplitDialog->mVisible) {
+    kUIManager.setActiveWindow(mSplitInput);
+    mSplitDialogOpen = 1;
+    if (kInputManager.wasKeyReleased(kReturnKey)) {
+      mSplitDialog->show(false, false);
+      if (cWindow* dim = kUIManager.mDimWindow) dim->show(false, false);
+    }
+  } else {
+    mSplitDialogOpen = 0;
+  }
+  cPotionCooldown& cooldown = mPotionCooldown;
+  if (cooldown.mRemaining > 0) {
+    const uint32_t passed = kTimer.mNow - cooldown.mLast;
+    cooldown.mRemaining = passed >= cooldown.mRemaining ? 0 : cooldown.mRemaining - passed;
+    cooldown.mLast = kTimer.mNow;
+  }
+  for (int i = 0; i < kBagCellCount; ++i) {
+    cWindow* label = mCooldownLabels[i];
+    if (!label) continue;
+    const cItem* item = cellItem(mCells[SLOT_BAG_FIRST + i]);
+    if (item && isType(*item, OBJECT_POTION))
+      showPotionCooldown(label);
+    else if (label->mVisible)
+      label->show(false, false);
+  }
+}
+
+void cItemManager::sendItemLink(int32_t classUid, int32_t prefix1, int32_t prefix2, int32_t product) {
+  // The first link waits for nothing; later ones keep 2 s apart (the clock's difference wraps safely).
+  if (mItemLinkSent && kTimer.mNow - mLastItemLink < kItemLinkIntervalMs)
+    return itemMessage(kChatInformation, L"Bu yazışma kanalını gereksiz yere kirletmemeye özen gösteriniz.");
+  mItemLinkSent = true;
+  mLastItemLink = kTimer.mNow;
+  const int channel = chatInputChannel();
+  if (channel < 0 || channel == 5 || channel > 7) return;
+  cItemLink link;
+  link.classUid = classUid;
+  link.prefix1 = prefix1;
+  link.prefix2 = prefix2;
+  link.product = product;
+  const auto bytes = writeItemLink(link);
+  sendChatText(bytes.data(), static_cast<uint32_t>(bytes.size()), channel);
+}
+
+void cItemManager::showExpectedMove(const cItem* source, const cItem* target, cWindow* sourceCell,
+                                    cWindow* targetCell) {
+  if (!source || !sourceCell || !targetCell) return;
+  if (target && target->mUid != source->mUid) {
+    const std::wstring sourceCount = sourceCell->mText, targetCount = targetCell->mText;
+    showItemInCell(sourceCell, target, targetCount);
+    showItemInCell(targetCell, source, sourceCount);
+  } else if (!target) {
+    showItemInCell(targetCell, source, sourceCell->mText);
+  }
+  if (!within(sourceCell, mShopWindow)) lock(sourceCell);
+  lock(targetCell);
+}
+
+void cItemManager::splitStack(int character, const char* text) {
+  if (character != 10 && character != 13 && character != 28) return;
+  const cItem* item = findItemBySuid(mSplitSuid);
+  if (!item || !text) return;
+  // The count is read as a decimal number; what is not one, or does not fit, splits nothing.
+  errno = 0;
+  char* end = nullptr;
+  const long long pieces = std::strtoll(text, &end, 10);
+  if (errno == ERANGE || end == text || pieces <= 0 || pieces > item->mCount) return;
+  const int32_t words[] = {item->mSuid, static_cast<int32_t>(pieces)};
+  send(DI_CCMD_SPLITITEM, words);
+}
+
+// ---- drops
+
+void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
+  cItemManager& m = kItemManager;
+  const cEntity* player = game_view::player();
+  if (!source || !player || player->getAttribute(ATTR_ENERGY) <= 0.0f) return;
+  if (within(source, m.mTradeWindow)) return;
+  const bool fromInventory = within(source, m.mInventoryWindow);
+  if (!fromInventory && !target) return;
+  if (within(source, m.mBankWindow) && (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
+    return;
+  if (target == source) return;
+  cItem* item = m.cellItem(source);
+  if (!target) return m.dropOutside(item);
+  if (!target->mAcceptsDrop) return;
+  if (within(target, m.mInventoryWindow) || within(target, m.mBankWindow))
+    return m.dropOnInventory(target, source, item);
+  // The shop's sale and the trade's offer take their drops with their windows.
+  if (m.mQuickbarDrop && item) m.mQuickbarDrop(target, item->mSuid);
+}
+
+void cItemManager::dropOutside(cItem* item) {
+  const cEntity* player = game_view::player();
+  if (!item) return;
+  if (countItemsInSlot(player, item->mSlot) > 1) return alertAndLog(kSeveralInCell);
+  if ((item->mItemFlag & ITEMFLAG_UNSELLABLE) && !game_view::mayDestroyBoundItems()) {
+    itemMessage(kChatAlert, L"Bu eşya yok edilemez.");
+    itemMessage(kChatInformation, L"Bu eşya yok edilemez.");
+    return;
+  }
+  if (item->mSlot > SLOT_WORN_LAST) {
+    // The question carries the suid; its OK sends whatever the item is by then.
+    game_view::showMessage(false, onDestroyConfirmed, item->mSuid, nullptr, 0,
+                           L"Bu eşya kalıcı olarak yok edilecektir. Emin misiniz?");
+    return;
+  }
+  logLine(L"Giyilmekte olan nesneler yok edilemez.");
+}
+
+void cItemManager::dropOnInventory(cWindow* target, cWindow* source, cItem* item) {
+  const cEntity* player = game_view::player();
+  const int32_t b = slotOfCell(source);
+  int32_t d = slotOfCell(target);
+  const cItem* c = cellItem(target);
+  if ((countItemsInSlot(player, b) > 1 || countItemsInSlot(player, d) > 1) && c)
+    return alertAndLog(L"Kaynak ya da hedef hücrede birden fazla eşya olduğundan bu işlemi yapamazsınız!!!");
+  if (!item || b < 0 || d < 0 || b == d) return;
+  if (b <= SLOT_WORN_LAST && d >= SLOT_BANK_FIRST)
+    return itemMessage(kChatAlert, L"Giyilen bir eşyayı çıkarmadan bankaya koyamazsınız!");
+  if (b >= SLOT_BANK_FIRST && d <= SLOT_WORN_LAST)
+    return itemMessage(kChatAlert, L"Bankadaki bir eşyayı çantanıza almadan doğrudan giyemezsiniz!");
+  if (d <= SLOT_WORN_LAST && b <= SLOT_BAG_LAST) {
+    if (player->isDead()) return itemMessage(kChatAlert, kDead);
+    if (b <= SLOT_WORN_LAST) return logLine(L"Giyilenler penceresi içerisinde taşıma yapamazsınız.");
+    if (countItemsInSlot(player, b) > 1) return alertAndLog(kSeveralInCell);
+    if (!canUseItem(item) || item->mSuitableSlot <= 0 || item->mSuitableSlot > SLOT_WORN_LAST)
+      return logLine(kCannotWear);
+    // Worn where it belongs, whatever worn cell it was dropped on; the cell there is the one it swaps with.
+    d = item->mSuitableSlot;
+    target = mCells[d];
+    c = cellItem(target);
+  }
+  if (b <= SLOT_WORN_LAST && d >= SLOT_BAG_FIRST && c) {
+    if (c->mSuitableSlot != b) return;
+    if (!canUseItem(c)) return logLine(kCannotWear);
+  }
+  showExpectedMove(item, c, source, target);
+  const int32_t words[] = {static_cast<int32_t>(player->mId), item->mSuid, d};
+  send(DI_CCMD_MOVEITEM, words);
+}

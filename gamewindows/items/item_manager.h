@@ -1,0 +1,237 @@
+// The item database (class and prefix records read from "data\classes.dat" and "data\prefixes.dat") and
+// the item windows: the inventory with its worn and bag cells, the split dialog, tooltips and money lines;
+// it also dresses characters in their worn items. One global object, kItemManager. Main thread only.
+//
+// Windows, callbacks and open questions carry a slot or a suid and look the item up when they run: a cell
+// window keeps its slot in mUserData[0], and while it shows an item, 1 in mUserData[1] and the item's suid
+// in mDragData.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "gamewindows/items/item.h"
+#include "gamewindows/items/item_records.h"
+
+class cEntity;
+class cModel;
+class cTextInputWindow;
+class cTextWindow;
+class cWindow;
+class cXmlNode;
+struct cWindowTable;
+
+// One tooltip line: its text, colour and whether it is in the bold face (else the 10-point one).
+struct cTooltipText {
+  std::wstring mText;
+  uint32_t mColour = 0;
+  bool mBold = false;
+  bool operator==(const cTooltipText&) const = default;
+};
+
+// The potion cooldown all potions share.
+struct cPotionCooldown {
+  uint32_t mTotal = 0;
+  uint32_t mRemaining = 0;
+  uint32_t mLast = 0;
+};
+
+class cItemManager {
+ public:
+  static constexpr int kCellCount = 37;  // slots 0-36: worn and bag
+  static constexpr int kBagCellCount = 24;
+  static constexpr int kBankCellCount = 64;
+  static constexpr int kClassIdCount = 2048;
+  static constexpr int kClassNameColumns = 16;
+  static constexpr uint32_t kItemLinkIntervalMs = 2000;
+  static constexpr int32_t kWeaponEffectId = 99999;
+
+  cItemManager();
+  ~cItemManager();
+  cItemManager(const cItemManager&) = delete;
+  cItemManager& operator=(const cItemManager&) = delete;
+
+  // ---- the database
+
+  // Reads both files (engine start); a file that cannot be opened is skipped. A record whose check value
+  // is missing or wrong is logged and ends the program (mFatalExit).
+  void loadItemDefinitions();
+  // A new class record from an element of classes.dat; it also fills the game object's class tables.
+  std::unique_ptr<cItem> parseItemClass(const cXmlNode& node);
+  std::unique_ptr<cItemPrefix> parsePrefix(const cXmlNode& node) const;
+  // The first record of that uid, or null; no model is loaded. Class records are never changed by their
+  // users: an instance is made from one with createItem.
+  const cItem* findClass(int32_t uid) const;
+  // As findClass, by uid, class id or model id, with the record's model loaded; null and a warning when
+  // there is none.
+  const cItem* findGenerateableCls(int32_t uid);
+  const cItem* findGenerateableClsByClassId(int32_t classId);
+  const cItem* findGenerateableWithModelID(uint32_t modelId);
+  // The first prefix of that unique id and its position in mPrefixes; null (and the list size) when none.
+  const cItemPrefix* findPrefix(int32_t uniqueId, size_t* index = nullptr) const;
+  // The prefix of a record's prefix id: none for 0.
+  const cItemPrefix* knownPrefix(int32_t id) const;
+  // A new instance of the class with the instance words written over it; null for a null class.
+  cItem* createItem(const cItem* classRecord, int32_t suid, int32_t slot, int32_t count, int32_t prefix1,
+                    int32_t prefix2, int32_t product, int32_t useable, uint32_t objectType,
+                    float durability) const;
+  // The required level (and a recipe's craft kind) of the item as its product and prefixes make it.
+  void updateRequiredLevel(cItem& item) const;
+  // The same without changing the item: its required level, and its craft kind as the product makes it.
+  float requiredLevel(const cItem& item, int32_t* craftType) const;
+  void choosePotionIcon(cItem& item) const;
+  uint32_t objectTypeHash(ObjectType type) const { return mObjectTypes[type]; }
+  bool isType(const cItem& item, ObjectType type) const { return item.mObjectType == mObjectTypes[type]; }
+  // The class models the lookups loaded are deleted (the scene must still stand).
+  void releaseModels();
+
+  // ---- tooltips and money (item_tooltips.cpp)
+
+  // The item's lines appended to the text window, or to the window's tooltip lines without one; a null
+  // item only clears (when clear is set).
+  void buildTooltip(cWindow* window, const cItem* item, bool clear, cTextWindow* textWindow);
+  // The lines of an item's tooltip, in order, as the player sees them.
+  std::vector<cTooltipText> tooltipLines(const cItem& item) const;
+  void updateMoney();
+  void refreshMoneyAndCharacter();
+
+  // ---- the inventory window (inventory_window.cpp)
+
+  static const cWindowTable& windowTable();
+  void createInventoryWindow();
+  void rebuildWindows();
+  void refreshInventory();
+  void setCell(cWindow* cell, cItem* item);
+  void clearCell(cWindow* cell);
+  // An item shown in a cell as an expected move shows it: its icon with a count text in red, the cell's
+  // tooltip as it was.
+  void showItemInCell(cWindow* cell, const cItem* item, const std::wstring& countText);
+  void tintUnusableCells();
+  void showInventory();
+  void hideInventory();
+  void toggleInventory();
+
+  // ---- the containers (item_containers.cpp)
+
+  // A new instance of the record's class in the container of its slot (worn 0-12, bag 13-36, bank
+  // 37-164), shown in its inventory cell; a record of an unknown class or of any other slot is logged and
+  // dropped.
+  void addItemToCharacter(cEntity* entity, const cItemRecord& record);
+  cItem* findItemBySlot(const cEntity* entity, int32_t slot) const;
+  cItem* findItemBySuid(int32_t suid) const;
+  cItem* findTradeItemBySuid(int32_t suid) const;
+  cItem* getWornWeapon(const cEntity* entity) const;
+  int countItemsInSlot(const cEntity* entity, int32_t slot) const;
+  void moveWornToBag(cEntity* entity, int32_t slot);
+  void moveBagToWorn(cEntity* entity, int32_t slot);
+  void removeFromBag(cEntity* entity, int32_t suid);
+  void removeFromTrade(cEntity* entity, const cItem* item);
+  void removeFromBank(cEntity* entity, int32_t suid);
+  void removeItemEverywhere(cEntity* entity, const cItem* item);
+  int32_t chooseBagCell(const cItem* stackable) const;
+  int32_t firstEmptyBagSlot() const;
+  bool noModalWindowOpen() const;
+  // The item a cell shows, or null.
+  cItem* cellItem(const cWindow* cell) const;
+  // The inventory or bank slot of an item cell, or -1.
+  int32_t slotOfCell(const cWindow* cell) const;
+
+  // ---- actions (item_actions.cpp)
+
+  bool canUseItem(const cItem* item) const;
+  void useItem(cWindow* cell, cItem* item);
+  void startPotionCooldown(uint32_t ms);
+  void update();
+  void showPotionCooldown(cWindow* window) const;
+  void sendItemLink(int32_t classUid, int32_t prefix1, int32_t prefix2, int32_t product);
+  void showExpectedMove(const cItem* source, const cItem* target, cWindow* sourceCell, cWindow* targetCell);
+  // The split dialog's key callback: on Enter, a valid count of the remembered stack is split off.
+  void splitStack(int character, const char* text);
+  static void onCellDrop(cWindow* target, intptr_t dragData, cWindow* source);
+
+  // ---- equipment (equipment.cpp)
+
+  void applyDefaultBody(cEntity* entity);
+  void applyBodyModel(cEntity* entity);
+  void applyEquipment(cEntity* entity);
+  void cloneItemModel(const cItem* classRecord, cItem* item);
+  void applyDiffuseTexture(cEntity* entity);
+  void applyWeaponPrefixEffects(cEntity* entity);
+  // The scene's dressing of a character whose dress is pending: body model, equipment, weapon effects and
+  // its class's texture.
+  void dressCharacter(cEntity* entity);
+  // The model of the entity's worn weapon that hangs in the scene (the copy on its hand), or null.
+  cModel* getWornWeaponModel(const cEntity* entity) const;
+
+  // ---- the database's records
+
+  std::vector<std::unique_ptr<cItem>> mClasses;
+  std::vector<std::unique_ptr<cItemPrefix>> mPrefixes;
+  uint32_t mObjectTypes[OBJECT_TYPE_COUNT] = {};
+  // Class id to texture name; the first entry of a class id stays.
+  std::map<int32_t, std::string> mDiffuseTextures;
+  // Ends the program when a record fails its check (a test puts a recorder here); the code is -1.
+  void (*mFatalExit)(int code) = nullptr;
+
+  // ---- the inventory window
+
+  cWindow* mInventoryWindow = nullptr;
+  cTextWindow* mTitle = nullptr;
+  cWindow* mHelpButton = nullptr;
+  cWindow* mCloseButton = nullptr;
+  cWindow* mCells[kCellCount] = {};
+  cWindow* mCooldownLabels[kBagCellCount] = {};
+  // Money: the labels and values of "Para:", "Klan Parası:" and "Akçe:".
+  cTextWindow* mMoneyLabels[3] = {};
+  cTextWindow* mMoneyValues[3] = {};
+  cWindow* mSplitDialog = nullptr;
+  cTextWindow* mSplitQuestion = nullptr;
+  cTextInputWindow* mSplitInput = nullptr;
+  // The stack the split dialog works on (0 none).
+  int32_t mSplitSuid = 0;
+  uint8_t mSplitDialogOpen = 0;
+  cPotionCooldown mPotionCooldown;
+  // The last item link sent, and whether one was.
+  uint32_t mLastItemLink = 0;
+  bool mItemLinkSent = false;
+
+  // The windows of the shop, trade and bank (built by their own windows); null while they are not.
+  cWindow* mShopWindow = nullptr;
+  cWindow* mTradeWindow = nullptr;
+  cWindow* mBankWindow = nullptr;
+  int32_t mBankPage = 0;
+  // A drop of an item cell on a quickbar slot: the quickbar puts its own here; true when it took the drop.
+  bool (*mQuickbarDrop)(cWindow* target, int32_t suid) = nullptr;
+
+ private:
+  const cItem* findByIndex(const std::unordered_map<int64_t, size_t>& index, int64_t key) const;
+  cItem* loadable(const cItem* record);
+  void readClasses(cXmlNode& root, uint32_t count, bool& stop);
+  void readPrefixes(cXmlNode& root);
+  void indexRecord(size_t position);
+  bool checkRecord(const cXmlNode& node);
+  void fillClassTables(const cXmlNode& node, int32_t classId);
+  void appendTooltip(std::vector<cTooltipText>& lines, const cItem& item, int depth) const;
+  void dropOnInventory(cWindow* target, cWindow* source, cItem* item);
+  void dropOutside(cItem* item);
+  void dressDefaultPieces(cEntity* entity, const bool (&filled)[6]);
+  void rebuildBody(cEntity* entity);
+
+  // First records by uid, class id and model id, and first prefixes by unique id.
+  std::unordered_map<int64_t, size_t> mByUid;
+  std::unordered_map<int64_t, size_t> mByClassId;
+  std::unordered_map<int64_t, size_t> mByModelId;
+  std::unordered_map<int64_t, size_t> mPrefixById;
+};
+
+extern cItemManager kItemManager;
+
+// The display name of an attribute id in the tooltips (Windows-1254).
+const char* getAttributeName(int id);
+// A money amount with a '.' before every group of three digits that has a digit in front of it.
+std::wstring formatThousands(int64_t value);
+std::string formatThousandsNarrow(int64_t value);
