@@ -1,13 +1,56 @@
 // What the game windows read of the game object and ask of its modules.
 #include "gamewindows/game_view.h"
 
+#include "game/game.h"
+#include "game/interaction_menu.h"
+#include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/framed_windows.h"
 
 namespace game_view {
 
 cWindow* showMessage(bool okOnly, MessageCallback onOk, int okArg, MessageCallback onCancel, int cancelArg,
                      const std::wstring& text) {
   return kModuleStartup.showMessage(okOnly, onOk, okArg, onCancel, cancelArg, L"%ls", text.c_str());
+}
+
+// The chat's name menus are 32 x 32 until their rows widen them.
+void beginInteractionMenu(uint32_t targetId, const std::wstring& name, const std::string& narrowName) {
+  kGame.mMenuTargetId = targetId;
+  kGame.mMenuTargetName = name;
+  kGame.mMenuTargetNarrowName = narrowName;
+  clearInteractionMenu(32.0f);
+}
+
+void addInteractionMenuText(const std::wstring& text, int row, bool bold) {
+  ::addInteractionMenuText(text, row, bold);
+}
+
+void addInteractionMenuItem(const std::wstring& text, uint32_t id, int row, uint32_t flags) {
+  ::addInteractionMenuItem(text, id, row, flags);
+}
+
+void showInteractionMenu(float x, float y) {
+  cGridWindow* menu = kGame.mMenus.mInteractionMenu;
+  if (!menu) return;
+  menu->setPosition(x, y);
+  kUIManager.bringToFront(menu);
+  menu->clampToScreen();
+  menu->show(true, false);
+}
+
+bool playChatEmote(cEntity* speaker) { return kGame.playChatEmote(speaker); }
+
+void shakeCameraUntil(uint32_t time) { gCameraShakeUntil = time; }
+
+bool passesNameCheck() { return kGame.passesNameCheck(); }
+
+bool passesTeleportCheck(eTeleportMenu menu) { return kGame.passesTeleportCheck(menu == eTeleportMenu::kContacts); }
+
+std::wstring zoneDisplayName(int zone) {
+  if (zone < 0 || static_cast<size_t>(zone) >= kGame.mZoneDisplayNames.size()) return L"?";
+  return kGame.mZoneDisplayNames[static_cast<size_t>(zone)];
 }
 
 }  // namespace game_view
