@@ -360,7 +360,6 @@ void chatFrame(cCanvas& c, int x, int y, int w, int h) {
   chatPanel(c, x, y, w, h, true, false);
   c.verticalGradient(x + 4, y + 4, 104, 26, kCaptionRed.shade(1.3f), kCaptionRed.shade(0.75f));
   c.fill(x + 4, y + 30, 104, 1, kBronzeDark);
-  c.disc(x + 108.0f, y + 17.0f, 5.0f, kCaptionRed.shade(0.9f));
   // The switches' sockets.
   c.set(x + 110, y + 1, 62, 43, kNight.shade(1.3f));
   c.frame(x + 110, y + 1, 62, 43, 1, kBronzeDark);
@@ -387,6 +386,9 @@ void chatFrame(cCanvas& c, int x, int y, int w, int h) {
 // The bottom strip: the input line's recess, the typing light's socket, the scroll buttons.
 void chatStrip(cCanvas& c, int x, int y, int w, int h) {
   chatPanel(c, x, y, w, h, false, true);
+  // The strip's top five rows lie over the frame's bottom: clear between the side bands, so the pane's last
+  // row shows through.
+  c.set(x + 4, y, w - 8, 5, {0, 0, 0, 0});
   c.fill(x + 4, y + 5, w - 8, 1, kBronzeLight);
   c.fill(x + 4, y + 6, w - 8, 1, kBronzeDark);
   recess(c, x + 12, y + 18, 262, 20);
