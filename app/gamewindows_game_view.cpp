@@ -46,7 +46,9 @@ void shakeCameraUntil(uint32_t time) { gCameraShakeUntil = time; }
 
 bool passesNameCheck() { return kGame.passesNameCheck(); }
 
-bool passesTeleportCheck(eTeleportMenu menu) { return kGame.passesTeleportCheck(menu == eTeleportMenu::kContacts); }
+bool passesTeleportCheck(eTeleportMenu menu) {
+  return kGame.passesTeleportCheck(menu == eTeleportMenu::kContacts);
+}
 
 std::wstring zoneDisplayName(int zone) {
   if (zone < 0 || static_cast<size_t>(zone) >= kGame.mZoneDisplayNames.size()) return L"?";

@@ -67,9 +67,9 @@ void sendTeleport(const std::string& name) {
   const cEntity* player = kGame.mPlayer;
   if (!player) return;
   char text[512];
-  const int length = std::snprintf(text, sizeof text, "|tele %s %f %f %d", name.c_str(),
-                                   player->mPosition.a * 2.0f / 3.0f, player->mPosition.c * 2.0f / 3.0f,
-                                   kGame.mCurrentZone);
+  const int length =
+      std::snprintf(text, sizeof text, "|tele %s %f %f %d", name.c_str(), player->mPosition.a * 2.0f / 3.0f,
+                    player->mPosition.c * 2.0f / 3.0f, kGame.mCurrentZone);
   if (length <= 0) return;
   kChat.send(text, static_cast<uint32_t>(std::min<size_t>(static_cast<size_t>(length), sizeof text - 1)),
              CHAT_SAY);
@@ -119,9 +119,7 @@ void cGame::onInteractionMenuClick(cWindow*, intptr_t data) {
       return;
     case menu_row::kEchoName: kChat.setInputText(kGame.mMenuTargetName); return;
     case menu_row::kTeleport: sendTeleport(kGame.mMenuTargetNarrowName); return;
-    default:
-      cThisPlatform::log(kLogNetTrace, "interaction menu row %08X: not handled yet", id);
-      return;
+    default: cThisPlatform::log(kLogNetTrace, "interaction menu row %08X: not handled yet", id); return;
   }
 }
 

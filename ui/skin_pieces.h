@@ -73,7 +73,9 @@ inline constexpr cPiece kChatTypingLight{520, 9, 40, 46};
 inline constexpr cPiece kChatNewLines{537, 57, 18, 16};
 inline constexpr cPiece kChatFilterPopup{629, 10, 79, 250};
 constexpr cPiece chatFilterOn(int channel) { return {564, 32.0f * static_cast<float>(channel) + 36, 30, 29}; }
-constexpr cPiece chatFilterOff(int channel) { return {596, 32.0f * static_cast<float>(channel) + 36, 30, 29}; }
+constexpr cPiece chatFilterOff(int channel) {
+  return {596, 32.0f * static_cast<float>(channel) + 36, 30, 29};
+}
 inline constexpr cPiece kTradeAllowed{584, 267, 30, 41};
 inline constexpr cPiece kInvitesAllowed{614, 267, 30, 41};
 inline constexpr cPiece kTradeBlocked{647, 267, 30, 41};

@@ -106,7 +106,8 @@ void cHelpWindow::readLibrary(const char* path) {
         cHelpPage page;
         page.mHeader = toWide(attribute(pageNode, "header"));
         for (const cDomNode& paragraphNode : pageNode.mChildren) {
-          if (paragraphNode.mName != "Paragraph") wrongElement("Cannot parse %1% paragraph node", paragraphNode);
+          if (paragraphNode.mName != "Paragraph")
+            wrongElement("Cannot parse %1% paragraph node", paragraphNode);
           page.mParagraphs.push_back(readParagraph(paragraphNode));
         }
         book.mPages.push_back(std::move(page));

@@ -38,9 +38,15 @@ struct cChannelRow {
   char letter;
 };
 constexpr cChannelRow kChannelTable[kChatChannelCount] = {
-    {0x01, 0xFFFF8033, L"Bölge:", 'B'},   {0x02, 0xFF33FF33, L"Lonca:", 'L'}, {0x04, 0xFF33FFFF, L"Klan:", 'K'},
-    {0x08, 0xFFFF3333, L"Grup:", 'G'},    {0x10, 0xFFFFFFFF, L"Söyle:", 'S'}, {0x20, 0xFF60A0FF, L"Rol yap:", 'R'},
-    {0x40, 0xFFFF33FF, L"Fısılda:", 0},   {0x40, 0xFFFF33FF, L"Fısılda:", 'F'}, {0, 0xFFFFFF00, L"", 0},
+    {0x01, 0xFFFF8033, L"Bölge:", 'B'},
+    {0x02, 0xFF33FF33, L"Lonca:", 'L'},
+    {0x04, 0xFF33FFFF, L"Klan:", 'K'},
+    {0x08, 0xFFFF3333, L"Grup:", 'G'},
+    {0x10, 0xFFFFFFFF, L"Söyle:", 'S'},
+    {0x20, 0xFF60A0FF, L"Rol yap:", 'R'},
+    {0x40, 0xFFFF33FF, L"Fısılda:", 0},
+    {0x40, 0xFFFF33FF, L"Fısılda:", 'F'},
+    {0, 0xFFFFFF00, L"", 0},
     {0, 0xFFFF0000, L"", 0},
 };
 
@@ -351,7 +357,7 @@ void cChat::updateAlertPane() {
   } else {
     mAlertTimeLeft -= elapsed;
     mAlertPane->setPosition(mAlertLeft, mAlertTop + static_cast<float>(mAlertTimeLeft) /
-                                                         static_cast<float>(mAlertInterval) * step);
+                                                        static_cast<float>(mAlertInterval) * step);
   }
   if (mAlertLineCount == 0) return;
   // Older lines fade: line i of n at (i + the time left's fraction) / n.
@@ -374,16 +380,17 @@ void cChat::updateUnseenLines() {
 
 void cChat::closeFilterPopup(bool leftWasDown, bool rightWasDown) {
   if (!mFilterPopup || !mFilterPopup->mVisible) return;
-  const bool pressed =
-      (kUIManager.mLeftButton && !leftWasDown) || (kUIManager.mRightButton && !rightWasDown);
+  const bool pressed = (kUIManager.mLeftButton && !leftWasDown) || (kUIManager.mRightButton && !rightWasDown);
   if (pressed && !mFilterPopup->contains(kUIManager.mHoverWindow)) mFilterPopup->show(false, false);
 }
 
 void cChat::updateHotKeys() {
   const cInputManager& input = kInputManager;
   const bool control = input.controlHeld();
-  if (control && input.wasKeyReleased(kKeyC) && mLastSenderId != 0) startWhisper(mLastSenderName, mLastSenderId);
-  if (control && input.wasKeyReleased(kKeyX) && mLastTargetId != 0) startWhisper(mLastTargetName, mLastTargetId);
+  if (control && input.wasKeyReleased(kKeyC) && mLastSenderId != 0)
+    startWhisper(mLastSenderName, mLastSenderId);
+  if (control && input.wasKeyReleased(kKeyX) && mLastTargetId != 0)
+    startWhisper(mLastTargetName, mLastTargetId);
   if (input.wasKeyReleased(kKeyB) && !inputFocused()) toggleContactsWindow();
   if (input.wasKeyReleased(DIK_RETURN) && !splitDialogShown()) {
     if (inputFocused())

@@ -93,7 +93,8 @@ void cChat::refreshContacts(int32_t list) {
   if (mContactTabs) mContactTabs->setTextureRect(tabs.x, tabs.y, tabs.w, tabs.h);
 
   if (list == CONTACTS_BANNED) {
-    for (const cContact& banned : mBanList) addColumnLine(mNameColumn, kWhite, toWide(banned.name()), banned.mId);
+    for (const cContact& banned : mBanList)
+      addColumnLine(mNameColumn, kWhite, toWide(banned.name()), banned.mId);
     return;
   }
   for (const cContact& friendly : mFriendList) {

@@ -19,9 +19,9 @@ struct cShapedLine {
 // The text a line shows: its bytes up to the first NUL.
 std::string shownText(const std::string& bytes);
 
-// Channel 8 lines stand as they are; on the other channels "name:rest" becomes "[name]:rest" ("[name:<<<]:rest"
-// for the echo of an own whisper, channel 6 without a sender), and a rest that is an item link shows the
-// item's names in brackets (the raw text when the item database does not know the class).
+// Channel 8 lines stand as they are; on the other channels "name:rest" becomes "[name]:rest"
+// ("[name:<<<]:rest" for the echo of an own whisper, channel 6 without a sender), and a rest that is an item
+// link shows the item's names in brackets (the raw text when the item database does not know the class).
 cShapedLine shapeChatLine(int32_t channel, int32_t characterId, const std::string& bytes);
 
 // The sender a left click whispers to: the bracketed name before the first ':', or without a ':' the text

@@ -62,11 +62,18 @@ using enum eRowPicture;
 using C = cChat;
 
 // The filter popup's rows of channel i: the toggle and the label, each toggling the channel.
-#define FILTER_ROWS(i, label, colour)                                                                    \
-  {.keep = keep<&C::mFilterToggles, i>, .kind = kIconButton, .rect = {-7, (i) * 32.0f + 25, 30, 29},   \
-   .piece = skin::chatFilterOn(i), .onClick = onFilterToggle, .data = (i), .noClip = true},             \
-      {.keep = keep<&C::mFilterLabels, i>, .kind = kTextButton, .rect = {26, (i) * 32.0f + 26, 64, 16}, \
-       .text = label, .textColour = colour, .onClick = onFilterToggle, .data = (i), .noClip = true}
+#define FILTER_ROWS(i, label, colour)                                                              \
+  {.keep = keep<&C::mFilterToggles, i>,                                                            \
+   .kind = kIconButton,                                                                            \
+   .rect = {-7, (i)*32.0f + 25, 30, 29},                                                           \
+   .piece = skin::chatFilterOn(i),                                                                 \
+   .onClick = onFilterToggle,                                                                      \
+   .data = (i),                                                                                    \
+   .noClip = true},                                                                                \
+  {                                                                                                \
+    .keep = keep<&C::mFilterLabels, i>, .kind = kTextButton, .rect = {26, (i)*32.0f + 26, 64, 16}, \
+    .text = label, .textColour = colour, .onClick = onFilterToggle, .data = (i), .noClip = true    \
+  }
 
 // Pictures at 1024 x 1024; the rows are placed for the default pane height (createWindows fits them to the
 // current one). The contacts columns start where the next one starts, so their clicks never overlap.

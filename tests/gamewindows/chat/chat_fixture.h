@@ -35,7 +35,8 @@ using Bytes = std::vector<uint8_t>;
 class cBody {
  public:
   cBody& i32(int32_t value) {
-    for (int i = 0; i < 4; ++i) mBytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      mBytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
     return *this;
   }
   cBody& text(const std::string& value) {

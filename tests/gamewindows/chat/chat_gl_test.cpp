@@ -24,8 +24,8 @@ TEST_F(ChatGl, TheChatWindowShowsItsLinesInTheirChannelsColoursAndTheAlertsAbove
     int32_t channel;
     const char* text;
   } lines[] = {
-      {CHAT_REGION, "Kemal:Bölgede tüccar var mı?"},  {CHAT_GUILD, "Işıl:Lonca toplantısı akşam."},
-      {CHAT_GROUP, "Selin:Kuzey kapısında buluşalım."}, {CHAT_SAY, "Murat:Merhaba Eminönü!"},
+      {CHAT_REGION, "Kemal:Bölgede tüccar var mı?"},      {CHAT_GUILD, "Işıl:Lonca toplantısı akşam."},
+      {CHAT_GROUP, "Selin:Kuzey kapısında buluşalım."},   {CHAT_SAY, "Murat:Merhaba Eminönü!"},
       {CHAT_ROLEPLAY, "Leyla:çeşmenin başında dinlenir"}, {CHAT_WHISPER, "Can:Pazarda seni bekliyorum."},
       {CHAT_SYSTEM, "Sunucu: bakım saat 04:00'te."},
   };
@@ -92,7 +92,8 @@ TEST_F(ChatGl, TheHelpBookShowsAPageWithItsHeaderColouredParagraphsAndCounter) {
   const cColour caption = at(int(book.x) + 10, int(book.y) + 10);
   EXPECT_GT(caption.r, caption.g + 40) << "the caption bar";
   const cRect counter = kHelpWindow.mPageCounter->getScreenRect();
-  EXPECT_LT(nearest(int(counter.x), int(counter.y), int(counter.right), int(counter.bottom) + 4, 0xFFFFFFFF), 60);
+  EXPECT_LT(nearest(int(counter.x), int(counter.y), int(counter.right), int(counter.bottom) + 4, 0xFFFFFFFF),
+            60);
   const cRect next = kHelpWindow.mNextButton->getScreenRect();
   const cColour arrow = at(int(next.x) + 7, int(next.y) + 7);
   EXPECT_GT(arrow.r + arrow.g, 2 * 150) << "the gold arrow";

@@ -9,12 +9,12 @@
 
 #include "core/timer.h"
 #include "game/handlers/chat_handlers.h"
-#include "gamewindows/chat/chat_lines.h"
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/body_reader.h"
 #include "game/protocol/command_table.h"
 #include "game/protocol/commands.h"
+#include "gamewindows/chat/chat_lines.h"
 #include "net/network_manager.h"
 #include "tests/gamewindows/chat/chat_fixture.h"
 #include "tools/testserver/scenario.h"
@@ -38,7 +38,8 @@ TEST(ChatBodies, AChatLinesTextNeverReachesPastTheBody) {
       // The size rule reads the low 16 bits: 5 bytes of text under a length of 65541.
       {"a length past the body", cBody().i32(4).i32(12).i32(0x00010005).text("hello"), "hello"},
       {"a negative length", cBody().i32(4).i32(12).i32(-3).text("abc"), "abc"},
-      {"longer than a line", cBody().i32(4).i32(12).i32(600).text(std::string(600, 'x')), std::string(511, 'x')},
+      {"longer than a line", cBody().i32(4).i32(12).i32(600).text(std::string(600, 'x')),
+       std::string(511, 'x')},
       {"no text", cBody().i32(4).i32(12).i32(0), ""},
   };
   for (const cCase& c : cases) {
@@ -55,8 +56,20 @@ TEST(ChatBodies, AChatLinesTextNeverReachesPastTheBody) {
 
 TEST(ChatBodies, AContactListMustHoldItsCountOfRecordsAndNamesStopAtTheirField) {
   const std::string fullName(32, 'N');
-  const Bytes two = cBody().i32(0).i32(2).i32(57).i32(4).i32(21).i32(1).text(fullName).i32(58).i32(0).i32(9).i32(
-      0).cstr("Ayşe").text(std::string(27, '\0'));
+  const Bytes two = cBody()
+                        .i32(0)
+                        .i32(2)
+                        .i32(57)
+                        .i32(4)
+                        .i32(21)
+                        .i32(1)
+                        .text(fullName)
+                        .i32(58)
+                        .i32(0)
+                        .i32(9)
+                        .i32(0)
+                        .cstr("Ayşe")
+                        .text(std::string(27, '\0'));
   cBodyReader in(two.data(), static_cast<uint32_t>(two.size()));
   cContactListBody list;
   ASSERT_TRUE(readContactList(in, list));
@@ -73,9 +86,10 @@ TEST(ChatBodies, AContactListMustHoldItsCountOfRecordsAndNamesStopAtTheirField) 
 }
 
 TEST(ChatBodies, AStoredMessageEndsAtItsNulOrAtTheBody) {
-  for (const auto& [body, text] : {std::pair{cBody().i32(57).i32(0).i32(6).cstr("Kapı").bytes(), "Kapı"},
-                                   std::pair{cBody().i32(57).i32(0).i32(-8).text("açık").bytes(), "açık"},
-                                   std::pair{cBody().i32(57).i32(0).i32(9).cstr("ab").text("cdef").bytes(), "ab"}}) {
+  for (const auto& [body, text] :
+       {std::pair{cBody().i32(57).i32(0).i32(6).cstr("Kapı").bytes(), "Kapı"},
+        std::pair{cBody().i32(57).i32(0).i32(-8).text("açık").bytes(), "açık"},
+        std::pair{cBody().i32(57).i32(0).i32(9).cstr("ab").text("cdef").bytes(), "ab"}}) {
     cBodyReader in(body.data(), static_cast<uint32_t>(body.size()));
     cStoredMessage message;
     ASSERT_TRUE(readStoredMessage(in, message));
@@ -115,7 +129,8 @@ class ChatScenario : public cChatTest {
   }
   const cScenarioCommand* expected(CommandId id) const {
     for (const cStep& step : mSteps)
-      if (step.mKind == cStep::Kind::kExpect && step.mCommands.front().mId == id) return &step.mCommands.front();
+      if (step.mKind == cStep::Kind::kExpect && step.mCommands.front().mId == id)
+        return &step.mCommands.front();
     return nullptr;
   }
 

@@ -21,7 +21,8 @@ TEST(ChatLines, TheLinkIsTwentyFourLittleEndianBytesAfterTheMarker) {
   link.mPrefix1 = 7;
   link.mPrefix2 = 0;
   link.mProduct = 0x01020304;
-  EXPECT_EQ(link.bytes(), bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xE9, 0x03, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 4, 3, 2, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(link.bytes(), bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xE9, 0x03, 0, 0, 7, 0, 0, 0,
+                                 0,    0,    0,    0,    4,    3,    2, 1, 0, 0, 0, 0}));
   cItemLink read;
   ASSERT_TRUE(cItemLink::read(link.bytes().data(), 24, read));
   EXPECT_EQ(read.mClassId, 1001);
@@ -35,7 +36,8 @@ TEST(ChatLines, TheLinkIsTwentyFourLittleEndianBytesAfterTheMarker) {
 
 TEST(ChatLines, ALinkedItemShowsItsNamesInBrackets) {
   EXPECT_EQ(linkedItemText({"Alevli", "", "", "Keskin Kılıç"}), "[Alevli Keskin Kılıç]");
-  EXPECT_EQ(linkedItemText({"Alevli", "Buzlu", "Şifa İksiri", "Reçete"}), "[Alevli Buzlu Şifa İksiri Reçete]");
+  EXPECT_EQ(linkedItemText({"Alevli", "Buzlu", "Şifa İksiri", "Reçete"}),
+            "[Alevli Buzlu Şifa İksiri Reçete]");
   EXPECT_EQ(linkedItemText({"", "", "", "Kalkan"}), "[Kalkan]");
 }
 

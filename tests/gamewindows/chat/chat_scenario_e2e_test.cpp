@@ -82,7 +82,8 @@ TEST_F(ChatScenarioE2E, TheServersChatShowsInTheWindowsAndTheTypedLineReachesThe
   }
   EXPECT_GE(shown, 8) << "the pane shows the newest lines";
 
-  // Enter gives the input line the keyboard (the stored message's notice took it); the line goes out on Enter.
+  // Enter gives the input line the keyboard (the stored message's notice took it); the line goes out on
+  // Enter.
   kInputManager.mPrevKeys[DIK_RETURN] = 0x80;
   kChat.update(false, false);
   kInputManager.mPrevKeys[DIK_RETURN] = 0;

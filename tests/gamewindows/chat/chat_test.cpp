@@ -216,7 +216,8 @@ TEST_F(ChatTest, ALineIsSentWithItsNulAndAnUnsubscribedChannelIsSubscribedFirst)
   commands = sent();
   ASSERT_EQ(commands.size(), 2u);
   EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_CHATCHANNELS, cBody().i32(-1).bytes()));
-  EXPECT_EQ(commands[1], std::make_pair(DI_CCMD_CHAT, cBody().i32(3).i32(0).i32(10).cstr("geliyorum").bytes()));
+  EXPECT_EQ(commands[1],
+            std::make_pair(DI_CCMD_CHAT, cBody().i32(3).i32(0).i32(10).cstr("geliyorum").bytes()));
   const skin::cPiece on = pictureOf(kChat.mFilterToggles[CHAT_GROUP]);
   EXPECT_EQ(on.x, 564.0f);
   EXPECT_EQ(on.y, 3 * 32 + 36.0f);
@@ -227,8 +228,9 @@ TEST_F(ChatTest, WhispersShowTheirEchoAndByNameCarryTheName) {
   kChat.startWhisper(L"Can", 57);
   kChat.send("hey", 4, CHAT_WHISPER);
   EXPECT_EQ(lastLine(), L"[Can:<<<]:hey");
-  EXPECT_EQ(sent(), (std::vector<std::pair<CommandId, Bytes>>{
-                        {DI_CCMD_CHAT, cBody().i32(6).i32(57).i32(4).cstr("hey")}}));
+  EXPECT_EQ(
+      sent(),
+      (std::vector<std::pair<CommandId, Bytes>>{{DI_CCMD_CHAT, cBody().i32(6).i32(57).i32(4).cstr("hey")}}));
 
   kChat.mWhisperTargetName = L"Ayşe";
   kChat.send("naber", 6, CHAT_WHISPER_BY_NAME);
@@ -259,8 +261,9 @@ TEST_F(ChatTest, AWhisperedItemLinkKeepsItsWholeRecordInTheEcho) {
   const auto* shown = static_cast<const cItemLink*>(last().mAttachment.get());
   EXPECT_EQ(shown->mClassId, 1001);
   EXPECT_EQ(shown->mPrefix1, 7);
-  EXPECT_EQ(sent(), (std::vector<std::pair<CommandId, Bytes>>{
-                        {DI_CCMD_CHAT, cBody().i32(6).i32(57).i32(24).text(bytes)}}));
+  EXPECT_EQ(
+      sent(),
+      (std::vector<std::pair<CommandId, Bytes>>{{DI_CCMD_CHAT, cBody().i32(6).i32(57).i32(24).text(bytes)}}));
 }
 
 // ---- the input line

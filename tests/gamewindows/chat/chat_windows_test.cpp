@@ -29,7 +29,8 @@ class ChatWindows : public cChatTest {
     mMouse->release();
     kChat.update(true, false);
   }
-  static cContact contact(int32_t id, const char* name, int32_t type = 0, int32_t level = 0, int32_t zone = 0) {
+  static cContact contact(int32_t id, const char* name, int32_t type = 0, int32_t level = 0,
+                          int32_t zone = 0) {
     cContact c;
     c.mId = id;
     c.mTypeCode = type;
@@ -56,9 +57,9 @@ TEST_F(ChatWindows, GrowAndShrinkMoveBySixteenWithinTheirLimits) {
     const cKeep* button;
     float from, to;
   };
-  const cStep steps[] = {{keep<&C::mGrowButton>, 208, 224},    {keep<&C::mShrinkButton>, 224, 208},
-                         {keep<&C::mShrinkButton>, 160, 144},  {keep<&C::mShrinkButton>, 144, 144},
-                         {keep<&C::mGrowButton>, 592, 600},    {keep<&C::mGrowButton>, 600, 600}};
+  const cStep steps[] = {{keep<&C::mGrowButton>, 208, 224},   {keep<&C::mShrinkButton>, 224, 208},
+                         {keep<&C::mShrinkButton>, 160, 144}, {keep<&C::mShrinkButton>, 144, 144},
+                         {keep<&C::mGrowButton>, 592, 600},   {keep<&C::mGrowButton>, 600, 600}};
   for (const cStep& step : steps) {
     kChat.mPaneHeight = step.from;
     const float stripTop = kChat.mBottomStrip->mRect.y;
@@ -88,10 +89,10 @@ TEST_F(ChatWindows, TheSwitchesBlockTradeAndInvitationsWithTheirPictureTooltipAn
        L"Oyuncularla alışverişi kapattınız!"},
       {keep<&C::mTradeSwitch>, &C::mTradeAllowed, skin::kTradeAllowed, L"Oyuncularla Alışverişi Engelle",
        L"Oyuncularla alışverişe izin verdiniz!"},
-      {keep<&C::mInviteSwitch>, &C::mInvitesAllowed, skin::kInvitesBlocked, L"Grup ve Lonca Davetlerine İzin Ver",
-       L"Size gelecek grup ve lonca davetlerini engellediniz!"},
-      {keep<&C::mInviteSwitch>, &C::mInvitesAllowed, skin::kInvitesAllowed, L"Grup ve Lonca Davetlerini Engelle",
-       L"Size gelecek grup ve lonca davetlerine izin verdiniz!"},
+      {keep<&C::mInviteSwitch>, &C::mInvitesAllowed, skin::kInvitesBlocked,
+       L"Grup ve Lonca Davetlerine İzin Ver", L"Size gelecek grup ve lonca davetlerini engellediniz!"},
+      {keep<&C::mInviteSwitch>, &C::mInvitesAllowed, skin::kInvitesAllowed,
+       L"Grup ve Lonca Davetlerini Engelle", L"Size gelecek grup ve lonca davetlerine izin verdiniz!"},
   };
   for (const cFlip& flip : flips) {
     const bool before = kChat.*flip.flag;
@@ -142,8 +143,10 @@ TEST_F(ChatWindows, TheContactListsShowByTabWithClassColoursAndOfflineFriendsGre
     const wchar_t *name, *level, *zone;
     uint32_t colour;
   };
-  const cRow rows[] = {{L"Ayşe", L"12", L"Eminönü", 0xFFFF3333},      {L"Burak", L"30", L"Mısır Çarşısı", 0xFF3333FF},
-                       {L"Cemre", L"8", L"?", 0xFF33FF33},            {L"Deniz", L" ", L"dışarıda", 0xFF999999},
+  const cRow rows[] = {{L"Ayşe", L"12", L"Eminönü", 0xFFFF3333},
+                       {L"Burak", L"30", L"Mısır Çarşısı", 0xFF3333FF},
+                       {L"Cemre", L"8", L"?", 0xFF33FF33},
+                       {L"Deniz", L" ", L"dışarıda", 0xFF999999},
                        {L"Ece", L"3", L"Eminönü", 0xFFFFFFFF}};
   ASSERT_EQ(kChat.mNameColumn->getLineCount(), 5);
   for (size_t i = 0; i < std::size(rows); ++i) {
@@ -207,8 +210,9 @@ TEST_F(ChatWindows, AddingAContactIsRefusedByTheListsOrSentAndRemovingIsAlwaysSe
       continue;
     }
     EXPECT_EQ(kChat.mChatPane->getLineCount(), lines);
-    EXPECT_EQ(commands, (std::vector<std::pair<CommandId, Bytes>>{
-                            {DI_CCMD_ADDCONTACT, cBody().i32(c.change).i32(c.id)}}))
+    EXPECT_EQ(
+        commands,
+        (std::vector<std::pair<CommandId, Bytes>>{{DI_CCMD_ADDCONTACT, cBody().i32(c.change).i32(c.id)}}))
         << c.id << " " << c.change;
   }
   EXPECT_EQ(kChat.mFriendList.size(), 1u) << "the lists change only with 'cgcl'";
@@ -265,8 +269,9 @@ TEST_F(ChatWindows, ALeftClickOnALineWhispersToItsSenderAndARightClickOpensTheNa
                                                    L"İsim Yansıt", L"Yanına Işınla"}));
   mMouse->clickWindow(menuRow(L"Yanına Işınla"));
   const std::string tele = "|tele Ali 10.000000 20.000000 3";
-  EXPECT_EQ(sent(), (std::vector<std::pair<CommandId, Bytes>>{
-                        {DI_CCMD_CHAT, cBody().i32(4).i32(0).i32(static_cast<int32_t>(tele.size())).text(tele)}}));
+  EXPECT_EQ(sent(),
+            (std::vector<std::pair<CommandId, Bytes>>{
+                {DI_CCMD_CHAT, cBody().i32(4).i32(0).i32(static_cast<int32_t>(tele.size())).text(tele)}}));
   mMouse->rightClick(ali.x, ali.y);
   mMouse->clickWindow(menuRow(L"İsim Yansıt"));
   EXPECT_EQ(inputText().substr(inputText().size() - 4), L"Ali ");
@@ -288,7 +293,8 @@ TEST_F(ChatWindows, TheContactMenuOffersItsListsRowsAndRemovesFromTheListOnShow)
   const cScriptedMouse::cPoint first = onPaneRow(kChat.mNameColumn, 0);
   mMouse->rightClick(first.x, first.y);
   ASSERT_TRUE(kGame.mMenus.mInteractionMenu->mVisible);
-  EXPECT_EQ(menuRows(), (std::vector<std::wstring>{L"Ayşe Nur", L"Fısılda", L"Gruba Davet Et", L"Listeden sil"}));
+  EXPECT_EQ(menuRows(),
+            (std::vector<std::wstring>{L"Ayşe Nur", L"Fısılda", L"Gruba Davet Et", L"Listeden sil"}));
   EXPECT_EQ(kGame.mMenuTargetName, L"Ayşe");
   mMouse->clickWindow(menuRow(L"Listeden sil"));
   EXPECT_EQ(sent(), (std::vector<std::pair<CommandId, Bytes>>{{DI_CCMD_ADDCONTACT, cBody().i32(2).i32(21)}}));
@@ -301,7 +307,8 @@ TEST_F(ChatWindows, TheContactMenuOffersItsListsRowsAndRemovesFromTheListOnShow)
 
   kGame.mPrivilegeLevel = 1000;
   mMouse->rightClick(first.x, first.y);
-  EXPECT_EQ(menuRows(), (std::vector<std::wstring>{L"Sinan", L"Listeden sil", L"İsim Yansıt", L"Yanına ışınla"}));
+  EXPECT_EQ(menuRows(),
+            (std::vector<std::wstring>{L"Sinan", L"Listeden sil", L"İsim Yansıt", L"Yanına ışınla"}));
 }
 
 TEST_F(ChatWindows, TheItemPopupFitsItsTextInSixteenPixelSteps) {

@@ -19,8 +19,8 @@ class HelpBook : public cChatTest {
  protected:
   // The library file in the test's working folder, and the book built on it.
   void library(const std::string& books) {
-    mDir.write("base/helps.xml", "<?xml version=\"1.0\" encoding=\"windows-1254\"?>\n<Library>" + books +
-                                     "</Library>\n");
+    mDir.write("base/helps.xml",
+               "<?xml version=\"1.0\" encoding=\"windows-1254\"?>\n<Library>" + books + "</Library>\n");
     kHelpWindow.create();
     kUIManager.mergeNewWindows();
   }
@@ -84,8 +84,9 @@ TEST_F(HelpBook, ParagraphColoursReadAsUnsignedNumbersAndTextsStandAsTheyAre) {
   ASSERT_EQ(kHelpWindow.mTextPane->getLineCount(), 7);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(kHelpWindow.mTextPane->mLines[i].mBlock.mColour, colours[i]) << i;
   EXPECT_EQ(paneLine(6), L"100%d %s yüzde");
-  EXPECT_TRUE(mLog.contains(kLogError, " ERROR 'bad lexical cast: source type value could not be interpreted "
-                                       "as target' : newPara.mColor = lexical_cast< unsigned int >( color->second );"));
+  EXPECT_TRUE(mLog.contains(kLogError,
+                            " ERROR 'bad lexical cast: source type value could not be interpreted "
+                            "as target' : newPara.mColor = lexical_cast< unsigned int >( color->second );"));
 }
 
 TEST_F(HelpBook, AWrongElementEndsTheReadingAndTheBooksBeforeItStay) {
@@ -114,8 +115,8 @@ TEST_F(HelpBook, AWrongElementEndsTheReadingAndTheBooksBeforeItStay) {
   mLog.clear();
   mDir.write("base/helps.xml", "<?xml version=\"1.0\"?>\n<Kitaplik>" + book("A", 1) + "</Kitaplik>\n");
   kHelpWindow.create();
-  EXPECT_TRUE(mLog.contains(kLogError,
-                            "Error while parsing 'base\\helps.xml' : Node Name 'Library' doesn't exist in helps.xml."));
+  EXPECT_TRUE(mLog.contains(
+      kLogError, "Error while parsing 'base\\helps.xml' : Node Name 'Library' doesn't exist in helps.xml."));
   EXPECT_TRUE(kHelpWindow.mBooks.empty());
 
   std::filesystem::remove(mDir.path() / "base/helps.xml");
@@ -166,8 +167,8 @@ TEST_F(HelpBook, TheSampleLibraryHoldsEveryBookTheClientOpensAndEachPageFitsTheP
   cTextWindow* pane = kHelpWindow.mTextPane;
   // Rows are drawn from the pane's top plus its font's size and margin down to its bottom margin.
   const float room = pane->height() - pane->mMarginY - (pane->getFont()->mSize + pane->mMarginY);
-  for (const char* name : {"Stats", "Chat", "Inventory", "Craft", "Quests", "Quickbar", "Skills", "Map", "Seviye1a",
-                           "Seviye1b", "Seviye1c"}) {
+  for (const char* name : {"Stats", "Chat", "Inventory", "Craft", "Quests", "Quickbar", "Skills", "Map",
+                           "Seviye1a", "Seviye1b", "Seviye1c"}) {
     kHelpWindow.openBook(name);
     ASSERT_GE(kHelpWindow.mCurrentBook, 0) << name;
     EXPECT_GE(kHelpWindow.mPageCount, 3) << name;

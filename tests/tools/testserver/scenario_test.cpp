@@ -58,7 +58,8 @@ TEST(ScenarioParser, LinesBecomeSteps) {
        "6c6a6e69 fedd4100 0a0b 000000 0000c03f", -1},
       {"send 'retc' 01 02 0304", Kind::kSend, "63746572 01020304", -1},
       // A length-prefixed text with its NUL, and a fixed-size text field.
-      {"send 'retc' lcstr=\"ab\" fstr4=\"x\" fstr2=\"\"", Kind::kSend, "63746572 03000000 616200 78000000 0000", -1},
+      {"send 'retc' lcstr=\"ab\" fstr4=\"x\" fstr2=\"\"", Kind::kSend,
+       "63746572 03000000 616200 78000000 0000", -1},
       {"send 'ping' empty", Kind::kSend, "676e6970", -1},
       {"send raw ff7d41 00 @split=1", Kind::kSendRaw, "ff7d4100", -1},
       {"expect 'pved' body 08 00 00 00", Kind::kExpect, "64657670 08000000", -1},

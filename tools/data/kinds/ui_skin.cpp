@@ -349,8 +349,9 @@ void buttonPlate(cCanvas& c, int x, int y, int w, int h) {
 
 void arrowGlyph(cCanvas& c, float cx, float cy, float size, bool up, cColour colour) {
   const float s = up ? -1.0f : 1.0f;
-  c.polygon({{cx - size, cy - s * size * 0.6f}, {cx + size, cy - s * size * 0.6f}, {cx, cy + s * size * 0.7f}},
-            colour);
+  c.polygon(
+      {{cx - size, cy - s * size * 0.6f}, {cx + size, cy - s * size * 0.6f}, {cx, cy + s * size * 0.7f}},
+      colour);
 }
 
 // The chat frame: caption bar, the buttons the frame's hotspots lie over (contacts, help, filter, shrink,
@@ -375,8 +376,12 @@ void chatFrame(cCanvas& c, int x, int y, int w, int h) {
   const int buttons[4] = {236, 254, 271, 289};
   for (int b : buttons) buttonPlate(c, x + b, y + 6, 16, 16);
   c.text(x + 240, y + 19, "?", 11, kGold, true);
-  c.polygon({{x + 257.0f, y + 9.5f}, {x + 267.0f, y + 9.5f}, {x + 263.0f, y + 15.0f}, {x + 263.0f, y + 19.5f},
-             {x + 261.0f, y + 19.5f}, {x + 261.0f, y + 15.0f}},
+  c.polygon({{x + 257.0f, y + 9.5f},
+             {x + 267.0f, y + 9.5f},
+             {x + 263.0f, y + 15.0f},
+             {x + 263.0f, y + 19.5f},
+             {x + 261.0f, y + 19.5f},
+             {x + 261.0f, y + 15.0f}},
             kGold);
   arrowGlyph(c, x + 279.0f, y + 14.0f, 4.5f, false, kGold);
   arrowGlyph(c, x + 297.0f, y + 14.0f, 4.5f, true, kGold);
@@ -407,7 +412,8 @@ void chatStrip(cCanvas& c, int x, int y, int w, int h) {
 // The typing light: a lamp in the strip's socket that glows while the input line has the keyboard.
 void typingLight(cCanvas& c, int x, int y, int w, int h) {
   const float cx = x + w / 2.0f, cy = y + h / 2.0f;
-  for (int glow = 4; glow >= 1; --glow) c.disc(cx, cy, 8.0f + 2.5f * glow, cColour{120, 230, 110, uint8_t(28 * (5 - glow))});
+  for (int glow = 4; glow >= 1; --glow)
+    c.disc(cx, cy, 8.0f + 2.5f * glow, cColour{120, 230, 110, uint8_t(28 * (5 - glow))});
   c.disc(cx, cy, 8.0f, {90, 210, 90, 255});
   c.disc(cx - 2.0f, cy - 2.5f, 3.5f, {220, 255, 210, 230});
 }
@@ -456,7 +462,8 @@ Painter blockingSwitch(bool trade, bool allowed) {
       }
     } else {
       c.fill(x + 8, y + 7, 2, h - 14, kSilver);
-      c.polygon({{x + 10.0f, y + 8.0f}, {x + w - 6.0f, y + 12.0f}, {x + 10.0f, y + 20.0f}}, {70, 110, 220, 255});
+      c.polygon({{x + 10.0f, y + 8.0f}, {x + w - 6.0f, y + 12.0f}, {x + 10.0f, y + 20.0f}},
+                {70, 110, 220, 255});
     }
     c.disc(x + w / 2.0f, y + h - 5.0f, 2.5f, allowed ? cColour{80, 220, 90, 255} : kCaptionRed.shade(1.5f));
     if (!allowed) c.line(x + 4.0f, y + h - 9.0f, x + w - 4.0f, y + 6.0f, 2.5f, kCaptionRed.shade(1.6f));
@@ -501,8 +508,8 @@ Painter contactTabs(bool friendsInFront) {
       c.verticalGradient(x + tab.left + 1, y + top + 1, 53, h - top - 1, face, kSlate);
       c.fill(x + tab.left + 1, y + top + 1, 53, 1, tab.front ? kBronzeLight : kBronze.shade(0.7f));
       const int width = cCanvas::textWidth(tab.label, 9, tab.front);
-      c.text(x + tab.left + (55 - width) / 2, y + h - 6, tab.label, 9, tab.front ? kGold : kSilver.shade(0.8f),
-             tab.front);
+      c.text(x + tab.left + (55 - width) / 2, y + h - 6, tab.label, 9,
+             tab.front ? kGold : kSilver.shade(0.8f), tab.front);
     }
   };
 }
@@ -587,8 +594,8 @@ std::vector<cSkinPiece> skinPieces() {
        })
     pieces.push_back(piece);
   static const char* const kToggleNames[2][7] = {
-      {"chat filter off 0", "chat filter off 1", "chat filter off 2", "chat filter off 3", "chat filter off 4",
-       "chat filter off 5", "chat filter off 6"},
+      {"chat filter off 0", "chat filter off 1", "chat filter off 2", "chat filter off 3",
+       "chat filter off 4", "chat filter off 5", "chat filter off 6"},
       {"chat filter on 0", "chat filter on 1", "chat filter on 2", "chat filter on 3", "chat filter on 4",
        "chat filter on 5", "chat filter on 6"}};
   for (int channel = 0; channel < 7; ++channel)
