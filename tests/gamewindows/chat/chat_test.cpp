@@ -9,6 +9,8 @@
 
 #include "core/timer.h"
 #include "game/modules/module_gameloop.h"
+#include "gamewindows/character/help_window.h"
+#include "ui/windows/framed_windows.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat_lines.h"
 #include "platform/dinput/dinput.h"
@@ -407,6 +409,30 @@ TEST_F(ChatTest, TheTypingLightBlinksOnlyWhileTheInputLineHasTheKeyboard) {
   kUIManager.setActiveWindow(nullptr);
   kChat.update(false, false);
   EXPECT_EQ(kChat.mCaret->mColor, 0x00FFFFFFu);
+}
+
+TEST_F(ChatTest, InTheGameBackspaceSelectsTheGroupChannelAndEscapeClosesTheHelpBookThenTheContacts) {
+  addPlayer();
+  kGame.mCurrentModule = &kModuleGameLoop;
+  keys({DIK_BACK});
+  keys({});
+  kGame.update();
+  EXPECT_EQ(kChat.mCurrentChannel, CHAT_GROUP);
+  EXPECT_EQ(inputText(), L"Grup:");
+  EXPECT_TRUE(kChat.inputFocused());
+
+  kHelpWindow.create();
+  kHelpWindow.openBook("Chat");
+  kChat.toggleContactsWindow();
+  for (cWindow* shown : {static_cast<cWindow*>(kHelpWindow.mWindow), kChat.mContactsWindow}) {
+    ASSERT_TRUE(shown->mVisible);
+    keys({DIK_ESCAPE});
+    keys({});
+    kGame.update();
+    EXPECT_FALSE(shown->mVisible);
+  }
+  EXPECT_FALSE(kGame.mMenus.mMainMenu->mVisible) << "each Escape closes one window";
+  kGame.mCurrentModule = nullptr;
 }
 
 TEST_F(ChatTest, TheGameLoopsSwapOfTheChatPaneGoesBothWays) {
