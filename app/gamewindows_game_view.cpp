@@ -2,7 +2,10 @@
 #include "gamewindows/game_view.h"
 
 #include "game/game.h"
+#include "game/interaction_menu.h"
+#include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
+#include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 
 namespace game_view {
@@ -39,6 +42,46 @@ const std::string& className(int classId, int column) {
 
 void setClassBound(int classId, int axis, float value) {
   if (inClassTable(classId) && axis >= 0 && axis < 3) kGame.mClassBoxes[classId][axis] = value;
+}
+
+// The chat's name menus are 32 x 32 until their rows widen them.
+void beginInteractionMenu(uint32_t targetId, const std::wstring& name, const std::string& narrowName) {
+  kGame.mMenuTargetId = targetId;
+  kGame.mMenuTargetName = name;
+  kGame.mMenuTargetNarrowName = narrowName;
+  clearInteractionMenu(32.0f);
+}
+
+void addInteractionMenuText(const std::wstring& text, int row, bool bold) {
+  ::addInteractionMenuText(text, row, bold);
+}
+
+void addInteractionMenuItem(const std::wstring& text, uint32_t id, int row, uint32_t flags) {
+  ::addInteractionMenuItem(text, id, row, flags);
+}
+
+void showInteractionMenu(float x, float y) {
+  cGridWindow* menu = kGame.mMenus.mInteractionMenu;
+  if (!menu) return;
+  menu->setPosition(x, y);
+  kUIManager.bringToFront(menu);
+  menu->clampToScreen();
+  menu->show(true, false);
+}
+
+bool playChatEmote(cEntity* speaker) { return kGame.playChatEmote(speaker); }
+
+void shakeCameraUntil(uint32_t time) { gCameraShakeUntil = time; }
+
+bool passesNameCheck() { return kGame.passesNameCheck(); }
+
+bool passesTeleportCheck(eTeleportMenu menu) {
+  return kGame.passesTeleportCheck(menu == eTeleportMenu::kContacts);
+}
+
+std::wstring zoneDisplayName(int zone) {
+  if (zone < 0 || static_cast<size_t>(zone) >= kGame.mZoneDisplayNames.size()) return L"?";
+  return kGame.mZoneDisplayNames[static_cast<size_t>(zone)];
 }
 
 }  // namespace game_view

@@ -34,9 +34,12 @@
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_offline.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/character/help_window.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
+#include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
+
 #include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
@@ -116,7 +119,10 @@ cPhysics kPhysics;
 cInputManager kInputManager;
 
 // The subsystem objects, in their construction order.
+// The chat before the game object, the help book after it.
+cChat kChat;
 cGame kGame;
+cHelpWindow kHelpWindow;
 cItemManager kItemManager;
 cEngine kEngine;
 cPhysicsWorld kCameraCollisionWorld;
@@ -158,6 +164,8 @@ cModuleEditor kModuleEditor;
 cModuleGameLoop kModuleGameLoop;
 cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
+// The game loop's camera shake, which the chat's alert starts.
+uint32_t gCameraShakeUntil = 0;
 
 namespace {
 
@@ -212,7 +220,9 @@ constexpr cRenewal kRenewals[] = {
     RENEW(gLoginTicket),
     RENEW(kPhysics),
     RENEW(kInputManager),
+    RENEW(kChat),
     RENEW(kGame),
+    RENEW(kHelpWindow),
     RENEW(kItemManager),
     RENEW(kEngine),
     RENEW(kCameraCollisionWorld),
@@ -250,6 +260,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kModuleGameLoop),
     RENEW(kModuleOffline),
     RENEW(kModuleStartup),
+    RENEW(gCameraShakeUntil),
     RENEW(gStatLoggingStart),
     RENEW(gCommandFrequency),
     RENEW(gCommandTotalSize),
@@ -285,6 +296,8 @@ void resetClientGlobals() {
   // What runs on its own or holds more than memory goes first, while everything it may reach still exists.
   kTextureManager.stop();
   kNetworkManager.stop();
+  // The chat gives the user interface its own chat pane back, so the reset deletes it with the rest.
+  kChat.restoreUiChatWindow();
   // The user interface lets go of its sound sources before the sound manager deletes them.
   kUIManager.reset();
   kSoundManager.release();

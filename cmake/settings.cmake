@@ -14,6 +14,18 @@ set(ZENTHARA_DEVELOPER_CHECK "atleast" CACHE STRING "Developer privilege rule: a
 set(ZENTHARA_DEVELOPER_PRIVILEGE "100" CACHE STRING "Developer privilege threshold (unsigned 32-bit)")
 set_property(CACHE ZENTHARA_DEVELOPER_CHECK PROPERTY STRINGS atleast exact bits none)
 
+# The chat's name and contact menus: the account privilege word at least these thresholds shows the row that
+# copies a name into the input line ("İsim Yansıt") and the teleport rows ("Yanına Işınla") of the chat-line
+# menu and of the contact menu.
+set(ZENTHARA_NAME_ECHO_PRIVILEGE "50" CACHE STRING "Privilege of the name-copy row of the name menus")
+set(ZENTHARA_CHAT_TELEPORT_PRIVILEGE "100" CACHE STRING "Privilege of the teleport row of the chat-line menu")
+set(ZENTHARA_CONTACT_TELEPORT_PRIVILEGE "120" CACHE STRING "Privilege of the teleport row of the contact menu")
+foreach(_privilege ZENTHARA_NAME_ECHO_PRIVILEGE ZENTHARA_CHAT_TELEPORT_PRIVILEGE ZENTHARA_CONTACT_TELEPORT_PRIVILEGE)
+  if(NOT ${_privilege} MATCHES "^[0-9]+$" OR ${_privilege} GREATER 4294967295)
+    message(FATAL_ERROR "${_privilege} must be an unsigned 32-bit number")
+  endif()
+endforeach()
+
 string(LENGTH "${ZENTHARA_CLIENT_TOKEN}" _token_length)
 if(NOT _token_length EQUAL 11)
   message(FATAL_ERROR "ZENTHARA_CLIENT_TOKEN must be 11 characters")

@@ -17,6 +17,7 @@
 class cEntity;
 class cGameModule;
 class cModel;
+class cWindow;
 
 class cGame {
  public:
@@ -70,6 +71,16 @@ class cGame {
 
   // The developer check of the account's privilege word (a build setting).
   bool isDeveloper() const;
+
+  // The click of an interaction menu row: the menu hides, then the row's id acts on the menu target.
+  static void onInteractionMenuClick(cWindow* row, intptr_t id);
+  // The privilege checks of the menus' "İsim Yansıt" row and of their "Yanına Işınla" rows (build settings;
+  // the chat-line menu and the contact menu have a teleport threshold each).
+  bool passesNameCheck() const;
+  bool passesTeleportCheck(bool contactMenu) const;
+  // The emote of the speaker's last role-play line: after the first ':' a '~' or '-' and a clip number the
+  // speaker's model knows. The speaker then stops and plays it, and the line is not shown.
+  bool playChatEmote(cEntity* speaker);
 
   uint8_t& debugSwitch(eDebugSwitch which) { return mDebugSwitches[static_cast<int>(which)]; }
 

@@ -14,6 +14,8 @@
 #include "game/game_module.h"
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/character/help_window.h"
+#include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "scene/actors/entity.h"
@@ -116,6 +118,8 @@ const cEscapeCase kEscapeChain[] = {
     {[] { return visible(kItemManager.mSplitDialog); }, closeSplitDialog},
     {[] { return kGame.mTargetModel != nullptr; }, [] { kGame.clearTarget(kGame.targetEntity()); }},
     {[] { return visible(kItemManager.mInventoryWindow); }, [] { kItemManager.toggleInventory(); }},
+    {[] { return visible(kHelpWindow.mWindow); }, [] { hide(kHelpWindow.mWindow); }},
+    {[] { return visible(kChat.mContactsWindow); }, [] { hide(kChat.mContactsWindow); }},
     {[] { return visible(kGame.mMenus.mQuitDialog); },
      [] {
        hide(kGame.mMenus.mQuitDialog);
@@ -148,7 +152,10 @@ void cGame::update() {
     kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
   if (mPlayer && (released(kKeyTab) || held(kKeyGrave))) cycleTarget();
   if (held(kKeyLeftAlt) && held(kKeyRightCtrl) && released(kKeyF11) && isDeveloper()) toggleDeveloperBar();
-  // Backspace's chat channel 'G' comes with the chat window.
+  if (mPlayer && released(kKeyBackspace) && !kChat.inputFocused()) {
+    kChat.selectChannel('G');
+    kChat.focusInput();
+  }
   if (released(kKeyEscape)) handleEscape();
   mCurrentModule->update(kTimer.mNow);
 }

@@ -3,8 +3,12 @@
 // target and the group.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "net/command_id.h"
+
+class cEntity;
 class cWindow;
 
 namespace game_view {
@@ -27,5 +31,41 @@ bool mayDestroyBoundItems();
 void setClassName(int classId, int column, const std::string& name);
 const std::string& className(int classId, int column);
 void setClassBound(int classId, int axis, float value);
+// ---- the chat's calls into the game
+
+// The interaction menu's rows that the chat's name and contact menus offer, by their four-character ids.
+namespace menu_row {
+inline constexpr uint32_t kWhisper = commandCode("WHIS");
+inline constexpr uint32_t kPartyInvite = commandCode("PART");
+inline constexpr uint32_t kGuildInvite = commandCode("GULD");
+inline constexpr uint32_t kAddFriend = commandCode("FRND");
+inline constexpr uint32_t kAddBanned = commandCode("IGNR");
+inline constexpr uint32_t kComplain = commandCode("COMP");
+inline constexpr uint32_t kRemoveContact = commandCode("RMCT");
+inline constexpr uint32_t kEchoName = commandCode("YANS");
+inline constexpr uint32_t kTeleport = commandCode("ISIN");
+}  // namespace menu_row
+
+// The game's interaction menu, which the chat's name and contact menus fill: emptied and made 32 x 32 for
+// the target (its server id and its name, wide and narrow), rows added from row 0 at the top (a clickable
+// row carries its four-character id, on which the game acts when it is clicked), then shown with its top
+// left at the point, in front and kept on the screen.
+void beginInteractionMenu(uint32_t targetId, const std::wstring& name, const std::string& narrowName);
+void addInteractionMenuText(const std::wstring& text, int row, bool bold);
+void addInteractionMenuItem(const std::wstring& text, uint32_t id, int row, uint32_t flags);
+void showInteractionMenu(float x, float y);
+
+// The emote of the speaker's last role-play line: true when the line was one and the speaker plays it.
+bool playChatEmote(cEntity* speaker);
+// The game loop's camera shake runs until that clock time (milliseconds), at its current strength.
+void shakeCameraUntil(uint32_t time);
+
+// The account's privilege checks of the name menus' rows: the name copy, and the teleport of each menu.
+enum class eTeleportMenu { kChatLine, kContacts };
+bool passesNameCheck();
+bool passesTeleportCheck(eTeleportMenu menu);
+
+// The zone registry's display name of the zone; "?" for an index outside the registry.
+std::wstring zoneDisplayName(int zone);
 
 }  // namespace game_view

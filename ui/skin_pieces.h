@@ -61,6 +61,30 @@ inline constexpr cPiece kGroupLeader{177, 189, 9, 9};
 inline constexpr cPiece kFirstTeam{170, 189, 7, 9};
 inline constexpr cPiece kSecondTeam{163, 189, 7, 9};
 inline constexpr cPiece kTopRank{114, 282, 36, 16};
+
+// The chat and the help book. "ui\userinterface.dds": the chat frame (shown from its top, as tall as the
+// pane needs), its bottom strip, the typing light, the new-lines marker, the filter popup with a toggle per
+// channel (on and off), the two blocking switches (allowed and blocked), the help book's page arrows (drawn
+// a quarter turn round). "ui\userinterface2.dds": the contacts window and its tab strip with either tab in
+// front.
+inline constexpr cPiece kChatFrame{709, 7, 314, 537};
+inline constexpr cPiece kChatStrip{709, 695, 314, 63};
+inline constexpr cPiece kChatTypingLight{520, 9, 40, 46};
+inline constexpr cPiece kChatNewLines{537, 57, 18, 16};
+inline constexpr cPiece kChatFilterPopup{629, 10, 79, 250};
+constexpr cPiece chatFilterOn(int channel) { return {564, 32.0f * static_cast<float>(channel) + 36, 30, 29}; }
+constexpr cPiece chatFilterOff(int channel) {
+  return {596, 32.0f * static_cast<float>(channel) + 36, 30, 29};
+}
+inline constexpr cPiece kTradeAllowed{584, 267, 30, 41};
+inline constexpr cPiece kInvitesAllowed{614, 267, 30, 41};
+inline constexpr cPiece kTradeBlocked{647, 267, 30, 41};
+inline constexpr cPiece kInvitesBlocked{677, 267, 30, 41};
+inline constexpr cPiece kHelpPreviousArrow{160, 688, 15, 15};
+inline constexpr cPiece kHelpNextArrow{176, 688, 15, 15};
+inline constexpr cPiece kContactsWindow{802, 698, 215, 319};
+inline constexpr cPiece kFriendsTabInFront{392, 675, 142, 20};
+inline constexpr cPiece kBannedTabInFront{392, 696, 142, 20};
 // Class icons stand in one row, 24 pixels apart; the atlas paints the first kClassIcons.
 inline constexpr int kClassIcons = 10;
 constexpr cPiece classIcon(int index) { return {192.0f + 24.0f * static_cast<float>(index), 6, 23, 31}; }
@@ -145,6 +169,35 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     // The item windows.
     {"inventory frame", eAtlas::kSecond, kInventoryFrame},
     {"cooldown label", eAtlas::kFirst, kCooldownLabel},
+    // The chat and the help book.
+    {"chat frame", eAtlas::kFirst, kChatFrame},
+    {"chat strip", eAtlas::kFirst, kChatStrip},
+    {"chat typing light", eAtlas::kFirst, kChatTypingLight},
+    {"chat new lines", eAtlas::kFirst, kChatNewLines},
+    {"chat filter popup", eAtlas::kFirst, kChatFilterPopup},
+    {"chat filter on 0", eAtlas::kFirst, chatFilterOn(0)},
+    {"chat filter on 1", eAtlas::kFirst, chatFilterOn(1)},
+    {"chat filter on 2", eAtlas::kFirst, chatFilterOn(2)},
+    {"chat filter on 3", eAtlas::kFirst, chatFilterOn(3)},
+    {"chat filter on 4", eAtlas::kFirst, chatFilterOn(4)},
+    {"chat filter on 5", eAtlas::kFirst, chatFilterOn(5)},
+    {"chat filter on 6", eAtlas::kFirst, chatFilterOn(6)},
+    {"chat filter off 0", eAtlas::kFirst, chatFilterOff(0)},
+    {"chat filter off 1", eAtlas::kFirst, chatFilterOff(1)},
+    {"chat filter off 2", eAtlas::kFirst, chatFilterOff(2)},
+    {"chat filter off 3", eAtlas::kFirst, chatFilterOff(3)},
+    {"chat filter off 4", eAtlas::kFirst, chatFilterOff(4)},
+    {"chat filter off 5", eAtlas::kFirst, chatFilterOff(5)},
+    {"chat filter off 6", eAtlas::kFirst, chatFilterOff(6)},
+    {"trade allowed", eAtlas::kFirst, kTradeAllowed},
+    {"invitations allowed", eAtlas::kFirst, kInvitesAllowed},
+    {"trade blocked", eAtlas::kFirst, kTradeBlocked},
+    {"invitations blocked", eAtlas::kFirst, kInvitesBlocked},
+    {"help previous arrow", eAtlas::kFirst, kHelpPreviousArrow},
+    {"help next arrow", eAtlas::kFirst, kHelpNextArrow},
+    {"contacts window", eAtlas::kSecond, kContactsWindow},
+    {"friends tab in front", eAtlas::kSecond, kFriendsTabInFront},
+    {"banned tab in front", eAtlas::kSecond, kBannedTabInFront},
 };
 
 }  // namespace skin

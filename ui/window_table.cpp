@@ -122,6 +122,8 @@ cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect) {
   window->mClipText = row.clipText ? 1 : 0;
   window->mDraggable = row.draggable ? 1 : 0;
   window->mHasCloseBox = row.closeBox ? 1 : 0;
+  window->mNoClip = row.noClip ? 1 : 0;
+  if (row.noMouse) window->mMouseTransparent = 1;
   window->mOnClick = row.onClick;
   window->mOnRightClick = row.onRightClick;
   window->mOnMouseOver = row.onMouseOver;
@@ -178,6 +180,7 @@ int findRow(const cWindowTable& table, const cKeep* keep) {
 }
 
 bool isClickable(const cWindowRow& row) {
+  if (row.noMouse) return false;
   switch (row.kind) {
     case eRowKind::kLabel: return false;
     case eRowKind::kTextButton:

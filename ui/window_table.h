@@ -165,6 +165,10 @@ struct cWindowRow {
   const wchar_t* line = nullptr;
   // A text input: at most that many characters (0: its default).
   int maxLength = 0;
+  // The picture is not cut at the parent's edges (such a row may stand outside its parent).
+  bool noClip = false;
+  // The window itself never takes the mouse (its children still do).
+  bool noMouse = false;
 };
 
 struct cWindowTable {

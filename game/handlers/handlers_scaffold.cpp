@@ -61,15 +61,10 @@ void net_loottaken(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_
 void net_lootlist(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_lootlist", size); }
 void net_characterlist(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_characterlist", size); }
 void net_gotochargen(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_gotochargen", size); }
-void net_contactlist(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_contactlist", size); }
 void net_characterok(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_characterok", size); }
 void net_namerefused(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_namerefused", size); }
 void net_ability(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_ability", size); }
 void net_craftlevels(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_craftlevels", size); }
-void net_chat(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_chat", size); }
-void net_incomingmessage(const uint8_t*, uint32_t size, uint32_t) {
-  logUnhandled("net_incomingmessage", size);
-}
 void net_npcdialog(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_npcdialog", size); }
 void net_questoffer(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_questoffer", size); }
 void net_questadd(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_questadd", size); }

@@ -3,6 +3,8 @@
 // game object leaves an open trade with it.
 #pragma once
 
+#include <cstdint>
+
 #include "game/game_module.h"
 
 class cModuleGameLoop : public cGameModule {
@@ -17,3 +19,7 @@ class cModuleGameLoop : public cGameModule {
 };
 
 extern cModuleGameLoop kModuleGameLoop;
+
+// The camera shakes while the clock time is below this (set by the chat's "Kritik!" alert and the skill
+// effects).
+extern uint32_t gCameraShakeUntil;

@@ -1,6 +1,5 @@
-// What the item windows ask of the game windows beside them that are still being built (the chat with its
-// channel lines, input channel and sending, the help book, the character sheet): one function each, so the
-// window that lands replaces one body.
+// What the item windows ask of the game windows beside them (the chat with its channel lines, input channel
+// and sending, the help book, the character sheet): one function each.
 #pragma once
 
 #include <cstdint>

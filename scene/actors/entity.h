@@ -171,6 +171,9 @@ class cEntity {
   cModel* holdingBone(int slot) const;
 
   void setAnimation(int id);
+  // A chat emote: the entity stops where it stands and cross-fades to the clip; false (and nothing changes)
+  // when its model has no such clip.
+  bool playEmote(int clipId);
   void createAnimationParticleSystem();
   void createShadow();
   void setHighlightEffect(bool show, float red, float green, float blue, float alpha, const char* name);

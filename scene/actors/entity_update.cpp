@@ -106,6 +106,21 @@ void cEntity::setAnimation(int id) {
   mClipElapsed = 0;
 }
 
+bool cEntity::playEmote(int clipId) {
+  const cAnimationClip* clip = kAnimationManager.findClip(clipId, mAnimModelKey);
+  if (!clip) return false;
+  mMoveStart = mMoveTarget = mPosition;
+  mWayPoints.clear();
+  mMoveDuration = mMoveElapsed = 0;
+  mCurrentAnimation = clipId;
+  mCurrentClip = clip;
+  mRootModel->blendTrackClip(clipId, mAnimModelKey, kClipBlendSeconds);
+  mClipDuration = clipDuration(clip);
+  mClipElapsed = 0;
+  mLastUpdate = kSceneManager.mLastUpdateTime;
+  return true;
+}
+
 // The root placeholder has no keys, so its controller is never stepped: once it has cross-faded, its
 // blend target stays the clip it plays and every later clip end is handled as during a cross-fade.
 void cEntity::endClip() {

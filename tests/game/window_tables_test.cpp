@@ -11,6 +11,8 @@
 
 #include "game/game_menus.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/character/help_window.h"
+#include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
@@ -38,6 +40,11 @@ std::vector<cTableCase> allTables() {
       // The item windows.
       {cItemManager::windowTable(), [] { return buildWindows(cItemManager::windowTable(), kItemManager); },
        &kItemManager},
+      // The chat and the help book.
+      {cChat::windowTable(), [] { return buildWindows(cChat::windowTable(), kChat); }, &kChat},
+      {cChat::lastingWindowTable(), [] { return buildWindows(cChat::lastingWindowTable(), kChat); }, &kChat},
+      {cHelpWindow::windowTable(), [] { return buildWindows(cHelpWindow::windowTable(), kHelpWindow); },
+       &kHelpWindow},
   };
 }
 
@@ -59,7 +66,8 @@ class WindowTablesTest : public cGameTest {};
 
 TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
   // Rows that start hidden stay out of the overlap rule: their owners place them as they show them (the game
-  // loop's help button).
+  // loop's help button). Rows drawn without clipping may stand outside their parents (the chat's tabs and
+  // filter toggles hang over their windows' edges).
   for (const auto& [screenWidth, screenHeight] : {std::pair{1024.0f, 768.0f}, std::pair{800.0f, 600.0f}}) {
     for (const cTableCase& c : allTables()) {
       const cWindowTable& table = c.table;
@@ -72,7 +80,8 @@ TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
         ASSERT_GE(parent, 0) << rowName(table, i) << " has no parent";
         const cRect& r = places[i];
         const cRect& room = places[parent];
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right <= widthOf(room) && r.bottom <= heightOf(room))
+        EXPECT_TRUE(table.rows[i].noClip ||
+                    (r.x >= 0 && r.y >= 0 && r.right <= widthOf(room) && r.bottom <= heightOf(room)))
             << rowName(table, i) << " at " << r.x << ", " << r.y << " - " << r.right << ", " << r.bottom
             << " leaves its parent of " << widthOf(room) << " x " << heightOf(room) << " at " << screenWidth
             << " x " << screenHeight;

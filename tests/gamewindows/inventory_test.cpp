@@ -4,6 +4,8 @@
 // shared potion cooldown and the expected-move display; the containers and their lookups.
 #include <gtest/gtest.h>
 
+#include "gamewindows/character/help_window.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,8 +125,15 @@ class InventoryTest : public cItemsTest {
     give(uid, suid, SLOT_BANK_FIRST + 1);
     mBankShown = suid;
   }
-  bool alerted(const std::string& text) const { return mLog.contains(kAlert, text); }
-  bool informed(const std::string& text) const { return mLog.contains(kInformation, text); }
+  // A line of the chat's alert (9) or information (8) channel; before the chat windows exist the chat shows
+  // them in the user interface's own pane.
+  static bool alerted(const std::string& text) { return inPane(kAlert, text); }
+  static bool informed(const std::string& text) { return inPane(kInformation, text); }
+  static bool inPane(uint32_t colour, const std::string& text) {
+    for (const auto& [lineColour, line] : paneLines())
+      if (lineColour == colour && line.find(text) != std::string::npos) return true;
+    return false;
+  }
   static bool logged(const std::string& text) {
     for (const auto& [colour, line] : paneLines())
       if (colour == kLogLine && line == text) return true;
@@ -196,9 +205,14 @@ TEST_F(InventoryTest, OpeningShowsTheItemsWithTheirIconsCountsAndTints) {
   EXPECT_EQ(kUIManager.mTooltipOwner, sword);
   ASSERT_FALSE(kUIManager.mTooltipText->mLines.empty());
   EXPECT_EQ(kUIManager.mTooltipText->mLines[0].mBlock.mText, "Keskin Kılıç");
-  // The close button hides the window; the help button asks for its book.
+  // The close button hides the window; the help button opens its book.
+  kHelpWindow.create();
+  kHelpWindow.mBooks = {cHelpBook{"Stats", {cHelpPage{L"Nitelikler", {}}}},
+                        cHelpBook{"Inventory", {cHelpPage{L"Çanta", {}}}}};
   mMouse->clickRow(table(), keep<&M::mHelpButton>);
-  EXPECT_TRUE(mLog.has("help book 'Inventory'"));
+  ASSERT_NE(kHelpWindow.mWindow, nullptr);
+  EXPECT_TRUE(kHelpWindow.mWindow->mVisible);
+  EXPECT_EQ(kHelpWindow.mCurrentBook, 1) << "the inventory's book";
   mMouse->clickRow(table(), keep<&M::mCloseButton>);
   EXPECT_FALSE(kItemManager.mInventoryWindow->mVisible);
   kItemManager.toggleInventory();

@@ -90,6 +90,15 @@ class cScriptedMouse {
     press();
     release();
   }
+  // The same with the right button.
+  void rightClick(float x, float y) {
+    moveTo(x, y);
+    frame();
+    scriptedInput().pushMouse(DIMOFS_BUTTON1, 1);
+    frame();
+    scriptedInput().pushMouse(DIMOFS_BUTTON1, 0);
+    frame();
+  }
 
   // The centre of the row's rectangle on the screen, taken from its table.
   static cPoint rowCentre(const cWindowTable& table, int row) {

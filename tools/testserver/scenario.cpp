@@ -227,6 +227,27 @@ bool parseField(const std::string& token, bool forExpect, cField& field, std::st
     if (field.mAny) return name == "cstr" || (error = "str=* matches nothing; use skip=N", false);
     return unquote(value, field.mBytes, error);
   }
+  // fstrN="text": a field of N bytes, the text and zeros after it.
+  if (name.size() > 4 && name.compare(0, 4, "fstr") == 0) {
+    uint64_t width = 0;
+    if (!parseInteger(name.substr(4), 0, kMaxByteCount, token, width, error)) return false;
+    if (width == 0) {
+      error = token + " is out of range (1 to " + std::to_string(kMaxByteCount) + ")";
+      return false;
+    }
+    if (field.mAny) {
+      error = name + "=* matches nothing; use skip=" + name.substr(4);
+      return false;
+    }
+    field.mType = cField::Type::kBytes;
+    if (!unquote(value, field.mBytes, error)) return false;
+    if (field.mBytes.size() > width) {
+      error = token + " does not fit its " + name.substr(4) + " bytes";
+      return false;
+    }
+    field.mBytes.resize(width, 0);
+    return true;
+  }
   if (name == "zero" || (forExpect && name == "skip")) {
     uint64_t count = 0;
     if (field.mAny) {
@@ -262,6 +283,19 @@ bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect
     if (token == "body" || token == "fields" || token == "with") continue;
     command.mExact = true;
     if (token == "empty") continue;
+    // lcstr="text": the length of the text with its NUL as a u32, then the text and its NUL.
+    if (token.compare(0, 6, "lcstr=") == 0) {
+      cField text;
+      if (!parseField("cstr=" + token.substr(6), forExpect, text, error)) return false;
+      cField length;
+      length.mType = cField::Type::kU32;
+      length.mAny = text.mAny;
+      length.mInteger = text.mBytes.size() + 1;
+      length.mSource = text.mSource = token;
+      command.mFields.push_back(std::move(length));
+      command.mFields.push_back(std::move(text));
+      continue;
+    }
     if (token.find('=') != std::string::npos) {
       cField field;
       if (!parseField(token, forExpect, field, error)) return false;

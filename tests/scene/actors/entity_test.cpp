@@ -307,6 +307,33 @@ TEST_F(EntityClipTest, AnAnimationCrossFadesTheSkeletonIntoItsClipAndTimesItsEnd
   EXPECT_EQ(rootController().mBlendClip, clip(2));
 }
 
+TEST_F(EntityClipTest, AChatEmoteStopsTheWalkerAndCrossFadesToTheClipAndAnUnknownClipChangesNothing) {
+  at(5000);
+  mEntity->mPosition = {10, 0, 20, 1};
+  mEntity->mMoveTarget = {40, 0, 50, 1};
+  mEntity->mWayPoints.push_back({25, 0, 35, 400});
+  mEntity->mMoveDuration = 800;
+  EXPECT_FALSE(mEntity->playEmote(99));
+  EXPECT_EQ(mEntity->mMoveTarget.a, 40.0f);
+  EXPECT_EQ(mEntity->mCurrentAnimation, 2);
+
+  mEntity->mClipElapsed = 300;
+  ASSERT_TRUE(mEntity->playEmote(7));
+  EXPECT_EQ(mEntity->mMoveStart.a, 10.0f);
+  EXPECT_EQ(mEntity->mMoveTarget.c, 20.0f);
+  EXPECT_TRUE(mEntity->mWayPoints.empty());
+  EXPECT_EQ(mEntity->mCurrentAnimation, 7);
+  EXPECT_EQ(mEntity->mClipDuration, 1000);
+  EXPECT_EQ(mEntity->mClipElapsed, 0u);
+  EXPECT_EQ(mEntity->mLastUpdate, 5000u);
+  EXPECT_EQ(boneController().mBlendClip, clip(7));
+  EXPECT_EQ(boneController().mBlendDuration, 0.25f);
+  updateAt(5500);
+  EXPECT_EQ(mEntity->mPosition.a, 10.0f) << "it stays where it stood";
+  ASSERT_TRUE(mEntity->playEmote(2));
+  EXPECT_EQ(mEntity->mClipDuration, cEntity::kLoopingClipDuration);
+}
+
 TEST_F(EntityClipTest, AtTheEndOfAFadedInClipTheSkeletonFadesIntoItsJumpClip) {
   updateAt(0);
   mEntity->setAnimation(7);

@@ -1,9 +1,11 @@
 // The two interface atlases "ui\userinterface.dds" and "ui\userinterface2.dds" (1024 x 1024): every piece
 // the windows cut out of them, from one table of named rectangles, in one style: dark slate panels framed in
 // bronze, red caption bars, gold and coloured details. Later windows add their rows to the table.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui_skin.h"
 
@@ -366,6 +368,210 @@ void cooldownLabel(cCanvas& c, int x, int y, int w, int h) {
   c.fill(x, y + 1, w, h - 2, kWhite);
 }
 
+// ---- the chat and the help book
+
+// A dark recess: the night colour with a shadowed top and left and a lit lower edge.
+void recess(cCanvas& c, int x, int y, int w, int h) {
+  c.set(x, y, w, h, kNight);
+  c.fill(x, y, w, 1, kBronzeDark);
+  c.fill(x, y, 1, h, kBronzeDark);
+  c.fill(x + 1, y + 1, w - 1, 1, kNight.shade(0.5f));
+  c.fill(x, y + h - 1, w, 1, kBronze.shade(0.8f));
+  c.fill(x + w - 1, y, 1, h, kBronze.shade(0.8f));
+}
+
+// The sides of a chat panel: the slate with its weave between bronze bands on the left and right.
+void chatPanel(cCanvas& c, int x, int y, int w, int h, bool top, bool bottom) {
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int dLeft = i, dRight = w - 1 - i, dTop = top ? j : 1000, dBottom = bottom ? h - 1 - j : 1000;
+      const int d = std::min(std::min(dLeft, dRight), std::min(dTop, dBottom));
+      const bool lit = d == dLeft || d == dTop;
+      cColour colour = (i + j) % 8 == 0 ? kSlate.shade(1.12f) : kSlate;
+      if (d == 0)
+        colour = kBronzeDark;
+      else if (d < 3)
+        colour = lit ? kBronze.shade(1.15f) : kBronze.shade(0.8f);
+      else if (d == 3)
+        colour = lit ? kBronzeLight : kBronzeDark.shade(1.4f);
+      c.set(x + i, y + j, 1, 1, colour);
+    }
+}
+
+// A small bronze plate of a frame button.
+void buttonPlate(cCanvas& c, int x, int y, int w, int h) {
+  c.fill(x, y, w, h, kBronzeDark);
+  c.verticalGradient(x + 1, y + 1, w - 2, h - 2, kBronze.shade(1.2f), kBronze.shade(0.7f));
+  c.bevel(x + 1, y + 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+}
+
+void arrowGlyph(cCanvas& c, float cx, float cy, float size, bool up, cColour colour) {
+  const float s = up ? -1.0f : 1.0f;
+  c.polygon(
+      {{cx - size, cy - s * size * 0.6f}, {cx + size, cy - s * size * 0.6f}, {cx, cy + s * size * 0.7f}},
+      colour);
+}
+
+// The chat frame: caption bar, the buttons the frame's hotspots lie over (contacts, help, filter, shrink,
+// grow), the place of the two switches, and the pane's recess running to the bottom, however tall the frame
+// is shown.
+void chatFrame(cCanvas& c, int x, int y, int w, int h) {
+  chatPanel(c, x, y, w, h, true, false);
+  c.verticalGradient(x + 4, y + 4, 104, 26, kCaptionRed.shade(1.3f), kCaptionRed.shade(0.75f));
+  c.fill(x + 4, y + 30, 104, 1, kBronzeDark);
+  // The switches' sockets.
+  c.set(x + 110, y + 1, 62, 43, kNight.shade(1.3f));
+  c.frame(x + 110, y + 1, 62, 43, 1, kBronzeDark);
+  // Contacts: two heads and shoulders.
+  buttonPlate(c, x + 174, y + 6, 58, 22);
+  for (int person = 0; person < 2; ++person) {
+    const float px = x + 190.0f + 13.0f * person, py = y + 12.0f;
+    c.disc(px, py, 3.2f, kSilver);
+    c.polygon({{px - 6, py + 13}, {px - 4.5f, py + 5}, {px + 4.5f, py + 5}, {px + 6, py + 13}}, kSilver);
+  }
+  c.text(x + 218, y + 23, "B", 10, kGold, true);
+  // Help, filter, shrink, grow.
+  const int buttons[4] = {236, 254, 271, 289};
+  for (int b : buttons) buttonPlate(c, x + b, y + 6, 16, 16);
+  c.text(x + 240, y + 19, "?", 11, kGold, true);
+  c.polygon({{x + 257.0f, y + 9.5f},
+             {x + 267.0f, y + 9.5f},
+             {x + 263.0f, y + 15.0f},
+             {x + 263.0f, y + 19.5f},
+             {x + 261.0f, y + 19.5f},
+             {x + 261.0f, y + 15.0f}},
+            kGold);
+  arrowGlyph(c, x + 279.0f, y + 14.0f, 4.5f, false, kGold);
+  arrowGlyph(c, x + 297.0f, y + 14.0f, 4.5f, true, kGold);
+  recess(c, x + 16, y + 48, w - 32, h - 48);
+}
+
+// The bottom strip: the input line's recess, the typing light's socket, the scroll buttons.
+void chatStrip(cCanvas& c, int x, int y, int w, int h) {
+  chatPanel(c, x, y, w, h, false, true);
+  // The strip's top five rows lie over the frame's bottom: clear between the side bands, so the pane's last
+  // row shows through.
+  c.set(x + 4, y, w - 8, 5, {0, 0, 0, 0});
+  c.fill(x + 4, y + 5, w - 8, 1, kBronzeLight);
+  c.fill(x + 4, y + 6, w - 8, 1, kBronzeDark);
+  recess(c, x + 12, y + 18, 262, 20);
+  c.disc(x + 294.0f, y + 30.0f, 15.0f, kBronzeDark);
+  c.disc(x + 294.0f, y + 30.0f, 13.0f, kNight);
+  c.ring(x + 294.0f, y + 30.0f, 10.0f, 11.5f, kBronze.shade(0.8f));
+  buttonPlate(c, x + 15, y + 42, 16, 16);
+  arrowGlyph(c, x + 23.0f, y + 50.0f, 4.5f, true, kGold);
+  buttonPlate(c, x + 32, y + 42, 16, 16);
+  arrowGlyph(c, x + 40.0f, y + 50.0f, 4.5f, false, kGold);
+  buttonPlate(c, x + 50, y + 42, 16, 16);
+  arrowGlyph(c, x + 58.0f, y + 49.0f, 4.5f, false, kGold);
+  c.fill(x + 53, y + 54, 10, 2, kGold);
+}
+
+// The typing light: a lamp in the strip's socket that glows while the input line has the keyboard.
+void typingLight(cCanvas& c, int x, int y, int w, int h) {
+  const float cx = x + w / 2.0f, cy = y + h / 2.0f;
+  for (int glow = 4; glow >= 1; --glow)
+    c.disc(cx, cy, 8.0f + 2.5f * glow, cColour{120, 230, 110, uint8_t(28 * (5 - glow))});
+  c.disc(cx, cy, 8.0f, {90, 210, 90, 255});
+  c.disc(cx - 2.0f, cy - 2.5f, 3.5f, {220, 255, 210, 230});
+}
+
+// New lines below: a gold arrow with a bar.
+void newLinesMarker(cCanvas& c, int x, int y, int w, int h) {
+  c.disc(x + w / 2.0f, y + h / 2.0f, 7.5f, kCaptionRed.shade(1.2f).withAlpha(220));
+  arrowGlyph(c, x + w / 2.0f, y + h / 2.0f - 1.0f, 4.5f, false, kGold.shade(1.2f));
+  c.fill(x + 5, y + h - 4, w - 10, 2, kGold.shade(1.2f));
+}
+
+void filterPopup(cCanvas& c, int x, int y, int w, int h) {
+  chatPanel(c, x, y, w, h, true, true);
+  for (int i = 0; i < 7; ++i) c.fill(x + 6, y + 32 * i + 45, w - 12, 1, kBronzeDark.shade(1.3f));
+}
+
+// A channel toggle: a bronze socket holding a green gem (on) or a dark one crossed in red (off).
+Painter filterToggle(bool on) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    const float cx = x + w / 2.0f, cy = y + h / 2.0f;
+    c.disc(cx, cy, 13.0f, kBronzeDark);
+    c.disc(cx, cy, 11.5f, kBronze);
+    c.disc(cx, cy, 9.0f, kNight);
+    if (on) {
+      c.disc(cx, cy, 7.0f, {50, 170, 70, 255});
+      c.disc(cx - 2.0f, cy - 2.5f, 2.8f, {200, 255, 200, 220});
+    } else {
+      c.disc(cx, cy, 7.0f, {60, 40, 40, 255});
+      c.line(cx - 4.0f, cy - 4.0f, cx + 4.0f, cy + 4.0f, 2.0f, kCaptionRed.shade(1.6f));
+      c.line(cx + 4.0f, cy - 4.0f, cx - 4.0f, cy + 4.0f, 2.0f, kCaptionRed.shade(1.6f));
+    }
+  };
+}
+
+// The blocking switches: coins for trade, a banner for invitations, struck through in red when blocked.
+Painter blockingSwitch(bool trade, bool allowed) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    c.fill(x, y, w, h, kBronzeDark);
+    c.verticalGradient(x + 1, y + 1, w - 2, h - 2, kSlate.shade(1.4f), kSlate.shade(0.8f));
+    c.bevel(x + 1, y + 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+    const float cx = x + w / 2.0f, cy = y + h / 2.0f;
+    if (trade) {
+      for (int coin = 0; coin < 3; ++coin) {
+        c.disc(cx - 3.0f + coin * 3.0f, cy + 6.0f - coin * 5.0f, 6.0f, kBronzeDark);
+        c.disc(cx - 3.0f + coin * 3.0f, cy + 6.0f - coin * 5.0f, 5.0f, kGold);
+      }
+    } else {
+      c.fill(x + 8, y + 7, 2, h - 14, kSilver);
+      c.polygon({{x + 10.0f, y + 8.0f}, {x + w - 6.0f, y + 12.0f}, {x + 10.0f, y + 20.0f}},
+                {70, 110, 220, 255});
+    }
+    c.disc(x + w / 2.0f, y + h - 5.0f, 2.5f, allowed ? cColour{80, 220, 90, 255} : kCaptionRed.shade(1.5f));
+    if (!allowed) c.line(x + 4.0f, y + h - 9.0f, x + w - 4.0f, y + 6.0f, 2.5f, kCaptionRed.shade(1.6f));
+  };
+}
+
+// The help book's page arrows, painted pointing down (next) and up (previous): the book turns them a quarter
+// turn, to the right and to the left.
+Painter pageArrow(bool next) {
+  return [=](cCanvas& c, int x, int y, int w, int h) {
+    c.disc(x + w / 2.0f, y + h / 2.0f, w / 2.0f, kBronzeDark);
+    c.disc(x + w / 2.0f, y + h / 2.0f, w / 2.0f - 1.0f, kBronze.shade(0.9f));
+    arrowGlyph(c, x + w / 2.0f, y + h / 2.0f, 4.0f, !next, kGold.shade(1.2f));
+  };
+}
+
+// The contacts window: a panel with the close button, the three columns' heads and their recess.
+void contactsWindow(cCanvas& c, int x, int y, int w, int h) {
+  chatPanel(c, x, y, w, h, true, true);
+  c.fill(x + 192, y + 4, 16, 16, kCaptionRed);
+  c.bevel(x + 192, y + 4, 16, 16, kCaptionRed.shade(1.6f), kBronzeDark);
+  c.line(x + 196.0f, y + 8.0f, x + 204.0f, y + 16.0f, 1.8f, kWhite);
+  c.line(x + 204.0f, y + 8.0f, x + 196.0f, y + 16.0f, 1.8f, kWhite);
+  c.text(x + 24, y + 16, "İsim", 9, kGold, true);
+  c.text(x + 102, y + 16, "Sv.", 9, kGold, true);
+  c.text(x + 124, y + 16, "Bölge", 9, kGold, true);
+  recess(c, x + 14, y + 21, w - 28, h - 29);
+}
+
+// The tab strip above the contacts window, with the friends tab or the ban list's tab in front.
+Painter contactTabs(bool friendsInFront) {
+  return [=](cCanvas& c, int x, int y, int, int h) {
+    const struct {
+      int left;
+      const char* label;
+      bool front;
+    } tabs[2] = {{8, "Arkadaşlar", friendsInFront}, {77, "Yasaklılar", !friendsInFront}};
+    for (const auto& tab : tabs) {
+      const int top = tab.front ? 0 : 3;
+      const cColour face = tab.front ? kSlate.shade(1.5f) : kSlate.shade(0.9f);
+      c.fill(x + tab.left, y + top, 55, h - top, kBronzeDark);
+      c.verticalGradient(x + tab.left + 1, y + top + 1, 53, h - top - 1, face, kSlate);
+      c.fill(x + tab.left + 1, y + top + 1, 53, 1, tab.front ? kBronzeLight : kBronze.shade(0.7f));
+      const int width = cCanvas::textWidth(tab.label, 9, tab.front);
+      c.text(x + tab.left + (55 - width) / 2, y + h - 6, tab.label, 9,
+             tab.front ? kGold : kSilver.shade(0.8f), tab.front);
+    }
+  };
+}
+
 std::vector<cSkinPiece> skinPieces() {
   std::vector<cSkinPiece> pieces = {
       // Framed panels (16 x 16 tiles), the caption bar and the close box.
@@ -438,6 +644,33 @@ std::vector<cSkinPiece> skinPieces() {
         {"item icon", eAtlas::kFirst, x, y, 32, 32,
          [look](cCanvas& c, int px, int py, int, int) { itemdata::paintIcon(c, px, py, look); }});
   }
+  // The chat and the help book.
+  for (const cSkinPiece& piece : std::vector<cSkinPiece>{
+           {"chat frame", eAtlas::kFirst, 709, 7, 314, 537, chatFrame},
+           {"chat strip", eAtlas::kFirst, 709, 695, 314, 63, chatStrip},
+           {"chat typing light", eAtlas::kFirst, 520, 9, 40, 46, typingLight},
+           {"chat new lines", eAtlas::kFirst, 537, 57, 18, 16, newLinesMarker},
+           {"chat filter popup", eAtlas::kFirst, 629, 10, 79, 250, filterPopup},
+           {"trade allowed", eAtlas::kFirst, 584, 267, 30, 41, blockingSwitch(true, true)},
+           {"invitations allowed", eAtlas::kFirst, 614, 267, 30, 41, blockingSwitch(false, true)},
+           {"trade blocked", eAtlas::kFirst, 647, 267, 30, 41, blockingSwitch(true, false)},
+           {"invitations blocked", eAtlas::kFirst, 677, 267, 30, 41, blockingSwitch(false, false)},
+           {"help previous arrow", eAtlas::kFirst, 160, 688, 15, 15, pageArrow(false)},
+           {"help next arrow", eAtlas::kFirst, 176, 688, 15, 15, pageArrow(true)},
+           {"contacts window", eAtlas::kSecond, 802, 698, 215, 319, contactsWindow},
+           {"friends tab in front", eAtlas::kSecond, 392, 675, 142, 20, contactTabs(true)},
+           {"banned tab in front", eAtlas::kSecond, 392, 696, 142, 20, contactTabs(false)},
+       })
+    pieces.push_back(piece);
+  static const char* const kToggleNames[2][7] = {
+      {"chat filter off 0", "chat filter off 1", "chat filter off 2", "chat filter off 3",
+       "chat filter off 4", "chat filter off 5", "chat filter off 6"},
+      {"chat filter on 0", "chat filter on 1", "chat filter on 2", "chat filter on 3", "chat filter on 4",
+       "chat filter on 5", "chat filter on 6"}};
+  for (int channel = 0; channel < 7; ++channel)
+    for (const bool on : {true, false})
+      pieces.push_back({kToggleNames[on][channel], eAtlas::kFirst, on ? 564 : 596, 32 * channel + 36, 30, 29,
+                        filterToggle(on)});
   return pieces;
 }
 

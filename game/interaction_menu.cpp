@@ -1,0 +1,131 @@
+// The interaction menu's rows and what a clicked row does. The rows of the chat's name and contact menus act
+// here; the rows of the entity menu and of NPC dialogue join the click with those menus.
+#include "game/interaction_menu.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/little_endian.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "game/game.h"
+#include "game/protocol/commands.h"
+#include "gamewindows/chat/chat.h"
+#include "gamewindows/game_view.h"
+#include "graphics/font_manager.h"
+#include "net/network_manager.h"
+#include "scene/actors/entity.h"
+#include "ui/windows/framed_windows.h"
+#include "zenthara_settings.h"
+
+namespace menu_row = game_view::menu_row;
+
+namespace {
+
+constexpr float kRowLeft = 13.0f;
+constexpr float kRowTop = 13.0f;
+constexpr float kRowHeight = 16.0f;
+constexpr float kTextRoom = 32.0f;
+constexpr uint32_t kRowText = 0xFFFFFFFF;
+constexpr uint32_t kHoveredRowText = 0xFFFFFF00;
+
+void onRowEnter(cWindow* row, intptr_t) {
+  if (row) row->mTextColor = kHoveredRowText;
+}
+
+void onRowLeave(cWindow* row, intptr_t) {
+  if (row) row->mTextColor = kRowText;
+}
+
+cWindow* addRow(const std::wstring& text, int row, bool bold) {
+  cGridWindow* menu = kGame.mMenus.mInteractionMenu;
+  if (!menu) return nullptr;
+  auto* window = new cWindow;
+  window->mColor = 0x00FFFFFF;
+  window->mTextColor = kRowText;
+  window->setFont(bold ? kFontManager.mVerdanaBold10 : kFontManager.mVerdana10);
+  window->setText(text);
+  menu->addChild(window);
+  const float width = std::max(menu->width(), window->mTextWidth + kTextRoom);
+  menu->setSize(width, kRowHeight * static_cast<float>(row + 3));
+  window->setRect(kRowLeft, kRowTop + kRowHeight * static_cast<float>(row), 0, kRowHeight, true);
+  // Every row spans the menu's inside, so a click beside the menu never reaches one.
+  for (cWindow* child : menu->mChildren) child->setSize(width - 2 * kRowLeft, kRowHeight);
+  return window;
+}
+
+void sendTarget(CommandId command, uint32_t target) {
+  if (target == 0) return;
+  uint8_t body[4];
+  writeU32(body, target);
+  sendGameCommand(body, 4, command);
+}
+
+// "|tele name x z zone", the player's place in the server's units, on the say channel without its NUL.
+void sendTeleport(const std::string& name) {
+  const cEntity* player = kGame.mPlayer;
+  if (!player) return;
+  char text[512];
+  const int length =
+      std::snprintf(text, sizeof text, "|tele %s %f %f %d", name.c_str(), player->mPosition.a * 2.0f / 3.0f,
+                    player->mPosition.c * 2.0f / 3.0f, kGame.mCurrentZone);
+  if (length <= 0) return;
+  kChat.send(text, static_cast<uint32_t>(std::min<size_t>(static_cast<size_t>(length), sizeof text - 1)),
+             CHAT_SAY);
+}
+
+}  // namespace
+
+void addInteractionMenuText(const std::wstring& text, int row, bool bold) { addRow(text, row, bold); }
+
+void addInteractionMenuItem(const std::wstring& text, uint32_t id, int row, uint32_t flags) {
+  cWindow* window = addRow(text, row, false);
+  if (!window) return;
+  window->mOnClick = cGame::onInteractionMenuClick;
+  window->mClickData = static_cast<intptr_t>(id);
+  window->mUserData[1] = static_cast<intptr_t>(flags);
+  window->mOnMouseOver = onRowEnter;
+  window->mOnMouseOut = onRowLeave;
+}
+
+void clearInteractionMenu(float size) {
+  cGridWindow* menu = kGame.mMenus.mInteractionMenu;
+  if (!menu) return;
+  menu->show(false, false);
+  menu->deleteAllChildren();
+  menu->setSize(size, size);
+}
+
+void cGame::onInteractionMenuClick(cWindow*, intptr_t data) {
+  if (cGridWindow* menu = kGame.mMenus.mInteractionMenu) menu->show(false, false);
+  const auto id = static_cast<uint32_t>(data);
+  const uint32_t target = kGame.mMenuTargetId;
+  switch (id) {
+    case menu_row::kWhisper: kChat.startWhisper(kGame.mMenuTargetName, static_cast<int32_t>(target)); return;
+    case menu_row::kPartyInvite: sendTarget(DI_CCMD_PARTYINVITE, target); return;
+    case menu_row::kGuildInvite: sendTarget(DI_CCMD_GUILDINVITE, target); return;
+    case menu_row::kComplain: {
+      uint8_t body[4];
+      writeU32(body, target);
+      sendGameCommand(body, 4, DI_CCMD_COMPLAIN);
+      return;
+    }
+    case menu_row::kAddFriend: kChat.addContact(static_cast<int32_t>(target), CONTACT_ADD_FRIEND); return;
+    case menu_row::kAddBanned: kChat.addContact(static_cast<int32_t>(target), CONTACT_ADD_BANNED); return;
+    case menu_row::kRemoveContact:
+      kChat.addContact(static_cast<int32_t>(target),
+                       kChat.mShownList == CONTACTS_BANNED ? CONTACT_REMOVE_BANNED : CONTACT_REMOVE_FRIEND);
+      return;
+    case menu_row::kEchoName: kChat.setInputText(kGame.mMenuTargetName); return;
+    case menu_row::kTeleport: sendTeleport(kGame.mMenuTargetNarrowName); return;
+    default: cThisPlatform::log(kLogNetTrace, "interaction menu row %08X: not handled yet", id); return;
+  }
+}
+
+bool cGame::passesNameCheck() const { return mPrivilegeLevel >= settings::kNameEchoPrivilege; }
+
+bool cGame::passesTeleportCheck(bool contactMenu) const {
+  return mPrivilegeLevel >=
+         (contactMenu ? settings::kContactTeleportPrivilege : settings::kChatTeleportPrivilege);
+}
