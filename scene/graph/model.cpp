@@ -74,6 +74,9 @@ void rebuildNormalsAndTangents(cVertexBuffer& vertices, const cIndexBuffer& indi
     if (seam(index[i], source)) v[index[i]].mNormal = v[source].mNormal;
 }
 
+// Transform walks of cModel nodes in progress.
+int gTransformWalks = 0;
+
 }  // namespace
 
 cModel::cModel(bool normalMapped)
@@ -245,7 +248,9 @@ void cModel::evaluateWorld() {
 }
 
 void cModel::updateTransform(bool parentEvaluated) {
-  const bool evaluate = mTrack->size() > 1 || parentEvaluated || isTransformDirtyUpChain();
+  // Below the node a walk starts at, the dirty flags of the chain have come down as parentEvaluated.
+  const bool evaluate = mTrack->size() > 1 || parentEvaluated || mTransformDirty ||
+                        (gTransformWalks == 0 && isTransformDirtyUpChain());
   if (evaluate) {
     if (const cKeyFrame* key = mTrack->empty() ? nullptr : mAnimController->getAnimatedKey()) {
       mRotation = key->mRotation;
@@ -254,7 +259,9 @@ void cModel::updateTransform(bool parentEvaluated) {
     evaluateWorld();
   }
   mTransformDirty = 0;
+  ++gTransformWalks;
   for (cModel* child : mChildren) child->updateTransform(evaluate);
+  --gTransformWalks;
 }
 
 void cModel::updateTransformAlways() {
