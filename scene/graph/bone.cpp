@@ -111,8 +111,29 @@ void cBone::renderBounds() {
 
 namespace {
 
-void cloneUnder(cModel* parent, const cModel* templateNode, cModel* body, int depth) {
-  auto* bone = new cBone;
+size_t countNodes(const cModel* node) {
+  size_t count = 1;
+  for (const cModel* child : node->mChildren) count += countNodes(child);
+  return count;
+}
+
+// The bones of one clone, side by side in the order the walks visit them.
+class cCloneBlock {
+ public:
+  explicit cCloneBlock(size_t count) : mBlock(kBonePool.reserveBlock(count)), mCount(count) {}
+  ~cCloneBlock() { kBonePool.releaseIfUnused(mBlock); }
+  cCloneBlock(const cCloneBlock&) = delete;
+  cCloneBlock& operator=(const cCloneBlock&) = delete;
+  cBone* make() { return mMade < mCount ? kBonePool.makeInBlock(mBlock, mMade++) : new cBone; }
+
+ private:
+  void* mBlock;
+  size_t mCount;
+  size_t mMade = 0;
+};
+
+void cloneUnder(cCloneBlock& block, cModel* parent, const cModel* templateNode, cModel* body, int depth) {
+  cBone* bone = block.make();
   bone->setMeshSource(body);
   bone->mBatches.mBatches.clear();  // a bone draws nothing of its owner's
   if (const auto* templateBone = dynamic_cast<const cBone*>(templateNode))
@@ -124,7 +145,7 @@ void cloneUnder(cModel* parent, const cModel* templateNode, cModel* body, int de
   bone->setRotation(templateNode->mRotation);
   bone->mNodeId = 39 + depth;
   parent->addChild(bone);
-  for (const cModel* child : templateNode->mChildren) cloneUnder(bone, child, body, depth + 1);
+  for (const cModel* child : templateNode->mChildren) cloneUnder(block, bone, child, body, depth + 1);
 }
 
 // Bones do not draw; any other node with vertices of its own or of its mesh source is a mesh (a held item,
@@ -148,7 +169,8 @@ void cloneSkeleton(cEntity* entity, cModel* templateRoot) {
   cPlaceholder* root = entity->mRootModel;
   if (entity->mBodyModel) entity->mBodyModel->mPositionSource = root;
   root->mOwnerEntity = entity;
-  cloneUnder(root, templateRoot, entity->mBodyModel, 0);
+  cCloneBlock block(countNodes(templateRoot));
+  cloneUnder(block, root, templateRoot, entity->mBodyModel, 0);
 }
 
 int attachSkin(cEntity* entity, cModel* itemSkeleton, int baseVertex) {

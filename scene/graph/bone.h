@@ -59,7 +59,7 @@ class cBone : public cModel {
 };
 
 // The template bones of the game packs, from blocks of 1024 that are never given back to the heap: a pool
-// bone deleted like any other node returns its slot to the pool. Entities' clones are allocated singly.
+// bone deleted like any other node returns its slot to the pool. An entity's clone takes a block of its own.
 class cBonePool {
  public:
   static constexpr size_t kBlockSize = 1024;
@@ -74,6 +74,13 @@ class cBonePool {
 
   size_t blockCount() const;
   size_t liveCount() const;
+
+  // Room for count bones in a block of their own, made one after the other with makeInBlock, so that the
+  // walks over a cloned skeleton read few pages; the block goes back to the heap with its last bone.
+  void* reserveBlock(size_t count);
+  cBone* makeInBlock(void* block, size_t index);
+  // A reserved block in which no bone was made goes back at once.
+  void releaseIfUnused(void* block);
 
  private:
   struct cStorage;

@@ -215,13 +215,6 @@ bool cModel::hasDescendant(const cModel* model) const {
   return false;
 }
 
-void cModel::forEachDescendant(cModel* model, const std::function<void(cModel*)>& callback) {
-  for (cModel* child : model->mChildren) {
-    callback(child);
-    forEachDescendant(child, callback);
-  }
-}
-
 bool cModel::hasUsableMesh() const {
   cVertexBuffer* vertices = meshVertices();
   cIndexBuffer* indices = meshIndices();

@@ -6,7 +6,6 @@
 #include <boost/core/noncopyable.hpp>
 #include <boost/signals2/connection.hpp>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,7 +78,13 @@ class cModel : private boost::noncopyable {
   void addChild(cModel* child);
   bool hasDescendant(const cModel* model) const;
   // Every descendant, children before grandchildren along each branch; the model itself left out.
-  static void forEachDescendant(cModel* model, const std::function<void(cModel*)>& callback);
+  template <class Callback>
+  static void forEachDescendant(cModel* model, Callback&& callback) {
+    for (cModel* child : model->mChildren) {
+      callback(child);
+      forEachDescendant(child, callback);
+    }
+  }
 
   // The mesh drawn for this node: the source's vertices, indices and stride.
   cVertexBuffer* meshVertices() const { return mMeshSource ? mMeshSource->mVertexBuffer : nullptr; }
