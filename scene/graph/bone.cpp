@@ -15,9 +15,11 @@
 cBone::cBone() {
   mBoxHalfExtents = {0.5f, 0.1f, 0.1f};
   mBoxCenter = {-0.5f, 0.0f, 0.0f};
+  mSkinWorld.setIdentity();
 }
 
 void cBone::appendWeights(const cBoneWeight* records, size_t count, uint32_t vertexOffset) {
+  mMeshSource->forgetSkinNormals();
   mWeights.reserve(mWeights.size() + count);
   for (size_t i = 0; i < count; ++i) {
     cBoneWeight weight = records[i];
@@ -28,6 +30,7 @@ void cBone::appendWeights(const cBoneWeight* records, size_t count, uint32_t ver
 }
 
 void cBone::releaseResources() {
+  mMeshSource->forgetSkinNormals();
   mWeights.clear();
   mWeights.shrink_to_fit();
   mWeightCount = 0;
@@ -60,8 +63,9 @@ cModelVertex* cBone::ownerVertices(uint32_t& count) const {
   return count ? v : nullptr;
 }
 
-void cBone::skin(cModelVertex* v, uint32_t count) const {
+void cBone::skin(cModelVertex* v, uint32_t count) {
   if (mFirstBone) {
+    ++mSkinPasses;
     for (uint32_t i = 0; i < count; ++i) {
       v[i].mPosition = {0.0f, 0.0f, 0.0f};
       v[i].mNormal = {0.0f, 0.0f, 0.0f};
@@ -69,6 +73,7 @@ void cBone::skin(cModelVertex* v, uint32_t count) const {
     }
     return;
   }
+  mSkinWorld = mWorld;
   const float* r = mWorld.m;
   const size_t records = std::min<size_t>(mWeightCount, mWeights.size());
   for (size_t i = 0; i < records; ++i) {

@@ -51,11 +51,15 @@ class cBone : public cModel {
   uint32_t mWeightCount = 0;
   // Set on a skeleton's root bone, which clears the owner's vertices before the others add to them.
   int mFirstBone = 0;
+  // The world matrix of the bone's last skinning, which the owner's normals turn with; on a root bone, the
+  // number of skinnings it started.
+  cMatrix4 mSkinWorld;
+  uint32_t mSkinPasses = 0;
 
  private:
   // The owner's model vertices and their count, or null when the bone has no owner with a vertex list.
   cModelVertex* ownerVertices(uint32_t& count) const;
-  void skin(cModelVertex* vertices, uint32_t count) const;
+  void skin(cModelVertex* vertices, uint32_t count);
 };
 
 // The template bones of the game packs, from blocks of 1024 that are never given back to the heap: a pool

@@ -6,6 +6,7 @@
 #include <boost/core/noncopyable.hpp>
 #include <boost/signals2/connection.hpp>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "scene/graph/render_vertex_array.h"
 
 class cEntity;
+class cSkinNormals;
 class cTextureRef;
 class cVertexBuffer;
 class cIndexBuffer;
@@ -74,6 +76,10 @@ class cModel : private boost::noncopyable {
   void setLightMap(const cTextureRef& lightMap);
   bool isTransformDirtyUpChain() const;
   void ensureColourStream();
+  // The mesh, or the bones that skin it, changed: the plan of its normals is made again when next needed.
+  void forgetSkinNormals();
+  // Null until a dynamic node is prepared.
+  const cSkinNormals* skinNormals() const { return mSkinNormals.get(); }
   // Appends a child (the child's parent becomes this node).
   void addChild(cModel* child);
   bool hasDescendant(const cModel* model) const;
@@ -173,6 +179,7 @@ class cModel : private boost::noncopyable {
   void fillOwnVertexBuffer();
   cAnimationTrack mOwnTrack;
   cAnimationController mController{this};
+  std::unique_ptr<cSkinNormals> mSkinNormals;
 };
 
 // Boxes that hide what lies behind them (drawn nothing).
