@@ -292,6 +292,7 @@ class cGlBackend final : public cDeviceBackend {
   bool resize(const D3DPRESENT_PARAMETERS& parameters, cTexture& backBuffer) override;
   void setBackBuffer(cTexture& backBuffer) override { mBackBuffer = &backBuffer; }
   void present(const D3DGAMMARAMP* ramp) override;
+  void endScene() override;
   void shownPicture(std::vector<uint32_t>& pixels) override;
 
   bool createTexture(cTexture& texture) override;
@@ -1288,6 +1289,13 @@ void cGlBackend::present(const D3DGAMMARAMP* ramp) {
                            windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
   }
   mContext.swap();
+}
+
+// A scene ends queued for the GPU, as Direct3D's EndScene leaves it: without a flush Mesa's software renderer
+// would start on it only when the next Present waits for the picture.
+void cGlBackend::endScene() {
+  mContext.makeCurrent();
+  glFlush();
 }
 
 void cGlBackend::shownPicture(std::vector<uint32_t>& pixels) {
