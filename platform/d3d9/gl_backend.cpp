@@ -578,10 +578,9 @@ void* cGlBackend::mapBuffer(cBuffer& buffer, UINT offset, UINT size, DWORD flags
   mContext.makeCurrent();
   GLbitfield access = GL_MAP_WRITE_BIT;
   if (buffer.dynamic() && (flags & D3DLOCK_DISCARD)) {
-    // A discarding lock orphans the storage: draws still reading the old contents keep them, and the new
-    // storage is free to write at once.
-    glNamedBufferData(buffer.mGlName, buffer.length(), nullptr, GL_STREAM_DRAW);
-    access |= GL_MAP_UNSYNCHRONIZED_BIT;
+    // A discarding lock gives up the old contents, while draws that still read them keep them: GL's
+    // invalidation promises both without storage made and freed on every lock.
+    access |= GL_MAP_INVALIDATE_BUFFER_BIT;
   } else if (buffer.dynamic() && (flags & kLockNoOverwrite)) {
     access |= GL_MAP_UNSYNCHRONIZED_BIT;
   } else if (flags & D3DLOCK_READONLY) {
