@@ -9,6 +9,7 @@
 #include "core/timer.h"
 #include "graphics/vertex_buffer.h"
 #include "scene/actors/entity.h"
+#include "scene/graph/skin_plan.h"
 
 // ---- the bone
 
@@ -19,7 +20,7 @@ cBone::cBone() {
 }
 
 void cBone::appendWeights(const cBoneWeight* records, size_t count, uint32_t vertexOffset) {
-  mMeshSource->forgetSkinNormals();
+  mMeshSource->forgetSkinPlan();
   mWeights.reserve(mWeights.size() + count);
   for (size_t i = 0; i < count; ++i) {
     cBoneWeight weight = records[i];
@@ -30,7 +31,7 @@ void cBone::appendWeights(const cBoneWeight* records, size_t count, uint32_t ver
 }
 
 void cBone::releaseResources() {
-  mMeshSource->forgetSkinNormals();
+  mMeshSource->forgetSkinPlan();
   mWeights.clear();
   mWeights.shrink_to_fit();
   mWeightCount = 0;
@@ -64,8 +65,10 @@ cModelVertex* cBone::ownerVertices(uint32_t& count) const {
 }
 
 void cBone::skin(cModelVertex* v, uint32_t count) {
+  cSkinPlan* plan = mMeshSource->skinPlan();
   if (mFirstBone) {
     ++mSkinPasses;
+    if (plan && plan->skinFromRoot(*mMeshSource, v, count)) return;
     for (uint32_t i = 0; i < count; ++i) {
       v[i].mPosition = {0.0f, 0.0f, 0.0f};
       v[i].mNormal = {0.0f, 0.0f, 0.0f};
@@ -73,6 +76,7 @@ void cBone::skin(cModelVertex* v, uint32_t count) {
     }
     return;
   }
+  if (plan && plan->skinnedByRoot()) return;
   mSkinWorld = mWorld;
   const float* r = mWorld.m;
   const size_t records = std::min<size_t>(mWeightCount, mWeights.size());

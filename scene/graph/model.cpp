@@ -12,7 +12,7 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_link.h"
-#include "scene/graph/skin_normals.h"
+#include "scene/graph/skin_plan.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/render/scene_manager.h"
 
@@ -57,7 +57,7 @@ cModel::~cModel() {
     if (borrower != this && borrower->mMeshSource == this) borrower->mMeshSource = borrower;
   if (mMeshSource != this) {
     std::erase(mMeshSource->mInstances, this);
-    mMeshSource->forgetSkinNormals();
+    mMeshSource->forgetSkinPlan();
   }
   delete mVertexBuffer;
   delete mIndexBuffer;
@@ -88,7 +88,7 @@ cVector4 cModel::getLabelScreenPosition() const {
 void cModel::setMeshSource(cModel* source) {
   if (mMeshSource != this) {
     std::erase(mMeshSource->mInstances, this);
-    mMeshSource->forgetSkinNormals();
+    mMeshSource->forgetSkinPlan();
   }
   if (!source || source == this) {
     mMeshSource = this;
@@ -97,7 +97,7 @@ void cModel::setMeshSource(cModel* source) {
   mBatches = source->mBatches;
   std::erase(source->mInstances, this);
   source->mInstances.push_back(this);
-  source->forgetSkinNormals();
+  source->forgetSkinPlan();
   mMeshSource = source;
 }
 
@@ -299,8 +299,8 @@ void cModel::setUpDynamic(int pass) {
   mSetUp = 1;
   cModelVertex* vertices = mVertexBuffer->modelVertices();
   if (mVertexBuffer->getStride() != kNormalMappedStride || !vertices) return;
-  if (!mSkinNormals || !mSkinNormals->fits(*this)) mSkinNormals = std::make_unique<cSkinNormals>(*this);
-  mSkinNormals->add(vertices);
+  if (!mSkinPlan || !mSkinPlan->fits(*this)) mSkinPlan = std::make_unique<cSkinPlan>(*this);
+  mSkinPlan->add(vertices);
   fillVertexBuffer(pass);
 }
 
@@ -340,11 +340,11 @@ bool cModel::rayProbe(const cVector3& to, const cVector3& from) {
   return D3DXBoxBoundProbe(&low, &high, &origin, &direction) != FALSE;
 }
 
-void cModel::forgetSkinNormals() { mSkinNormals.reset(); }
+void cModel::forgetSkinPlan() { mSkinPlan.reset(); }
 
 void cModel::releaseResources() {
   kSceneManager.removeModel(this);
-  forgetSkinNormals();
+  forgetSkinPlan();
   mVertexCountCache = mIndexCountCache = 0;
   mVertexBuffer->release();
   mIndexBuffer->release();

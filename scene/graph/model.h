@@ -16,7 +16,7 @@
 #include "scene/graph/render_vertex_array.h"
 
 class cEntity;
-class cSkinNormals;
+class cSkinPlan;
 class cTextureRef;
 class cVertexBuffer;
 class cIndexBuffer;
@@ -76,10 +76,11 @@ class cModel : private boost::noncopyable {
   void setLightMap(const cTextureRef& lightMap);
   bool isTransformDirtyUpChain() const;
   void ensureColourStream();
-  // The mesh, or the bones that skin it, changed: the plan of its normals is made again when next needed.
-  void forgetSkinNormals();
+  // The mesh, or the bones that skin it, changed: its skinning plan is made again when next needed.
+  void forgetSkinPlan();
   // Null until a dynamic node is prepared.
-  const cSkinNormals* skinNormals() const { return mSkinNormals.get(); }
+  const cSkinPlan* skinPlan() const { return mSkinPlan.get(); }
+  cSkinPlan* skinPlan() { return mSkinPlan.get(); }
   // Appends a child (the child's parent becomes this node).
   void addChild(cModel* child);
   bool hasDescendant(const cModel* model) const;
@@ -179,7 +180,7 @@ class cModel : private boost::noncopyable {
   void fillOwnVertexBuffer();
   cAnimationTrack mOwnTrack;
   cAnimationController mController{this};
-  std::unique_ptr<cSkinNormals> mSkinNormals;
+  std::unique_ptr<cSkinPlan> mSkinPlan;
 };
 
 // Boxes that hide what lies behind them (drawn nothing).

@@ -110,6 +110,42 @@ inline void expectTriangleSums(cModel& model, const std::vector<cModelVertex>& b
   EXPECT_EQ(wrong, 0u) << "of " << count << " vertices";
 }
 
+// The positions the skinning rule gives the owner: from zero, every bone under the skeleton's root, in the
+// walk's order, adds w (x R0 + y R1 + z R2 + R3) for each of its records (R the rows of its world matrix);
+// the root bone adds nothing and records of weight 0 or of no vertex are left out.
+inline void expectSkinnedPositions(cModel& owner, cModel& skeletonRoot) {
+  const cModelVertex* v = owner.mVertexBuffer->modelVertices();
+  ASSERT_NE(v, nullptr);
+  const uint32_t count = owner.mVertexBuffer->getCount();
+  std::vector<cVector3> expected(count, {0.0f, 0.0f, 0.0f});
+  std::vector<cModel*> nodes;
+  skeletonRoot.collectNodes(nodes);
+  for (cModel* node : nodes) {
+    const auto* bone = dynamic_cast<const cBone*>(node);
+    if (!bone || bone->mFirstBone || bone->mMeshSource != &owner) continue;
+    const float* r = bone->mWorld.m;
+    for (const cBoneWeight& w : bone->mWeights) {
+      if (w.mWeight == 0.0f || w.mVertex >= count) continue;
+      const float x = w.mPosition[0], y = w.mPosition[1], z = w.mPosition[2];
+      cVector3& p = expected[w.mVertex];
+      p.x += w.mWeight * (x * r[0] + y * r[4] + z * r[8] + r[12]);
+      p.y += w.mWeight * (x * r[1] + y * r[5] + z * r[9] + r[13]);
+      p.z += w.mWeight * (x * r[2] + y * r[6] + z * r[10] + r[14]);
+    }
+  }
+  size_t wrong = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (v[i].mPosition.x == expected[i].x && v[i].mPosition.y == expected[i].y &&
+        v[i].mPosition.z == expected[i].z)
+      continue;
+    if (wrong++ == 0)
+      ADD_FAILURE() << "vertex " << i << " at (" << v[i].mPosition.x << ", " << v[i].mPosition.y << ", "
+                    << v[i].mPosition.z << ") where the rule gives (" << expected[i].x << ", "
+                    << expected[i].y << ", " << expected[i].z << ")";
+  }
+  EXPECT_EQ(wrong, 0u) << "of " << count << " vertices";
+}
+
 // The model's vertices as they are now.
 inline std::vector<cModelVertex> vertexCopy(cModel& model) {
   const cModelVertex* v = model.mVertexBuffer->modelVertices();

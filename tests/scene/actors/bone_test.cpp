@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "actor_fixture.h"
-#include "scene/graph/skin_normals.h"
+#include "scene/graph/skin_plan.h"
 
 namespace {
 
@@ -113,10 +113,11 @@ TEST_F(SkinningTest, BonesKeepTheirMatricesBetweenMultiplesOfTheOwnersInterval) 
 
 // A mesh of six vertices on the strip's bones, turning: a triangle that moves with B alone, one across A and
 // B, one with the unweighted vertex 3, and vertex 5 a seam copy of vertex 4. Frame after frame, skinned or
-// (between multiples of the interval) not, with a triangle and a weight added on the way, the owner's normals
-// and tangents are the sums the triangle rule gives from the positions as they stand, also when the owner is
-// prepared before its skeleton, from the positions of the last frame's skinning.
-TEST_F(SkinningTest, TheOwnersNormalsAndTangentsAreTheTriangleSumsOfWhatItsBonesSkinned) {
+// (between multiples of the interval) not, with a triangle and a weight added on the way, the owner's
+// positions are the bones' weighted sums and its normals and tangents the sums the triangle rule gives from
+// the positions as they stand, also when the owner is prepared before its skeleton, from the positions of
+// the last frame's skinning.
+TEST_F(SkinningTest, TheOwnersPositionsNormalsAndTangentsAreTheSumsOfTheirRules) {
   kSceneManager.mVisibilityChecksOff = 1;
   mOwner.mDynamic = 1;
   cVertexBuffer& list = *mOwner.mVertexBuffer;
@@ -139,14 +140,16 @@ TEST_F(SkinningTest, TheOwnersNormalsAndTangentsAreTheTriangleSumsOfWhatItsBones
     kTimer.mFrameCount = number;
     mRoot.updateTransform();
     if (!ownerFirst) mRoot.prepareToRender(0);
+    if (!ownerFirst && number % mOwner.mUpdateInterval == 0) expectSkinnedPositions(mOwner, *mRootBone);
     const std::vector<cModelVertex> skinned = vertexCopy(mOwner);
     mOwner.prepareToRender(0);
     expectTriangleSums(mOwner, skinned);
     if (ownerFirst) mRoot.prepareToRender(0);
   };
   for (uint32_t number = 1; number <= 4; ++number) step(number);
-  ASSERT_NE(mOwner.skinNormals(), nullptr);
-  EXPECT_EQ(mOwner.skinNormals()->rigidVertexCount(), 3u) << "the corners of the triangle that moves with B";
+  ASSERT_NE(mOwner.skinPlan(), nullptr);
+  EXPECT_TRUE(mOwner.skinPlan()->skinnedByRoot());
+  EXPECT_EQ(mOwner.skinPlan()->rigidVertexCount(), 3u) << "the corners of the triangle that moves with B";
   // Between multiples of the interval nothing is skinned, and the sums are added again to the last ones.
   mOwner.mUpdateInterval = 3;
   step(5);

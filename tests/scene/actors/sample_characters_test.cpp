@@ -10,7 +10,7 @@
 #include "actor_fixture.h"
 #include "core/pack_archive.h"
 #include "gamewindows/items/item.h"
-#include "scene/graph/skin_normals.h"
+#include "scene/graph/skin_plan.h"
 #include "scene/world/game_pack_loader.h"
 
 namespace {
@@ -124,10 +124,11 @@ TEST_F(SampleCharactersTest, ClassModelsAreSkinnedMeshesWhoseSkeletonsHoldItemsW
   }
 }
 
-// A walking character of every class, frame after frame: its body's normals and tangents are the sums the
-// triangle rule gives from the positions its skeleton skinned, while the vertices that move with one bone
-// alone (about a third of them) take them from that bone's matrix.
-TEST_F(SampleCharactersTest, SkinnedNormalsAndTangentsAreTheTriangleSumsOfTheSkinnedPositions) {
+// A walking character of every class, frame after frame: its body's positions are the bones' weighted sums
+// the skinning rule gives, though its root bone adds them all in one pass over the vertices, and its normals
+// and tangents are the sums the triangle rule gives from those positions, while the vertices that move with
+// one bone alone (about a third of them) take them from that bone's matrix.
+TEST_F(SampleCharactersTest, SkinnedPositionsNormalsAndTangentsAreTheSumsOfTheirRules) {
   ASSERT_EQ(kAnimationManager.load(), 1);
   kSceneManager.mVisibilityChecksOff = 1;
   for (const cSampleClass& c : kSampleClasses) {
@@ -147,12 +148,14 @@ TEST_F(SampleCharactersTest, SkinnedNormalsAndTangentsAreTheTriangleSumsOfTheSki
       entity->update();
       entity->mRootModel->updateTransform();
       entity->mRootModel->prepareToRender(0);
+      expectSkinnedPositions(*body, *entity->mRootModel->mChildren.at(0));
       const std::vector<cModelVertex> skinned = vertexCopy(*body);
       body->prepareToRender(0);
       expectTriangleSums(*body, skinned);
     }
-    ASSERT_NE(body->skinNormals(), nullptr);
-    EXPECT_GT(body->skinNormals()->rigidVertexCount(), body->mVertexBuffer->getCount() / 4);
+    ASSERT_NE(body->skinPlan(), nullptr);
+    EXPECT_TRUE(body->skinPlan()->skinnedByRoot());
+    EXPECT_GT(body->skinPlan()->rigidVertexCount(), body->mVertexBuffer->getCount() / 4);
     kSceneManager.removeEntity(entity);
     delete entity;
   }

@@ -1,5 +1,6 @@
-// The normals and tangents of dynamic models, from the bones' matrices where a triangle is rigid.
-#include "scene/graph/skin_normals.h"
+// The skinning plans of dynamic models: positions in one pass over the vertices, and normals and tangents
+// from the bones' matrices where a triangle is rigid.
+#include "scene/graph/skin_plan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,7 @@ struct cSingleWeight {
 
 }  // namespace
 
-cSkinNormals::cSkinNormals(cModel& owner) {
+cSkinPlan::cSkinPlan(cModel& owner) {
   cVertexBuffer& vertexList = *owner.mVertexBuffer;
   const cIndexBuffer& indexList = *owner.mIndexBuffer;
   mVertexBuffer = &vertexList;
@@ -73,7 +74,6 @@ cSkinNormals::cSkinNormals(cModel& owner) {
   // Rigid shares need the one root bone that zeroes the mesh before every other bone adds to it in the same
   // walk; any other shape of skeleton takes every triangle from the positions.
   const std::vector<const cBone*> bones = bonesOf(owner);
-  for (const cBone* bone : bones) mWeightArrays.push_back({bone, bone->mWeights.data(), weightCount(*bone)});
   const auto firsts = std::count_if(bones.begin(), bones.end(), [](const cBone* b) { return b->mFirstBone; });
   const cBone* first =
       firsts == 1 ? *std::find_if(bones.begin(), bones.end(), [](const cBone* b) { return b->mFirstBone; })
@@ -99,6 +99,14 @@ cSkinNormals::cSkinNormals(cModel& owner) {
   }
   mFirstBone = first;
   if (first) mFirstBonePasses = first->mSkinPasses;
+  std::vector<const cBone*> adding;
+  for (const cBonePart& part : mBoneParts)
+    for (size_t i = 0; i < weightCount(*part.bone); ++i)
+      if (part.bone->mWeights[i].mWeight != 0.0f && part.bone->mWeights[i].mVertex < mVertexCount) {
+        adding.push_back(part.bone);
+        break;
+      }
+  if (first) orderTheWalk(const_cast<cBone*>(first), adding);
 
   std::vector<cVector3> rigidNormals(mVertexCount, {0.0f, 0.0f, 0.0f});
   std::vector<cVector3> rigidTangents(mVertexCount, {0.0f, 0.0f, 0.0f});
@@ -155,7 +163,60 @@ cSkinNormals::cSkinNormals(cModel& owner) {
   }
 }
 
-bool cSkinNormals::fits(cModel& owner) const {
+void cSkinPlan::orderTheWalk(cBone* first, const std::vector<const cBone*>& adding) {
+  std::vector<cModel*> pending(first->mChildren.rbegin(), first->mChildren.rend());
+  while (!pending.empty()) {
+    cModel* node = pending.back();
+    pending.pop_back();
+    auto* bone = dynamic_cast<cBone*>(node);
+    // Another kind of node may move what hangs under it while the walk passes; those bones add their own.
+    if (!bone) continue;
+    if (std::find(adding.begin(), adding.end(), bone) != adding.end()) mWalkBones.push_back(bone);
+    pending.insert(pending.end(), bone->mChildren.rbegin(), bone->mChildren.rend());
+  }
+  if (mWalkBones.size() != adding.size()) {
+    mWalkBones.clear();
+    return;
+  }
+  std::vector<std::vector<cPlacedWeight>> byVertex(mVertexCount);
+  for (uint32_t b = 0; b < mWalkBones.size(); ++b) {
+    const cBone& bone = *mWalkBones[b];
+    for (size_t i = 0; i < weightCount(bone); ++i) {
+      const cBoneWeight& w = bone.mWeights[i];
+      if (w.mWeight == 0.0f || w.mVertex >= mVertexCount) continue;
+      byVertex[w.mVertex].push_back({b, w.mWeight, w.mPosition[0], w.mPosition[1], w.mPosition[2]});
+    }
+  }
+  for (const std::vector<cPlacedWeight>& weights : byVertex) {
+    mPlacedWeights.insert(mPlacedWeights.end(), weights.begin(), weights.end());
+    mWeightEnds.push_back(static_cast<uint32_t>(mPlacedWeights.size()));
+  }
+}
+
+bool cSkinPlan::skinFromRoot(cModel& owner, cModelVertex* v, uint32_t count) {
+  mSkinnedByRoot = !mWalkBones.empty() && count == mVertexCount && fits(owner);
+  if (!mSkinnedByRoot) return false;
+  mMatrices.resize(mWalkBones.size());
+  for (size_t b = 0; b < mWalkBones.size(); ++b)
+    mMatrices[b] = mWalkBones[b]->mSkinWorld = mWalkBones[b]->mWorld;
+  uint32_t next = 0;
+  for (uint32_t vertex = 0; vertex < count; ++vertex) {
+    cVector3 p(0.0f, 0.0f, 0.0f);
+    for (; next < mWeightEnds[vertex]; ++next) {
+      const cPlacedWeight& w = mPlacedWeights[next];
+      const float* r = mMatrices[w.bone].m;
+      p.x += w.weight * (w.x * r[0] + w.y * r[4] + w.z * r[8] + r[12]);
+      p.y += w.weight * (w.x * r[1] + w.y * r[5] + w.z * r[9] + r[13]);
+      p.z += w.weight * (w.x * r[2] + w.y * r[6] + w.z * r[10] + r[14]);
+    }
+    v[vertex].mPosition = p;
+    v[vertex].mNormal = {0.0f, 0.0f, 0.0f};
+    v[vertex].mTangent = {0.0f, 0.0f, 0.0f};
+  }
+  return true;
+}
+
+bool cSkinPlan::fits(cModel& owner) const {
   cVertexBuffer& vertexList = *owner.mVertexBuffer;
   const cIndexBuffer& indexList = *owner.mIndexBuffer;
   if (&vertexList != mVertexBuffer || vertexList.getVertices() != mVertexData ||
@@ -164,16 +225,12 @@ bool cSkinNormals::fits(cModel& owner) const {
       vertexList.getPositionSourceMap() != mPositionSources ||
       vertexList.getNormalSourceMap() != mNormalSources || owner.mInstances.size() != mInstanceCount)
     return false;
-  return std::all_of(mWeightArrays.begin(), mWeightArrays.end(), [](const cWeights& w) {
-    return w.bone->mWeights.data() == w.data && weightCount(*w.bone) == w.count;
-  });
+  return true;
 }
 
-bool cSkinNormals::skinnedSinceMade() const {
-  return mFirstBone && mFirstBone->mSkinPasses != mFirstBonePasses;
-}
+bool cSkinPlan::skinnedSinceMade() const { return mFirstBone && mFirstBone->mSkinPasses != mFirstBonePasses; }
 
-void cSkinNormals::addTriangles(cModelVertex* v, const std::vector<cTriangle>& triangles) {
+void cSkinPlan::addTriangles(cModelVertex* v, const std::vector<cTriangle>& triangles) {
   for (const cTriangle& triangle : triangles) {
     const uint16_t i0 = triangle.corners[0], i1 = triangle.corners[1], i2 = triangle.corners[2];
     const cVector3 &p0 = v[i0].mPosition, &p1 = v[i1].mPosition, &p2 = v[i2].mPosition;
@@ -189,7 +246,7 @@ void cSkinNormals::addTriangles(cModelVertex* v, const std::vector<cTriangle>& t
   }
 }
 
-void cSkinNormals::addRigidShares(cModelVertex* v) const {
+void cSkinPlan::addRigidShares(cModelVertex* v) const {
   for (const cBonePart& part : mBoneParts) {
     // The rows of the matrix the bone skinned with are the images of the bone's axes; normals turn with
     // the cofactor matrix, whose columns are the cross products of those images.
@@ -204,14 +261,14 @@ void cSkinNormals::addRigidShares(cModelVertex* v) const {
   }
 }
 
-size_t cSkinNormals::rigidVertexCount() const {
+size_t cSkinPlan::rigidVertexCount() const {
   if (!skinnedSinceMade()) return 0;
   size_t count = 0;
   for (const cBonePart& part : mBoneParts) count += part.shares.size();
   return count;
 }
 
-void cSkinNormals::add(cModelVertex* v) const {
+void cSkinPlan::add(cModelVertex* v) const {
   if (!v || mVertexCount == 0) return;
   if (skinnedSinceMade()) {
     addRigidShares(v);
