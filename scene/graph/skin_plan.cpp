@@ -19,12 +19,10 @@ cVector3 cross(const cVector3& a, const cVector3& b) {
 }
 cVector3 scaled(const cVector3& v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 void addTo(cVector3& sum, const cVector3& v) { sum.set(sum.x + v.x, sum.y + v.y, sum.z + v.z); }
-// sum += a x + b y + c z
-void addCombination(cVector3& sum, const cVector3& a, const cVector3& b, const cVector3& c,
-                    const cVector3& f) {
-  sum.set(sum.x + f.x * a.x + f.y * b.x + f.z * c.x, sum.y + f.x * a.y + f.y * b.y + f.z * c.y,
-          sum.z + f.x * a.z + f.y * b.z + f.z * c.z);
-}
+cFloat4 lanes(const cVector3& v) { return cFloat4{v.x, v.y, v.z, 0.0f}; }
+cFloat4 lanes(const float* row) { return cFloat4{row[0], row[1], row[2], 0.0f}; }
+cFloat4 broadcast(float f) { return cFloat4{f, f, f, f}; }
+void store(cVector3& to, cFloat4 v) { to.set(v[0], v[1], v[2]); }
 
 uint32_t vertexCount(cVertexBuffer& vertices) { return std::min(vertices.getCount(), vertices.mCapacity); }
 uint32_t indexCount(const cIndexBuffer& indices) {
@@ -196,20 +194,23 @@ void cSkinPlan::orderTheWalk(cBone* first, const std::vector<const cBone*>& addi
 bool cSkinPlan::skinFromRoot(cModel& owner, cModelVertex* v, uint32_t count) {
   mSkinnedByRoot = !mWalkBones.empty() && count == mVertexCount && fits(owner);
   if (!mSkinnedByRoot) return false;
-  mMatrices.resize(mWalkBones.size());
-  for (size_t b = 0; b < mWalkBones.size(); ++b)
-    mMatrices[b] = mWalkBones[b]->mSkinWorld = mWalkBones[b]->mWorld;
+  // Each bone's rows R0..R3; a weight adds w (x R0 + y R1 + z R2 + R3), summed in that order.
+  mRows.resize(mWalkBones.size() * 4);
+  for (size_t b = 0; b < mWalkBones.size(); ++b) {
+    cBone& bone = *mWalkBones[b];
+    bone.mSkinWorld = bone.mWorld;
+    for (int row = 0; row < 4; ++row) mRows[b * 4 + row] = lanes(bone.mWorld.m + row * 4);
+  }
   uint32_t next = 0;
   for (uint32_t vertex = 0; vertex < count; ++vertex) {
-    cVector3 p(0.0f, 0.0f, 0.0f);
+    cFloat4 p = broadcast(0.0f);
     for (; next < mWeightEnds[vertex]; ++next) {
       const cPlacedWeight& w = mPlacedWeights[next];
-      const float* r = mMatrices[w.bone].m;
-      p.x += w.weight * (w.x * r[0] + w.y * r[4] + w.z * r[8] + r[12]);
-      p.y += w.weight * (w.x * r[1] + w.y * r[5] + w.z * r[9] + r[13]);
-      p.z += w.weight * (w.x * r[2] + w.y * r[6] + w.z * r[10] + r[14]);
+      const cFloat4* r = &mRows[size_t{w.bone} * 4];
+      p += broadcast(w.weight) *
+           (broadcast(w.x) * r[0] + broadcast(w.y) * r[1] + broadcast(w.z) * r[2] + r[3]);
     }
-    v[vertex].mPosition = p;
+    store(v[vertex].mPosition, p);
     v[vertex].mNormal = {0.0f, 0.0f, 0.0f};
     v[vertex].mTangent = {0.0f, 0.0f, 0.0f};
   }
@@ -252,11 +253,15 @@ void cSkinPlan::addRigidShares(cModelVertex* v) const {
     // the cofactor matrix, whose columns are the cross products of those images.
     const float* m = part.bone->mSkinWorld.m;
     const cVector3 x(m[0], m[1], m[2]), y(m[4], m[5], m[6]), z(m[8], m[9], m[10]);
-    const cVector3 yz = cross(y, z), zx = cross(z, x), xy = cross(x, y);
+    const cFloat4 yz = lanes(cross(y, z)), zx = lanes(cross(z, x)), xy = lanes(cross(x, y));
+    const cFloat4 ax = lanes(x), ay = lanes(y), az = lanes(z);
     for (const cRigidShare& share : part.shares) {
       cModelVertex& vertex = v[share.vertex];
-      addCombination(vertex.mNormal, yz, zx, xy, share.normal);
-      addCombination(vertex.mTangent, x, y, z, share.tangent);
+      const cVector3 &n = share.normal, &t = share.tangent;
+      store(vertex.mNormal,
+            lanes(vertex.mNormal) + broadcast(n.x) * yz + broadcast(n.y) * zx + broadcast(n.z) * xy);
+      store(vertex.mTangent,
+            lanes(vertex.mTangent) + broadcast(t.x) * ax + broadcast(t.y) * ay + broadcast(t.z) * az);
     }
   }
 }

@@ -20,6 +20,10 @@ class cModel;
 class cVertexBuffer;
 struct cModelVertex;
 
+// Four floats worked lane by lane, each lane as the same scalar arithmetic would (no lane reads another), so
+// sums come out as the one-float-at-a-time code gives them.
+using cFloat4 = float __attribute__((vector_size(16)));
+
 class cSkinPlan {
  public:
   // The plan for the model's mesh and the bones that skin it, as they are now.
@@ -102,6 +106,7 @@ class cSkinPlan {
   std::vector<cBone*> mWalkBones;
   std::vector<cPlacedWeight> mPlacedWeights;
   std::vector<uint32_t> mWeightEnds;
-  std::vector<cMatrix4> mMatrices;  // the walk bones' matrices of the pass
+  // The walk bones' matrix rows of the pass.
+  std::vector<cFloat4> mRows;
   bool mSkinnedByRoot = false;
 };
