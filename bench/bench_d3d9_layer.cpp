@@ -2,11 +2,13 @@
 // state changes, into a 1024 x 768 target, drawn through the layer and through GL calls written here for
 // it, in the same process. Each side is warmed up by the same frames before it is timed: the first frames
 // build the programs and llvmpipe's shader variants and take their memory (faults/frame: page faults of
-// a timed frame, warm_faults: of the warm-up). BM_LayerFrame and BM_DirectGlFrame time each side alone;
+// a timed frame, warm_faults: of the warm-up; the layer links its GL programs on their first draws, direct
+// GL before its first frame). BM_LayerFrame and BM_DirectGlFrame time each side alone;
 // BM_LayerOverDirectGlStandAlone reports their ratio from rounds of frames of one side alone, and
 // BM_LayerOverDirectGl from frames of the two in turn.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -37,6 +39,13 @@ constexpr int kTextures = 16;
 constexpr int kQuadSize = 12;
 constexpr int kWarmFrames = 30;
 constexpr int kRoundFrames = 20;
+
+// glibc's allocator now and then settles, for a whole run, into mapping and unmapping some 60 MB of
+// llvmpipe's per-frame storage on every frame: 15,700 page faults and three times the frame, for either
+// side alike. Fixed thresholds keep that memory in the heap and recycled, so the figures compare the two
+// paths rather than the allocator's state.
+const bool kRecycledMemory =
+    mallopt(M_MMAP_THRESHOLD, 256 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 512 << 20) == 1;
 
 long pageFaults() {
   rusage usage{};
