@@ -34,9 +34,9 @@ int gTransformWalks = 0;
 }  // namespace
 
 cModel::cModel(bool normalMapped)
-    : mTrack(&mOwnTrack),
+    : mMeshSource(this),
+      mTrack(&mOwnTrack),
       mAnimController(&mController),
-      mMeshSource(this),
       mVertexBuffer(normalMapped ? new cNormalMappedVertexBuffer : new cVertexBuffer),
       mIndexBuffer(new cIndexBuffer) {
   mInstances.push_back(this);
