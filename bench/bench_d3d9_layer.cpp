@@ -387,9 +387,9 @@ BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMillisecond);
 void BM_DirectGlFrame(benchmark::State& state) { timeAlone<cDirectScene>(state); }
 BENCHMARK(BM_DirectGlFrame)->Unit(benchmark::kMillisecond);
 
-// Rounds of frames of one side alone, then of the other, so that each runs as it does by itself while the
-// machine's load still falls on both alike.
-void BM_LayerOverDirectGlStandAlone(benchmark::State& state) {
+// Turns of frames of one side, then of the other, so that the machine's load falls on both alike: turns of
+// kRoundFrames let each side run as it does by itself, turns of one frame interleave them.
+void compareInTurns(benchmark::State& state, int framesPerTurn) {
   cLayerScene layer;
   cDirectScene direct;
   warmUp(layer);
@@ -397,39 +397,22 @@ void BM_LayerOverDirectGlStandAlone(benchmark::State& state) {
   double layerSeconds = 0, directSeconds = 0;
   for (auto _ : state) {
     Clock::time_point start = Clock::now();
-    for (int i = 0; i < kRoundFrames; ++i) layer.frame();
+    for (int i = 0; i < framesPerTurn; ++i) layer.frame();
     layerSeconds += secondsSince(start);
     start = Clock::now();
-    for (int i = 0; i < kRoundFrames; ++i) direct.frame();
+    for (int i = 0; i < framesPerTurn; ++i) direct.frame();
     directSeconds += secondsSince(start);
   }
-  const double frames = static_cast<double>(state.iterations()) * kRoundFrames;
+  const double frames = static_cast<double>(state.iterations()) * framesPerTurn;
   state.counters["layer_ms"] = layerSeconds / frames * 1000.0;
   state.counters["direct_ms"] = directSeconds / frames * 1000.0;
   state.counters["ratio"] = directSeconds > 0 ? layerSeconds / directSeconds : 0;
 }
+
+void BM_LayerOverDirectGlStandAlone(benchmark::State& state) { compareInTurns(state, kRoundFrames); }
 BENCHMARK(BM_LayerOverDirectGlStandAlone)->Unit(benchmark::kMillisecond);
 
-// Both paths frame by frame in turn, so that the machine's load falls on both alike.
-void BM_LayerOverDirectGl(benchmark::State& state) {
-  cLayerScene layer;
-  cDirectScene direct;
-  warmUp(layer);
-  warmUp(direct);
-  double layerSeconds = 0, directSeconds = 0;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    layer.frame();
-    layerSeconds += secondsSince(start);
-    const Clock::time_point middle = Clock::now();
-    direct.frame();
-    directSeconds += secondsSince(middle);
-  }
-  const double frames = static_cast<double>(state.iterations());
-  state.counters["layer_ms"] = layerSeconds / frames * 1000.0;
-  state.counters["direct_ms"] = directSeconds / frames * 1000.0;
-  state.counters["ratio"] = directSeconds > 0 ? layerSeconds / directSeconds : 0;
-}
+void BM_LayerOverDirectGl(benchmark::State& state) { compareInTurns(state, 1); }
 BENCHMARK(BM_LayerOverDirectGl)->Unit(benchmark::kMillisecond);
 
 }  // namespace
