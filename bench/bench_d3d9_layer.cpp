@@ -1,7 +1,15 @@
 // What the Direct3D layer costs over plain OpenGL: one scene of many small indexed draws with texture and
 // state changes, into a 1024 x 768 target, drawn through the layer and through GL calls written here for
-// it, in the same process. BM_LayerOverDirectGl reports the ratio of the two frame times.
+// it, in the same process. Each side is warmed up by the same frames before it is timed: the first frames
+// build the programs and llvmpipe's shader variants and take their memory (faults/frame: page faults of
+// a timed frame, warm_faults: of the warm-up; the layer links its GL programs on their first draws, direct
+// GL before its first frame). BM_LayerFrame and BM_DirectGlFrame time each side alone;
+// BM_LayerOverDirectGlStandAlone reports their ratio from rounds of frames of one side alone, and
+// BM_LayerOverDirectGl from frames of the two in turn.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
@@ -29,6 +37,34 @@ constexpr int kHeight = 768;
 constexpr int kDraws = 4000;
 constexpr int kTextures = 16;
 constexpr int kQuadSize = 12;
+constexpr int kWarmFrames = 30;
+constexpr int kRoundFrames = 20;
+
+// glibc's allocator now and then settles, for a whole run, into mapping and unmapping some 60 MB of
+// llvmpipe's per-frame storage on every frame: 15,700 page faults and three times the frame, for either
+// side alike. Fixed thresholds keep that memory in the heap and recycled, so the figures compare the two
+// paths rather than the allocator's state.
+const bool kRecycledMemory =
+    mallopt(M_MMAP_THRESHOLD, 256 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 512 << 20) == 1;
+
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The frames every side draws before it is timed; their page faults.
+template <class Scene>
+long warmUp(Scene& scene) {
+  const long before = pageFaults();
+  for (int i = 0; i < kWarmFrames; ++i) scene.frame();
+  return pageFaults() - before;
+}
 
 struct cVertex {
   float x, y, z;
@@ -331,45 +367,52 @@ class cDirectScene {
   GLuint mFramebuffer = 0;
 };
 
-void BM_LayerFrame(benchmark::State& state) {
-  cLayerScene scene;
-  scene.frame();  // first frame: shader variants are built
+// One side alone: warmed up, then timed frame by frame.
+template <class Scene>
+void timeAlone(benchmark::State& state) {
+  Scene scene;
+  const long warmFaults = warmUp(scene);
+  const long before = pageFaults();
   for (auto _ : state) scene.frame();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["faults/frame"] = static_cast<double>(pageFaults() - before) / frames;
+  state.counters["warm_faults"] = static_cast<double>(warmFaults);
   state.counters["draws/s"] =
       benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_LayerFrame(benchmark::State& state) { timeAlone<cLayerScene>(state); }
 BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMillisecond);
 
-void BM_DirectGlFrame(benchmark::State& state) {
-  cDirectScene scene;
-  scene.frame();
-  for (auto _ : state) scene.frame();
-  state.counters["draws/s"] =
-      benchmark::Counter(static_cast<double>(kDraws), benchmark::Counter::kIsIterationInvariantRate);
-}
+void BM_DirectGlFrame(benchmark::State& state) { timeAlone<cDirectScene>(state); }
 BENCHMARK(BM_DirectGlFrame)->Unit(benchmark::kMillisecond);
 
-// Both paths frame by frame in turn, so that the machine's load falls on both alike.
-void BM_LayerOverDirectGl(benchmark::State& state) {
+// Turns of frames of one side, then of the other, so that the machine's load falls on both alike: turns of
+// kRoundFrames let each side run as it does by itself, turns of one frame interleave them.
+void compareInTurns(benchmark::State& state, int framesPerTurn) {
   cLayerScene layer;
   cDirectScene direct;
-  layer.frame();
-  direct.frame();
+  warmUp(layer);
+  warmUp(direct);
   double layerSeconds = 0, directSeconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    layer.frame();
-    const auto middle = std::chrono::steady_clock::now();
-    direct.frame();
-    const auto end = std::chrono::steady_clock::now();
-    layerSeconds += std::chrono::duration<double>(middle - start).count();
-    directSeconds += std::chrono::duration<double>(end - middle).count();
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < framesPerTurn; ++i) layer.frame();
+    layerSeconds += secondsSince(start);
+    start = Clock::now();
+    for (int i = 0; i < framesPerTurn; ++i) direct.frame();
+    directSeconds += secondsSince(start);
   }
-  const double frames = static_cast<double>(state.iterations());
+  const double frames = static_cast<double>(state.iterations()) * framesPerTurn;
   state.counters["layer_ms"] = layerSeconds / frames * 1000.0;
   state.counters["direct_ms"] = directSeconds / frames * 1000.0;
   state.counters["ratio"] = directSeconds > 0 ? layerSeconds / directSeconds : 0;
 }
+
+void BM_LayerOverDirectGlStandAlone(benchmark::State& state) { compareInTurns(state, kRoundFrames); }
+BENCHMARK(BM_LayerOverDirectGlStandAlone)->Unit(benchmark::kMillisecond);
+
+void BM_LayerOverDirectGl(benchmark::State& state) { compareInTurns(state, 1); }
 BENCHMARK(BM_LayerOverDirectGl)->Unit(benchmark::kMillisecond);
 
 }  // namespace

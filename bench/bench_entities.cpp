@@ -1,9 +1,10 @@
-// Fifty entities of the sample data set's classes (men with swords, women with shields, wolves) walking and
-// running on their clips, on the GL device at 1024 x 768. The entity frame is the scene update (entity
-// updates, bone transforms) and preparation (skinning, the bodies' normals and vertex upload), in CPU time,
-// with the bodies kept on the update interval of 3 they are built with, and as they run once prepared as
-// visible (interval 1). The scene frame adds the 2,000 boxes of the scene benchmark and renders the whole
-// frame, waited for, in real time.
+// Entities of the sample data set's classes (men with swords, women with shields, wolves) walking and running
+// on their clips, on the GL device at 1024 x 768, all of them in view. The entity frame is the scene update
+// (entity updates, bone transforms) and preparation (skinning, the bodies' normals and vertex upload), in CPU
+// time, for 50, 200 and 1,000 entities, with the bodies kept on the update interval of 3 they are built with,
+// and as they run once prepared as visible (interval 1); per_entity is its share of one entity. The scene
+// frame adds the 2,000 boxes of the scene benchmark to fifty entities and renders the whole frame, waited
+// for, in real time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int kEntities = 50;
+constexpr int kSceneEntities = 50;
 constexpr uint32_t kFrameMs = 16;
 constexpr float kWalk = 12.0f;  // the length of each walk, there and back
 
@@ -56,6 +57,22 @@ cModel* loadModel(const std::wstring& path) {
   return model = gPackCurrentModel;
 }
 
+// The first fifty in ten rows of five in front of the camera, the others behind them in rows as wide as the
+// view is at their depth, three units apart.
+cVector3 placeOf(int index) {
+  if (index < kSceneEntities)
+    return {static_cast<float>(index % 5) * 6.0f - 12.0f, -6.0f,
+            -40.0f - static_cast<float>(index / 5) * 6.0f};
+  index -= kSceneEntities;
+  for (int row = 0;; ++row) {
+    const float depth = 100.0f + 4.0f * static_cast<float>(row);
+    const int across = static_cast<int>(depth / 3.0f);
+    if (index < across)
+      return {(static_cast<float>(index) - static_cast<float>(across - 1) / 2.0f) * 3.0f, -6.0f, -depth};
+    index -= across;
+  }
+}
+
 // Along z between two points, the way-points of a straight walk at its clip's speed.
 void walk(cEntity& entity, float fromZ, float toZ) {
   const cVector4 from = entity.mPosition;
@@ -67,7 +84,7 @@ void walk(cEntity& entity, float fromZ, float toZ) {
   entity.mMoveElapsed = 0;
 }
 
-// The GL device, the scene, the sample characters and fifty walkers in view; the boxes on demand.
+// The GL device, the scene, the sample characters and the walkers in view; the boxes on demand.
 class cBenchEntities {
  public:
   cBenchEntities() {
@@ -85,7 +102,20 @@ class cBenchEntities {
     kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(
         boxscene::kWidth, boxscene::kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
     kSceneManager.mLastUpdateTime = kTimer.mNow = 1000;
-    for (int i = 0; i < kEntities; ++i) spawn(kClasses[i % 3], i);
+  }
+
+  // Walkers are added or taken away (the newest first) until there are count of them.
+  void setCount(int count) {
+    while (static_cast<int>(mWalkers.size()) < count) {
+      const int i = static_cast<int>(mWalkers.size());
+      spawn(kClasses[i % 3], i);
+    }
+    while (static_cast<int>(mWalkers.size()) > count) {
+      cEntity* entity = mWalkers.back();
+      mWalkers.pop_back();
+      kSceneManager.removeEntity(entity);
+      delete entity;
+    }
   }
 
   void spawn(const cBenchClass& c, int i) {
@@ -94,9 +124,7 @@ class cBenchEntities {
     cItem record;
     record.mShadowType = "none";
     record.mModelVariantId = cThisPlatform::stringCrc((std::string(c.meshId) + c.classId).c_str());
-    // Ten rows of five in front of the camera.
-    const cVector3 at{static_cast<float>(i % 5) * 6.0f - 12.0f, -6.0f,
-                      -40.0f - static_cast<float>(i / 5) * 6.0f};
+    const cVector3 at = placeOf(i);
     cEntity* entity = kSceneManager.createEntity(model->mChildren[0], model, at, c.meshId, c.typeCode);
     applyClassRecord(entity, &record);
     cModel* body = entity->mBodyModel;
@@ -146,11 +174,13 @@ cBenchEntities& bench() {
   return made;
 }
 
-// Range 3: the bodies stay on their interval of 3 (bones and skin every third frame); range 0: as the
+// Interval 3: the bodies stay on their interval of 3 (bones and skin every third frame); interval 0: as the
 // scene runs them, every frame once they were prepared as visible.
 void BM_EntityFrame(benchmark::State& state) {
   if (!bench().mReady) return state.SkipWithError("no GL device or sample characters");
   const int interval = static_cast<int>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  bench().setCount(count);
   for (int i = 0; i < 30; ++i) {
     bench().nextFrame(interval);
     kSceneManager.update();
@@ -161,17 +191,23 @@ void BM_EntityFrame(benchmark::State& state) {
     kSceneManager.update();
     kSceneManager.prepare();
   }
-  state.counters["entities"] = kEntities;
+  state.counters["entities"] = count;
+  state.counters["per_entity"] =
+      benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["visible_bodies"] =
       static_cast<double>(std::count_if(bench().mWalkers.begin(), bench().mWalkers.end(),
                                         [](const cEntity* e) { return e->mBodyModel->mVisible; }));
 }
-BENCHMARK(BM_EntityFrame)->Arg(3)->Arg(0)->ArgName("interval")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityFrame)
+    ->ArgsProduct({{3, 0}, {50, 200, 1000}})
+    ->ArgNames({"interval", "entities"})
+    ->Unit(benchmark::kMillisecond);
 
-// The scene benchmark's 2,000 boxes with the fifty walkers: the whole frame, present and GPU included; the
+// The scene benchmark's 2,000 boxes with fifty walkers: the whole frame, present and GPU included; the
 // counters split it into the scene update, preparation, render submission and the wait for the GPU.
 void BM_EntitySceneFrame(benchmark::State& state) {
   if (!bench().mReady) return state.SkipWithError("no GL device or sample characters");
+  bench().setCount(kSceneEntities);
   bench().addBoxes();
   kSceneManager.mHdrEnabled = state.range(0) != 0;
   IDirect3DDevice9* device = kGraphicsHardware.mDevice;

@@ -1,15 +1,19 @@
 // The offline viewer's frame on the sample zone at 1024 x 768 on the GL device: the viewer flies a fixed
 // square over the zone (the arrow keys held in turn) and every frame runs as the main loop runs it: the
 // viewer's and the scene's update, the texture uploads, the preparation, present and clear, the scene's
-// passes, the user interface, and the wait for the GPU (Mesa's software renderer) to finish the frame. The
-// counters give the median and worst frame and where the time goes (mean milliseconds of each part). Goal:
-// median <= 16 ms.
+// passes and the user interface. BM_OfflineViewerFrame waits for the GPU (Mesa's software renderer) to
+// finish each frame; its counters give the median and worst frame and where the time goes (mean
+// milliseconds of each part). Goal: median <= 16 ms. BM_OfflineViewerPacedFrame runs the frames 16 ms apart,
+// as the clock's frame tick does, and waits for the GPU only where a window's Present does, for the frame
+// before (the swap copies it): work_ratio is the main thread's median frame work, that wait included,
+// against the 16 ms interval. Goal: <= 0.25. Every repetition starts afresh and draws the same frames.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "core/pack_archive.h"
@@ -35,6 +39,10 @@ constexpr UINT kHeight = 768;
 constexpr int kPathKeys[] = {0xC8, 0xCD, 0xD0, 0xCB};
 constexpr int kSideFrames = 150;
 constexpr int kWarmFrames = 400;
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+
+// Where a frame waits for the GPU: after its own end, or where a window's Present waits for the one before.
+enum class eGpuWait { kAfterFrame, kAtPresent };
 
 using Clock = std::chrono::steady_clock;
 double msBetween(Clock::time_point a, Clock::time_point b) {
@@ -51,6 +59,8 @@ class cOfflineViewer {
     std::filesystem::current_path(mFolder);
     cThisPlatform::setLogMirror([](uint32_t, const wchar_t*) {});
     d3d9TestControl().backend = eD3D9Backend::kGl;
+    kTimer.mNow = 0;
+    kTimer.mFrameCount = 0;
     cPreferences& prefs = kGame.mPrefs;
     prefs.mScreenWidth = kWidth;
     prefs.mScreenHeight = kHeight;
@@ -82,6 +92,8 @@ class cOfflineViewer {
     kTextureManager.forgetTextures();
     kPackArchive.clear();
     kFontManager.shutdown();
+    // The next viewer's device gets shaders and declarations of its own.
+    kSceneManager.releaseShaders();
     kGraphicsHardware.release();
     cThisPlatform::setLogMirror(nullptr);
     std::filesystem::current_path(std::filesystem::temp_directory_path());
@@ -92,8 +104,8 @@ class cOfflineViewer {
     double update, prepare, present, passes, ui, gpu, total;
   };
 
-  // One frame of the path, timed by its parts.
-  cTimes frame(int index) {
+  // One frame of the path, timed by its parts (gpu: the wait for it, wherever it falls).
+  cTimes frame(int index, eGpuWait wait = eGpuWait::kAfterFrame) {
     std::fill(std::begin(kInputManager.mKeys), std::end(kInputManager.mKeys), 0);
     kInputManager.mKeys[kPathKeys[(index / kSideFrames) % 4]] = 0x80;
     kTimer.mNow += 16;
@@ -106,6 +118,8 @@ class cOfflineViewer {
     kUIManager.mergeNewWindows();
     kSceneManager.prepare();
     const Clock::time_point prepared = Clock::now();
+    if (wait == eGpuWait::kAtPresent) finish();
+    const Clock::time_point waited = Clock::now();
     kGraphicsHardware.prepare();
     const Clock::time_point presented = Clock::now();
     kSceneManager.render();
@@ -113,10 +127,11 @@ class cOfflineViewer {
     kUIManager.render();
     const Clock::time_point drawn = Clock::now();
     kGraphicsHardware.endScene();
-    finish();
+    if (wait == eGpuWait::kAfterFrame) finish();
     const Clock::time_point done = Clock::now();
-    return {msBetween(start, updated),      msBetween(updated, prepared), msBetween(prepared, presented),
-            msBetween(presented, rendered), msBetween(rendered, drawn),   msBetween(drawn, done),
+    const double gpu = wait == eGpuWait::kAtPresent ? msBetween(prepared, waited) : msBetween(drawn, done);
+    return {msBetween(start, updated),      msBetween(updated, prepared), msBetween(waited, presented),
+            msBetween(presented, rendered), msBetween(rendered, drawn),   gpu,
             msBetween(start, done)};
   }
 
@@ -141,6 +156,7 @@ void BM_OfflineViewerFrame(benchmark::State& state) {
   std::vector<double> totals;
   cOfflineViewer::cTimes sum{};
   int index = 0;
+  const uint64_t draws = d3d9DrawCalls(kGraphicsHardware.mDevice);
   for (auto _ : state) {
     const cOfflineViewer::cTimes t = viewer.frame(index++);
     state.SetIterationTime(t.total / 1000.0);
@@ -159,8 +175,39 @@ void BM_OfflineViewerFrame(benchmark::State& state) {
   state.counters["ui_ms"] = sum.ui / n;
   state.counters["gpu_wait_ms"] = sum.gpu / n;
   state.counters["roots"] = static_cast<double>(kSceneManager.mRoots.size());
+  state.counters["draws"] = static_cast<double>(d3d9DrawCalls(kGraphicsHardware.mDevice) - draws) / n;
 }
 // Four sides of the square, 600 frames.
 BENCHMARK(BM_OfflineViewerFrame)->Iterations(4 * kSideFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_OfflineViewerPacedFrame(benchmark::State& state) {
+  cOfflineViewer viewer;
+  if (!viewer.mReady) return state.SkipWithError("no OpenGL device");
+  std::vector<double> works, waits;
+  int index = 0;
+  Clock::time_point tick = Clock::now();
+  for (auto _ : state) {
+    const cOfflineViewer::cTimes t = viewer.frame(index++, eGpuWait::kAtPresent);
+    state.SetIterationTime(t.total / 1000.0);
+    works.push_back(t.total);
+    waits.push_back(t.gpu);
+    // The main loop spins until the clock's next frame tick; a frame that overran starts the next at once.
+    tick += kFrameInterval;
+    if (tick > Clock::now())
+      std::this_thread::sleep_until(tick);
+    else
+      tick = Clock::now();
+  }
+  std::sort(works.begin(), works.end());
+  std::sort(waits.begin(), waits.end());
+  const double interval = std::chrono::duration<double, std::milli>(kFrameInterval).count();
+  state.counters["work_median_ms"] = works[works.size() / 2];
+  state.counters["work_ratio"] = works[works.size() / 2] / interval;
+  state.counters["present_wait_ms"] = waits[waits.size() / 2];
+}
+BENCHMARK(BM_OfflineViewerPacedFrame)
+    ->Iterations(4 * kSideFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -113,6 +113,8 @@ class cDeviceBackend {
   virtual bool resize(const D3DPRESENT_PARAMETERS& parameters, cTexture& backBuffer) = 0;
   virtual void setBackBuffer(cTexture& backBuffer) = 0;
   virtual void present(const D3DGAMMARAMP* ramp) = 0;  // ramp: apply it to the picture shown
+  // The scene ended: what it drew goes to the GPU now, while the program goes on to the next frame.
+  virtual void endScene() = 0;
   // Headless: the picture the last Present showed, A8R8G8B8 top row first.
   virtual void shownPicture(std::vector<uint32_t>& pixels) = 0;
 

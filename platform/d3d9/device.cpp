@@ -690,6 +690,7 @@ HRESULT cDevice::EndScene() {
   if (FAILED(hr)) return hr;
   if (!mInScene) return result(D3DERR_INVALIDCALL);
   mInScene = false;
+  mBackend->endScene();
   return result(D3D_OK);
 }
 

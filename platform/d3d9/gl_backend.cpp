@@ -292,6 +292,7 @@ class cGlBackend final : public cDeviceBackend {
   bool resize(const D3DPRESENT_PARAMETERS& parameters, cTexture& backBuffer) override;
   void setBackBuffer(cTexture& backBuffer) override { mBackBuffer = &backBuffer; }
   void present(const D3DGAMMARAMP* ramp) override;
+  void endScene() override;
   void shownPicture(std::vector<uint32_t>& pixels) override;
 
   bool createTexture(cTexture& texture) override;
@@ -577,10 +578,9 @@ void* cGlBackend::mapBuffer(cBuffer& buffer, UINT offset, UINT size, DWORD flags
   mContext.makeCurrent();
   GLbitfield access = GL_MAP_WRITE_BIT;
   if (buffer.dynamic() && (flags & D3DLOCK_DISCARD)) {
-    // A discarding lock orphans the storage: draws still reading the old contents keep them, and the new
-    // storage is free to write at once.
-    glNamedBufferData(buffer.mGlName, buffer.length(), nullptr, GL_STREAM_DRAW);
-    access |= GL_MAP_UNSYNCHRONIZED_BIT;
+    // A discarding lock gives up the old contents, while draws that still read them keep them: GL's
+    // invalidation promises both without storage made and freed on every lock.
+    access |= GL_MAP_INVALIDATE_BUFFER_BIT;
   } else if (buffer.dynamic() && (flags & kLockNoOverwrite)) {
     access |= GL_MAP_UNSYNCHRONIZED_BIT;
   } else if (flags & D3DLOCK_READONLY) {
@@ -1288,6 +1288,13 @@ void cGlBackend::present(const D3DGAMMARAMP* ramp) {
                            windowWidth == width && windowHeight == height ? GL_NEAREST : GL_LINEAR);
   }
   mContext.swap();
+}
+
+// A scene ends queued for the GPU, as Direct3D's EndScene leaves it: without a flush Mesa's software renderer
+// would start on it only when the next Present waits for the picture.
+void cGlBackend::endScene() {
+  mContext.makeCurrent();
+  glFlush();
 }
 
 void cGlBackend::shownPicture(std::vector<uint32_t>& pixels) {

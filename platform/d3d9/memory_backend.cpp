@@ -18,6 +18,7 @@ class cMemoryBackend final : public cDeviceBackend {
   bool resize(const D3DPRESENT_PARAMETERS&, cTexture&) override { return true; }
   void setBackBuffer(cTexture& backBuffer) override { mBackBuffer = &backBuffer; }
   void present(const D3DGAMMARAMP*) override {}
+  void endScene() override {}
   void shownPicture(std::vector<uint32_t>& pixels) override {
     pixels.resize(static_cast<size_t>(mBackBuffer->width()) * mBackBuffer->height());
     std::memcpy(pixels.data(), mBackBuffer->memory(0), pixels.size() * 4);

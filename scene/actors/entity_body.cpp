@@ -56,6 +56,7 @@ int cEntity::buildBodyModel(cModel* mesh) {
     return static_cast<int>(base);
   }
   const uint32_t firstTriangle = indices.mCount / 3;
+  mBodyModel->forgetSkinPlan();
   indices.append(*meshIndices, base);
   vertices.append(*meshVertices, base);
   for (const cMeshBatch& batch : mesh->mBatches.mBatches)

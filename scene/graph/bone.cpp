@@ -9,15 +9,18 @@
 #include "core/timer.h"
 #include "graphics/vertex_buffer.h"
 #include "scene/actors/entity.h"
+#include "scene/graph/skin_plan.h"
 
 // ---- the bone
 
 cBone::cBone() {
   mBoxHalfExtents = {0.5f, 0.1f, 0.1f};
   mBoxCenter = {-0.5f, 0.0f, 0.0f};
+  mSkinWorld.setIdentity();
 }
 
 void cBone::appendWeights(const cBoneWeight* records, size_t count, uint32_t vertexOffset) {
+  mMeshSource->forgetSkinPlan();
   mWeights.reserve(mWeights.size() + count);
   for (size_t i = 0; i < count; ++i) {
     cBoneWeight weight = records[i];
@@ -28,6 +31,7 @@ void cBone::appendWeights(const cBoneWeight* records, size_t count, uint32_t ver
 }
 
 void cBone::releaseResources() {
+  mMeshSource->forgetSkinPlan();
   mWeights.clear();
   mWeights.shrink_to_fit();
   mWeightCount = 0;
@@ -60,8 +64,11 @@ cModelVertex* cBone::ownerVertices(uint32_t& count) const {
   return count ? v : nullptr;
 }
 
-void cBone::skin(cModelVertex* v, uint32_t count) const {
+void cBone::skin(cModelVertex* v, uint32_t count) {
+  cSkinPlan* plan = mMeshSource->skinPlan();
   if (mFirstBone) {
+    ++mSkinPasses;
+    if (plan && plan->skinFromRoot(*mMeshSource, v, count)) return;
     for (uint32_t i = 0; i < count; ++i) {
       v[i].mPosition = {0.0f, 0.0f, 0.0f};
       v[i].mNormal = {0.0f, 0.0f, 0.0f};
@@ -69,6 +76,8 @@ void cBone::skin(cModelVertex* v, uint32_t count) const {
     }
     return;
   }
+  if (plan && plan->skinnedByRoot()) return;
+  mSkinWorld = mWorld;
   const float* r = mWorld.m;
   const size_t records = std::min<size_t>(mWeightCount, mWeights.size());
   for (size_t i = 0; i < records; ++i) {
@@ -111,8 +120,29 @@ void cBone::renderBounds() {
 
 namespace {
 
-void cloneUnder(cModel* parent, const cModel* templateNode, cModel* body, int depth) {
-  auto* bone = new cBone;
+size_t countNodes(const cModel* node) {
+  size_t count = 1;
+  for (const cModel* child : node->mChildren) count += countNodes(child);
+  return count;
+}
+
+// The bones of one clone, side by side in the order the walks visit them.
+class cCloneBlock {
+ public:
+  explicit cCloneBlock(size_t count) : mBlock(kBonePool.reserveBlock(count)), mCount(count) {}
+  ~cCloneBlock() { kBonePool.releaseIfUnused(mBlock); }
+  cCloneBlock(const cCloneBlock&) = delete;
+  cCloneBlock& operator=(const cCloneBlock&) = delete;
+  cBone* make() { return mMade < mCount ? kBonePool.makeInBlock(mBlock, mMade++) : new cBone; }
+
+ private:
+  void* mBlock;
+  size_t mCount;
+  size_t mMade = 0;
+};
+
+void cloneUnder(cCloneBlock& block, cModel* parent, const cModel* templateNode, cModel* body, int depth) {
+  cBone* bone = block.make();
   bone->setMeshSource(body);
   bone->mBatches.mBatches.clear();  // a bone draws nothing of its owner's
   if (const auto* templateBone = dynamic_cast<const cBone*>(templateNode))
@@ -124,7 +154,7 @@ void cloneUnder(cModel* parent, const cModel* templateNode, cModel* body, int de
   bone->setRotation(templateNode->mRotation);
   bone->mNodeId = 39 + depth;
   parent->addChild(bone);
-  for (const cModel* child : templateNode->mChildren) cloneUnder(bone, child, body, depth + 1);
+  for (const cModel* child : templateNode->mChildren) cloneUnder(block, bone, child, body, depth + 1);
 }
 
 // Bones do not draw; any other node with vertices of its own or of its mesh source is a mesh (a held item,
@@ -148,7 +178,8 @@ void cloneSkeleton(cEntity* entity, cModel* templateRoot) {
   cPlaceholder* root = entity->mRootModel;
   if (entity->mBodyModel) entity->mBodyModel->mPositionSource = root;
   root->mOwnerEntity = entity;
-  cloneUnder(root, templateRoot, entity->mBodyModel, 0);
+  cCloneBlock block(countNodes(templateRoot));
+  cloneUnder(block, root, templateRoot, entity->mBodyModel, 0);
 }
 
 int attachSkin(cEntity* entity, cModel* itemSkeleton, int baseVertex) {

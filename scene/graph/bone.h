@@ -51,15 +51,19 @@ class cBone : public cModel {
   uint32_t mWeightCount = 0;
   // Set on a skeleton's root bone, which clears the owner's vertices before the others add to them.
   int mFirstBone = 0;
+  // The world matrix of the bone's last skinning, which the owner's normals turn with; on a root bone, the
+  // number of skinnings it started.
+  cMatrix4 mSkinWorld;
+  uint32_t mSkinPasses = 0;
 
  private:
   // The owner's model vertices and their count, or null when the bone has no owner with a vertex list.
   cModelVertex* ownerVertices(uint32_t& count) const;
-  void skin(cModelVertex* vertices, uint32_t count) const;
+  void skin(cModelVertex* vertices, uint32_t count);
 };
 
 // The template bones of the game packs, from blocks of 1024 that are never given back to the heap: a pool
-// bone deleted like any other node returns its slot to the pool. Entities' clones are allocated singly.
+// bone deleted like any other node returns its slot to the pool. An entity's clone takes a block of its own.
 class cBonePool {
  public:
   static constexpr size_t kBlockSize = 1024;
@@ -74,6 +78,13 @@ class cBonePool {
 
   size_t blockCount() const;
   size_t liveCount() const;
+
+  // Room for count bones in a block of their own, made one after the other with makeInBlock, so that the
+  // walks over a cloned skeleton read few pages; the block goes back to the heap with its last bone.
+  void* reserveBlock(size_t count);
+  cBone* makeInBlock(void* block, size_t index);
+  // A reserved block in which no bone was made goes back at once.
+  void releaseIfUnused(void* block);
 
  private:
   struct cStorage;

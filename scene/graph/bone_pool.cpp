@@ -1,5 +1,8 @@
-// The template bones' pool, and the allocation functions of bones that give pool slots back to it.
+// The template bones' pool, the blocks of cloned skeletons, and the allocation functions of bones that give
+// their slots back to either.
 #include "scene/graph/bone.h"
+
+#include <map>
 
 struct cBonePool::cStorage {
   struct alignas(cBone) cSlot {
@@ -16,6 +19,13 @@ struct cBonePool::cStorage {
   std::vector<cSlot*> freeSlots;
   size_t usedInLastBlock = 0;
   size_t live = 0;
+
+  // The blocks of cloned skeletons by the address past their last slot, with their living bones.
+  struct cCloneBlock {
+    cSlot* start;
+    size_t live;
+  };
+  std::map<const cSlot*, cCloneBlock> cloneBlocks;
 };
 
 void* cBone::operator new(std::size_t size) { return ::operator new(size); }
@@ -60,5 +70,32 @@ bool cBonePool::release(void* block) noexcept {
     --s.live;
     return true;
   }
-  return false;
+  const auto clones = s.cloneBlocks.upper_bound(address);
+  if (clones == s.cloneBlocks.end() || address < clones->second.start) return false;
+  if (--clones->second.live == 0) {
+    delete[] clones->second.start;
+    s.cloneBlocks.erase(clones);
+  }
+  return true;
+}
+
+void* cBonePool::reserveBlock(size_t count) {
+  auto* start = new cStorage::cSlot[count];
+  storage().cloneBlocks[start + count] = {start, 0};
+  return start;
+}
+
+cBone* cBonePool::makeInBlock(void* block, size_t index) {
+  auto* start = static_cast<cStorage::cSlot*>(block);
+  auto found = storage().cloneBlocks.upper_bound(start);
+  ++found->second.live;
+  return new (start + index) cBone;
+}
+
+void cBonePool::releaseIfUnused(void* block) {
+  cStorage& s = storage();
+  const auto found = s.cloneBlocks.upper_bound(static_cast<cStorage::cSlot*>(block));
+  if (found == s.cloneBlocks.end() || found->second.live != 0) return;
+  delete[] found->second.start;
+  s.cloneBlocks.erase(found);
 }

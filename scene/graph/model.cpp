@@ -12,6 +12,7 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
+#include "scene/graph/skin_plan.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/render/scene_manager.h"
 
@@ -25,61 +26,17 @@ float distanceSq(const cVector3& a, const cVector3& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
-cVector3 sub(const cVector3& a, const cVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-cVector3 cross(const cVector3& a, const cVector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 void addTo(cVector3& sum, const cVector3& v) { sum.set(sum.x + v.x, sum.y + v.y, sum.z + v.z); }
 
-// Normals and tangents from the current positions (not normalised), then the normals of vertices split at
-// a seam welded onto the vertex they share their position with.
-void rebuildNormalsAndTangents(cVertexBuffer& vertices, const cIndexBuffer& indices) {
-  cModelVertex* v = vertices.modelVertices();
-  if (!v) return;
-  const uint32_t count = std::min(vertices.getCount(), vertices.mCapacity);
-  const uint32_t indexCount =
-      std::min<uint32_t>(indices.mCount, static_cast<uint32_t>(indices.mIndices.size()));
-  const uint16_t* index = indices.indices();
-  for (uint32_t t = 0; t + 3 <= indexCount; t += 3) {
-    const uint16_t i0 = index[t], i1 = index[t + 1], i2 = index[t + 2];
-    if (i0 >= count || i1 >= count || i2 >= count) continue;
-    const cVector3 &p0 = v[i0].mPosition, &p1 = v[i1].mPosition, &p2 = v[i2].mPosition;
-    const cVector3 normal = cross(sub(p0, p1), sub(p2, p1));
-    const cVector3 e1 = sub(p1, p0), e2 = sub(p2, p0);
-    const float du1 = v[i1].mTexCoord0[0] - v[i0].mTexCoord0[0],
-                dv1 = v[i1].mTexCoord0[1] - v[i0].mTexCoord0[1];
-    const float du2 = v[i2].mTexCoord0[0] - v[i0].mTexCoord0[0],
-                dv2 = v[i2].mTexCoord0[1] - v[i0].mTexCoord0[1];
-    const float det = du1 * dv2 - du2 * dv1;
-    const float r = std::fabs(det) <= 0.0001f ? 1.0f : 1.0f / det;
-    const cVector3 tangent(r * (dv2 * e1.x - dv1 * e2.x), r * (dv2 * e1.y - dv1 * e2.y),
-                           r * (dv2 * e1.z - dv1 * e2.z));
-    for (uint16_t corner : {i0, i1, i2}) {
-      addTo(v[corner].mNormal, normal);
-      addTo(v[corner].mTangent, tangent);
-    }
-  }
-  const uint16_t* positionSources = vertices.getPositionSourceMap();
-  const uint16_t* normalSources = vertices.getNormalSourceMap();
-  if (!positionSources || !normalSources) return;
-  const auto seam = [&](uint16_t vertex, uint16_t& source) {
-    if (vertex >= count) return false;
-    source = positionSources[vertex];
-    return source != vertex && source < count && normalSources[vertex] == vertex;
-  };
-  uint16_t source = 0;
-  for (uint32_t i = 0; i < indexCount; ++i)
-    if (seam(index[i], source)) addTo(v[source].mNormal, v[index[i]].mNormal);
-  for (uint32_t i = 0; i < indexCount; ++i)
-    if (seam(index[i], source)) v[index[i]].mNormal = v[source].mNormal;
-}
+// Transform walks of cModel nodes in progress.
+int gTransformWalks = 0;
 
 }  // namespace
 
 cModel::cModel(bool normalMapped)
-    : mTrack(&mOwnTrack),
+    : mMeshSource(this),
+      mTrack(&mOwnTrack),
       mAnimController(&mController),
-      mMeshSource(this),
       mVertexBuffer(normalMapped ? new cNormalMappedVertexBuffer : new cVertexBuffer),
       mIndexBuffer(new cIndexBuffer) {
   mInstances.push_back(this);
@@ -98,7 +55,10 @@ cModel::~cModel() {
   // Nodes drawing this mesh must not keep a pointer to it.
   for (cModel* borrower : mInstances)
     if (borrower != this && borrower->mMeshSource == this) borrower->mMeshSource = borrower;
-  if (mMeshSource != this) std::erase(mMeshSource->mInstances, this);
+  if (mMeshSource != this) {
+    std::erase(mMeshSource->mInstances, this);
+    mMeshSource->forgetSkinPlan();
+  }
   delete mVertexBuffer;
   delete mIndexBuffer;
 }
@@ -126,7 +86,10 @@ cVector4 cModel::getLabelScreenPosition() const {
 }
 
 void cModel::setMeshSource(cModel* source) {
-  if (mMeshSource != this) std::erase(mMeshSource->mInstances, this);
+  if (mMeshSource != this) {
+    std::erase(mMeshSource->mInstances, this);
+    mMeshSource->forgetSkinPlan();
+  }
   if (!source || source == this) {
     mMeshSource = this;
     return;
@@ -134,6 +97,7 @@ void cModel::setMeshSource(cModel* source) {
   mBatches = source->mBatches;
   std::erase(source->mInstances, this);
   source->mInstances.push_back(this);
+  source->forgetSkinPlan();
   mMeshSource = source;
 }
 
@@ -212,13 +176,6 @@ bool cModel::hasDescendant(const cModel* model) const {
   return false;
 }
 
-void cModel::forEachDescendant(cModel* model, const std::function<void(cModel*)>& callback) {
-  for (cModel* child : model->mChildren) {
-    callback(child);
-    forEachDescendant(child, callback);
-  }
-}
-
 bool cModel::hasUsableMesh() const {
   cVertexBuffer* vertices = meshVertices();
   cIndexBuffer* indices = meshIndices();
@@ -245,7 +202,9 @@ void cModel::evaluateWorld() {
 }
 
 void cModel::updateTransform(bool parentEvaluated) {
-  const bool evaluate = mTrack->size() > 1 || parentEvaluated || isTransformDirtyUpChain();
+  // Below the node a walk starts at, the dirty flags of the chain have come down as parentEvaluated.
+  const bool evaluate = mTrack->size() > 1 || parentEvaluated || mTransformDirty ||
+                        (gTransformWalks == 0 && isTransformDirtyUpChain());
   if (evaluate) {
     if (const cKeyFrame* key = mTrack->empty() ? nullptr : mAnimController->getAnimatedKey()) {
       mRotation = key->mRotation;
@@ -254,7 +213,9 @@ void cModel::updateTransform(bool parentEvaluated) {
     evaluateWorld();
   }
   mTransformDirty = 0;
+  ++gTransformWalks;
   for (cModel* child : mChildren) child->updateTransform(evaluate);
+  --gTransformWalks;
 }
 
 void cModel::updateTransformAlways() {
@@ -336,8 +297,10 @@ void cModel::setUpDynamic(int pass) {
   mUpdateInterval = 1;
   if (pass != 0) return;
   mSetUp = 1;
-  if (mVertexBuffer->getStride() != kNormalMappedStride || !mVertexBuffer->modelVertices()) return;
-  rebuildNormalsAndTangents(*mVertexBuffer, *mIndexBuffer);
+  cModelVertex* vertices = mVertexBuffer->modelVertices();
+  if (mVertexBuffer->getStride() != kNormalMappedStride || !vertices) return;
+  if (!mSkinPlan || !mSkinPlan->fits(*this)) mSkinPlan = std::make_unique<cSkinPlan>(*this);
+  mSkinPlan->add(vertices);
   fillVertexBuffer(pass);
 }
 
@@ -377,8 +340,11 @@ bool cModel::rayProbe(const cVector3& to, const cVector3& from) {
   return D3DXBoxBoundProbe(&low, &high, &origin, &direction) != FALSE;
 }
 
+void cModel::forgetSkinPlan() { mSkinPlan.reset(); }
+
 void cModel::releaseResources() {
   kSceneManager.removeModel(this);
+  forgetSkinPlan();
   mVertexCountCache = mIndexCountCache = 0;
   mVertexBuffer->release();
   mIndexBuffer->release();

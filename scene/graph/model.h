@@ -6,7 +6,7 @@
 #include <boost/core/noncopyable.hpp>
 #include <boost/signals2/connection.hpp>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "scene/graph/render_vertex_array.h"
 
 class cEntity;
+class cSkinPlan;
 class cTextureRef;
 class cVertexBuffer;
 class cIndexBuffer;
@@ -75,11 +76,22 @@ class cModel : private boost::noncopyable {
   void setLightMap(const cTextureRef& lightMap);
   bool isTransformDirtyUpChain() const;
   void ensureColourStream();
+  // The mesh, or the bones that skin it, changed: its skinning plan is made again when next needed.
+  void forgetSkinPlan();
+  // Null until a dynamic node is prepared.
+  const cSkinPlan* skinPlan() const { return mSkinPlan.get(); }
+  cSkinPlan* skinPlan() { return mSkinPlan.get(); }
   // Appends a child (the child's parent becomes this node).
   void addChild(cModel* child);
   bool hasDescendant(const cModel* model) const;
   // Every descendant, children before grandchildren along each branch; the model itself left out.
-  static void forEachDescendant(cModel* model, const std::function<void(cModel*)>& callback);
+  template <class Callback>
+  static void forEachDescendant(cModel* model, Callback&& callback) {
+    for (cModel* child : model->mChildren) {
+      callback(child);
+      forEachDescendant(child, callback);
+    }
+  }
 
   // The mesh drawn for this node: the source's vertices, indices and stride.
   cVertexBuffer* meshVertices() const { return mMeshSource ? mMeshSource->mVertexBuffer : nullptr; }
@@ -87,21 +99,35 @@ class cModel : private boost::noncopyable {
   // The vertex list holds vertices, every triangle names a vertex inside it, and there is a triangle.
   bool hasUsableMesh() const;
 
+  // What the walks over the tree read of every node every frame, together in its first cache lines.
+  std::vector<cModel*> mChildren;
+  cModel* mMeshSource;
+  cModel* mParent = nullptr;
+  cAnimationTrack* mTrack;
+  cAnimationController* mAnimController;
+  float mCameraDistance = 0.0f;
+  int mUpdateInterval = 5;
+  uint8_t mVisible = 0;
+  uint8_t mHidden = 0;
+  uint8_t mTransformDirty = 1;
+  uint8_t mOcclusionCandidate = 1;
+  uint8_t mDynamic = 0;
+  uint8_t mSetUp = 0;
+  uint8_t mSkinned = 0;
+  uint8_t mTransparent = 0;
+  cVector4 mPosition{0.0f, 0.0f, 0.0f, 1.0f};
+  cQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
+
   boost::signals2::scoped_connection mDeviceResetConnection;
   boost::signals2::scoped_connection mDeviceLostConnection;
   std::vector<cModel*> mInstances;
   cMatrix4 mWorld;
   cMatrix4 mWorldTransposed;
   float mWorldRotation[9];
-  uint8_t mVisible = 0;
   uint8_t mHiddenNear = 0;
-  uint8_t mHidden = 0;
   cVector3 mHiliteColour{1.0f, 1.0f, 1.0f};
   int mHiliteAlways = 0;
-  cAnimationTrack* mTrack;
-  cAnimationController* mAnimController;
   int mNodeId = -1;
-  cModel* mMeshSource;
   cEntity* mOwnerEntity = nullptr;
   cVector3 mBoxHalfExtents{1.0f, 1.0f, 1.0f};
   cVector3 mBoxCenter{0.0f, 0.0f, 0.0f};
@@ -111,36 +137,24 @@ class cModel : private boost::noncopyable {
   cVector3 mWorldMin{0.0f, 0.0f, 0.0f};
   cVector3 mWorldMax{0.0f, 0.0f, 0.0f};
   cVector3 mOccluderCorners[8] = {};
-  uint8_t mTransparent = 0;
   uint8_t mAfterHDR = 0;
   uint8_t mFar = 0;
   uint8_t mVegetation = 0;
   uint8_t mLoopWholeTrack = 0;
   uint8_t mEnvironmentParticle = 0;
   float mFarDistanceFactor = 1.0f;
-  uint8_t mDynamic = 0;
-  int mUpdateInterval = 5;
-  uint8_t mSetUp = 0;
-  uint8_t mSkinned = 0;
   uint8_t mHilite = 0;
   int mVertexCountCache = 0;
   int mIndexCountCache = 0;
-  std::vector<cModel*> mChildren;
-  float mCameraDistance = 0.0f;
   cModel* mPositionSource = nullptr;
   cEntity* mPickEntity = nullptr;
   int mTreasureBox = 0;
   int mOccluder = 0;
-  uint8_t mOcclusionCandidate = 1;
   cRenderVertexArray mColourStream;
   cVertexBuffer* mVertexBuffer;
   cIndexBuffer* mIndexBuffer;
   cMeshBatchList mBatches;
-  cVector4 mPosition{0.0f, 0.0f, 0.0f, 1.0f};
-  cQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
   cVector3 mLightColour{1.0f, 1.0f, 1.0f};
-  uint8_t mTransformDirty = 1;
-  cModel* mParent = nullptr;
   std::string mName;
 
  protected:
@@ -168,6 +182,7 @@ class cModel : private boost::noncopyable {
   void fillOwnVertexBuffer();
   cAnimationTrack mOwnTrack;
   cAnimationController mController{this};
+  std::unique_ptr<cSkinPlan> mSkinPlan;
 };
 
 // Boxes that hide what lies behind them (drawn nothing).

@@ -59,6 +59,33 @@ bool wholeRecord(const cPackEntry& entry, uint32_t size, const char* kind) {
   return false;
 }
 
+// ---- depth
+
+// A pack builds trees of at most this many levels. Every walk over a tree goes down it on the stack, so a
+// node that would hang deeper is left out together with everything named to hang under it.
+constexpr uint32_t kMaxTreeLevels = 256;
+
+// Left out by this load: its id stays in the load's models without a node, so what names it is left out too.
+bool isCut(int id) {
+  const auto found = kPackModels.find(id);
+  return found != kPackModels.end() && !found->second;
+}
+
+bool tooDeepUnder(const cModel* parent) {
+  uint32_t levels = 1;
+  for (const cModel* node = parent; node; node = node->mParent)
+    if (++levels > kMaxTreeLevels) return true;
+  return false;
+}
+
+void cut(int id, const std::string& name, bool log) {
+  kPackModels[id] = nullptr;
+  if (log)
+    cThisPlatform::log(kLogWarning,
+                       "Uyarı: '%s' nesnesi %u seviyeden derinde; altındakilerle birlikte atlandı",
+                       name.c_str(), kMaxTreeLevels);
+}
+
 void keepNode(cModel* node, int id, bool cacheLoad, bool topLevel) {
   kPackModels[id] = node;
   // Children are reached through their parents; as roots or loose models they would be drawn and deleted
@@ -129,6 +156,15 @@ cModel* newModelFor(const std::string& name, bool skinned) {
 }
 
 void readModelItem(const cItemRecord& item, bool cacheLoad) {
+  // A model named as its own parent has none.
+  const bool namesParent = item.parent != 0 && item.parent != item.id;
+  cModel* parent = namesParent ? cGamePackLoader::findModel(item.parent) : nullptr;
+  if ((namesParent && isCut(item.parent)) || tooDeepUnder(parent)) {
+    // Its vertex and triangle chunks have no model to fill either.
+    gPackCurrentModel = nullptr;
+    cut(item.id, item.objectName, parent != nullptr);
+    return;
+  }
   cModel* model = newModelFor(item.objectName, item.kind == 4);
   gPackCurrentModel = model;
   if (item.hasMaster) {
@@ -149,8 +185,6 @@ void readModelItem(const cItemRecord& item, bool cacheLoad) {
     model->mDynamic = 1;
     model->mVertexBuffer->setFlag(1);
   }
-  cModel* parent = item.parent != 0 ? cGamePackLoader::findModel(item.parent) : nullptr;
-  if (parent == model) parent = nullptr;
   if (parent) parent->addChild(model);
   keepNode(model, item.id, cacheLoad, parent == nullptr);
 }
@@ -375,6 +409,8 @@ void cGamePackLoader::readBoneChunk(const cPackEntry& entry, bool cacheLoad) {
   const std::string name = textField(p + 192, 64);
   cModel* owner = findModel(ownerId);
   cModel* parent = parentId != 0 ? findModel(parentId) : nullptr;
+  if ((parentId != 0 && isCut(parentId)) || (!parent && isCut(ownerId))) return cut(id, name, false);
+  if (tooDeepUnder(parent ? parent : owner)) return cut(id, name, true);
   if (!parent && !owner) {
     // A root bone hangs on its owner; without one it would be its own mesh source and its own child.
     cThisPlatform::log(kLogWarning, "Uyarı: '%s' kemiğinin sahibi olan model bulunamadı; atlandı",
@@ -397,7 +433,7 @@ void cGamePackLoader::readBoneChunk(const cPackEntry& entry, bool cacheLoad) {
 }
 
 void cGamePackLoader::readWmapChunk(const cPackEntry& entry, bool) {
-  if (entry.blockSize < kWeightSize) return;
+  if (entry.blockSize < kWeightSize || isCut(static_cast<int32_t>(entry.objectId))) return;
   auto* bone = dynamic_cast<cBone*>(findModel(static_cast<int32_t>(entry.objectId)));
   if (!bone) {
     cThisPlatform::log(kLogWarning, "UYARI: %s nesnesinde bağlı olmayan bir kemik bulundu!",

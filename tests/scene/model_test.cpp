@@ -36,6 +36,12 @@ TEST_F(Model, TransformsFollowTheDirtyRuleAndReachStaleChildren) {
   parent.updateTransform();
   EXPECT_EQ(child->mWorld.m[12], 21.0f);
   EXPECT_EQ(parent.mTransformDirty, 0);
+  // A walk that starts below a dirty node takes the chain's flag as its own.
+  child->mPosition.a = 2;
+  parent.mTransformDirty = 1;
+  child->updateTransform();
+  EXPECT_EQ(child->mWorld.m[12], 22.0f);
+  parent.updateTransform();
   // One key: taken only when dirty; two keys: the controller's key every time.
   cKeyFrame first;
   first.mPosition = {5, 0, 0};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "actor_fixture.h"
+#include "scene/graph/skin_plan.h"
 
 namespace {
 
@@ -108,6 +109,60 @@ TEST_F(SkinningTest, BonesKeepTheirMatricesBetweenMultiplesOfTheOwnersInterval) 
   frame(6);
   EXPECT_EQ(mA->mWorld.m[12], 5.0f);
   EXPECT_EQ(mB->mWorld.m[12], 5.0f);
+}
+
+// A mesh of six vertices on the strip's bones, turning: a triangle that moves with B alone, one across A and
+// B, one with the unweighted vertex 3, and vertex 5 a seam copy of vertex 4. Frame after frame, skinned or
+// (between multiples of the interval) not, with a triangle and a weight added on the way, the owner's
+// positions are the bones' weighted sums and its normals and tangents the sums the triangle rule gives from
+// the positions as they stand, also when the owner is prepared before its skeleton, from the positions of
+// the last frame's skinning.
+TEST_F(SkinningTest, TheOwnersPositionsNormalsAndTangentsAreTheSumsOfTheirRules) {
+  kSceneManager.mVisibilityChecksOff = 1;
+  mOwner.mDynamic = 1;
+  cVertexBuffer& list = *mOwner.mVertexBuffer;
+  list.allocate(6);
+  for (int i = 0; i < 6; ++i) {
+    vertices()[i].mTexCoord0[0] = 0.1f * static_cast<float>(i);
+    vertices()[i].mTexCoord0[1] = 0.05f * static_cast<float>(i * i);
+  }
+  list.mPositionSources = {0, 1, 2, 3, 4, 4};
+  list.mNormalSources = {0, 1, 2, 3, 4, 5};
+  mOwner.mIndexBuffer->mIndices = {2, 4, 5, 0, 1, 2, 3, 4, 5};
+  mOwner.mIndexBuffer->mCount = 9;
+  const cBoneWeight onB[] = {weight(4, 1.0f, {1, 0, 2}), weight(5, 1.0f, {0, 1, 2})};
+  mB->appendWeights(onB, 2);
+  mB->setTrack(
+      track({key(0.0f, {0, 2, 0}), key(1.0f, {0, 2, 0}, cQuaternion::fromAxisAngle({0, 1, 0}, 1.5f))}));
+
+  const auto step = [&](uint32_t number, bool ownerFirst = false) {
+    at(100 * number);
+    kTimer.mFrameCount = number;
+    mRoot.updateTransform();
+    if (!ownerFirst) mRoot.prepareToRender(0);
+    if (!ownerFirst && number % mOwner.mUpdateInterval == 0) expectSkinnedPositions(mOwner, *mRootBone);
+    const std::vector<cModelVertex> skinned = vertexCopy(mOwner);
+    mOwner.prepareToRender(0);
+    expectTriangleSums(mOwner, skinned);
+    if (ownerFirst) mRoot.prepareToRender(0);
+  };
+  for (uint32_t number = 1; number <= 4; ++number) step(number);
+  ASSERT_NE(mOwner.skinPlan(), nullptr);
+  EXPECT_TRUE(mOwner.skinPlan()->skinnedByRoot());
+  EXPECT_EQ(mOwner.skinPlan()->rigidVertexCount(), 3u) << "the corners of the triangle that moves with B";
+  // Between multiples of the interval nothing is skinned, and the sums are added again to the last ones.
+  mOwner.mUpdateInterval = 3;
+  step(5);
+  mOwner.mIndexBuffer->mIndices.insert(mOwner.mIndexBuffer->mIndices.end(), {4, 2, 0});
+  mOwner.mIndexBuffer->mCount = 12;
+  step(6);
+  step(7);
+  const cBoneWeight onA = weight(3, 1.0f, {0, 0, 3});
+  mA->appendWeights(&onA, 1);
+  step(8);
+  step(9);
+  step(10, true);
+  step(11, true);
 }
 
 // ---- entity skeletons

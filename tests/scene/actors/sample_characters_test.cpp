@@ -9,7 +9,9 @@
 
 #include "actor_fixture.h"
 #include "core/pack_archive.h"
+#include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
+#include "scene/graph/skin_plan.h"
 #include "scene/world/game_pack_loader.h"
 
 namespace {
@@ -120,6 +122,44 @@ TEST_F(SampleCharactersTest, ClassModelsAreSkinnedMeshesWhoseSkeletonsHoldItemsW
       ASSERT_NE(bone, nullptr) << h.slot;
       EXPECT_EQ(bone->mName, h.bone);
     }
+  }
+}
+
+// A walking character of every class, frame after frame: its body's positions are the bones' weighted sums
+// the skinning rule gives, though its root bone adds them all in one pass over the vertices, and its normals
+// and tangents are the sums the triangle rule gives from those positions, while the vertices that move with
+// one bone alone (about a third of them) take them from that bone's matrix.
+TEST_F(SampleCharactersTest, SkinnedPositionsNormalsAndTangentsAreTheSumsOfTheirRules) {
+  ASSERT_EQ(kAnimationManager.load(), 1);
+  kSceneManager.mVisibilityChecksOff = 1;
+  for (const cSampleClass& c : kSampleClasses) {
+    SCOPED_TRACE(c.meshId);
+    cModel* model = load(L"objects\\characters\\" + toWide(c.meshId) + L".adf");
+    ASSERT_NE(model, nullptr);
+    cItem record;
+    record.mShadowType = "none";
+    record.mModelVariantId = cThisPlatform::stringCrc((std::string(c.meshId) + c.classId).c_str());
+    cEntity* entity = kSceneManager.createEntity(model->mChildren[0], model, {3.0f, 0.0f, -2.0f}, c.meshId,
+                                                 std::stoi(c.classId));
+    applyClassRecord(entity, &record);
+    entity->setAnimation(5);
+    cModel* body = entity->mBodyModel;
+    for (uint32_t frame = 1; frame <= 12; ++frame) {
+      at(1000 + 40 * frame);
+      kTimer.mFrameCount = frame;
+      entity->update();
+      entity->mRootModel->updateTransform();
+      entity->mRootModel->prepareToRender(0);
+      expectSkinnedPositions(*body, *entity->mRootModel->mChildren.at(0));
+      const std::vector<cModelVertex> skinned = vertexCopy(*body);
+      body->prepareToRender(0);
+      expectTriangleSums(*body, skinned);
+    }
+    ASSERT_NE(body->skinPlan(), nullptr);
+    EXPECT_TRUE(body->skinPlan()->skinnedByRoot());
+    EXPECT_GT(body->skinPlan()->rigidVertexCount(), body->mVertexBuffer->getCount() / 4);
+    kSceneManager.removeEntity(entity);
+    delete entity;
   }
 }
 

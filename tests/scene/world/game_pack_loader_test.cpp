@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "core/pack_file.h"
 #include "core/timer.h"
@@ -402,6 +404,83 @@ TEST_F(GamePackLoaderTest, OnlyTopLevelNodesBecomeRoots) {
   // Clearing deletes each node once (the sanitizer build would report a second delete).
   kSceneManager.clear();
   EXPECT_TRUE(kSceneManager.mRoots.empty());
+}
+
+// Chains 100,000 deep, of models each naming the one before as its parent and of bones under one skinned
+// model: what lies below the 256th level is left out with one warning (its weights and vertices with it), and
+// the rest is transformed, skinned and deleted like any tree.
+TEST_F(GamePackLoaderTest, ChainsDeeperThanTheTreeLimitAreCutWithOneWarning) {
+  constexpr int32_t kChain = 100000;
+  constexpr size_t kLevels = 256;
+  pc::cWeight weight;
+  weight.vertex = 1;
+  weight.position = {10, 0, 0};
+  const struct {
+    const char* kind;
+    std::function<std::vector<cPackEntrySource>()> entries;
+    const char* cutName;
+  } chains[] = {
+      {"models",
+       [] {
+         std::vector<cPackEntrySource> entries;
+         for (int32_t i = 1; i <= kChain; ++i)
+           entries.push_back(modelItem(i, "m" + std::to_string(i), i - 1));
+         // The last model was left out, so these vertices have no model to go to.
+         entries.push_back(pc::vertices(groundTriangle()));
+         return entries;
+       },
+       "'m257'"},
+      {"bones",
+       [&weight] {
+         std::vector<cPackEntrySource> entries = {modelItem(1, "m1", 0, 4), pc::vertices(groundTriangle()),
+                                                  pc::triangles({triangle(0, 1, 2)})};
+         for (int32_t i = 2; i <= kChain; ++i) {
+           entries.push_back(pc::bone(i, 1, i == 2 ? 0 : i - 1, "b" + std::to_string(i)));
+           entries.push_back(pc::weights(i, {weight}));
+         }
+         return entries;
+       },
+       "'b257'"},
+  };
+  for (const auto& chain : chains) {
+    SCOPED_TRACE(chain.kind);
+    mLog.clear();
+    loadPack(chain.entries());
+    size_t warnings = 0;
+    for (const std::string& text : mLog.texts())
+      warnings += text.find("seviyeden derinde") != std::string::npos;
+    EXPECT_EQ(warnings, 1u) << mLog.dump();
+    EXPECT_TRUE(
+        mLog.contains(kLogWarning, std::string("Uyarı: ") + chain.cutName +
+                                       " nesnesi 256 seviyeden derinde; altındakilerle birlikte atlandı"));
+    EXPECT_FALSE(mLog.has("bağlı olmayan")) << "the weights of bones left out go with them";
+    ASSERT_EQ(kSceneManager.mRoots.size(), 1u);
+    cModel* top = root("m1");
+    ASSERT_NE(top, nullptr);
+    std::vector<cModel*> levels = {top};
+    while (!levels.back()->mChildren.empty()) {
+      ASSERT_EQ(levels.back()->mChildren.size(), 1u);
+      levels.push_back(levels.back()->mChildren[0]);
+    }
+    EXPECT_EQ(levels.size(), kLevels);
+    for (size_t i = 1; i < levels.size(); ++i) EXPECT_EQ(levels[i]->mVertexBuffer->getCount(), 0u);
+
+    // A move of the top reaches the deepest node in one pass; the bones skin the model on the way down.
+    kTimer.mFrameCount = 0;
+    top->setPosition(1.0f, 2.0f, 3.0f);
+    top->updateTransform();
+    EXPECT_FLOAT_EQ(levels.back()->mWorld.m[12], 1.0f);
+    EXPECT_FLOAT_EQ(levels.back()->mWorld.m[14], 3.0f);
+    top->prepareToRender(0);
+    if (top->mDynamic) {
+      EXPECT_EQ(top->mSkinned, 1);
+      // 254 bones each add the weight at (-1, 0, 0) in their space to vertex 1.
+      EXPECT_NEAR(top->mVertexBuffer->getPosition(1).x, 254 * 0.0f, 1e-3f);
+      EXPECT_NEAR(top->mVertexBuffer->getPosition(1).y, 254 * 2.0f, 1e-2f);
+    }
+    kSceneManager.clear();
+    EXPECT_TRUE(kSceneManager.mRoots.empty());
+  }
 }
 
 TEST_F(GamePackLoaderTest, ACacheLoadLeavesTheRootsAlone) {
