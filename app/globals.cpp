@@ -34,10 +34,12 @@
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_offline.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/character/character_window.h"
+#include "gamewindows/character/quest_window.h"
+#include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/item_manager.h"
-#include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_resources.h"
@@ -116,10 +118,12 @@ cPhysics kPhysics;
 cInputManager kInputManager;
 
 // The subsystem objects, in their construction order.
+cCharacterWindow kCharacterWindow;
 cGame kGame;
 cItemManager kItemManager;
 cEngine kEngine;
 cPhysicsWorld kCameraCollisionWorld;
+cQuestWindow kQuestWindow;
 cQuickBar kQuickBar;
 cSkillWindow kSkillWindow;
 cTaskQueue kTaskQueue;
@@ -212,10 +216,12 @@ constexpr cRenewal kRenewals[] = {
     RENEW(gLoginTicket),
     RENEW(kPhysics),
     RENEW(kInputManager),
+    RENEW(kCharacterWindow),
     RENEW(kGame),
     RENEW(kItemManager),
     RENEW(kEngine),
     RENEW(kCameraCollisionWorld),
+    RENEW(kQuestWindow),
     RENEW(kQuickBar),
     RENEW(kSkillWindow),
     RENEW(kTaskQueue),

@@ -3,6 +3,7 @@
 // target and the group.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class cWindow;
@@ -16,5 +17,10 @@ using MessageCallback = void (*)(cWindow* window, int userData);
 // its callback and argument; the text shows as it stands (at most 511 characters). Returns the dialog.
 cWindow* showMessage(bool okOnly, MessageCallback onOk, int okArg, MessageCallback onCancel, int cancelArg,
                      const std::wstring& text);
+
+// The character windows': the world entry's new-character flag (a new character of the first class uses
+// the special record for skill 8), and the selected target's server id (0 without one).
+bool newCharacter();
+uint32_t targetId();
 
 }  // namespace game_view

@@ -42,6 +42,7 @@ cWindow* makeWindow(eRowKind kind) {
     case eRowKind::kTextWindow: return new cTextWindow;
     case eRowKind::kSlider: return new cSliderWindow;
     case eRowKind::kTextInput: return new cTextInputWindow;
+    case eRowKind::kDescription: return new cDescriptionWindow;
     default: return new cWindow;
   }
 }
@@ -128,6 +129,13 @@ cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect) {
   window->mOnMouseOut = row.onMouseOut;
   window->mClickData = window->mRightClickData = window->mMouseOverData = window->mMouseOutData = row.data;
   window->mUserData[0] = row.data;
+  window->mDragIcon = row.dragIcon ? 1 : 0;
+  window->mAcceptsDrop = row.acceptsDrop ? 1 : 0;
+  window->mOnDrop = row.onDrop;
+  window->mDragData = row.data;
+  window->setClickOffset(row.clickOffset.x, row.clickOffset.y);
+  if (row.mouseTransparent) window->mMouseTransparent = 1;
+  window->mNoClip = row.noClip ? 1 : 0;
   dressByKind(window, row);
   return window;
 }
@@ -178,13 +186,14 @@ int findRow(const cWindowTable& table, const cKeep* keep) {
 }
 
 bool isClickable(const cWindowRow& row) {
+  if (row.mouseTransparent) return false;
   switch (row.kind) {
     case eRowKind::kLabel: return false;
     case eRowKind::kTextButton:
     case eRowKind::kIconButton:
     case eRowKind::kSlider:
     case eRowKind::kTextInput: return true;
-    default: return row.onClick || row.onRightClick || row.draggable;
+    default: return row.onClick || row.onRightClick || row.draggable || row.onDrop;
   }
 }
 

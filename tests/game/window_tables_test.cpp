@@ -11,6 +11,10 @@
 
 #include "game/game_menus.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/character/character_window.h"
+#include "gamewindows/character/quest_window.h"
+#include "gamewindows/character/quickbar.h"
+#include "gamewindows/character/skill_window.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/window_table.h"
@@ -34,6 +38,15 @@ std::vector<cTableCase> allTables() {
        [] { return buildWindows(cModuleStartup::developerBarTable(), kModuleStartup); }, &kModuleStartup},
       {cGameMenus::windowTable(), [] { return buildWindows(cGameMenus::windowTable(), kGame.mMenus); },
        &kGame.mMenus},
+      // The character windows.
+      {cCharacterWindow::windowTable(),
+       [] { return buildWindows(cCharacterWindow::windowTable(), kCharacterWindow); }, &kCharacterWindow},
+      {cQuestWindow::windowTable(), [] { return buildWindows(cQuestWindow::windowTable(), kQuestWindow); },
+       &kQuestWindow},
+      {cQuickBar::windowTable(), [] { return buildWindows(cQuickBar::windowTable(), kQuickBar); },
+       &kQuickBar},
+      {cSkillWindow::windowTable(), [] { return buildWindows(cSkillWindow::windowTable(), kSkillWindow); },
+       &kSkillWindow},
   };
 }
 
@@ -42,6 +55,13 @@ float heightOf(const cRect& r) { return r.bottom - r.y; }
 
 bool overlap(const cRect& a, const cRect& b) {
   return a.x < b.right && b.x < a.right && a.y < b.bottom && b.y < a.bottom;
+}
+
+// The part of the row's rectangle a left click counts in.
+cRect clickArea(const cWindowRow& row, cRect r) {
+  r.x += row.clickOffset.x;
+  r.y += row.clickOffset.y;
+  return r;
 }
 
 std::string rowName(const cWindowTable& table, size_t i) {
@@ -55,7 +75,8 @@ class WindowTablesTest : public cGameTest {};
 
 TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
   // Rows that start hidden stay out of the overlap rule: their owners place them as they show them (the game
-  // loop's help button).
+  // loop's help button). Rows drawn unclipped may stand beyond their parents (the quickbar's slots beside its
+  // handle), and clickable rows must not overlap where their clicks count.
   for (const auto& [screenWidth, screenHeight] : {std::pair{1024.0f, 768.0f}, std::pair{800.0f, 600.0f}}) {
     for (const cTableCase& c : allTables()) {
       const cWindowTable& table = c.table;
@@ -68,7 +89,8 @@ TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
         ASSERT_GE(parent, 0) << rowName(table, i) << " has no parent";
         const cRect& r = places[i];
         const cRect& room = places[parent];
-        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.right <= widthOf(room) && r.bottom <= heightOf(room))
+        EXPECT_TRUE(table.rows[i].noClip ||
+                    (r.x >= 0 && r.y >= 0 && r.right <= widthOf(room) && r.bottom <= heightOf(room)))
             << rowName(table, i) << " at " << r.x << ", " << r.y << " - " << r.right << ", " << r.bottom
             << " leaves its parent of " << widthOf(room) << " x " << heightOf(room) << " at " << screenWidth
             << " x " << screenHeight;
@@ -76,7 +98,8 @@ TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
           const bool bothShown = table.rows[i].visible && table.rows[j].visible;
           if (parentRow(table, j) != parent || !bothShown) continue;
           if (!isClickable(table.rows[i]) || !isClickable(table.rows[j])) continue;
-          EXPECT_FALSE(overlap(r, places[j])) << rowName(table, i) << " overlaps " << rowName(table, j);
+          EXPECT_FALSE(overlap(clickArea(table.rows[i], r), clickArea(table.rows[j], places[j])))
+              << rowName(table, i) << " overlaps " << rowName(table, j);
         }
       }
     }

@@ -22,6 +22,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
+#include "kinds/skills.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/dsound/test_control.h"
 #include "platform/window/test_backend.h"
@@ -56,11 +57,12 @@ TEST_F(SampleDataTest, ScrambledDataFilesParse) {
   struct Case {
     const wchar_t* name;
     const char* root;
+    uint32_t tags;  // opening and closing
   };
   const Case cases[] = {
-      {L"data\\classes.dat", "classes"},
-      {L"data\\prefixes.dat", "prefixes"},
-      {L"data\\skills.dat", "skills"},
+      {L"data\\classes.dat", "classes", 2},
+      {L"data\\prefixes.dat", "prefixes", 2},
+      {L"data\\skills.dat", "skills", 2 + 2 * static_cast<uint32_t>(sampleSkills().size())},
   };
   for (const Case& c : cases) {
     cLogCapture log;
@@ -70,7 +72,7 @@ TEST_F(SampleDataTest, ScrambledDataFilesParse) {
     auto root = kXmlParser.parseFile(file, count, true);
     ASSERT_EQ(root->mChildren.size(), 1u) << toNarrow(c.name);
     EXPECT_EQ(root->mChildren[0]->mName, c.root);
-    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(count, c.tags);
     EXPECT_EQ(log.size(), 0u);
   }
 }

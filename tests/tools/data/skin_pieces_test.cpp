@@ -43,7 +43,7 @@ TEST(SkinPieces, EveryPieceTheClientCutsIsPaintedThereUnderItsName) {
 
 TEST(SkinPieces, EveryPaintedPieceHasANameInTheClient) {
   for (const cSkinPieceSpot& spot : interfaceSkinSpots()) {
-    if (spot.name == "class icon" || spot.name == "rank") continue;
+    if (spot.name == "class icon" || spot.name == "rank" || spot.name == "skill icon") continue;
     bool named = false;
     for (const skin::cNamedPiece& piece : skin::kNamedPieces) named = named || spot.name == piece.name;
     EXPECT_TRUE(named) << spot.name << " is painted but the client has no name for it";
