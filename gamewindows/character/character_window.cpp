@@ -215,7 +215,7 @@ constexpr auto kPointRows = generateRows<C::kRowCount * kWindowsPerRow>([](auto 
                       .data = static_cast<intptr_t>(row)};
 });
 
-static_assert(C::kLineCount == int{C::kFirstStatisticsLine} + int{kStatisticsLineCount});
+static_assert(C::kLineCount == C::kFirstStatisticsLine + int{kStatisticsLineCount});
 constexpr auto kRows = joinRows(kFixedRows, kLineRows, kPointRows);
 constexpr cWindowTable kTable{"character sheet", kRows};
 

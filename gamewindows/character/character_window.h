@@ -50,8 +50,8 @@ class cCharacterWindow {
     kFameLine,
     kCharismaLine,
     kLpLine,
-    kFirstStatisticsLine
   };
+  static constexpr int kFirstStatisticsLine = kLpLine + 1;
   static constexpr int kLineCount = kFirstStatisticsLine + 22;
 
   cCharacterWindow();

@@ -1,13 +1,14 @@
 // A fixture for the character windows: the user-interface fixture (recording device, DejaVu fonts, scripted
 // input and window backends, the manager started, its standard windows parked), the log captured, the
-// commands sent collected (the connection counts as made), and the local player in the scene: a warrior
-// (type code 3) with the server id 1001.
+// commands sent collected (the connection counts as made), the scripted mouse, and the local player in the
+// scene: a warrior (type code 3) with the server id 1001.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/log_capture.h"
+#include "tests/ui/scripted_mouse.h"
 #include "tests/ui/ui_fixture.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -37,8 +39,10 @@ class cCharacterWindowsTest : public ui_test::cUITest {
     kGame.mOwnServerId = kPlayerId;
     kGame.mPlayer = mPlayer;
     kSceneManager.mEntities.push_back(mPlayer);
+    mMouse = std::make_unique<cScriptedMouse>();
   }
   void TearDown() override {
+    mMouse.reset();
     for (cEntity* entity : mOthers) std::erase(kSceneManager.mEntities, entity);
     std::erase(kSceneManager.mEntities, mPlayer);
     kGame.mPlayer = nullptr;
@@ -86,7 +90,11 @@ class cCharacterWindowsTest : public ui_test::cUITest {
     return bytes;
   }
 
+  cScriptedMouse& mouse() { return *mMouse; }
+
   cLogCapture mLog;
+  // Made once the fixture's globals stand.
+  std::unique_ptr<cScriptedMouse> mMouse;
   cEntity* mPlayer = nullptr;
   std::vector<cEntity*> mOthers;
 };
