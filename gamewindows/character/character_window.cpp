@@ -58,10 +58,11 @@ namespace {
 
 cEntity* player() { return game_view::player(); }
 
+// The window's one line; its row is taller than the window's inside, so the view stays on it.
 void setLine(cTextWindow* window, uint32_t colour, const std::wstring& text) {
   if (!window) return;
   window->clear();
-  window->addText(colour, false, text);
+  window->addText(colour, true, text);
 }
 
 void setFormatted(cTextWindow* window, const wchar_t* format, ...) {
@@ -241,6 +242,8 @@ void cCharacterWindow::create() {
   mPools[kResistancePool].mLimit = kResistanceLimit;
   mPools[kCraftPool].mLimit = kCraftLimit;
   for (int row = 0; row < kRowCount; ++row) {
+    // A value stands 43 pixels behind its name; a little more margin keeps longer names clear of it.
+    if (mRows[row].mValue) mRows[row].mValue->mMarginX = 7.0f;
     cTextWindow* name = mRows[row].mName;
     if (!name) continue;
     const bool craft = row >= kResistanceRows;

@@ -201,6 +201,8 @@ void cSkillWindow::create() {
   if (mFrame) kUIManager.removeWindow(mFrame);
   mFrame = nullptr;
   buildWindows(kTable, *this);
+  // The value stands close behind "Kalan:"; a little more margin keeps the two apart.
+  if (mPointsValue) mPointsValue->mMarginX = 8.0f;
   for (int n = 0; n < kClassSkills; ++n) {
     mSlots[n].mSkillIndex = n;
     const cSkillInfo skill = getSkill(playerClass(), n);
@@ -316,7 +318,7 @@ void cSkillWindow::update() {
     wchar_t text[24];
     std::swprintf(text, 24, L"%d", free);
     mPointsValue->clear();
-    mPointsValue->addText(kWhite, false, text);
+    mPointsValue->addText(kWhite, true, text);  // a row taller than the label's inside: keep it in view
   }
   if (mHighlight) mHighlight->mColor = free != 0 ? kWhite : 0;
   if (mCommitButton) {

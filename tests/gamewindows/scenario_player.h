@@ -99,7 +99,7 @@ class cScenarioPlayer {
 // made it: a level-12 warrior with unspent points, whose server id is the scenario's.
 inline void dressScenarioPlayer(cEntity& player) {
   player.mName = "Deniz";
-  player.mDetail = "Kılıç ustası";
+  player.mDetail = "Savaşçı";
   player.mTypeCode = 3;
   player.mFlags = 0x101;
   player.mInfoWord = 1;
