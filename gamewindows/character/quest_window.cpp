@@ -150,6 +150,7 @@ void cQuestWindow::create() {
   for (cWindow* window : {mOffer, mWindow})
     if (window) kUIManager.removeWindow(window);
   buildWindows(kTable, *this);
+  setHoverLine(mDeleteButton, L"Seçili görevi sil");
   rebuildList();
   if (mSelected) showQuestText(mDetail, *mSelected);
 }

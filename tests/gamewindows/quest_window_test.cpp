@@ -138,6 +138,7 @@ TEST_F(QuestWindowTest, DeletingAsksFirstAndSendsOnlyForASelectedQuest) {
   kQuestWindow.toggle();
   kQuestWindow.addQuest(quest(3, "Birinci"));
   kQuestWindow.addQuest(quest(4, "İkinci"));
+  EXPECT_EQ(kQuestWindow.mDeleteButton->mTooltipLines.at(0).mText, L"Seçili görevi sil");
   clickRow(keep<&Q::mDeleteButton>);
   EXPECT_TRUE(kModuleStartup.mMessagePanel->mVisible) << "the question";
   mouse().clickWindow(kModuleStartup.mMessageOkButton);
