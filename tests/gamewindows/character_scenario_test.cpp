@@ -59,7 +59,8 @@ TEST_F(CharacterScenarioTest, TheServersCommandsFillEveryWindow) {
   // The character sheet, shown by the craft levels.
   EXPECT_TRUE(kCharacterWindow.isVisible());
   EXPECT_EQ(lastLine(kCharacterWindow.mRows[cCharacterWindow::kResistanceRows + 5].mValue), ": 58");
-  EXPECT_EQ(lastLine(kCharacterWindow.mLines[cCharacterWindow::kGuildLine]), "Lonca  : <Boğaz Kartalları><2>");
+  EXPECT_EQ(lastLine(kCharacterWindow.mLines[cCharacterWindow::kGuildLine]),
+            "Lonca  : <Boğaz Kartalları><2>");
   EXPECT_EQ(lastLine(kCharacterWindow.mLines[cCharacterWindow::kExperienceLine]), "Puan: 30120/32103");
   // The offer.
   ASSERT_TRUE(kQuestWindow.mOffer->mVisible);

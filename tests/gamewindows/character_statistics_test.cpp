@@ -17,7 +17,8 @@ cStatisticsInput warrior() {
   cStatisticsInput in;
   in.mClassIndex = 0;
   float* v = in.mAttributes;
-  v[ATTR_LEVEL] = 10, v[ATTR_ENERGY] = 80, v[ATTR_MAX_ENERGY] = 100, v[ATTR_POWER] = 40, v[ATTR_MAX_POWER] = 50;
+  v[ATTR_LEVEL] = 10, v[ATTR_ENERGY] = 80, v[ATTR_MAX_ENERGY] = 100, v[ATTR_POWER] = 40,
+  v[ATTR_MAX_POWER] = 50;
   v[ATTR_STRENGTH] = 20, v[ATTR_DEXTERITY] = 10, v[ATTR_ARMOUR] = 0.2f;
   v[ATTR_ATTACK] = 5, v[ATTR_ATTACK_MELEE] = 3, v[ATTR_ATTACK_RANGED] = 7, v[ATTR_DEFENCE] = 4;
   v[ATTR_ATTACK_SPEED] = 100, v[ATTR_ATTACK_SPEED_MELEE] = 200, v[ATTR_ATTACK_SPEED_RANGED] = 50;
@@ -45,8 +46,8 @@ TEST(CharacterStatistics, AWarriorWithoutAWeaponShowsEveryLine) {
   const std::pair<eStatisticsLine, const char*> expected[] = {
       {kEnergyLine, "Enerji : 80/100"},
       {kPowerLine, "Kudret : 40/50"},
-      {kAttackLine, "Saldırı : 38.0"},  // 10 + 10 x 2.0 + 5 + 3
-      {kDefenceLine, "Savunma : 34.0"},  // 10 + 10 x 2.0 + 4
+      {kAttackLine, "Saldırı : 38.0"},            // 10 + 10 x 2.0 + 5 + 3
+      {kDefenceLine, "Savunma : 34.0"},           // 10 + 10 x 2.0 + 4
       {kAttackSpeedLine, "Saldırı Hızı : 1.30"},  // (1000 + 100 + 200) / 1000
       {kArmourLine, "Zırh : %20.0/%60"},
       {kCriticalLine, "Kritik : %5.0/x3"},  // 3 + 1 + 1.0, 1 + 0 + 2.0
@@ -87,7 +88,8 @@ TEST(CharacterStatistics, WeaponsEffectsAndCarriedItemsChangeTheirLines) {
   const cCase cases[] = {
       {"intact sword",
        [](cStatisticsInput& in) { in.mHasWeapon = true, in.mWeapon = weapon(10, 20, 2000, 2, 5, 2, 500); },
-       // t = 2000 x 1.1 / 1000; a = 6 x 0.733 + 9 x 0.733 = 11; (20 x 20)^0.75 = 89.44, (20 x 10)^0.75 = 53.18.
+       // t = 2000 x 1.1 / 1000; a = 6 x 0.733 + 9 x 0.733 = 11; (20 x 20)^0.75 = 89.44, (20 x 10)^0.75
+       // = 53.18.
        {{kAttackSpeedLine, "Saldırı Hızı : 2.20"},
         {kCriticalLine, "Kritik : %9.0/x3"},
         {kWeaponDamageLine, "Silah Hasarı : 53-121"}}},
@@ -106,39 +108,53 @@ TEST(CharacterStatistics, WeaponsEffectsAndCarriedItemsChangeTheirLines) {
       {"effect 1 caps the armour at 30 although effect 3 would raise the cap",
        [](cStatisticsInput& in) { in.mEffect1 = 1, in.mEffect3 = 15; },
        // (20 + 0.2 x 25) x 0.75; the damage factor 0.75 without a carried item.
-       {{kArmourLine, "Zırh : %18.8/%30"}, {kWeaponDamageLine, "Silah Hasarı : 7-33"}, {kFireLine, "Ateş : 3"}}},
+       {{kArmourLine, "Zırh : %18.8/%30"},
+        {kWeaponDamageLine, "Silah Hasarı : 7-33"},
+        {kFireLine, "Ateş : 3"}}},
       {"effect 3 with item 131587 doubles the damage",
        [](cStatisticsInput& in) { in.mEffect3 = 5, in.mCarries131587 = true; },
        {{kArmourLine, "Zırh : %25.0/%60"},
         {kWeaponDamageLine, "Silah Hasarı : 19-87"},
         {kMaxLine, "Max : 12"},
         {kFireLine, "Ateş : 8"}}},
-      {"effect 3 with item 131586", [](cStatisticsInput& in) { in.mEffect3 = 5, in.mCarries131586 = true; },
+      {"effect 3 with item 131586",
+       [](cStatisticsInput& in) { in.mEffect3 = 5, in.mCarries131586 = true; },
        {{kFireLine, "Ateş : 6"}, {kMaxLine, "Max : 9"}}},
-      {"effect 3 with item 131585", [](cStatisticsInput& in) { in.mEffect3 = 5, in.mCarries131585 = true; },
+      {"effect 3 with item 131585",
+       [](cStatisticsInput& in) { in.mEffect3 = 5, in.mCarries131585 = true; },
        {{kFireLine, "Ateş : 4"}}},
-      {"effect 34 raises the cap to 70", [](cStatisticsInput& in) { in.mEffect34 = 15; },
+      {"effect 34 raises the cap to 70",
+       [](cStatisticsInput& in) { in.mEffect34 = 15; },
        {{kArmourLine, "Zırh : %20.0/%70"}}},
-      {"effect 34 at 14.5 leaves it", [](cStatisticsInput& in) { in.mEffect34 = 14.5f; },
+      {"effect 34 at 14.5 leaves it",
+       [](cStatisticsInput& in) { in.mEffect34 = 14.5f; },
        {{kArmourLine, "Zırh : %20.0/%60"}}},
-      {"effect 3 over 14.5 wins over effect 34", [](cStatisticsInput& in) { in.mEffect34 = 15, in.mEffect3 = 15; },
+      {"effect 3 over 14.5 wins over effect 34",
+       [](cStatisticsInput& in) { in.mEffect34 = 15, in.mEffect3 = 15; },
        {{kArmourLine, "Zırh : %25.0/%75"}}},
-      {"armour above its cap", [](cStatisticsInput& in) { in.mWornArmour = 0.8f; },
+      {"armour above its cap",
+       [](cStatisticsInput& in) { in.mWornArmour = 0.8f; },
        {{kArmourLine, "Zırh : %60.0/%60"}}},
-      {"effect 16 with item 131675", [](cStatisticsInput& in) { in.mEffect16 = 4, in.mCarries131675 = true; },
+      {"effect 16 with item 131675",
+       [](cStatisticsInput& in) { in.mEffect16 = 4, in.mCarries131675 = true; },
        {{kSpellCriticalLine, "Büyü Kritik : %12.0/x3"}}},  // 2 + (2 + 4) x 1.5 + 1
-      {"effect 16 with item 131674", [](cStatisticsInput& in) { in.mEffect16 = 4, in.mCarries131674 = true; },
+      {"effect 16 with item 131674",
+       [](cStatisticsInput& in) { in.mEffect16 = 4, in.mCarries131674 = true; },
        {{kSpellCriticalLine, "Büyü Kritik : %10.8/x3"}}},
-      {"effect 16 with item 131673", [](cStatisticsInput& in) { in.mEffect16 = 4, in.mCarries131673 = true; },
+      {"effect 16 with item 131673",
+       [](cStatisticsInput& in) { in.mEffect16 = 4, in.mCarries131673 = true; },
        {{kSpellCriticalLine, "Büyü Kritik : %9.9/x3"}}},
-      {"the attack interval is at least half a second", [](cStatisticsInput& in) {
+      {"the attack interval is at least half a second",
+       [](cStatisticsInput& in) {
          in.mAttributes[ATTR_ATTACK_SPEED] = -800, in.mAttributes[ATTR_ATTACK_SPEED_MELEE] = 0;
        },
        {{kAttackSpeedLine, "Saldırı Hızı : 0.50"}}},
-      {"a type code of no class has no per-level values", [](cStatisticsInput& in) { in.mClassIndex = -1; },
+      {"a type code of no class has no per-level values",
+       [](cStatisticsInput& in) { in.mClassIndex = -1; },
        {{kAttackLine, "Saldırı : 18.0"}, {kDefenceLine, "Savunma : 14.0"}}},
       // The formula would take a root of a negative number: no damage instead of "nan".
-      {"negative strength", [](cStatisticsInput& in) { in.mAttributes[ATTR_STRENGTH] = -5; },
+      {"negative strength",
+       [](cStatisticsInput& in) { in.mAttributes[ATTR_STRENGTH] = -5; },
        {{kWeaponDamageLine, "Silah Hasarı : 0-28"}}},
   };
   for (const cCase& c : cases) {

@@ -38,7 +38,8 @@ class CharacterWindowTest : public cCharacterWindowsTest {
     for (const std::string& call : cScaffoldTrace::calls())
       count += call == "cChat::addMessage(9, Daha fazla puan yatıramazsınız!)";
     return count;
-  }};
+  }
+};
 
 // Clicks the row's raise or lower button (the rows' windows by their index, from the table).
 template <size_t kRow>
@@ -121,7 +122,8 @@ TEST_F(CharacterWindowTest, ApplySendsEachGroupWithPointsAndKeepsTheSheetOpen) {
   // Crafts alone: one 'cnch'.
   raise<C::kResistanceRows>(mouse());
   mouse().clickRow(C::windowTable(), keep<&C::mApplyButton>);
-  EXPECT_EQ(sent(), (std::vector<std::pair<CommandId, Bytes>>{{DI_CCMD_CRAFTLEVELS, floats({2, 2, 3, 4, 5, 6})}}));
+  EXPECT_EQ(sent(),
+            (std::vector<std::pair<CommandId, Bytes>>{{DI_CCMD_CRAFTLEVELS, floats({2, 2, 3, 4, 5, 6})}}));
   // Nothing placed: the sheet closes and nothing goes.
   mouse().clickRow(C::windowTable(), keep<&C::mApplyButton>);
   EXPECT_TRUE(sent().empty());

@@ -220,7 +220,8 @@ TEST_F(CharacterWindowsGl, TheSkillWindowShowsTheTiersPointsAndASkillsDescriptio
   EXPECT_EQ(kUIManager.mTooltipOwner, kSkillWindow.mSlots[4].mButton);
   const cRect open = kSkillWindow.mSlots[0].mButton->getScreenRect();
   const cRect locked = kSkillWindow.mSlots[12].mButton->getScreenRect();
-  EXPECT_GT(at(open.x + 4, open.y + 26).r, at(locked.x + 4, locked.y + 26).r + 30) << "a closed tier is dimmed";
+  EXPECT_GT(at(open.x + 4, open.y + 26).r, at(locked.x + 4, locked.y + 26).r + 30)
+      << "a closed tier is dimmed";
   const cRect points = kSkillWindow.mPointsValue->getScreenRect();
   EXPECT_GT(brightestAlong(kSkillWindow.mPointsValue), 3 * 150) << points.x;
 

@@ -66,11 +66,13 @@ TEST(QuestText, PiecesBetweenBarsAreTheLinesAndEmptyOnesAreLeftOut) {
 }
 
 TEST_F(QuestWindowTest, AnOfferShowsTheQuestTextAndAcceptSendsAcsqAndListsIt) {
-  kQuestWindow.showOffer(quest(7, "Kayıp Kedi", "Kediyi bul.|Ayşe Hanım'a götür.", "Pazar yerinde kayboldu."));
+  kQuestWindow.showOffer(
+      quest(7, "Kayıp Kedi", "Kediyi bul.|Ayşe Hanım'a götür.", "Pazar yerinde kayboldu."));
   EXPECT_TRUE(kQuestWindow.mOffer->mVisible);
-  EXPECT_EQ(lines(kQuestWindow.mOfferText),
-            (std::vector<std::string>{"Kayıp Kedi", " ", "Yapman gerekenler", " ", "Kediyi bul.",
-                                      "Ayşe Hanım'a götür.", " ", "Açıklama", " ", "Pazar yerinde kayboldu."}));
+  EXPECT_EQ(
+      lines(kQuestWindow.mOfferText),
+      (std::vector<std::string>{"Kayıp Kedi", " ", "Yapman gerekenler", " ", "Kediyi bul.",
+                                "Ayşe Hanım'a götür.", " ", "Açıklama", " ", "Pazar yerinde kayboldu."}));
   EXPECT_EQ(colours(kQuestWindow.mOfferText),
             (std::vector<uint32_t>{0xFFAAFF00, 0, 0xFFAAFF00, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFAAFF00, 0,
                                    0xFFFFFFFF}));

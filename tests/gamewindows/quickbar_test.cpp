@@ -61,7 +61,8 @@ class QuickBarTest : public cCharacterWindowsTest {
   static std::vector<int32_t> skillsUsed() {
     std::vector<int32_t> ids;
     for (const auto& [id, body] : sent())
-      if (id == DI_CCMD_USESKILL) ids.push_back(int32_t(body[0] | body[1] << 8 | body[2] << 16 | body[3] << 24));
+      if (id == DI_CCMD_USESKILL)
+        ids.push_back(int32_t(body[0] | body[1] << 8 | body[2] << 16 | body[3] << 24));
     return ids;
   }
   static const cQuickBarRecord& saved(int slot) { return kQuickBar.mSlots[slot].mSaved; }
@@ -69,9 +70,8 @@ class QuickBarTest : public cCharacterWindowsTest {
 };
 
 TEST_F(QuickBarTest, TheLayoutGoesBackAsItCameAndABlankKeepsTheBar) {
-  const Bytes loaded =
-      layout({record(1, 3, 77, 5, 6, 7, 8), record(0, 9, 9, 9, 9, 9, 9), record(2, 0, 99, potion(), 2001, 4, 0),
-              record(1, 14)});
+  const Bytes loaded = layout({record(1, 3, 77, 5, 6, 7, 8), record(0, 9, 9, 9, 9, 9, 9),
+                               record(2, 0, 99, potion(), 2001, 4, 0), record(1, 14)});
   kQuickBar.saveLayout();
   EXPECT_TRUE(sent().empty()) << "before the world entry there is nothing of the player's to send";
   kQuickBar.loadLayout(loaded.data());
@@ -88,8 +88,9 @@ TEST_F(QuickBarTest, TheLayoutGoesBackAsItCameAndABlankKeepsTheBar) {
 }
 
 TEST_F(QuickBarTest, RecordsTheBarCannotShowBecomeEmptySlots) {
-  const Bytes loaded = layout({record(3, 0, 5), record(1, 15, 5), record(1, -1), record(2, 0, 448, potion(), 2001),
-                               record(2, 0, -5, potion(), 2001), record(2, 0, 447, potion(), 2001)});
+  const Bytes loaded =
+      layout({record(3, 0, 5), record(1, 15, 5), record(1, -1), record(2, 0, 448, potion(), 2001),
+              record(2, 0, -5, potion(), 2001), record(2, 0, 447, potion(), 2001)});
   kQuickBar.loadLayout(loaded.data());
   for (int slot : {0, 1, 2}) {
     EXPECT_EQ(saved(slot).mKind, 0) << slot;
@@ -105,8 +106,8 @@ TEST_F(QuickBarTest, RecordsTheBarCannotShowBecomeEmptySlots) {
 }
 
 TEST_F(QuickBarTest, TheFirstKeyReleasedInTheOrderOneToNineThenZeroUsesItsSlot) {
-  kQuickBar.loadLayout(layout({record(1, 0), record(1, 1), record(1, 2), record(1, 3), record(1, 4), record(1, 5),
-                               record(1, 6), record(1, 7), record(1, 8), record(1, 9)})
+  kQuickBar.loadLayout(layout({record(1, 0), record(1, 1), record(1, 2), record(1, 3), record(1, 4),
+                               record(1, 5), record(1, 6), record(1, 7), record(1, 8), record(1, 9)})
                            .data());
   mPlayer->mTypeCode = 5;  // the second class: skill ids 15 on
   tapKeys({DIK_1, DIK_0});
@@ -128,13 +129,14 @@ TEST_F(QuickBarTest, ASkillIsSentWithItsTargetAndThePlayersPlaceAtMostOnceIn300M
   kQuickBar.loadLayout(layout({record(1, 6), record(1, 7)}).data());
   mPlayer->mPosition = {1.5f, 2.0f, -3.0f, 0.25f};
   kQuickBar.useSlot(0);
-  EXPECT_EQ(sent(), (std::vector<std::pair<CommandId, Bytes>>{
-                        {DI_CCMD_USESKILL, [] {
-                           Bytes body = words({6, 0});  // no target: 0
-                           const Bytes place = floats({1.5f, 2.0f, -3.0f, 0.25f});
-                           body.insert(body.end(), place.begin(), place.end());
-                           return body;
-                         }()}}));
+  EXPECT_EQ(
+      sent(),
+      (std::vector<std::pair<CommandId, Bytes>>{{DI_CCMD_USESKILL, [] {
+                                                   Bytes body = words({6, 0});  // no target: 0
+                                                   const Bytes place = floats({1.5f, 2.0f, -3.0f, 0.25f});
+                                                   body.insert(body.end(), place.begin(), place.end());
+                                                   return body;
+                                                 }()}}));
   kTimer.mNow += 299;
   kQuickBar.useSlot(1);
   EXPECT_TRUE(skillsUsed().empty());

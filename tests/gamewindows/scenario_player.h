@@ -106,14 +106,16 @@ inline void dressScenarioPlayer(cEntity& player) {
   player.mTitle = "Boğaz Kartalları";
   player.mInfoByte = 2;
   const std::pair<int, float> attributes[] = {
-      {ATTR_LEVEL, 12},        {ATTR_EXPERIENCE, 30120},  {ATTR_ENERGY, 182},       {ATTR_MAX_ENERGY, 240},
-      {ATTR_POWER, 64},        {ATTR_MAX_POWER, 90},      {ATTR_STRENGTH, 24},      {ATTR_DEXTERITY, 15},
-      {ATTR_RESIST_FIRE, 12},  {ATTR_RESIST_ICE, 8},      {ATTR_RESIST_ELECTRIC, 5}, {ATTR_RESIST_POISON, 3},
-      {ATTR_RESIST_ACID, 4},   {ATTR_ARMOUR, 0.18f},      {ATTR_SKILL_POINTS, 4},   {ATTR_RESIST_POINTS, 6},
-      {ATTR_CRAFT_POINTS, 2},  {ATTR_FAME, 340},          {ATTR_ATTACK, 6},         {ATTR_ATTACK_MELEE, 4},
-      {ATTR_DEFENCE, 5},       {ATTR_ATTACK_SPEED, 120},  {ATTR_MAX_DAMAGE, 7},     {ATTR_MAX_DAMAGE_MELEE, 5},
-      {ATTR_CRIT_CHANCE, 3},   {ATTR_CRIT_MULTIPLIER, 1}, {ATTR_DAMAGE_FIRE, 4},    {ATTR_SPELL_DAMAGE, 2},
-      {ATTR_CHARISMA, 21},     {ATTR_LP, 3},
+      {ATTR_LEVEL, 12},         {ATTR_EXPERIENCE, 30120},  {ATTR_ENERGY, 182},
+      {ATTR_MAX_ENERGY, 240},   {ATTR_POWER, 64},          {ATTR_MAX_POWER, 90},
+      {ATTR_STRENGTH, 24},      {ATTR_DEXTERITY, 15},      {ATTR_RESIST_FIRE, 12},
+      {ATTR_RESIST_ICE, 8},     {ATTR_RESIST_ELECTRIC, 5}, {ATTR_RESIST_POISON, 3},
+      {ATTR_RESIST_ACID, 4},    {ATTR_ARMOUR, 0.18f},      {ATTR_SKILL_POINTS, 4},
+      {ATTR_RESIST_POINTS, 6},  {ATTR_CRAFT_POINTS, 2},    {ATTR_FAME, 340},
+      {ATTR_ATTACK, 6},         {ATTR_ATTACK_MELEE, 4},    {ATTR_DEFENCE, 5},
+      {ATTR_ATTACK_SPEED, 120}, {ATTR_MAX_DAMAGE, 7},      {ATTR_MAX_DAMAGE_MELEE, 5},
+      {ATTR_CRIT_CHANCE, 3},    {ATTR_CRIT_MULTIPLIER, 1}, {ATTR_DAMAGE_FIRE, 4},
+      {ATTR_SPELL_DAMAGE, 2},   {ATTR_CHARISMA, 21},       {ATTR_LP, 3},
   };
   for (const auto& [id, value] : attributes) player.setBaseAttribute(id, value);
 }

@@ -195,10 +195,10 @@ TEST_F(SkillWindowTest, TheStatusIconRuleByClassWordAndSkill) {
     int classWord, skillId;
     bool newCharacter, shows;
   } cases[] = {
-      {0, 63, false, true},  {1, 45, false, true},  {4, 75, false, true},  {9, 5, false, true},
-      {3, 8, false, true},   {3, 8, true, false},   {2, 8, true, false},   {4, 8, true, false},
-      {7, 33, false, true},  {6, 3, false, true},   {5, 8, false, false},  {0, 8, false, false},
-      {1, 8, false, false},  {-1, 8, false, false}, {3, -7, false, false},
+      {0, 63, false, true}, {1, 45, false, true},  {4, 75, false, true},  {9, 5, false, true},
+      {3, 8, false, true},  {3, 8, true, false},   {2, 8, true, false},   {4, 8, true, false},
+      {7, 33, false, true}, {6, 3, false, true},   {5, 8, false, false},  {0, 8, false, false},
+      {1, 8, false, false}, {-1, 8, false, false}, {3, -7, false, false},
   };
   for (const auto& c : cases) {
     kGame.mNewCharacter = c.newCharacter;
@@ -209,7 +209,8 @@ TEST_F(SkillWindowTest, TheStatusIconRuleByClassWordAndSkill) {
 TEST_F(SkillWindowTest, TheSkillFileFillsTheTableAndSkipsWhatHasNoPlace) {
   ASSERT_EQ(kSoundManager.init(), 1);
   kSoundManager.mEnabled = 1;
-  for (const char* name : {"base/audio/skills/bombaci.raw", "base/audio/skills/a_e.raw", "base/audio/skills/a_k.raw"})
+  for (const char* name :
+       {"base/audio/skills/bombaci.raw", "base/audio/skills/a_e.raw", "base/audio/skills/a_k.raw"})
     mDir.write(name, std::string(400, '\0'));
   kSkillWindow.mSkills[1][1].mHasIcon = 1;  // not in the file: cleared all the same
   kSkillWindow.mSkills[1][1].mName = L"eski";
@@ -243,7 +244,8 @@ TEST_F(SkillWindowTest, TheSkillFileFillsTheTableAndSkipsWhatHasNoPlace) {
   EXPECT_EQ(kSkillWindow.mSkills[1][1].mHasIcon, 0);
   EXPECT_EQ(kSkillWindow.mSkills[1][1].mName, L"eski");
   int skipped = 0;
-  for (const std::string& text : mLog.texts()) skipped += text.find("skills.dat: skill element") != std::string::npos;
+  for (const std::string& text : mLog.texts())
+    skipped += text.find("skills.dat: skill element") != std::string::npos;
   EXPECT_EQ(skipped, 4);
 
   // A file without elements leaves the shared sample unloaded; a missing one leaves the table.

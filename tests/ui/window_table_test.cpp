@@ -204,12 +204,17 @@ constexpr auto kRecordRows = generateRows<6>([](auto index) {
   constexpr size_t i = decltype(index)::value / 2;
   if constexpr (decltype(index)::value % 2 == 0)
     return cWindowRow{.keep = keepIn<&cRecordOwner::mRecords, i, &cRecord::mIcon>,
-                      .rect = {static_cast<float>(32 * (i + 1)), 0, 32, 32}, .data = static_cast<intptr_t>(i),
-                      .dragIcon = true, .acceptsDrop = true, .onDrop = onDrop, .clickOffset = {4, 6},
+                      .rect = {static_cast<float>(32 * (i + 1)), 0, 32, 32},
+                      .data = static_cast<intptr_t>(i),
+                      .dragIcon = true,
+                      .acceptsDrop = true,
+                      .onDrop = onDrop,
+                      .clickOffset = {4, 6},
                       .noClip = true};
   else
     return cWindowRow{.keep = keepIn<&cRecordOwner::mRecords, i, &cRecord::mFrame>,
-                      .kind = eRowKind::kDescription, .rect = {0, 0, 8, 8},
+                      .kind = eRowKind::kDescription,
+                      .rect = {0, 0, 8, 8},
                       .mouseTransparent = true};
 });
 

@@ -14,7 +14,8 @@ void countedText(std::vector<uint8_t>& out, const std::vector<uint8_t>& text) {
 }  // namespace
 
 std::vector<uint8_t> questBody(int32_t id, int32_t word, const std::vector<uint8_t>& title,
-                               const std::vector<uint8_t>& objectives, const std::vector<uint8_t>& description) {
+                               const std::vector<uint8_t>& objectives,
+                               const std::vector<uint8_t>& description) {
   std::vector<uint8_t> body;
   u32(body, uint32_t(id));
   u32(body, uint32_t(word));

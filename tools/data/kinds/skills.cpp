@@ -260,18 +260,23 @@ Signal effect(cRandom& random, eSkillSound sound) {
   return {};
 }
 
-// Warriors cry out, mages and healers chant.
+// Warriors cry out, mages and healers chant; the voice and the effect are brought to one level first.
 Signal skillSound(const cRow& row, bool female) {
   cRandom random(static_cast<uint32_t>(row.classIndex * 100 + row.skillNumber + 1));
   Signal out = effect(random, row.sound);
+  if (row.sound != S::kShout) normalize(out, 0.8f);
   cRandom voiceRandom(static_cast<uint32_t>(row.classIndex * 100 + row.skillNumber + 50));
+  Signal cry;
+  float gain = 0.8f;
   if (row.classIndex == 0) {
     const bool warCry = row.sound == S::kShout;
-    addInto(out, voice(voiceRandom, female, warCry ? 0.6 : 0.22, kVowelA, warCry ? 0.25 : 0.35), 0, 0.9f);
+    cry = voice(voiceRandom, female, warCry ? 0.6 : 0.22, kVowelA, warCry ? 0.25 : 0.35);
   } else {
-    const cVowel vowel = row.classIndex == 1 ? kVowelO : kVowelE;
-    addInto(out, voice(voiceRandom, female, 0.32, vowel, 0.05), 0, 0.55f);
+    cry = voice(voiceRandom, female, 0.32, row.classIndex == 1 ? kVowelO : kVowelE, 0.05);
+    gain = 0.5f;
   }
+  normalize(cry, 0.8f);
+  addInto(out, cry, 0, gain);
   normalize(out, 0.8f);
   return out;
 }
