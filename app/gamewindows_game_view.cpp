@@ -5,6 +5,7 @@
 #include "game/interaction_menu.h"
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
+#include "scene/actors/entity.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 
@@ -82,6 +83,13 @@ bool passesTeleportCheck(eTeleportMenu menu) {
 std::wstring zoneDisplayName(int zone) {
   if (zone < 0 || static_cast<size_t>(zone) >= kGame.mZoneDisplayNames.size()) return L"?";
   return kGame.mZoneDisplayNames[static_cast<size_t>(zone)];
+}
+
+bool newCharacter() { return kGame.mNewCharacter != 0; }
+
+uint32_t targetId() {
+  const cEntity* target = kGame.targetEntity();
+  return target ? target->mId : 0;
 }
 
 }  // namespace game_view

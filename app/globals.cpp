@@ -34,13 +34,14 @@
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_offline.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/character/character_window.h"
 #include "gamewindows/character/help_window.h"
+#include "gamewindows/character/quest_window.h"
+#include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
-
-#include "gamewindows/quickbar.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_resources.h"
@@ -119,6 +120,7 @@ cPhysics kPhysics;
 cInputManager kInputManager;
 
 // The subsystem objects, in their construction order.
+cCharacterWindow kCharacterWindow;
 // The chat before the game object, the help book after it.
 cChat kChat;
 cGame kGame;
@@ -126,6 +128,7 @@ cHelpWindow kHelpWindow;
 cItemManager kItemManager;
 cEngine kEngine;
 cPhysicsWorld kCameraCollisionWorld;
+cQuestWindow kQuestWindow;
 cQuickBar kQuickBar;
 cSkillWindow kSkillWindow;
 cTaskQueue kTaskQueue;
@@ -220,12 +223,14 @@ constexpr cRenewal kRenewals[] = {
     RENEW(gLoginTicket),
     RENEW(kPhysics),
     RENEW(kInputManager),
+    RENEW(kCharacterWindow),
     RENEW(kChat),
     RENEW(kGame),
     RENEW(kHelpWindow),
     RENEW(kItemManager),
     RENEW(kEngine),
     RENEW(kCameraCollisionWorld),
+    RENEW(kQuestWindow),
     RENEW(kQuickBar),
     RENEW(kSkillWindow),
     RENEW(kTaskQueue),

@@ -8,7 +8,7 @@
 #include "core/platform.h"
 #include "game/game_module.h"
 #include "game/module_switch.h"
-#include "gamewindows/quickbar.h"
+#include "gamewindows/character/quickbar.h"
 
 cGameModule::cGameModule(const char* name) : mNameCrc(cThisPlatform::stringCrc(name)), mName(name) {}
 

@@ -120,6 +120,8 @@ class cGame {
   uint8_t mBankRequested = 0;
   // The player's server id from the world entry.
   uint32_t mOwnServerId = 0;
+  // The world entry's new-character flag.
+  uint8_t mNewCharacter = 0;
   // Windows-1254, at most 511 bytes; empty until an account name is known (then no login page is shown).
   std::string& mUserName = kClientState.mUserName;
   uint32_t mUserNameCrc = 0;

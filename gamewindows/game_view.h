@@ -67,5 +67,9 @@ bool passesTeleportCheck(eTeleportMenu menu);
 
 // The zone registry's display name of the zone; "?" for an index outside the registry.
 std::wstring zoneDisplayName(int zone);
+// The character windows': the world entry's new-character flag (a new character of the first class uses
+// the special record for skill 8), and the selected target's server id (0 without one).
+bool newCharacter();
+uint32_t targetId();
 
 }  // namespace game_view

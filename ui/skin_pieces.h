@@ -109,6 +109,28 @@ constexpr cPiece itemIcon(int index) {
             32.0f * static_cast<float>((index - 272) / 22) + 768, 32, 32};
   return {0, 0, 0, 0};
 }
+// The character windows. "ui\userinterface.dds": the quickbar, the scroll arrows and the skill window's
+// commit button. The empty slot's lowest 4 rows are the panel's top-left tile; the commit buttons lie over
+// icon cells 14, 15, 30 and 31 and the cooldown overlay is icon cell 255.
+inline constexpr cPiece kQuickBarHandle{224, 592, 32, 32};
+inline constexpr cPiece kHelpButton{96, 736, 16, 16};
+inline constexpr cPiece kQuickBarSlot{96, 576, 32, 32};
+inline constexpr cPiece kEmptySlot{0, 548, 32, 32};
+inline constexpr cPiece kCooldownOverlay{480, 480, 32, 32};
+inline constexpr cPiece kScrollUp{160, 688, 16, 16};
+inline constexpr cPiece kScrollDown{176, 688, 16, 16};
+inline constexpr cPiece kCommitButton{473, 9, 30, 31};
+inline constexpr cPiece kCommitButtonLit{505, 9, 30, 31};
+// "ui\userinterface2.dds": the character sheet (its apply button, unlit, is part of its picture, where the
+// apply window lies over it), the quest window and the skill window.
+inline constexpr cPiece kCharacterSheet{770, 3, 250, 580};
+inline constexpr cPiece kApplyButton{862, 472, 156, 107};
+inline constexpr cPiece kApplyButtonLit{862, 583, 156, 107};
+inline constexpr cPiece kPointsHighlight{770, 583, 96, 107};
+inline constexpr cPiece kQuestWindow{0, 615, 230, 409};
+inline constexpr cPiece kSkillWindow{399, 46, 130, 274};
+inline constexpr cPiece kSkillCrest{287, 53, 106, 110};
+inline constexpr cPiece kFreePointsHighlight{153, 203, 86, 96};
 
 enum class eAtlas { kFirst, kSecond };
 
@@ -198,6 +220,24 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     {"contacts window", eAtlas::kSecond, kContactsWindow},
     {"friends tab in front", eAtlas::kSecond, kFriendsTabInFront},
     {"banned tab in front", eAtlas::kSecond, kBannedTabInFront},
+    // The character windows.
+    {"quickbar handle", eAtlas::kFirst, kQuickBarHandle},
+    {"help button", eAtlas::kFirst, kHelpButton},
+    {"quickbar slot", eAtlas::kFirst, kQuickBarSlot},
+    {"empty slot", eAtlas::kFirst, kEmptySlot},
+    {"cooldown overlay", eAtlas::kFirst, kCooldownOverlay},
+    {"scroll up", eAtlas::kFirst, kScrollUp},
+    {"scroll down", eAtlas::kFirst, kScrollDown},
+    {"commit button", eAtlas::kFirst, kCommitButton},
+    {"commit button lit", eAtlas::kFirst, kCommitButtonLit},
+    {"character sheet", eAtlas::kSecond, kCharacterSheet},
+    {"apply button", eAtlas::kSecond, kApplyButton},
+    {"apply button lit", eAtlas::kSecond, kApplyButtonLit},
+    {"points highlight", eAtlas::kSecond, kPointsHighlight},
+    {"quest window", eAtlas::kSecond, kQuestWindow},
+    {"skill window", eAtlas::kSecond, kSkillWindow},
+    {"skill window crest", eAtlas::kSecond, kSkillCrest},
+    {"free points highlight", eAtlas::kSecond, kFreePointsHighlight},
 };
 
 }  // namespace skin

@@ -42,6 +42,7 @@ cWindow* makeWindow(eRowKind kind) {
     case eRowKind::kTextWindow: return new cTextWindow;
     case eRowKind::kSlider: return new cSliderWindow;
     case eRowKind::kTextInput: return new cTextInputWindow;
+    case eRowKind::kDescription: return new cDescriptionWindow;
     default: return new cWindow;
   }
 }
@@ -122,14 +123,19 @@ cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect) {
   window->mClipText = row.clipText ? 1 : 0;
   window->mDraggable = row.draggable ? 1 : 0;
   window->mHasCloseBox = row.closeBox ? 1 : 0;
-  window->mNoClip = row.noClip ? 1 : 0;
-  if (row.noMouse) window->mMouseTransparent = 1;
   window->mOnClick = row.onClick;
   window->mOnRightClick = row.onRightClick;
   window->mOnMouseOver = row.onMouseOver;
   window->mOnMouseOut = row.onMouseOut;
   window->mClickData = window->mRightClickData = window->mMouseOverData = window->mMouseOutData = row.data;
   window->mUserData[0] = row.data;
+  window->mDragIcon = row.dragIcon ? 1 : 0;
+  window->mAcceptsDrop = row.acceptsDrop ? 1 : 0;
+  window->mOnDrop = row.onDrop;
+  window->mDragData = row.data;
+  window->setClickOffset(row.clickOffset.x, row.clickOffset.y);
+  if (row.mouseTransparent) window->mMouseTransparent = 1;
+  window->mNoClip = row.noClip ? 1 : 0;
   dressByKind(window, row);
   return window;
 }
@@ -180,14 +186,14 @@ int findRow(const cWindowTable& table, const cKeep* keep) {
 }
 
 bool isClickable(const cWindowRow& row) {
-  if (row.noMouse) return false;
+  if (row.mouseTransparent) return false;
   switch (row.kind) {
     case eRowKind::kLabel: return false;
     case eRowKind::kTextButton:
     case eRowKind::kIconButton:
     case eRowKind::kSlider:
     case eRowKind::kTextInput: return true;
-    default: return row.onClick || row.onRightClick || row.draggable;
+    default: return row.onClick || row.onRightClick || row.draggable || row.onDrop;
   }
 }
 

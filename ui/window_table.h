@@ -13,11 +13,14 @@
 //   buildWindows(kTable, owner);
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ui/skin_pieces.h"
@@ -34,6 +37,8 @@ enum class eRowKind {
   kIconButton,  // cWindow: a skin piece
   kSlider,      // cSliderWindow
   kTextInput,   // cTextInputWindow
+  // The character windows'.
+  kDescription,  // cDescriptionWindow: a frame in the tooltip's style
 };
 
 // Where a coordinate is measured from inside the room the parent (or, at the top, the screen) gives.
@@ -129,6 +134,35 @@ inline constexpr cKeep kKeep = {&kOwnerTag<typename cMemberOf<decltype(kMember)>
 template <auto kMember, size_t kIndex = 0>
 inline constexpr const cKeep* keep = &window_table_detail::kKeep<kMember, kIndex>;
 
+namespace window_table_detail {
+
+template <auto kRecords, size_t kIndex, auto kWindow>
+bool storeInRecord(void* owner, cWindow* window) {
+  using Owner = typename cMemberOf<decltype(kRecords)>::owner;
+  auto& slot = ((*static_cast<Owner*>(owner)).*kRecords)[kIndex].*kWindow;
+  auto* typed = dynamic_cast<std::remove_reference_t<decltype(slot)>>(window);
+  if (!typed) return false;
+  slot = typed;
+  return true;
+}
+
+template <auto kRecords, size_t kIndex, auto kWindow>
+cWindow* findInRecord(const void* owner) {
+  using Owner = typename cMemberOf<decltype(kRecords)>::owner;
+  return ((*static_cast<const Owner*>(owner)).*kRecords)[kIndex].*kWindow;
+}
+
+template <auto kRecords, size_t kIndex, auto kWindow>
+inline constexpr cKeep kRecordKeep = {&kOwnerTag<typename cMemberOf<decltype(kRecords)>::owner>,
+                                      storeInRecord<kRecords, kIndex, kWindow>,
+                                      findInRecord<kRecords, kIndex, kWindow>};
+
+}  // namespace window_table_detail
+
+// keepIn<&cOwner::mSlots, 3, &cSlot::mIcon>: a window member of one record of a member array.
+template <auto kRecords, size_t kIndex, auto kWindow>
+inline constexpr const cKeep* keepIn = &window_table_detail::kRecordKeep<kRecords, kIndex, kWindow>;
+
 struct cWindowRow {
   const cKeep* keep = nullptr;
   eRowKind kind = eRowKind::kWindow;
@@ -165,11 +199,33 @@ struct cWindowRow {
   const wchar_t* line = nullptr;
   // A text input: at most that many characters (0: its default).
   int maxLength = 0;
-  // The picture is not cut at the parent's edges (such a row may stand outside its parent).
+  // Drag and drop, click areas and the mouse (the character windows): dragging makes a floating copy; the
+  // window takes drops; the drop callback; the inset of the area a left click counts in; a window that
+  // never takes the mouse itself; a picture drawn beyond its parent's rectangle.
+  bool dragIcon = false;
+  bool acceptsDrop = false;
+  cDropCallback onDrop = nullptr;
+  cRowOffset clickOffset{};
+  bool mouseTransparent = false;
   bool noClip = false;
-  // The window itself never takes the mouse (its children still do).
-  bool noMouse = false;
 };
+
+// Rows made by a function of their index (std::integral_constant<size_t, i>, so the row can name keep<...,
+// i>), and rows put together from parts, in order: for windows that repeat.
+template <size_t N, typename Make>
+constexpr std::array<cWindowRow, N> generateRows(Make make) {
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    return std::array<cWindowRow, N>{make(std::integral_constant<size_t, I>{})...};
+  }
+  (std::make_index_sequence<N>{});
+}
+template <size_t... N>
+constexpr std::array<cWindowRow, (N + ...)> joinRows(const std::array<cWindowRow, N>&... parts) {
+  std::array<cWindowRow, (N + ...)> rows{};
+  size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), rows.begin() + at), at += N), ...);
+  return rows;
+}
 
 struct cWindowTable {
   const char* name;

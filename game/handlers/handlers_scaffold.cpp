@@ -32,8 +32,10 @@ void net_findentity(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net
 void net_gametime(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_gametime", size); }
 void net_spawntb(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_spawntb", size); }
 void net_unspawntb(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_unspawntb", size); }
-uint32_t net_enterworld(const uint8_t*) {
+uint32_t net_enterworld(const uint8_t* body) {
   logUnhandled("net_enterworld", 461);
+  // The character windows' part: the new-character flag at 176, the quickbar layout at 181.
+  enterWorldWindows(body[176] != 0, body + 181);
   return 461;
 }
 uint32_t net_unspawncharacter(const uint8_t*) {
@@ -63,12 +65,7 @@ void net_characterlist(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("
 void net_gotochargen(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_gotochargen", size); }
 void net_characterok(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_characterok", size); }
 void net_namerefused(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_namerefused", size); }
-void net_ability(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_ability", size); }
-void net_craftlevels(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_craftlevels", size); }
 void net_npcdialog(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_npcdialog", size); }
-void net_questoffer(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_questoffer", size); }
-void net_questadd(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_questadd", size); }
-void net_questremove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_questremove", size); }
 void net_groupremove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupremove", size); }
 void net_groupleader(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupleader", size); }
 void net_groupadd(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupadd", size); }

@@ -34,7 +34,7 @@ constexpr cWindowRow kRows[] = {
     {.keep = keep<&H::mPrevButton>, .kind = kIconButton, .rect = {216 - 48, 192 - 15, 15, 15},
      .piece = skin::kHelpPreviousArrow, .onClick = H::onPageButton, .data = 0, .noClip = true},
     {.keep = keep<&H::mTextPane>, .kind = kTextWindow, .rect = {16, 16, 184, 160}, .font = k9, .clipText = true,
-     .maxLines = 40, .noMouse = true},
+     .maxLines = 40, .mouseTransparent = true},
     {.keep = keep<&H::mPageCounter>, .kind = kLabel, .rect = {216 - 48, 192 - 32, 64, 16}, .textColour = kWhite,
      .noClip = true},
 };

@@ -5,6 +5,7 @@
 #include "gamewindows/character/skill_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
+#include "ui/skin_pieces.h"
 #include "ui/windows/window.h"
 
 namespace {
@@ -44,8 +45,6 @@ bool findIcon(const cIconRule (&rules)[N], int typeCode, int skill, int& cell) {
   return false;
 }
 
-// The character class of a player type code (2-7), or -1.
-int characterClass(int typeCode) { return typeCode >= 2 && typeCode < 8 ? (typeCode - 2) / 2 : -1; }
 int skillNumber(int skillId) { return ((skillId % 15) + 15) % 15; }
 
 }  // namespace
@@ -58,7 +57,7 @@ int statusIconCell(int typeCode, int skillId) {
     return cell;
   }
   // Type and skill come from the server: a class outside the table shows the default cell.
-  const int classIndex = characterClass(typeCode);
+  const int classIndex = characterClassOf(typeCode);
   if (classIndex < 0) return kDefaultIconCell;
   return kSkillWindow.getSkill(classIndex, skillNumber(skillId)).mIcon;
 }
@@ -84,8 +83,19 @@ cWindow* makeStatusIcon(int typeCode, int skillId) {
   float x = 0.0f, y = 0.0f;
   statusIconOrigin(statusIconCell(typeCode, skillId), x, y);
   icon->setTextureRect(x, y, static_cast<float>(kIconSize), static_cast<float>(kIconSize));
-  const int classIndex = characterClass(typeCode);
+  const int classIndex = characterClassOf(typeCode);
   if (classIndex >= 0)
     cSkillWindow::describeSkill(kSkillWindow.getSkill(classIndex, skillNumber(skillId)), icon);
   return icon;
+}
+
+void setIconPicture(cWindow* window, int cell) {
+  if (!window) return;
+  if (cell < 0 || cell >= kIconCellCount) {
+    window->setTextureRect(skin::kEmptySlot.x, skin::kEmptySlot.y, skin::kEmptySlot.w, skin::kEmptySlot.h);
+    return;
+  }
+  float x = 0.0f, y = 0.0f;
+  statusIconOrigin(cell, x, y);
+  window->setTextureRect(x, y, static_cast<float>(kIconSize), static_cast<float>(kIconSize));
 }

@@ -10,3 +10,8 @@ int statusIconCell(int typeCode, int skillId);
 void statusIconOrigin(int cell, float& x, float& y);
 // The icon window, or null when the skill table shows no icon for the pair.
 cWindow* makeStatusIcon(int typeCode, int skillId);
+
+// The icon cells the 1024 x 1024 atlas holds.
+inline constexpr int kIconCellCount = 448;
+// The window shows the icon cell, or the empty slot for a cell outside the atlas (-1: none).
+void setIconPicture(cWindow* window, int cell);

@@ -13,6 +13,7 @@
 #include "core/timer.h"
 #include "gamewindows/chat/chat_lines.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/item_manager.h"
 #include "net/command_id.h"
 #include "net/network_manager.h"
 #include "platform/dinput/dinput.h"
@@ -87,7 +88,7 @@ uint32_t ownId() {
 
 // The item windows' split dialog takes Enter while it is up; it comes with the item windows
 // (cItemManager's open split dialog), which are not in this tree yet.
-bool splitDialogShown() { return false; }
+bool splitDialogShown() { return kItemManager.mSplitDialogOpen != 0; }
 
 }  // namespace
 

@@ -119,9 +119,9 @@ constexpr cWindowRow kRows[] = {
      .font = k9, .piece = skin::kChatStrip, .onClick = onFocusInput},
     // The light and the marker let clicks through to the strip, which gives the input line the keyboard.
     {.keep = keep<&C::mCaret>, .rect = {274, 7, 40, 46}, .colour = kHotspot, .piece = skin::kChatTypingLight,
-     .noClip = true, .noMouse = true},
+     .mouseTransparent = true, .noClip = true},
     {.keep = keep<&C::mNewLinesMarker>, .rect = {49, 42, 18, 16}, .colour = kHotspot,
-     .piece = skin::kChatNewLines, .noMouse = true},
+     .piece = skin::kChatNewLines, .mouseTransparent = true},
     {.keep = keep<&C::mScrollUpButton>, .rect = {15, 42, 16, 16}, .colour = kHotspot, .onClick = onScrollButton,
      .data = -1},
     {.keep = keep<&C::mScrollDownButton>, .rect = {32, 42, 16, 16}, .colour = kHotspot,
@@ -129,7 +129,7 @@ constexpr cWindowRow kRows[] = {
     {.keep = keep<&C::mScrollBottomButton>, .rect = {50, 42, 16, 16}, .colour = kHotspot,
      .onClick = onScrollButton, .data = 0},
     {.keep = keep<&C::mInput>, .kind = kTextInput, .rect = {14, 20, 272, 16}, .font = k9, .colour = 0,
-     .textColour = kWhite, .onType = onInputType, .maxLength = 166, .noMouse = true},
+     .textColour = kWhite, .onType = onInputType, .maxLength = 166, .mouseTransparent = true},
 
     {.keep = keep<&C::mFilterPopup>, .depth = 0, .rect = {0, -58, 79, 250}, .visible = false,
      .piece = skin::kChatFilterPopup, .noClip = true},
@@ -145,13 +145,13 @@ constexpr cWindowRow kRows[] = {
 constexpr cWindowRow kLastingRows[] = {
     // Placed at a twelfth of the screen height from the top by createWindows.
     {.keep = keep<&C::mAlertPane>, .kind = kTextWindow, .depth = 0, .rect = {centred(500), 0, 500, 130},
-     .font = kBold18, .noClip = true, .noMouse = true},
+     .font = kBold18, .mouseTransparent = true, .noClip = true},
     {.keep = keep<&C::mItemPopup>, .kind = kFrame, .depth = 0,
      .rect = {C::kPaneWidth, fromEnd(C::kDefaultPaneHeight), 128, 64}, .visible = false,
      .text = L"Eşya özellikleri", .font = k9, .colour = 0, .textColour = kWhite, .draggable = true,
      .closeBox = true},
     {.keep = keep<&C::mItemPopupText>, .kind = kTextWindow, .rect = {16, 16, 96, 32}, .font = k9,
-     .colour = 0x90000000, .maxLines = 55, .noMouse = true},
+     .colour = 0x90000000, .maxLines = 55, .mouseTransparent = true},
 };
 // clang-format on
 #undef FILTER_ROWS

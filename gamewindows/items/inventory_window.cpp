@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "gamewindows/character/help_window.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
@@ -55,7 +56,7 @@ constexpr cRowRect cellRect(int slot) {
 
 constexpr bool shownCell(int slot) { return slot != 0 && slot != 1 && slot != 6; }
 
-void onHelp(cWindow*, intptr_t) { openHelpBook("Inventory"); }
+void onHelp(cWindow*, intptr_t) { kHelpWindow.openBook("Inventory"); }
 void onClose(cWindow*, intptr_t) { kItemManager.hideInventory(); }
 void onBagCellClick(cWindow* cell, intptr_t);
 void onCellRightClick(cWindow* cell, intptr_t slot);

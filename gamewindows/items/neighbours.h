@@ -1,5 +1,5 @@
 // What the item windows ask of the game windows beside them (the chat with its channel lines, input channel
-// and sending, the help book, the character sheet): one function each.
+// and sending, the character sheet): one function each.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,6 @@ void itemMessage(int channel, const std::wstring& text);
 int chatInputChannel();
 // A chat text of length bytes on the channel (cChat::send).
 void sendChatText(const uint8_t* text, uint32_t length, int channel);
-// The help book opened at a book (cHelpWindow::openBook).
-void openHelpBook(const char* name);
 // The character sheet built with the inventory, and refreshed with the money lines (cCharacterWindow).
 void createCharacterSheet();
 void refreshCharacterSheet();

@@ -11,7 +11,11 @@
 
 #include "game/game_menus.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/character/character_window.h"
 #include "gamewindows/character/help_window.h"
+#include "gamewindows/character/quest_window.h"
+#include "gamewindows/character/quickbar.h"
+#include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
 #include "tests/game/game_fixture.h"
@@ -45,6 +49,15 @@ std::vector<cTableCase> allTables() {
       {cChat::lastingWindowTable(), [] { return buildWindows(cChat::lastingWindowTable(), kChat); }, &kChat},
       {cHelpWindow::windowTable(), [] { return buildWindows(cHelpWindow::windowTable(), kHelpWindow); },
        &kHelpWindow},
+      // The character windows.
+      {cCharacterWindow::windowTable(),
+       [] { return buildWindows(cCharacterWindow::windowTable(), kCharacterWindow); }, &kCharacterWindow},
+      {cQuestWindow::windowTable(), [] { return buildWindows(cQuestWindow::windowTable(), kQuestWindow); },
+       &kQuestWindow},
+      {cQuickBar::windowTable(), [] { return buildWindows(cQuickBar::windowTable(), kQuickBar); },
+       &kQuickBar},
+      {cSkillWindow::windowTable(), [] { return buildWindows(cSkillWindow::windowTable(), kSkillWindow); },
+       &kSkillWindow},
   };
 }
 
@@ -53,6 +66,13 @@ float heightOf(const cRect& r) { return r.bottom - r.y; }
 
 bool overlap(const cRect& a, const cRect& b) {
   return a.x < b.right && b.x < a.right && a.y < b.bottom && b.y < a.bottom;
+}
+
+// The part of the row's rectangle a left click counts in.
+cRect clickArea(const cWindowRow& row, cRect r) {
+  r.x += row.clickOffset.x;
+  r.y += row.clickOffset.y;
+  return r;
 }
 
 std::string rowName(const cWindowTable& table, size_t i) {
@@ -66,8 +86,9 @@ class WindowTablesTest : public cGameTest {};
 
 TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
   // Rows that start hidden stay out of the overlap rule: their owners place them as they show them (the game
-  // loop's help button). Rows drawn without clipping may stand outside their parents (the chat's tabs and
-  // filter toggles hang over their windows' edges).
+  // loop's help button). Rows drawn unclipped may stand beyond their parents (the chat's tabs and filter
+  // toggles hang over their windows' edges, the quickbar's slots stand beside its handle), and clickable rows
+  // must not overlap where their clicks count.
   for (const auto& [screenWidth, screenHeight] : {std::pair{1024.0f, 768.0f}, std::pair{800.0f, 600.0f}}) {
     for (const cTableCase& c : allTables()) {
       const cWindowTable& table = c.table;
@@ -89,7 +110,8 @@ TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
           const bool bothShown = table.rows[i].visible && table.rows[j].visible;
           if (parentRow(table, j) != parent || !bothShown) continue;
           if (!isClickable(table.rows[i]) || !isClickable(table.rows[j])) continue;
-          EXPECT_FALSE(overlap(r, places[j])) << rowName(table, i) << " overlaps " << rowName(table, j);
+          EXPECT_FALSE(overlap(clickArea(table.rows[i], r), clickArea(table.rows[j], places[j])))
+              << rowName(table, i) << " overlaps " << rowName(table, j);
         }
       }
     }

@@ -100,12 +100,14 @@ class cScriptedMouse {
     frame();
   }
 
-  // The centre of the row's rectangle on the screen, taken from its table.
+  // The centre of the row's rectangle on the screen, taken from its table; of the part a left click counts
+  // in, for a row whose click area is inset.
   static cPoint rowCentre(const cWindowTable& table, int row) {
     EXPECT_GE(row, 0) << "no such row in " << table.name;
     if (row < 0) return {-1.0f, -1.0f};
     const cRect rect = rowScreenRect(table, static_cast<size_t>(row));
-    return {(rect.x + rect.right) / 2, (rect.y + rect.bottom) / 2};
+    const cRowOffset inset = table.rows[static_cast<size_t>(row)].clickOffset;
+    return {(rect.x + inset.x + rect.right) / 2, (rect.y + inset.y + rect.bottom) / 2};
   }
   // The row of the table that keeps its window there, or whose text it is (rows kept in no member).
   static int rowOf(const cWindowTable& table, const cKeep* keep) { return findRow(table, keep); }

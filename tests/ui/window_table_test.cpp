@@ -181,3 +181,66 @@ TEST_F(WindowTableTest, ABuiltRowTakesTheClickAtTheCentreOfItsRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows that repeat, their windows kept in records, and the fields of drag and drop, click areas and the
+// mouse.
+struct cRecord {
+  cWindow* mIcon = nullptr;
+  cDescriptionWindow* mFrame = nullptr;
+};
+struct cRecordOwner {
+  cWindow* mBar = nullptr;
+  cRecord mRecords[3];
+};
+
+void onDrop(cWindow*, intptr_t, cWindow*) {}
+
+constexpr auto kBarRows = std::to_array<cWindowRow>({
+    {.keep = keep<&cRecordOwner::mBar>, .depth = 0, .rect = {10, 10, 32, 32}},
+});
+constexpr auto kRecordRows = generateRows<6>([](auto index) {
+  constexpr size_t i = decltype(index)::value / 2;
+  if constexpr (decltype(index)::value % 2 == 0)
+    return cWindowRow{.keep = keepIn<&cRecordOwner::mRecords, i, &cRecord::mIcon>,
+                      .rect = {static_cast<float>(32 * (i + 1)), 0, 32, 32},
+                      .data = static_cast<intptr_t>(i),
+                      .dragIcon = true,
+                      .acceptsDrop = true,
+                      .onDrop = onDrop,
+                      .clickOffset = {4, 6},
+                      .noClip = true};
+  else
+    return cWindowRow{.keep = keepIn<&cRecordOwner::mRecords, i, &cRecord::mFrame>,
+                      .kind = eRowKind::kDescription,
+                      .rect = {0, 0, 8, 8},
+                      .mouseTransparent = true};
+});
+
+}  // namespace
+
+TEST_F(WindowTableTest, RepeatedRowsKeepTheirWindowsInRecordsWithTheirDragAndClickFields) {
+  constexpr auto rows = joinRows(kBarRows, kRecordRows);
+  static_assert(rows.size() == 7);
+  const cWindowTable table{"records", rows};
+  cRecordOwner owner;
+  ASSERT_TRUE(buildWindows(table, owner));
+  for (size_t i = 0; i < 3; ++i) {
+    const cWindow* icon = owner.mRecords[i].mIcon;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->mParent, owner.mBar);
+    EXPECT_EQ(icon->mRect.x, 32.0f * (i + 1));
+    EXPECT_EQ(icon->mDragData, static_cast<intptr_t>(i));
+    EXPECT_EQ(icon->mDragIcon, 1);
+    EXPECT_EQ(icon->mAcceptsDrop, 1);
+    EXPECT_EQ(icon->mOnDrop, &onDrop);
+    EXPECT_EQ(icon->mClickOffsetX, 4.0f);
+    EXPECT_EQ(icon->mClickOffsetY, 6.0f);
+    EXPECT_EQ(icon->mNoClip, 1);
+    ASSERT_NE(owner.mRecords[i].mFrame, nullptr);
+    EXPECT_EQ(owner.mRecords[i].mFrame->mMouseTransparent, 1);
+  }
+  EXPECT_TRUE(isClickable(rows[1]));
+  EXPECT_FALSE(isClickable(rows[2])) << "a mouse-transparent row";
+}

@@ -1,5 +1,7 @@
 #include "tools/testserver/scenario.h"
 
+#include "tools/testserver/builders.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -274,7 +276,42 @@ bool parseField(const std::string& token, bool forExpect, cField& field, std::st
   return false;
 }
 
-// The body of one command: fields (name=value), hex bytes, or the keywords body, fields and empty.
+// The builders of whole bodies: "quest" followed by its fields (any of id=, word=, title=, objectives= and
+// description=, in any order; 0 and empty texts by default) as one field of bytes. i is left on the builder's
+// last token.
+bool parseQuest(const std::vector<std::string>& tokens, size_t& i, cField& field, std::string& error) {
+  int64_t numbers[2] = {0, 0};
+  std::vector<uint8_t> texts[3];
+  static const char* const kNumbers[] = {"id", "word"};
+  static const char* const kTexts[] = {"title", "objectives", "description"};
+  field.mSource = tokens[i];
+  for (; i + 1 < tokens.size(); ++i) {
+    const std::string& token = tokens[i + 1];
+    const size_t eq = token.find('=');
+    if (eq == std::string::npos) break;
+    const std::string name = token.substr(0, eq), value = token.substr(eq + 1);
+    bool known = false;
+    for (int k = 0; k < 2; ++k) {
+      if (name != kNumbers[k]) continue;
+      uint64_t number = 0;
+      if (!parseInteger(value, INT32_MIN, 0xFFFFFFFF, token, number, error)) return false;
+      numbers[k] = int64_t(number);
+      known = true;
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (name != kTexts[k]) continue;
+      if (!unquote(value, texts[k], error)) return false;
+      known = true;
+    }
+    if (!known) break;
+    field.mSource += " " + token;
+  }
+  field.mType = cField::Type::kBytes;
+  field.mBytes = questBody(int32_t(numbers[0]), int32_t(numbers[1]), texts[0], texts[1], texts[2]);
+  return true;
+}
+
+// The body of one command: fields (name=value), hex bytes, a builder, or the keywords body, fields and empty.
 bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect, cScenarioCommand& command,
                std::string& error) {
   for (; i < tokens.size(); ++i) {
@@ -294,6 +331,12 @@ bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect
       length.mSource = text.mSource = token;
       command.mFields.push_back(std::move(length));
       command.mFields.push_back(std::move(text));
+      continue;
+    }
+    if (token == "quest") {
+      cField quest;
+      if (!parseQuest(tokens, i, quest, error)) return false;
+      command.mFields.push_back(std::move(quest));
       continue;
     }
     if (token.find('=') != std::string::npos) {

@@ -22,6 +22,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
+#include "kinds/skills.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/dsound/test_control.h"
 #include "platform/window/test_backend.h"

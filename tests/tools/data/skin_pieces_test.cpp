@@ -3,9 +3,12 @@
 // client.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "gamewindows/character/status_icons.h"
+#include "kinds/skills.h"
 #include "kinds/ui_skin.h"
 #include "ui/skin_pieces.h"
 
@@ -55,10 +58,37 @@ TEST(SkinPieces, EveryPieceTheClientCutsIsPaintedThereUnderItsName) {
 
 TEST(SkinPieces, EveryPaintedPieceHasANameInTheClient) {
   for (const cSkinPieceSpot& spot : interfaceSkinSpots()) {
-    if (spot.name == "class icon" || spot.name == "rank" || spot.name == "item icon") continue;
+    if (spot.name == "class icon" || spot.name == "rank" || spot.name == "item icon" ||
+        spot.name == "skill icon")
+      continue;
     bool named = false;
     for (const skin::cNamedPiece& piece : skin::kNamedPieces) named = named || spot.name == piece.name;
     EXPECT_TRUE(named) << spot.name << " is painted but the client has no name for it";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The skills' icons lie where the client looks for their cells, one cell each, clear of every named piece
+// of the first atlas.
+TEST(SkinPieces, EverySkillsIconIsPaintedAtItsCellAndCoversNoOtherPiece) {
+  const std::vector<cSkinPieceSpot> icons = spotsNamed("skill icon");
+  const std::vector<cSampleSkill>& skills = sampleSkills();
+  ASSERT_EQ(icons.size(), skills.size());
+  std::set<int> cells;
+  for (size_t i = 0; i < skills.size(); ++i) {
+    EXPECT_TRUE(cells.insert(skills[i].mIcon).second) << "cell " << skills[i].mIcon << " twice";
+    float x = 0, y = 0;
+    statusIconOrigin(skills[i].mIcon, x, y);
+    EXPECT_TRUE(sameSpot(icons[i], skin::eAtlas::kFirst, {x, y, 32, 32})) << skills[i].mKey;
+    for (const skin::cNamedPiece& named : skin::kNamedPieces) {
+      if (named.atlas != skin::eAtlas::kFirst) continue;
+      const skin::cPiece& p = named.piece;
+      const bool apart = x + 32 <= p.x || p.x + p.w <= x || y + 32 <= p.y || p.y + p.h <= y;
+      EXPECT_TRUE(apart) << skills[i].mKey << " covers " << named.name;
+    }
   }
 }
 

@@ -61,6 +61,11 @@ TEST(ScenarioParser, LinesBecomeSteps) {
       {"send 'retc' lcstr=\"ab\" fstr4=\"x\" fstr2=\"\"", Kind::kSend,
        "63746572 03000000 616200 78000000 0000", -1},
       {"send 'ping' empty", Kind::kSend, "676e6970", -1},
+      // The quest builder: id, word, then each text after its byte count; what it is not given is 0 or empty.
+      {"send 'iufq' quest id=7 title=\"a|b\" description=\"\xC3\xA7\" + 'cmiq' u32=7", Kind::kSend,
+       "71667569 07000000 00000000 03000000 617c62 00000000 01000000 e7 7169 6d63 07000000", -1},
+      {"send 'adqo' quest description=\"x\" word=-1 id=2 objectives=\"\"", Kind::kSend,
+       "6f716461 02000000 ffffffff 00000000 00000000 01000000 78", -1},
       {"send raw ff7d41 00 @split=1", Kind::kSendRaw, "ff7d4100", -1},
       {"expect 'pved' body 08 00 00 00", Kind::kExpect, "64657670 08000000", -1},
       {"accept @timeout=100", Kind::kAccept, "", 100},

@@ -9,10 +9,12 @@
 
 #include "ui_skin.h"
 
+#include "character_skin.h"
 #include "data_kinds.h"
 #include "data_set.h"
 #include "item_classes.h"
 #include "painter.h"
+#include "skills.h"
 
 namespace {
 
@@ -671,6 +673,36 @@ std::vector<cSkinPiece> skinPieces() {
     for (const bool on : {true, false})
       pieces.push_back({kToggleNames[on][channel], eAtlas::kFirst, on ? 564 : 596, 32 * channel + 36, 30, 29,
                         filterToggle(on)});
+
+  // The character windows. The empty slot shares its last 4 rows with the panel's top-left tile (it paints
+  // the 28 above them); the apply buttons lie inside the character sheet, the lit one beside the points
+  // highlight, so they come after them. The commit buttons cover icon cells 14, 15, 30 and 31, the cooldown
+  // overlay is icon cell 255. The skills' icons take the lower grid's cells 272-287, 294-308 and 322-336.
+  const std::vector<cSkinPiece> character = {
+      {"quickbar handle", eAtlas::kFirst, 224, 592, 32, 32, paintQuickBarHandle},
+      {"help button", eAtlas::kFirst, 96, 736, 16, 16, paintHelpButton},
+      {"quickbar slot", eAtlas::kFirst, 96, 576, 32, 32, paintQuickBarSlot},
+      {"empty slot", eAtlas::kFirst, 0, 548, 32, 32, paintEmptySlot},
+      {"cooldown overlay", eAtlas::kFirst, 480, 480, 32, 32, paintCooldownOverlay},
+      {"scroll up", eAtlas::kFirst, 160, 688, 16, 16, paintScrollUp},
+      {"scroll down", eAtlas::kFirst, 176, 688, 16, 16, paintScrollDown},
+      {"commit button", eAtlas::kFirst, 473, 9, 30, 31, paintCommitButton},
+      {"commit button lit", eAtlas::kFirst, 505, 9, 30, 31, paintCommitButtonLit},
+      {"character sheet", eAtlas::kSecond, 770, 3, 250, 580, paintCharacterSheet},
+      {"points highlight", eAtlas::kSecond, 770, 583, 96, 107, paintPointsHighlight},
+      {"apply button", eAtlas::kSecond, 862, 472, 156, 107, paintApplyButton},
+      {"apply button lit", eAtlas::kSecond, 862, 583, 156, 107, paintApplyButtonLit},
+      {"quest window", eAtlas::kSecond, 0, 615, 230, 409, paintQuestWindow},
+      {"skill window", eAtlas::kSecond, 399, 46, 130, 274, paintSkillWindow},
+      {"skill window crest", eAtlas::kSecond, 287, 53, 106, 110, paintSkillCrest},
+      {"free points highlight", eAtlas::kSecond, 153, 203, 86, 96, paintFreePointsHighlight},
+  };
+  pieces.insert(pieces.end(), character.begin(), character.end());
+  for (const cSampleSkill& skill : sampleSkills()) {
+    const int cell = skill.mIcon - 272;
+    pieces.push_back({"skill icon", eAtlas::kFirst, cell % 22 * 32 + 320, cell / 22 * 32 + 768, 32, 32,
+                      [&skill](cCanvas& c, int x, int y, int, int) { paintSkillIcon(c, x, y, skill); }});
+  }
   return pieces;
 }
 
