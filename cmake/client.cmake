@@ -31,7 +31,7 @@ function(zenthara_subsystem name folder)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${arg_LIBS})
-  zenthara_precompile(${name})
+  zenthara_precompile(${name} zcore)
   if(DEFINED ${name}_allows)
     set(stamp ${CMAKE_CURRENT_BINARY_DIR}/include_checks/${name}.stamp)
     add_custom_command(OUTPUT ${stamp}

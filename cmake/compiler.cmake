@@ -1,5 +1,8 @@
 # Warnings and text encoding for every target of the project. The build has no warnings, and keeps none.
 add_compile_options(-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Werror)
+# Every file compiles as threaded code alike (some libraries' flags bring -pthread), so one precompiled header
+# serves them all.
+add_compile_options(-pthread)
 # Narrow literals are Windows-1254 bytes, like the data files and the wire.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-finput-charset=UTF-8 -fexec-charset=CP1254)
@@ -58,8 +61,9 @@ function(zenthara_add_subdirectories dir)
 endfunction()
 
 # Precompiled headers of the heavy outside headers nearly every file includes (the signals of the platform
-# object, the test framework); the clang builds' literal launcher preprocesses every file itself, so they go
-# without.
+# object, the test framework). One target of a kind makes them and the others of its kind reuse them, so a
+# build tree holds two, not one per program. The clang builds' literal launcher preprocesses every file
+# itself, so they go without.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   option(ZENTHARA_PCH "Precompile the heavy outside headers" ON)
 else()
@@ -68,9 +72,15 @@ endif()
 set(ZENTHARA_PCH_HEADERS <boost/signals2.hpp> <algorithm> <cstdint> <cstring> <functional> <map> <memory>
     <string> <vector>)
 
-# zenthara_precompile(TARGET [HEADERS...]): the common headers, and the given ones, precompiled for the target.
-function(zenthara_precompile target)
-  if(ZENTHARA_PCH)
+# zenthara_precompile(TARGET DONOR [HEADERS...]): the target reuses the precompiled headers of DONOR; the
+# donor itself (TARGET equal to DONOR) makes them of the common headers and the given ones.
+function(zenthara_precompile target donor)
+  if(NOT ZENTHARA_PCH)
+    return()
+  endif()
+  if(target STREQUAL donor)
     target_precompile_headers(${target} PRIVATE ${ZENTHARA_PCH_HEADERS} ${ARGN})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
   endif()
 endfunction()
