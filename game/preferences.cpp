@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <climits>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/client_state.h"
 #include "core/file.h"
@@ -16,6 +16,7 @@
 #include "core/platform.h"
 #include "game/game.h"
 #include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 #include "scene/render/scene_manager.h"
 
 namespace {
@@ -66,6 +67,15 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+// The whole file at a client path as a stream; false when it cannot be read (also when it is no regular file:
+// a FIFO there must not hold the start).
+bool readTextFile(const wchar_t* path, std::istringstream& in) {
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(resolvePath(path), bytes)) return false;
+  in.str(std::string(bytes.begin(), bytes.end()));
+  return true;
+}
+
 // The memory check (which ends the process below 300 MB) and its defaults for the last five values.
 void applyMemoryDefaults(cPreferences& prefs) {
   const cMemoryDefaults defaults = checkMemory();
@@ -79,8 +89,8 @@ void applyMemoryDefaults(cPreferences& prefs) {
 }  // namespace
 
 void cGame::loadPrefs() {
-  std::ifstream in(resolvePath(kPrefsPath));
-  if (!in.is_open()) {
+  std::istringstream in;
+  if (!readTextFile(kPrefsPath, in)) {
     applyMemoryDefaults(mPrefs);
     savePrefs();
     return;
@@ -122,8 +132,8 @@ void cGame::savePrefs() {
 }
 
 void cGame::loadLaunchPrefs() {
-  std::ifstream in(resolvePath(kLaunchPrefsPath));
-  if (!in.is_open()) return;
+  std::istringstream in;
+  if (!readTextFile(kLaunchPrefsPath, in)) return;
   in.imbue(std::locale::classic());
   // A line end after the last pair makes one more, empty pair; it is only logged.
   while (!in.fail() && !in.eof()) {

@@ -2,6 +2,7 @@
 // a missing file, and the rewrite at quit, which must never lose the old file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -148,6 +149,20 @@ TEST_F(PreferencesTest, UnreadableFileGetsTheMemoryDefaults) {
   ASSERT_EQ(mLog.size(), 1u);
   EXPECT_EQ(mLog.lines()[0].text, "pref.prefs dosyası yazılmak için açılamıyor.");
   EXPECT_EQ(mLog.lines()[0].colour, kLogWarning);
+}
+
+// A FIFO in either file's place would hold the start for ever: it counts as a file that cannot be read.
+TEST_F(PreferencesTest, AFifoInPlaceOfAFileIsUnreadableAndDoesNotHoldTheStart) {
+  ASSERT_EQ(mkfifo(kLaunchPrefs, 0600), 0);
+  ASSERT_EQ(mkfifo(kPrefs, 0600), 0);
+  systemFacts().physicalMemoryBytes = [] { return 512 * kMB; };
+  kGame.loadLaunchPrefs();
+  EXPECT_EQ(describe(kGame.mPrefs), describe(cPreferences{}));
+  kGame.loadPrefs();
+  EXPECT_EQ(kGame.mPrefsRead, 0);
+  EXPECT_FLOAT_EQ(kGame.mPrefs.mDeadBodyRemovalTimeMultiplier, 0.1f);  // the memory defaults
+  // The rewrite goes beside the FIFO and takes its place.
+  EXPECT_EQ(mDir.read(kPrefs).rfind("MusicVolume 1\n", 0), 0u);
 }
 
 TEST(PreferencesDeathTest, BelowThreeHundredMegabytesTheMissingFileEndsTheProcess) {
