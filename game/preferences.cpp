@@ -47,14 +47,16 @@ struct cLaunchKey {
   int32_t low;
   int32_t high;
 };
+constexpr int32_t kLeastScreenWidth = 1024;
+constexpr int32_t kLeastScreenHeight = 600;
 constexpr cLaunchKey kLaunchKeys[] = {
     {"Fullscreen", &cPreferences::mFullscreen, INT32_MIN, INT32_MAX},
     {"TextureFilteringMin", &cPreferences::mTextureFilteringMin, INT32_MIN, INT32_MAX},
     {"TextureFilteringMag", &cPreferences::mTextureFilteringMag, INT32_MIN, INT32_MAX},
     {"TextureAnisotropy", &cPreferences::mTextureAnisotropy, INT32_MIN, INT32_MAX},
     {"TextureMipmap", &cPreferences::mTextureMipmap, INT32_MIN, INT32_MAX},
-    {"ScreenWidth", &cPreferences::mScreenWidth, 1024, INT32_MAX},
-    {"ScreenHeight", &cPreferences::mScreenHeight, 600, INT32_MAX},
+    {"ScreenWidth", &cPreferences::mScreenWidth, kLeastScreenWidth, INT32_MAX},
+    {"ScreenHeight", &cPreferences::mScreenHeight, kLeastScreenHeight, INT32_MAX},
     {"TextureDetail", &cPreferences::mTextureDetail, 0, 2},
     {"LightmapDetail", &cPreferences::mLightmapDetail, 0, 2},
 };
@@ -173,4 +175,23 @@ void cGame::setLaunchPref(const std::string& key, const std::string& value) {
   } catch (const boost::bad_lexical_cast& error) {
     cThisPlatform::log(kLogError, "Can't cast ('%s', '%s'): %s", key.c_str(), value.c_str(), error.what());
   }
+}
+
+void cGame::fitScreenSize(int32_t displayWidth, int32_t displayHeight, uint32_t deviceWidth,
+                          uint32_t deviceHeight) {
+  // A size nothing can show would only cost memory: the back buffer, its depth and the glow target each take
+  // width x height x 4 bytes.
+  const auto fit = [](int32_t wanted, int32_t display, uint32_t device, int32_t least) {
+    int64_t size = wanted;
+    if (display > 0) size = std::min<int64_t>(size, display);
+    if (device > 0) size = std::min<int64_t>(size, device);
+    return static_cast<int32_t>(std::max<int64_t>(size, least));
+  };
+  const int32_t width = fit(mPrefs.mScreenWidth, displayWidth, deviceWidth, kLeastScreenWidth);
+  const int32_t height = fit(mPrefs.mScreenHeight, displayHeight, deviceHeight, kLeastScreenHeight);
+  if (width == mPrefs.mScreenWidth && height == mPrefs.mScreenHeight) return;
+  cThisPlatform::log(kLogWarning, "Uyarı: %dx%d ekran boyutu gösterilemiyor, %dx%d kullanılıyor",
+                     mPrefs.mScreenWidth, mPrefs.mScreenHeight, width, height);
+  mPrefs.mScreenWidth = width;
+  mPrefs.mScreenHeight = height;
 }

@@ -289,6 +289,44 @@ TEST_F(PreferencesTest, LaunchPairsAreConvertedAndClamped) {
   }
 }
 
+// A launch size is bounded by the display and by the device's largest back buffer (0: not known), and the
+// file's lower clamps hold even against a smaller display.
+TEST_F(PreferencesTest, TheLaunchSizeIsBoundedByTheDisplayAndTheDeviceAboveTheFilesClamps) {
+  struct Case {
+    int32_t width, height;
+    int32_t displayWidth, displayHeight;
+    uint32_t deviceWidth, deviceHeight;
+    int32_t fittedWidth, fittedHeight;
+  };
+  const Case cases[] = {
+      {1280, 1024, 1920, 1080, 16384, 16384, 1280, 1024},    // fits: unchanged, nothing logged
+      {16000, 16000, 1920, 1080, 16384, 16384, 1920, 1080},  // the display bounds it
+      {16000, 16000, 0, 0, 16384, 16384, 16000, 16000},      // neither bound known but the device's
+      {16000, 16000, 0, 0, 16384, 8192, 16000, 8192},
+      {3840, 2160, 3840, 2160, 2048, 2048, 2048, 2048},  // the device bounds it below the display
+      {1280, 1024, 800, 480, 0, 0, 1024, 600},           // the lower clamps win
+      {1024, 768, 0, 0, 0, 0, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
+                 std::to_string(c.displayWidth) + "x" + std::to_string(c.displayHeight));
+    mLog.clear();
+    kGame.mPrefs.mScreenWidth = c.width;
+    kGame.mPrefs.mScreenHeight = c.height;
+    kGame.fitScreenSize(c.displayWidth, c.displayHeight, c.deviceWidth, c.deviceHeight);
+    EXPECT_EQ(kGame.mPrefs.mScreenWidth, c.fittedWidth);
+    EXPECT_EQ(kGame.mPrefs.mScreenHeight, c.fittedHeight);
+    const bool changed = c.fittedWidth != c.width || c.fittedHeight != c.height;
+    ASSERT_EQ(mLog.size(), changed ? 1u : 0u);
+    if (changed) {
+      EXPECT_EQ(mLog.lines()[0].text, "Uyarı: " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                          " ekran boyutu gösterilemiyor, " + std::to_string(c.fittedWidth) +
+                                          "x" + std::to_string(c.fittedHeight) + " kullanılıyor");
+      EXPECT_EQ(mLog.lines()[0].colour, kLogWarning);
+    }
+  }
+}
+
 TEST_F(PreferencesTest, LaunchValuesThatDoNotConvertAreLoggedAndIgnored) {
   kGame.mPrefs.mScreenWidth = 1280;
   kSceneManager.mHdrEnabled = 1;
