@@ -49,7 +49,13 @@ Value strict(const std::string& text) {
 bool readBool(const std::string& text) { return strcasecmp(text.c_str(), "true") == 0; }
 
 float readStrictNumber(const std::string& text) { return strict<float>(text); }
-int32_t readStrictInteger(const std::string& text) { return strict<int32_t>(text); }
+int32_t readStrictWholePart(const std::string& text) {
+  const double value = strict<double>(text);
+  // Beyond 32 bits (or not a number at all) there is no whole part to keep: malformed like any other text.
+  if (!(value > -2147483649.0 && value < 2147483648.0))
+    throw std::runtime_error(boost::bad_lexical_cast().what());
+  return static_cast<int32_t>(value);
+}
 
 int32_t readInteger(const std::string& text) {
   std::istringstream stream(text);
@@ -136,7 +142,7 @@ void readHeading(cTemplate& t, const cDomNode& node) {
 void readTextureSet(cTemplate& t, const cDomNode& node) {
   Default_EmiterPolicy2::cWeightedSet set;
   set.mChance = readStrictNumber(attribute(node, "chance"));
-  set.mSet.mFPms = readStrictInteger(attribute(node, "FPms"));
+  set.mSet.mFPms = readStrictWholePart(attribute(node, "FPms"));
   set.mSet.mFrames = readFrames(node.mText);
   t.mTextureSets.push_back(std::move(set));
 }

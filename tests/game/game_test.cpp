@@ -113,6 +113,21 @@ TEST_F(GameTest, FailedDefinitionFilesAreLoggedAndTheStartGoesOn) {
   EXPECT_EQ(kGame.mModules.size(), 6u);
 }
 
+// Mend: a malformed effect file logs why it failed, as the particle file does ("Error while parsing"), before
+// the start's own line; the start's line alone would leave the reason unsaid.
+TEST_F(GameTest, MendAMalformedEffectFileLogsItsReasonOnceBeforeTheStartsLine) {
+  mDir.write("base/particle_effects/effects/effects.xml",
+             "<?xml version=\"1.0\"?><Effects><Efect/></Effects>");
+  startGame();
+  const std::string file = "base\\particle_effects\\effects\\effects.xml";
+  std::vector<cLoggedLine> lines;
+  for (const cLoggedLine& line : mLog.lines())
+    if (line.text.find("effects.xml") != std::string::npos) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<cLoggedLine>{
+                       {kLogError, "Error while parsing '" + file + "' : Cannot parse Efect node"},
+                       {kLogError, "Can't load effect file completely: '" + file + "'"}}));
+}
+
 TEST_F(GameTest, TheWindowsStandWhereTheFormulasPutThemAt1024x768) {
   startGame();
   struct Case {

@@ -397,12 +397,23 @@ TEST_F(EntityMoveTest, TheEntityLerpsAlongItsWayPointsTurningTowardEachStretchAn
   EXPECT_TRUE(mEntity.mWayPoints.empty());
 }
 
-TEST_F(EntityMoveTest, PastTheLastWayPointBeforeTheTimeIsUpItWaitsThere) {
+// Mend: past its last way-point while the movement's time is not yet up, the entity waits at that way-point
+// with its path kept, and takes the target when the time is up; it does not go back to the movement's start
+// point with the path dropped, which would jump it back along the path it walked.
+TEST_F(EntityMoveTest, MendPastTheLastWayPointBeforeTheTimeIsUpItWaitsThereNotAtTheStart) {
   mEntity.mMoveDuration = 3000;
-  const cVector3 p = positionAfter(2500);
-  EXPECT_FLOAT_EQ(p.x, 10.0f);
-  EXPECT_FLOAT_EQ(p.z, 10.0f);
-  EXPECT_EQ(mEntity.mWayPoints.size(), 3u);
+  mEntity.mMoveStart = {0, 0, 0, 1};
+  mEntity.mMoveTarget = {12, 0, 12, 1};
+  for (uint32_t elapsed : {2001u, 2500u, 2999u}) {
+    SCOPED_TRACE(elapsed);
+    const cVector3 p = positionAfter(elapsed);
+    EXPECT_FLOAT_EQ(p.x, 10.0f);
+    EXPECT_FLOAT_EQ(p.z, 10.0f);
+    EXPECT_EQ(mEntity.mWayPoints.size(), 3u);
+  }
+  const cVector3 p = positionAfter(3000);
+  EXPECT_FLOAT_EQ(p.x, 12.0f);
+  EXPECT_FLOAT_EQ(p.z, 12.0f);
 }
 
 TEST_F(EntityMoveTest, TurningEndsOnceTheRootFacesTheWalkingDirection) {
