@@ -19,9 +19,8 @@ void cItemManager::applyWeaponPrefixEffects(cEntity*) {
 }
 
 bool cItem::cacheModel() {
-  cScaffoldTrace::call("cItem::cacheModel");
-  mModelCached = true;
-  return true;
+  mModelCached = cScaffoldTrace::call("cItem::cacheModel");
+  return mModelCached;
 }
 
 void cItemManager::dressCharacter(cEntity* entity) {

@@ -6,6 +6,7 @@
 
 #include <boost/lexical_cast.hpp>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -250,7 +251,9 @@ std::unique_ptr<cParticleSystem_Generator__base> cParticleSystemLibrary::createG
 cParticleSystem* cParticleSystemLibrary::createSystem(const std::string& name) {
   const cTemplate* t = find(name);
   if (!t) return nullptr;
-  auto* system = new cParticleSystem;
+  // Held until it is whole: a failed allocation on the way must not leak it.
+  auto made = std::make_unique<cParticleSystem>();
+  cParticleSystem* system = made.get();
   system->mStep = t->mStep;
 
   Quads_RenderPolicy& render = system->mRender;
@@ -289,5 +292,5 @@ cParticleSystem* cParticleSystemLibrary::createSystem(const std::string& name) {
   emitter.mStartColourRange = t->mStartColorRange;
   emitter.mDieAtDestination = t->mDieAtDestination;
   emitter.mTextureSets = t->mTextureSets;
-  return system;
+  return made.release();
 }

@@ -2,15 +2,19 @@
 // held items on skeletons of the right and of another shape, clips and their ends on a driven clock,
 // movement along way-points, floating texts, attribute changes, status icons and the attached particle nodes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "actor_fixture.h"
+#include "core/scaffold_trace.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
@@ -228,6 +232,22 @@ TEST_F(EntityTest, AMainHandItemWithoutAModelIsAnErrorOtherSlotsAreQuiet) {
                         "cItem::cacheModel") != cScaffoldTrace::calls().end());
 }
 
+TEST_F(EntityTest, AFailedItemCacheIsLoggedWithTheItemsNameAndClassAndTheItemIsStillWorn) {
+  std::unique_ptr<cEntity> entity = skeletonEntity();
+  std::unique_ptr<cModel> sword(mesh("kilic", 3, 1));
+  cItem held = itemIn(SLOT_MAIN_HAND, sword.get(), "kilic");
+  cScaffoldTrace::failEntry("cItem::cacheModel");
+  mLog.clear();
+  dressEntity(entity.get(), &held);
+  ASSERT_FALSE(mLog.lines().empty());
+  EXPECT_EQ(mLog.lines()[0], (cLoggedLine{kLogWarning, "WARNING! item cache failed for: 'kilic':4711"}));
+  EXPECT_FALSE(held.mModelCached);
+  cModel* hand = entity->holdingBone(SLOT_MAIN_HAND);
+  ASSERT_NE(hand, nullptr);
+  ASSERT_EQ(hand->mChildren.size(), 1u);
+  EXPECT_EQ(hand->mChildren[0]->mMeshSource, sword.get());
+}
+
 TEST_F(EntityTest, ASkinnedItemMergesIntoTheBodyAndItsWeightsMoveByItsBaseVertex) {
   std::unique_ptr<cEntity> entity = skeletonEntity();
   std::unique_ptr<cModel> armour(mesh("zirh", 4, 2));
@@ -355,6 +375,35 @@ TEST_F(EntityClipTest, AClipsVisualEffectReplacesTheAnimationNodeAndNoneRemovesI
   mEntity->setAnimation(31);
   EXPECT_EQ(mEntity->mAnimationSystem, nullptr);
   EXPECT_TRUE(kParticleSystems.empty());
+}
+
+// A clip's visual effect whose system cannot be made (here its template's frames need more memory than is
+// left) is caught and logged; the entity goes on without the node. In a child process with little address
+// space, and not under the sanitizers, whose allocators end the process instead of failing.
+TEST_F(EntityClipTest, AnAnimationSystemThatCannotBeMadeIsCaughtAndLogged) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "The sanitizers' allocators end the process on a failed allocation instead of failing it";
+#endif
+  holdParticleTemplates({"kivilcim"});
+  cParticleSystemTemplate& spark = kParticleSystemLibrary.mTemplates.at("kivilcim");
+  Default_EmiterPolicy2::cWeightedSet set;
+  set.mChance = 1.0f;
+  set.mSet.mFPms = 100;
+  set.mSet.mFrames.resize(size_t{64} << 20 >> 4);  // 64 MB of frames, copied into every system made
+  spark.mTextureSets.push_back(std::move(set));
+  const auto withLittleMemory = [this] {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{16} << 20);
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+    mLog.clear();
+    mEntity->setAnimation(30);
+    return mEntity->mAnimationSystem == nullptr && mEntity->mCurrentAnimation == 30 &&
+           logged("Exception at createAnimationParticleSystem", kLogNetTrace);
+  };
+  EXPECT_EXIT(std::_Exit(withLittleMemory() ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 // ---- movement
