@@ -145,7 +145,12 @@ void readServerFromCommandLine(int argc, wchar_t** argv) {
 }
 
 // Full screen or a window; the login page is needed when no user name is stored. Neither window is shown.
+// Both windows and the device take the launch size, so it is first bounded by what can be shown.
 void openWindows() {
+  uint32_t deviceWidth = 0, deviceHeight = 0;
+  cGraphicsHardware::readLargestBackBuffer(deviceWidth, deviceHeight);
+  kGame.fitScreenSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), deviceWidth,
+                      deviceHeight);
   kThisPlatform.mLoginPageNeeded = kThisPlatform.chooseFullScreen() ? 1 : 0;
   kThisPlatform.createLoginWindow();
   kThisPlatform.createMainWindow();

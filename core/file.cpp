@@ -1,80 +1,90 @@
 #include "core/file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "core/client_state.h"
+#include "core/platform.h"
+#include "core/text.h"
 #include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 namespace {
 
-bool isRegularFile(FILE* file) {
-  struct stat info {};
-  return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+int openFlags(const char* mode) {
+  switch (mode[0]) {
+    case 'w': return O_WRONLY | O_CREAT | O_TRUNC;
+    case 'a': return O_WRONLY | O_CREAT | O_APPEND;
+    default: return O_RDONLY;
+  }
 }
 
-FILE* openPath(const std::wstring& fullPath, const char* mode) {
-  FILE* file = std::fopen(resolvePath(fullPath).c_str(), mode);
-  if (file != nullptr && !isRegularFile(file)) {
-    std::fclose(file);
-    return nullptr;
-  }
+FILE* openPosix(const std::string& path, const char* mode) {
+  const int handle = openRegularFile(path, openFlags(mode));
+  if (handle < 0) return nullptr;
+  FILE* file = fdopen(handle, mode);
+  if (file == nullptr) ::close(handle);
   return file;
 }
 
 }  // namespace
 
+std::optional<std::string> dataFilePath(const std::wstring& folder, const std::wstring& name) {
+  std::optional<std::string> path = resolvePathInside(folder, name);
+  if (!path)
+    cThisPlatform::log(kLogWarning, "Uyarı: '%s' adı veri klasörünün dışına çıkıyor; dosya açılmadı",
+                       toNarrow(name).c_str());
+  return path;
+}
+
 cFile::~cFile() { close(); }
 
-bool cFile::exists(const wchar_t* name) {
+bool cFile::openNamed(const wchar_t* name, const char* mode) {
   mName = name;
-  const std::wstring full = kClientState.mBasePath + mName;
-  FILE* file = openPath(full, "rb");
+  const std::optional<std::string> path = dataFilePath(kClientState.mBasePath, mName);
+  if (!path) return false;
+  FILE* file = openPosix(*path, mode);
   if (file == nullptr) return false;
   std::fclose(file);
-  mFullPath = full;
+  mFullPath = kClientState.mBasePath + mName;
+  mMappedPath = *path;
   return true;
 }
+
+bool cFile::exists(const wchar_t* name) { return openNamed(name, "rb"); }
 
 bool cFile::openForRead(const wchar_t* name) {
   close();
   if (!exists(name)) return false;
-  mFile = openPath(mFullPath, "rb");
+  mFile = openPosix(mMappedPath, "rb");
   return mFile != nullptr;
 }
 
 bool cFile::create(const wchar_t* name) {
   close();
-  mName = name;
-  const std::wstring full = kClientState.mBasePath + mName;
-  FILE* file = openPath(full, "wb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  mFullPath = full;
-  return true;
+  return openNamed(name, "wb");
 }
 
 bool cFile::reopenForRead() {
   close();
-  if (mFullPath.empty()) return false;
-  mFile = openPath(mFullPath, "rb");
+  if (mMappedPath.empty()) return false;
+  mFile = openPosix(mMappedPath, "rb");
   return mFile != nullptr;
 }
 
 bool cFile::openForAppend(const wchar_t* name) {
   close();
   if (!exists(name)) return false;
-  mFile = openPath(mFullPath, "ab");
+  mFile = openPosix(mMappedPath, "ab");
   return mFile != nullptr;
 }
 
 bool cFile::openForWrite() {
   close();
-  if (mFullPath.empty()) return false;
-  mFile = openPath(mFullPath, "wb");
+  if (mMappedPath.empty()) return false;
+  mFile = openPosix(mMappedPath, "wb");
   return mFile != nullptr;
 }
 
@@ -161,7 +171,7 @@ void syncFolderOf(const std::string& path) {
 
 bool replaceFile(const std::string& path, const std::string& bytes) {
   const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = openRegularFile(temporary, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;

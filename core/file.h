@@ -1,10 +1,16 @@
 // The file object over buffered C files. Every name is taken relative to the data folder
-// (cEngine::mBasePath) and mapped to a POSIX path (platform/files/client_path.h).
+// (cEngine::mBasePath) and mapped to a POSIX path (platform/files/client_path.h); a name that leaves the data
+// folder is refused, and so is anything there that is no regular file.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+// The POSIX path of a name inside a data folder (resolvePathInside): names from data files and from the
+// server go through here. A name that leaves the folder gives nothing and a log line.
+std::optional<std::string> dataFilePath(const std::wstring& folder, const std::wstring& name);
 
 class cFile {
  public:
@@ -32,7 +38,12 @@ class cFile {
   const std::wstring& fullPath() const { return mFullPath; }
 
  private:
+  // Opens and closes the named file in the data folder with an fopen mode; on success the name becomes the
+  // file's own (full and mapped path).
+  bool openNamed(const wchar_t* name, const char* mode);
+
   std::wstring mFullPath;
+  std::string mMappedPath;  // mFullPath as a POSIX path
   std::wstring mName;
   FILE* mFile = nullptr;
   uint32_t mPosition = 0;

@@ -11,6 +11,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ bool cPackArchive::openObjects() {
 
 void cPackArchive::open(const std::wstring& path, eRanges ranges) {
   if (mArchives.count(path) != 0) return;  // indexed already
-  const int handle = ::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int handle = openRegularFile(resolvePath(path), O_RDONLY);
   if (handle < 0) {
     cThisPlatform::log(kLogError, "Can't open texture pack file '%s'", toNarrow(path).c_str());
     return;

@@ -9,11 +9,13 @@
 #include <new>
 
 #include "core/arithmetic_decoder.h"
+#include "core/file.h"
 #include "core/little_endian.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 #include "platform/window/message_box.h"
 
 namespace {
@@ -43,8 +45,11 @@ cPackFile::cPackFile() {
 cPackFile::~cPackFile() { releaseEntries(); }
 
 bool cPackFile::open(const std::wstring& name) {
+  releaseEntries();
+  const std::optional<std::string> loose = dataFilePath(L"base\\", name);
+  if (!loose) return false;
   // A loose file is used in preference to the archive's copy.
-  if (openFile(L"base\\" + name)) return true;
+  if (openLoose(*loose, L"base\\" + name)) return true;
   std::wstring key = L"base\\" + name;
   lowerPackKey(key);
   const cArchiveEntry* member = kPackArchive.find(key);
@@ -57,17 +62,19 @@ bool cPackFile::open(const std::wstring& name) {
   return readTable(member->mHandle, start, end, kSourceArchive, name);
 }
 
-bool cPackFile::openFile(const std::wstring& path) {
+bool cPackFile::openFile(const std::wstring& path) { return openLoose(resolvePath(path), path); }
+
+bool cPackFile::openLoose(const std::string& posixPath, const std::wstring& name) {
   releaseEntries();
-  const int handle = ::open(resolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  const int handle = openRegularFile(posixPath, O_RDONLY);
   if (handle < 0) return false;
   struct stat info {};
-  if (fstat(handle, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(handle, &info) != 0) {
     ::close(handle);
     return false;
   }
   posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return readTable(handle, 0, static_cast<uint64_t>(info.st_size), kSourceLoose, path);
+  return readTable(handle, 0, static_cast<uint64_t>(info.st_size), kSourceLoose, name);
 }
 
 bool cPackFile::readTable(int handle, uint64_t start, uint64_t end, int source, const std::wstring& name) {

@@ -58,7 +58,8 @@ class cPackFile {
   cPackFile& operator=(const cPackFile&) = delete;
 
   // A name relative to the data folder ("objects\\maps\\zone01.adf"): the loose file "base\\" + name when it
-  // exists, else the member of the objects archive. False when neither exists.
+  // exists, else the member of the objects archive. False when neither exists, or when the name leaves the
+  // data folder (logged).
   bool open(const std::wstring& name);
   // A loose pack file at a path relative to the working folder.
   bool openFile(const std::wstring& path);
@@ -75,6 +76,8 @@ class cPackFile {
   int source() const { return mSource; }
 
  private:
+  // The loose file at a POSIX path, named in messages by its client path.
+  bool openLoose(const std::string& posixPath, const std::wstring& name);
   bool readTable(int handle, uint64_t start, uint64_t end, int source, const std::wstring& name);
 
   cPackHeader mHeader;

@@ -57,6 +57,10 @@ class cGame {
   // Applies one pair of the launch file: logged, converted, clamped; a value that does not convert is logged
   // and leaves the preference as it was.
   void setLaunchPref(const std::string& key, const std::string& value);
+  // Bounds the launch screen size by the display and by the largest back buffer the device takes (a limit
+  // of 0 is unknown and bounds nothing), logged when it shrinks; the launch file's lower clamps still hold.
+  void fitScreenSize(int32_t displayWidth, int32_t displayHeight, uint32_t deviceWidth,
+                     uint32_t deviceHeight);
   void savePrefs();
 
   // The revive window: shown with the deadline 15 s from now (the player died).

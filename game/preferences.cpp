@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <climits>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/client_state.h"
 #include "core/file.h"
@@ -16,6 +16,7 @@
 #include "core/platform.h"
 #include "game/game.h"
 #include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 #include "scene/render/scene_manager.h"
 
 namespace {
@@ -46,14 +47,16 @@ struct cLaunchKey {
   int32_t low;
   int32_t high;
 };
+constexpr int32_t kLeastScreenWidth = 1024;
+constexpr int32_t kLeastScreenHeight = 600;
 constexpr cLaunchKey kLaunchKeys[] = {
     {"Fullscreen", &cPreferences::mFullscreen, INT32_MIN, INT32_MAX},
     {"TextureFilteringMin", &cPreferences::mTextureFilteringMin, INT32_MIN, INT32_MAX},
     {"TextureFilteringMag", &cPreferences::mTextureFilteringMag, INT32_MIN, INT32_MAX},
     {"TextureAnisotropy", &cPreferences::mTextureAnisotropy, INT32_MIN, INT32_MAX},
     {"TextureMipmap", &cPreferences::mTextureMipmap, INT32_MIN, INT32_MAX},
-    {"ScreenWidth", &cPreferences::mScreenWidth, 1024, INT32_MAX},
-    {"ScreenHeight", &cPreferences::mScreenHeight, 600, INT32_MAX},
+    {"ScreenWidth", &cPreferences::mScreenWidth, kLeastScreenWidth, INT32_MAX},
+    {"ScreenHeight", &cPreferences::mScreenHeight, kLeastScreenHeight, INT32_MAX},
     {"TextureDetail", &cPreferences::mTextureDetail, 0, 2},
     {"LightmapDetail", &cPreferences::mLightmapDetail, 0, 2},
 };
@@ -64,6 +67,15 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return lower(x) == lower(y);
   });
+}
+
+// The whole file at a client path as a stream; false when it cannot be read (also when it is no regular file:
+// a FIFO there must not hold the start).
+bool readTextFile(const wchar_t* path, std::istringstream& in) {
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(resolvePath(path), bytes)) return false;
+  in.str(std::string(bytes.begin(), bytes.end()));
+  return true;
 }
 
 // The memory check (which ends the process below 300 MB) and its defaults for the last five values.
@@ -79,8 +91,8 @@ void applyMemoryDefaults(cPreferences& prefs) {
 }  // namespace
 
 void cGame::loadPrefs() {
-  std::ifstream in(resolvePath(kPrefsPath));
-  if (!in.is_open()) {
+  std::istringstream in;
+  if (!readTextFile(kPrefsPath, in)) {
     applyMemoryDefaults(mPrefs);
     savePrefs();
     return;
@@ -122,8 +134,8 @@ void cGame::savePrefs() {
 }
 
 void cGame::loadLaunchPrefs() {
-  std::ifstream in(resolvePath(kLaunchPrefsPath));
-  if (!in.is_open()) return;
+  std::istringstream in;
+  if (!readTextFile(kLaunchPrefsPath, in)) return;
   in.imbue(std::locale::classic());
   // A line end after the last pair makes one more, empty pair; it is only logged.
   while (!in.fail() && !in.eof()) {
@@ -163,4 +175,23 @@ void cGame::setLaunchPref(const std::string& key, const std::string& value) {
   } catch (const boost::bad_lexical_cast& error) {
     cThisPlatform::log(kLogError, "Can't cast ('%s', '%s'): %s", key.c_str(), value.c_str(), error.what());
   }
+}
+
+void cGame::fitScreenSize(int32_t displayWidth, int32_t displayHeight, uint32_t deviceWidth,
+                          uint32_t deviceHeight) {
+  // A size nothing can show would only cost memory: the back buffer, its depth and the glow target each take
+  // width x height x 4 bytes.
+  const auto fit = [](int32_t wanted, int32_t display, uint32_t device, int32_t least) {
+    int64_t size = wanted;
+    if (display > 0) size = std::min<int64_t>(size, display);
+    if (device > 0) size = std::min<int64_t>(size, device);
+    return static_cast<int32_t>(std::max<int64_t>(size, least));
+  };
+  const int32_t width = fit(mPrefs.mScreenWidth, displayWidth, deviceWidth, kLeastScreenWidth);
+  const int32_t height = fit(mPrefs.mScreenHeight, displayHeight, deviceHeight, kLeastScreenHeight);
+  if (width == mPrefs.mScreenWidth && height == mPrefs.mScreenHeight) return;
+  cThisPlatform::log(kLogWarning, "Uyarı: %dx%d ekran boyutu gösterilemiyor, %dx%d kullanılıyor",
+                     mPrefs.mScreenWidth, mPrefs.mScreenHeight, width, height);
+  mPrefs.mScreenWidth = width;
+  mPrefs.mScreenHeight = height;
 }

@@ -1,6 +1,9 @@
 #include "graphics/font_manager.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -8,11 +11,12 @@
 #include <cstring>
 
 #include "core/client_state.h"
+#include "core/file.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/screen_batch.h"
-#include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 
 static_assert(kFontCharacterSet[kFontCharacterCount - 2] == L'~' &&
                   kFontCharacterSet[kFontCharacterCount - 1] == 0x20AC,
@@ -58,11 +62,42 @@ class cAtlasWriter {
   size_t mPitch;
 };
 
+// FreeType reads a face through a descriptor of the one opener, so anything but a regular file under the
+// font's name is refused instead of waited on. A read of no bytes is a seek.
+unsigned long readFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                             unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;
+  return readFileAt(static_cast<int>(stream->descriptor.value), offset, buffer, count);
+}
+
+void closeFontStream(FT_Stream stream) {
+  ::close(static_cast<int>(stream->descriptor.value));
+  delete stream;
+}
+
 // "base\fonts\" + fileName; null when FreeType cannot open it (logged).
 FT_Face openFace(FT_Library library, const wchar_t* fileName) {
-  const std::wstring path = kClientState.mBasePath + L"fonts\\" + fileName;
+  const std::optional<std::string> path =
+      dataFilePath(kClientState.mBasePath, L"fonts\\" + std::wstring(fileName));
+  const int handle = library && path ? openRegularFile(*path, O_RDONLY) : -1;
+  struct stat info {};
   FT_Face face = nullptr;
-  if (!library || FT_New_Face(library, resolvePath(path).c_str(), 0, &face) != 0) {
+  bool opened = false;
+  if (handle >= 0 && fstat(handle, &info) == 0) {
+    // FreeType closes the stream (closeFontStream) with the face, or at once when the face fails.
+    auto* stream = new FT_StreamRec{};
+    stream->descriptor.value = handle;
+    stream->size = static_cast<unsigned long>(info.st_size);
+    stream->read = readFontStream;
+    stream->close = closeFontStream;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream;
+    opened = FT_Open_Face(library, &args, 0, &face) == 0;
+  } else if (handle >= 0) {
+    ::close(handle);
+  }
+  if (!opened) {
     cThisPlatform::log(kLogError, "'%s' içerisindeki yazı tipi yüklenemiyor", toNarrow(fileName).c_str());
     return nullptr;
   }

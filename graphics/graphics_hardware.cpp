@@ -121,6 +121,18 @@ boost::signals2::connection cGraphicsHardware::connectDeviceReset(Slot slot) {
   return mDeviceResetSignal.connect(std::move(listener));
 }
 
+bool cGraphicsHardware::readLargestBackBuffer(uint32_t& width, uint32_t& height) {
+  IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+  if (!direct3d) return false;
+  D3DCAPS9 caps{};
+  const bool read = SUCCEEDED(direct3d->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps));
+  direct3d->Release();
+  if (!read) return false;
+  width = caps.MaxTextureWidth;
+  height = caps.MaxTextureHeight;
+  return true;
+}
+
 D3DPRESENT_PARAMETERS cGraphicsHardware::fillPresentParameters(HWND window, UINT width, UINT height,
                                                                bool fullScreen, bool stencil) {
   D3DPRESENT_PARAMETERS parameters{};

@@ -42,6 +42,9 @@ class cGraphicsHardware {
 
   D3DPRESENT_PARAMETERS fillPresentParameters(HWND window, UINT width, UINT height, bool fullScreen,
                                               bool stencil);
+  // The largest back buffer the device of adapter 0 can draw into (its texture limits: the glow chain takes
+  // a screen-sized texture), read before the device exists; false when the capabilities cannot be read.
+  static bool readLargestBackBuffer(uint32_t& width, uint32_t& height);
   void setGamma(float brightness, float contrast, float gamma);
 
   // The platform's full-screen choice, made before the device is created.

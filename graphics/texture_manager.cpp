@@ -59,7 +59,9 @@ bool cTextureEntry::readSource() {
   std::vector<uint8_t>().swap(mData);
   bool read = false;
   if (mSourceKind == kSourceFile) {
-    read = readWholeFile(resolvePath(mFullPath), mData);
+    // The same mapping as the loose file's test (cFile::exists) in getTexture.
+    const std::optional<std::string> path = resolvePathInside(kClientState.mBasePath, mRequestedName);
+    read = path && readWholeFile(*path, mData);
   } else if (mSourceKind == kSourcePack && mPackGeneration == kTextureManager.packGeneration()) {
     // The pack index holds only ranges inside their pack, so the size is bounded by the pack's bytes.
     mData.resize(mDataSize);

@@ -70,6 +70,8 @@ class cUIManager {
 
   // The user-interface render, between the game module's stage-1 and stage-2 hooks.
   void render();
+  // The statistics overlay's ten lines into the batch (render draws them while mShowStatistics is set).
+  void renderStatistics();
   void showLoadingScreen(bool visible);
   void setLoadingProgress(float from, float to, float value);
   // Next picture of the loading animation (loading pump, frame-ready passes), then the new windows join.
@@ -177,7 +179,6 @@ class cUIManager {
   void deleteWindow(cWindow* window);
   void deleteDoomedWindows();
   bool listed(const cWindow* window) const;
-  void renderStatistics();
   void placeTooltip();
 
   int mWalkDepth = 0;

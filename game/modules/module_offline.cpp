@@ -2,12 +2,15 @@
 #include "game/modules/module_offline.h"
 
 #include <algorithm>
-#include <fstream>
 #include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/platform.h"
 #include "game/game.h"
 #include "platform/files/client_path.h"
+#include "platform/files/file_io.h"
 #include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
 
@@ -31,8 +34,9 @@ bool held(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
 
 cMapId readMapId(const std::string& path) {
   cMapId id;
-  std::ifstream in(path);
-  if (!in.is_open()) return id;
+  std::vector<uint8_t> bytes;
+  if (!readWholeFile(path, bytes)) return id;
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   in.imbue(std::locale::classic());
   // Read into a temporary: a failed read would write 0 over the default.
   for (int* value : {&id.zone, &id.fogStart, &id.viewDistance}) {

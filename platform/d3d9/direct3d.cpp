@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/com_reference.h"
+#include "platform/d3d9/backend.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/formats.h"
 #include "platform/d3d9/probe.h"
@@ -64,6 +65,21 @@ class cDirect3D9 final : public IDirect3D9 {
       mode->Height = static_cast<UINT>(desktop.h);
       mode->RefreshRate = static_cast<UINT>(desktop.refresh_rate);
     }
+    return D3D_OK;
+  }
+
+  // What a device made now would report (the test controls' edits included), without making one.
+  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) override {
+    if (!caps || adapter >= GetAdapterCount() ||
+        (deviceType != D3DDEVTYPE_HAL && deviceType != D3DDEVTYPE_REF))
+      return D3DERR_INVALIDCALL;
+    if (mBackend == eD3D9Backend::kRecording)
+      createMemoryBackend()->fillCaps(*caps);
+    else if (!d3d9ProbeCaps(*caps))
+      return D3DERR_NOTAVAILABLE;
+    caps->DeviceType = deviceType;
+    caps->AdapterOrdinal = adapter;
+    if (d3d9TestControl().editCaps) d3d9TestControl().editCaps(*caps);
     return D3D_OK;
   }
 

@@ -4,8 +4,10 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/d3d9/caps.h"
 #include "platform/d3d9/gl_api.h"
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3d9/probe.h"
@@ -148,6 +150,7 @@ namespace {
 struct cProbeResult {
   bool canStart = false;
   std::string renderer;
+  GLint maxTextureSize = 0, maxAnisotropy = 0, maxStride = 0;
 };
 
 const cProbeResult& probe() {
@@ -157,6 +160,9 @@ const cProbeResult& probe() {
     if (context.createHeadless() && glHasLayerFeatures()) {
       found.canStart = true;
       found.renderer = glRendererString();
+      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &found.maxTextureSize);
+      glGetIntegerv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &found.maxAnisotropy);
+      glGetIntegerv(GL_MAX_VERTEX_ATTRIB_STRIDE, &found.maxStride);
     }
     return found;
   }();
@@ -171,3 +177,11 @@ using namespace d3d9_layer;
 
 bool d3d9LayerCanStart() { return probe().canStart; }
 std::string d3d9RendererName() { return probe().renderer; }
+
+bool d3d9ProbeCaps(D3DCAPS9& caps) {
+  const cProbeResult& found = probe();
+  if (!found.canStart) return false;
+  fillLayerCaps(caps, static_cast<UINT>(found.maxTextureSize),
+                static_cast<UINT>(std::max(found.maxAnisotropy, 1)), static_cast<UINT>(found.maxStride));
+  return true;
+}

@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "platform/d3d9/d3d9.h"
+
 bool d3d9LayerCanStart();
 // The renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"), empty when the layer cannot start.
 std::string d3d9RendererName();
+// The capabilities a device of the GL backend reports, read without making one; false when the layer cannot
+// start.
+bool d3d9ProbeCaps(D3DCAPS9& caps);

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "platform/utf8.h"
 
 namespace {
@@ -87,4 +89,29 @@ std::string resolvePath(std::wstring_view clientPath) {
     start = end + 1;
   }
   return resolved;
+}
+
+std::optional<std::string> resolvePathInside(std::wstring_view folder, std::wstring_view name) {
+  if (!name.empty() && (name.front() == L'\\' || name.front() == L'/')) return std::nullopt;
+  std::vector<std::wstring_view> kept;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of(L"\\/", start);
+    if (end == std::wstring_view::npos) end = name.size();
+    const std::wstring_view component = name.substr(start, end - start);
+    if (component == L"..") {
+      if (kept.empty()) return std::nullopt;
+      kept.pop_back();
+    } else if (!component.empty() && component != L".") {
+      kept.push_back(component);
+    }
+    start = end + 1;
+  }
+  std::wstring path(folder);
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i != 0) path += L'\\';
+    path += kept[i];
+  }
+  return resolvePath(path);
 }

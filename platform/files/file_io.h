@@ -1,10 +1,15 @@
-// Positioned and whole-file reads of POSIX files, and whole-file writes.
+// The one opener of files by POSIX path, positioned and whole-file reads, and whole-file writes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// Opens the regular file at a POSIX path with open's flags (O_RDONLY, or O_WRONLY or O_RDWR with O_CREAT,
+// O_TRUNC, O_APPEND); the descriptor, or -1 with errno set. Anything else there (a FIFO, a device, a folder,
+// also at the end of a link) is refused without waiting for a writer and without being truncated.
+int openRegularFile(const std::string& path, int flags);
 
 // Reads up to count bytes at offset from a file descriptor without moving any shared position (each reader
 // keeps its own offset). Returns the bytes read; fewer than count only at the end of the file or on an error.

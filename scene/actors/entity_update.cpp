@@ -166,7 +166,8 @@ void cEntity::moveAlongWayPoints() {
   const auto next = std::find_if(mWayPoints.begin(), mWayPoints.end(),
                                  [elapsed](const cWayPoint& p) { return p.t > elapsed; });
   if (next == mWayPoints.end()) {
-    // Past the last way-point before the movement's time is up: wait there.
+    // Past the last way-point before the movement's time is up: wait there, path kept, until the target
+    // rule below applies. Going back to the start point would jump the walker back along its path.
     const cWayPoint& last = mWayPoints.back();
     mPosition = point(last.x, last.y, last.z);
   } else if (next == mWayPoints.begin()) {

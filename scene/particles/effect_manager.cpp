@@ -183,6 +183,7 @@ bool cEffectManager::load(const std::string& fileName) {
       mDefinitions.emplace(name, std::move(definition));
     }
   } catch (const std::exception& error) {
+    // The reason, as the particle library logs it; the start's own line follows it.
     cThisPlatform::log(kLogError, "Error while parsing '%s' : %s", fileName.c_str(), error.what());
     return false;
   }

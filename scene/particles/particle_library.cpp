@@ -6,6 +6,7 @@
 
 #include <boost/lexical_cast.hpp>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -49,7 +50,13 @@ Value strict(const std::string& text) {
 bool readBool(const std::string& text) { return strcasecmp(text.c_str(), "true") == 0; }
 
 float readStrictNumber(const std::string& text) { return strict<float>(text); }
-int32_t readStrictInteger(const std::string& text) { return strict<int32_t>(text); }
+int32_t readStrictWholePart(const std::string& text) {
+  const double value = strict<double>(text);
+  // Beyond 32 bits (or not a number at all) there is no whole part to keep: malformed like any other text.
+  if (!(value > -2147483649.0 && value < 2147483648.0))
+    throw std::runtime_error(boost::bad_lexical_cast().what());
+  return static_cast<int32_t>(value);
+}
 
 int32_t readInteger(const std::string& text) {
   std::istringstream stream(text);
@@ -136,7 +143,7 @@ void readHeading(cTemplate& t, const cDomNode& node) {
 void readTextureSet(cTemplate& t, const cDomNode& node) {
   Default_EmiterPolicy2::cWeightedSet set;
   set.mChance = readStrictNumber(attribute(node, "chance"));
-  set.mSet.mFPms = readStrictInteger(attribute(node, "FPms"));
+  set.mSet.mFPms = readStrictWholePart(attribute(node, "FPms"));
   set.mSet.mFrames = readFrames(node.mText);
   t.mTextureSets.push_back(std::move(set));
 }
@@ -244,7 +251,9 @@ std::unique_ptr<cParticleSystem_Generator__base> cParticleSystemLibrary::createG
 cParticleSystem* cParticleSystemLibrary::createSystem(const std::string& name) {
   const cTemplate* t = find(name);
   if (!t) return nullptr;
-  auto* system = new cParticleSystem;
+  // Held until it is whole: a failed allocation on the way must not leak it.
+  auto made = std::make_unique<cParticleSystem>();
+  cParticleSystem* system = made.get();
   system->mStep = t->mStep;
 
   Quads_RenderPolicy& render = system->mRender;
@@ -283,5 +292,5 @@ cParticleSystem* cParticleSystemLibrary::createSystem(const std::string& name) {
   emitter.mStartColourRange = t->mStartColorRange;
   emitter.mDieAtDestination = t->mDieAtDestination;
   emitter.mTextureSets = t->mTextureSets;
-  return system;
+  return made.release();
 }

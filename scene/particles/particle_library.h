@@ -77,7 +77,8 @@ namespace particle_values {
 bool readBool(const std::string& text);
 // Exactly one number, nothing around it (boost::lexical_cast's rule and message).
 float readStrictNumber(const std::string& text);
-int32_t readStrictInteger(const std::string& text);
+// A strict number's whole part ("100.0" is 100, "2.5" is 2); one beyond the 32-bit range fails as malformed.
+int32_t readStrictWholePart(const std::string& text);
 // The leading integer; 0 when there is none.
 int32_t readInteger(const std::string& text);
 // A number, two skipped characters, a number; the first number twice when no second one follows.

@@ -189,6 +189,23 @@ TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheR
   EXPECT_EQ(commands[0], Bytes({'d', 'e', 'v', 'p', 8, 0, 0, 0}));
 }
 
+// A launch size that nothing can show would build gigabytes of back buffer, depth and glow target: the
+// windows and the device get what the display and the device's largest texture allow.
+TEST_F(StartupTest, ALaunchSizeNothingCanShowIsBoundedBeforeTheWindowsAndTheDeviceTakeIt) {
+  mDir.write("base/pref_launch.prefs", "ScreenWidth 16000\nScreenHeight 16000");
+  windowTestBackend().setScreenSize(1920, 1200);
+  d3d9TestControl().editCaps = [](D3DCAPS9& caps) { caps.MaxTextureHeight = 1080; };
+  EXPECT_EQ(runStartUp(), 0);
+  EXPECT_EQ(kGame.mPrefs.mScreenWidth, 1920);
+  EXPECT_EQ(kGame.mPrefs.mScreenHeight, 1080);
+  EXPECT_LT(position("log Uyarı: 16000x16000 ekran boyutu gösterilemiyor, 1920x1080 kullanılıyor"),
+            position("log Showing window."));
+  const auto& windows = windowTestBackend().createdWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[1].rect.right - windows[1].rect.left, 1920);
+  EXPECT_EQ(windows[1].rect.bottom - windows[1].rect.top, 1080);
+}
+
 TEST_F(StartupTest, TheLoginPageIsShownInTheLoginWindowAndItsTicketEndsTheLoopButIsNeverLogged) {
   EXPECT_EQ(runStartUp(), 0);
   const auto& windows = windowTestBackend().createdWindows();

@@ -76,6 +76,24 @@ TEST_F(SampleTest, AMissingOrEmptyRawFileGivesNoSample) {
   EXPECT_TRUE(kSoundManager.mSampleCache.empty());
 }
 
+// A sound map's file names that climb out of the data folder: the file beside the folder is never read.
+TEST_F(SampleTest, ASoundNamedOutOfTheDataFolderIsRefused) {
+  mFolder.write("dev/zero.raw", std::string(64, '\x01'));
+  mFolder.write("base/dev/zero.raw", std::string(64, '\x02'));
+  start();
+  for (const wchar_t* name : {LR"(..\..\..\..\..\..\dev\zero.raw)", LR"(..\..\dev\zero.raw)"}) {
+    SCOPED_TRACE(toNarrow(name));
+    EXPECT_EQ(kSoundManager.getSample(name, false), nullptr);
+    EXPECT_TRUE(
+        mLog.contains(kLogWarning, R"('audio\)" + toNarrow(name) + "' adı veri klasörünün dışına çıkıyor"));
+  }
+  EXPECT_TRUE(kSoundManager.mSampleCache.empty());
+  // A climb that stays in the data folder is a name like any other.
+  cAudioSample* inside = kSoundManager.getSample(LR"(..\dev\zero.raw)", false);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(recorded(inside->mBuffer).data->bytes, std::vector<uint8_t>(64, 2));
+}
+
 TEST_F(SampleTest, WaveFilesLoadByTheirChunks) {
   const std::string stereo = format(1, 2, 44100, 16);
   struct {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "app/globals.h"
 #include "core/file.h"
 #include "core/text.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,4 +102,61 @@ TEST_F(FileTest, ClosedFileDoesNothing) {
   EXPECT_EQ(file.tell(), 0u);
   EXPECT_EQ(file.seek(1, SEEK_SET), 0);
   EXPECT_EQ(file.seekTo(1), 0);
+}
+
+// What a data file or the server may name, against every way the file object opens a name: FIFOs, folders and
+// links to them are refused without waiting (a FIFO would hold the opener for ever), names that leave the
+// data folder are refused with a log line, and a link that the data folder's maker put there is followed.
+TEST_F(FileTest, HostileNamesAreRefusedByEveryOpener) {
+  cLogCapture log;
+  mDir.write("base/audio/hit.raw", "hit");
+  mDir.write("outside.raw", "outside");
+  ASSERT_EQ(mkfifo("base/zone.map", 0600), 0);
+  std::filesystem::create_symlink(mDir.path() / "base/zone.map", "base/to_fifo");
+  std::filesystem::create_symlink(mDir.path() / "outside.raw", "base/linked.raw");
+  const std::string kLeaves = "adı veri klasörünün dışına çıkıyor; dosya açılmadı";
+  struct Opener {
+    const char* what;
+    bool (*open)(cFile&, const wchar_t*);
+  };
+  const Opener openers[] = {
+      {"exists", [](cFile& f, const wchar_t* n) { return f.exists(n); }},
+      {"openForRead", [](cFile& f, const wchar_t* n) { return f.openForRead(n); }},
+      {"create", [](cFile& f, const wchar_t* n) { return f.create(n); }},
+      {"openForAppend", [](cFile& f, const wchar_t* n) { return f.openForAppend(n); }},
+  };
+  struct Case {
+    const wchar_t* name;
+    bool opens;
+    bool logged;  // the name leaves the data folder
+  };
+  const Case cases[] = {
+      {LR"(audio\hit.raw)", true, false},
+      {LR"(audio\..\audio\hit.raw)", true, false},
+      {L"linked.raw", true, false},
+      {L"zone.map", false, false},
+      {L"to_fifo", false, false},
+      {L"audio", false, false},
+      {LR"(audio\..\..\outside.raw)", false, true},
+      {LR"(audio\..\..\made.raw)", false, true},
+      {LR"(..\..\..\..\..\..\dev\zero.raw)", false, true},
+      {LR"(\dev\zero)", false, true},
+      {L"/dev/zero", false, true},
+  };
+  for (const Opener& opener : openers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(opener.what) + " " + toNarrow(c.name));
+      log.clear();
+      cFile file;
+      EXPECT_EQ(opener.open(file, c.name), c.opens);
+      EXPECT_EQ(log.contains(kLogWarning, "'" + toNarrow(c.name) + "' " + kLeaves), c.logged) << log.dump();
+      if (!c.opens) {
+        EXPECT_FALSE(file.isOpen());
+      }
+    }
+  }
+  EXPECT_FALSE(mDir.exists("made.raw"));
+  struct stat info {};
+  ASSERT_EQ(stat("base/zone.map", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }

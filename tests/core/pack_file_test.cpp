@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,33 @@ TEST_F(PackFileTest, ALooseFileWinsOverTheArchiveCopy) {
   EXPECT_EQ(readAll(pack), std::vector<std::string>{"archive only"});
 
   EXPECT_FALSE(pack.open(L"objects\\maps\\none.adf"));
+}
+
+// A game pack named by the server or by a data file: a FIFO or a folder in the loose file's place leaves the
+// archive's copy to be used, and a name out of the data folder opens neither, with a log line.
+TEST_F(PackFileTest, ALooseFileThatIsNoRegularFileOrANameOutOfTheDataFolderIsRefused) {
+  cLogCapture log;
+  cArchiveDirectory root{"objects", {}, {}};
+  root.addFile("maps\\pipe.adf", writeGamePack({entry("vert", "archived pipe")}, PackCompression::kZlib));
+  root.addFile("maps\\folder.adf", writeGamePack({entry("vert", "archived folder")}, PackCompression::kZlib));
+  writeObjectsArchive(root);
+  std::filesystem::create_directories("base/objects/maps/folder.adf");
+  ASSERT_EQ(mkfifo("base/objects/maps/pipe.adf", 0600), 0);
+  writeLoose("outside.adf", writeGamePack({entry("vert", "outside")}, PackCompression::kZlib));
+
+  cPackFile pack;
+  for (const wchar_t* name : {LR"(objects\maps\pipe.adf)", LR"(objects\maps\folder.adf)"}) {
+    SCOPED_TRACE(toNarrow(name));
+    ASSERT_TRUE(pack.open(name));
+    EXPECT_EQ(pack.source(), cPackFile::kSourceArchive);
+  }
+  for (const wchar_t* name : {LR"(objects\..\..\outside.adf)", LR"(\objects\maps\pipe.adf)"}) {
+    SCOPED_TRACE(toNarrow(name));
+    EXPECT_FALSE(pack.open(name));
+    EXPECT_EQ(pack.entryCount(), 0u);
+    EXPECT_TRUE(log.contains(kLogWarning, "'" + toNarrow(name) + "' adı veri klasörünün dışına çıkıyor"));
+  }
+  EXPECT_FALSE(pack.openFile(LR"(base\objects\maps\pipe.adf)"));
 }
 
 // The two size limits of the shared buffers, at the limit and one byte over.

@@ -13,7 +13,11 @@
 #include "game/game_module.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
+#include "graphics/graphics_hardware.h"
+#include "platform/d3d9/recording_device.h"
+#include "platform/d3d9/test_control.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/ui_files.h"
 #include "tests/ui/scripted_mouse.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
@@ -58,8 +62,30 @@ std::string readFile(const char* path) {
 
 using M = cGameMenus;
 
+// The game on the recording device with the user interface started, as the engine starts it before the game:
+// the manager's standard windows (the dimmer, the log window) exist.
 class GameTest : public cGameTest {
  protected:
+  void SetUp() override {
+    cGameTest::SetUp();
+    resetD3D9TestControl();
+    d3d9TestControl().backend = eD3D9Backend::kRecording;
+    mDevice = createRecordingDevice(1024, 768);
+    ASSERT_NE(mDevice, nullptr);
+    // The graphics object holds a reference of its own, which the reset of the globals releases.
+    mDevice->AddRef();
+    kGraphicsHardware.mDevice = mDevice;
+    writeCursorFiles(mDir);
+    ASSERT_TRUE(kUIManager.init());
+    ASSERT_NE(kUIManager.mDimWindow, nullptr);
+    ASSERT_NE(kUIManager.mLogWindow, nullptr);
+  }
+  void TearDown() override {
+    cGameTest::TearDown();
+    if (mDevice) mDevice->Release();
+    resetD3D9TestControl();
+  }
+
   static const cWindowTable& menus() { return cGameMenus::windowTable(); }
   // The game start, and its login command dropped.
   void startGame() {
@@ -67,6 +93,8 @@ class GameTest : public cGameTest {
     sent();
   }
   static cRect rectOf(const cWindow* window) { return window->getScreenRect(); }
+
+  IDirect3DDevice9* mDevice = nullptr;
 };
 
 TEST_F(GameTest, TheStartRegistersSixModulesAndSeventyOneZonesAndMakesStartupCurrent) {
@@ -111,6 +139,21 @@ TEST_F(GameTest, FailedDefinitionFilesAreLoggedAndTheStartGoesOn) {
   EXPECT_TRUE(mLog.contains(
       kLogError, "Can't load effect file completely: 'base\\particle_effects\\effects\\effects.xml'"));
   EXPECT_EQ(kGame.mModules.size(), 6u);
+}
+
+// Mend: a malformed effect file logs why it failed, as the particle file does ("Error while parsing"), before
+// the start's own line; the start's line alone would leave the reason unsaid.
+TEST_F(GameTest, MendAMalformedEffectFileLogsItsReasonOnceBeforeTheStartsLine) {
+  mDir.write("base/particle_effects/effects/effects.xml",
+             "<?xml version=\"1.0\"?><Effects><Efect/></Effects>");
+  startGame();
+  const std::string file = "base\\particle_effects\\effects\\effects.xml";
+  std::vector<cLoggedLine> lines;
+  for (const cLoggedLine& line : mLog.lines())
+    if (line.text.find("effects.xml") != std::string::npos) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<cLoggedLine>{
+                       {kLogError, "Error while parsing '" + file + "' : Cannot parse Efect node"},
+                       {kLogError, "Can't load effect file completely: '" + file + "'"}}));
 }
 
 TEST_F(GameTest, TheWindowsStandWhereTheFormulasPutThemAt1024x768) {
@@ -288,9 +331,10 @@ TEST_F(GameTest, EscapeTakesTheFirstCaseThatApplies) {
   escape();
   EXPECT_FALSE(kGame.mMenus.mInteractionMenu->mVisible) << "the interaction menu goes every time";
   EXPECT_TRUE(kGame.mMenus.mMainMenu->mVisible) << "then the menu opens";
-  EXPECT_TRUE(kUIManager.mDimWindow == nullptr || kUIManager.mDimWindow->mVisible);
+  EXPECT_TRUE(kUIManager.mDimWindow->mVisible) << "the dimmer comes with the menu";
   escape();
   EXPECT_FALSE(kGame.mMenus.mMainMenu->mVisible) << "and closes";
+  EXPECT_FALSE(kUIManager.mDimWindow->mVisible) << "and the dimmer with it";
 
   kGame.mMenus.mQuitDialog->show(true, false);
   escape();
@@ -422,19 +466,27 @@ TEST_F(GameTest, MenuClicksOpenCloseAndQuit) {
 TEST_F(GameTest, TheDeveloperBarNeedsLeftAltRightCtrlF11AndTheDeveloperCheck) {
   startGame();
   cWindow* bar = kModuleStartup.mDeveloperBar;
+  cWindow* log = kUIManager.mLogWindow;
   ASSERT_NE(bar, nullptr);
+  ASSERT_FALSE(log->mVisible);
   tap(kF11, {kLeftAlt, kRightCtrl});
   kGame.update();
   EXPECT_FALSE(bar->mVisible) << "privilege 0";
+  EXPECT_FALSE(log->mVisible) << "privilege 0";
   kGame.mPrivilegeLevel = 0xFFFFFFFF;
   ASSERT_TRUE(kGame.isDeveloper());
   tap(kF11, {kLeftAlt});
   kGame.update();
   EXPECT_FALSE(bar->mVisible) << "no right Ctrl";
+  EXPECT_FALSE(log->mVisible) << "no right Ctrl";
   tap(kF11, {kLeftAlt, kRightCtrl});
   kGame.update();
   EXPECT_TRUE(bar->mVisible);
-  EXPECT_TRUE(kUIManager.mLogWindow == nullptr || kUIManager.mLogWindow->mVisible);
+  EXPECT_TRUE(log->mVisible) << "the log window comes with the bar";
+  tap(kF11, {kLeftAlt, kRightCtrl});
+  kGame.update();
+  EXPECT_FALSE(bar->mVisible);
+  EXPECT_FALSE(log->mVisible) << "and goes with it";
 }
 
 }  // namespace

@@ -210,9 +210,16 @@ TEST_F(ModulesTest, TheDeveloperBarHasItsTenButtonsAndTheirRules) {
   mouse.clickRow(rows, keep<&cModuleStartup::mStatButton>);
   EXPECT_TRUE(mLog.contains(kLogNetTrace, "ping :______3______0"));
   kTimer.mNow = 4242;
+  gStatFrequency[int32_t(commandCode("ping"))] = 5;
+  gStatTotalSize[int32_t(commandCode("ping"))] = 40;
+  mLog.clear();
   mouse.clickRow(rows, keep<&cModuleStartup::mStat5secButton>);
   EXPECT_EQ(gStatLoggingActive, 1);
   EXPECT_EQ(gStatLoggingStart, 4242u);
+  EXPECT_TRUE(gStatFrequency.empty());
+  EXPECT_TRUE(gStatTotalSize.empty());
+  ASSERT_EQ(mLog.size(), 1u);
+  EXPECT_EQ(mLog.lines()[0], (cLoggedLine{kLogNetTrace, "Started stat logging for 5 secs!"}));
 
   mouse.clickRow(rows, keep<&cModuleStartup::mVisibilityButton>);
   EXPECT_TRUE(mLog.contains(kLogNetTrace, "Visibility Checks: off"));
@@ -228,6 +235,13 @@ TEST_F(ModulesTest, TheDeveloperBarHasItsTenButtonsAndTheirRules) {
   mouse.clickRow(rows, keep<&cModuleStartup::mEditorButton>);
   EXPECT_EQ(kGame.mCurrentModule->mName, "editor");
   EXPECT_FALSE(kModuleStartup.mEditorButton->mVisible);
+}
+
+TEST_F(ModulesTest, WithHdrOnAtActivationTheHdrButtonSaysNoHdr) {
+  kSceneManager.mHdrEnabled = 1;
+  kModuleStartup.activate(0);
+  sent();
+  EXPECT_EQ(kModuleStartup.mHdrButton->mText, L"NO HDR");
 }
 
 TEST_F(ModulesTest, TheExperienceRequestIsTwiceTheWidthOfTheLevel) {

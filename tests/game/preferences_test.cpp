@@ -2,6 +2,7 @@
 // a missing file, and the rewrite at quit, which must never lose the old file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -150,6 +151,20 @@ TEST_F(PreferencesTest, UnreadableFileGetsTheMemoryDefaults) {
   EXPECT_EQ(mLog.lines()[0].colour, kLogWarning);
 }
 
+// A FIFO in either file's place would hold the start for ever: it counts as a file that cannot be read.
+TEST_F(PreferencesTest, AFifoInPlaceOfAFileIsUnreadableAndDoesNotHoldTheStart) {
+  ASSERT_EQ(mkfifo(kLaunchPrefs, 0600), 0);
+  ASSERT_EQ(mkfifo(kPrefs, 0600), 0);
+  systemFacts().physicalMemoryBytes = [] { return 512 * kMB; };
+  kGame.loadLaunchPrefs();
+  EXPECT_EQ(describe(kGame.mPrefs), describe(cPreferences{}));
+  kGame.loadPrefs();
+  EXPECT_EQ(kGame.mPrefsRead, 0);
+  EXPECT_FLOAT_EQ(kGame.mPrefs.mDeadBodyRemovalTimeMultiplier, 0.1f);  // the memory defaults
+  // The rewrite goes beside the FIFO and takes its place.
+  EXPECT_EQ(mDir.read(kPrefs).rfind("MusicVolume 1\n", 0), 0u);
+}
+
 TEST(PreferencesDeathTest, BelowThreeHundredMegabytesTheMissingFileEndsTheProcess) {
   cTempWorkingDir dir;
   cSystemFactsOverride facts;
@@ -271,6 +286,44 @@ TEST_F(PreferencesTest, LaunchPairsAreConvertedAndClamped) {
     ASSERT_EQ(mLog.size(), 1u);
     EXPECT_EQ(mLog.lines()[0].text, std::string(" setting pref: ") + c.key + " '" + c.value + "'");
     EXPECT_EQ(mLog.lines()[0].colour, kLogInfo);
+  }
+}
+
+// A launch size is bounded by the display and by the device's largest back buffer (0: not known), and the
+// file's lower clamps hold even against a smaller display.
+TEST_F(PreferencesTest, TheLaunchSizeIsBoundedByTheDisplayAndTheDeviceAboveTheFilesClamps) {
+  struct Case {
+    int32_t width, height;
+    int32_t displayWidth, displayHeight;
+    uint32_t deviceWidth, deviceHeight;
+    int32_t fittedWidth, fittedHeight;
+  };
+  const Case cases[] = {
+      {1280, 1024, 1920, 1080, 16384, 16384, 1280, 1024},    // fits: unchanged, nothing logged
+      {16000, 16000, 1920, 1080, 16384, 16384, 1920, 1080},  // the display bounds it
+      {16000, 16000, 0, 0, 16384, 16384, 16000, 16000},      // neither bound known but the device's
+      {16000, 16000, 0, 0, 16384, 8192, 16000, 8192},
+      {3840, 2160, 3840, 2160, 2048, 2048, 2048, 2048},  // the device bounds it below the display
+      {1280, 1024, 800, 480, 0, 0, 1024, 600},           // the lower clamps win
+      {1024, 768, 0, 0, 0, 0, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " on " +
+                 std::to_string(c.displayWidth) + "x" + std::to_string(c.displayHeight));
+    mLog.clear();
+    kGame.mPrefs.mScreenWidth = c.width;
+    kGame.mPrefs.mScreenHeight = c.height;
+    kGame.fitScreenSize(c.displayWidth, c.displayHeight, c.deviceWidth, c.deviceHeight);
+    EXPECT_EQ(kGame.mPrefs.mScreenWidth, c.fittedWidth);
+    EXPECT_EQ(kGame.mPrefs.mScreenHeight, c.fittedHeight);
+    const bool changed = c.fittedWidth != c.width || c.fittedHeight != c.height;
+    ASSERT_EQ(mLog.size(), changed ? 1u : 0u);
+    if (changed) {
+      EXPECT_EQ(mLog.lines()[0].text, "Uyarı: " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                          " ekran boyutu gösterilemiyor, " + std::to_string(c.fittedWidth) +
+                                          "x" + std::to_string(c.fittedHeight) + " kullanılıyor");
+      EXPECT_EQ(mLog.lines()[0].colour, kLogWarning);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Fonts on the recording device with the DejaVu faces the sample data set ships as verdana.ttf and
 // verdanab.ttf. Expectations come from FreeType's own rendering of the same face, never from fixed metrics.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -293,6 +294,20 @@ TEST_F(FontTest, AFontThatCannotLoadIsAnEmptyPointerWithItsRedLine) {
   EXPECT_TRUE(log.contains(
       kLogError, "'DejaVu Sans (Book, 10 pixel)' yazı tipi yüklenirken bir hata oluştu (hr=8876086C)"));
   EXPECT_TRUE(kFontManager.mFonts.empty());
+}
+
+TEST_F(FontTest, AFifoOrAFolderUnderAFontsNameIsRefusedAtOnce) {
+  FT_Init_FreeType(&kFontManager.mLibrary);
+  cLogCapture log;
+  ASSERT_EQ(mkfifo("base/fonts/pipe.ttf", 0600), 0);
+  std::filesystem::create_directory("base/fonts/folder.ttf");
+  cFontManager::cCursor cursor;
+  for (const char* name : {"pipe.ttf", "folder.ttf"}) {
+    EXPECT_FALSE(kFontManager.loadFont(toWide(name).c_str(), 10, cursor, L"A", 1)) << name;
+    EXPECT_TRUE(log.contains(kLogError, std::string("'") + name + "' içerisindeki yazı tipi yüklenemiyor"));
+  }
+  // The face read through the opener's descriptor draws as before.
+  EXPECT_TRUE(kFontManager.loadFont(L"verdana.ttf", 10, cursor, L"A", 1));
 }
 
 TEST_F(FontTest, ShutdownClosesTheFacesOfFontsStillHeld) {

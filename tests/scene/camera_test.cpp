@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "game/game_module.h"
 #include "platform/d3dx/d3dx9math.h"
@@ -52,6 +54,45 @@ TEST_F(Camera, TheProjectionIsDirect3DsRightHandedPerspective) {
   EXPECT_NEAR(viewport.mProjection.m[13], -50.0f / 600.0f * -2.0f, 1e-6f);
 }
 
+// The scene's start gives the camera its lens and place; every preparation writes the view constants to
+// their registers: c0-c3 the transposed view-projection (also the device's view transform), c14 the camera
+// position, c21-c24 the transposed projection, c25-c28 the transposed view.
+TEST_F(Camera, TheStartSetsTheLensAndPlaceAndEachFrameWritesTheViewConstants) {
+  startScene();
+  EXPECT_EQ(camera().mCameraPosition.x, 0.0f);
+  EXPECT_EQ(camera().mCameraPosition.y, 50.0f);
+  EXPECT_EQ(camera().mCameraPosition.z, 0.0f);
+  EXPECT_EQ(camera().mViewport.mRect.right, 1024.0f);
+  EXPECT_EQ(camera().mViewport.mRect.bottom, 768.0f);
+  EXPECT_EQ(camera().mViewport.mFov, 50.0f);
+  EXPECT_EQ(camera().mViewport.mNear, 3.0f);
+  EXPECT_EQ(camera().mViewport.mFar, 3000.0f);
+  EXPECT_EQ(cCamera().mFollowDistance, 25.0f);
+
+  camera().mOrientation = cQuaternion::fromYawPitch(0.4f, 0.1f);
+  calls().clear();
+  camera().prepareToRender();
+  const auto constants = [this](uint64_t reg, uint64_t count) {
+    const auto found = calls().find("SetVertexShaderConstantF", {reg, count});
+    return found.empty() ? std::vector<float>{} : found.back()->floats;
+  };
+  D3DXMATRIX view, projection;
+  std::memcpy(&view, camera().mView.m, sizeof view);
+  std::memcpy(&projection, camera().mViewport.mProjection.m, sizeof projection);
+  const auto transposed = [](const D3DXMATRIX& m) {
+    D3DXMATRIX t;
+    D3DXMatrixTranspose(&t, &m);
+    return std::vector<float>(&t.m[0][0], &t.m[0][0] + 16);
+  };
+  EXPECT_EQ(constants(0, 4), transposed(view * projection));
+  EXPECT_EQ(constants(21, 4), transposed(projection));
+  EXPECT_EQ(constants(25, 4), transposed(view));
+  EXPECT_EQ(constants(14, 1), (std::vector<float>{0, 50, 0, 1}));
+  const auto viewTransform = calls().find("SetTransform", {D3DTS_VIEW});
+  ASSERT_EQ(viewTransform.size(), 1u);
+  EXPECT_EQ(viewTransform[0]->floats, transposed(view * projection));
+}
+
 TEST_F(Camera, ForwardFollowsYawAndPitch) {
   const struct {
     float yaw, pitch;
@@ -95,7 +136,9 @@ TEST_F(Camera, AFreeCameraOrNoPlayerStaysWhereItIs) {
 TEST_F(Camera, CloseToThePlayerTheBodyAndItsChildrenHideAndShowAgain) {
   kGame.mCurrentModule = &mGameLoop;
   addPlayer({0, 0, 0});
-  for (const auto& [distance, hidden] : {std::pair{1.0f, 1}, std::pair{25.0f, 0}}) {
+  // Level ground: the camera stands 6 above the player, so d^2 + 36 is compared with 50.
+  for (const auto& [distance, hidden] :
+       {std::pair{1.0f, 1}, std::pair{3.7f, 1}, std::pair{3.8f, 0}, std::pair{25.0f, 0}}) {
     camera().mFollowDistance = distance;
     camera().prepareToRender();
     EXPECT_EQ(mPlayer.mBodyModel->mHidden, hidden) << distance;

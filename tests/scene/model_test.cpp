@@ -2,8 +2,12 @@
 // queries, and its buffers on the recording device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "core/random.h"
+#include "scene/actors/animation_manager.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -254,6 +258,89 @@ TEST_F(Model, ADynamicModelIsNotDrawnBeforeItIsSkinned) {
   body.mSkinned = 1;
   body.render(0);
   EXPECT_EQ(calls().count("DrawIndexedPrimitive", {D3DPT_TRIANGLELIST, 0, 0, 24, 0, 12}), 1u);
+}
+
+// A clip the database lacks is reported in red with the owner entity's name, or the model's own, and the
+// clip that plays goes on.
+TEST_F(Model, AMissingClipIsLoggedByItsOwnersNameAndThePlayingClipGoesOn) {
+  auto idle = std::make_unique<cAnimationClip>();
+  idle->mClipId = 2;
+  idle->mModelKey = 77;
+  idle->mEnd = idle->mLoopEnd = 1.0f;
+  kAnimationManager.mClips.emplace(77, std::move(idle));
+  cModel node;
+  node.setName("c_govde");
+  node.setTrackClip(2, 77);
+  const cAnimationClip* playing = node.mAnimController->mCurrentClip;
+  ASSERT_NE(playing, nullptr);
+  cEntity owner;
+  owner.mName = "Gezgin";
+  const struct {
+    cEntity* owner;
+    bool blend;
+    const char* line;
+  } cases[] = {
+      {nullptr, false, "ERROR: CAN NOT SET TRACK CLIP 9 for 'c_govde'"},
+      {&owner, false, "ERROR: CAN NOT SET TRACK CLIP 9 for 'Gezgin'"},
+      {nullptr, true, "ERROR: CAN NOT BLEND TO TRACK CLIP 9 for 'c_govde'"},
+      {&owner, true, "ERROR: CAN NOT BLEND TO TRACK CLIP 9 for 'Gezgin'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    mLog.clear();
+    node.mOwnerEntity = c.owner;
+    if (c.blend)
+      node.blendTrackClip(9, 77, 0.25f);
+    else
+      node.setTrackClip(9, 77);
+    ASSERT_EQ(mLog.size(), 1u);
+    EXPECT_EQ(mLog.lines()[0], (cLoggedLine{kLogError, c.line}));
+    EXPECT_EQ(node.mAnimController->mCurrentClip, playing);
+    EXPECT_EQ(node.mAnimController->mBlendClip, nullptr);
+  }
+  node.mOwnerEntity = nullptr;
+  kAnimationManager.mClips.clear();
+}
+
+// The water's four scroll speeds take a bounded random step each render, and their offsets grow by the time
+// since the last render; the offsets go to c40.
+TEST_F(Model, TheOceanScrollsByBoundedRandomStepsOverTheTimeBetweenRenders) {
+  startScene();
+  cOcean ocean;
+  const float start[4] = {0.6f, -0.6f, 0.2f, -0.5f};
+  std::copy(std::begin(start), std::end(start), ocean.mScrollSpeeds);
+  crtSrand(1234);
+  int r[8];
+  for (int& value : r) value = crtRand() % 1000;
+  crtSrand(1234);
+  float speed[4], offset[4] = {0, 0, 0, 0};
+  std::copy(std::begin(start), std::end(start), speed);
+  const auto step = [&](int first, float elapsed) {
+    for (int i = 0; i < 4; ++i) {
+      const float random = static_cast<float>(r[first + i]);
+      if (speed[i] > 0.5f)
+        speed[i] -= random * 0.00005f;
+      else if (speed[i] < -0.5f)
+        speed[i] += random * 0.00005f;
+      else
+        speed[i] += (random - 500.0f) * 0.00005f;
+      offset[i] += speed[i] * elapsed * 0.0001f;
+    }
+  };
+  kSceneManager.mLastUpdateTime = 50000;
+  ocean.render(0);  // the first render: no time has passed
+  step(0, 0.0f);
+  kSceneManager.mLastUpdateTime = 50250;
+  ocean.render(0);
+  step(4, 250.0f);
+  const auto set = calls().find("SetVertexShaderConstantF", {40, 1});
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[0]->floats, (std::vector<float>{0, 0, 0, 0}));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(ocean.mScrollSpeeds[i], speed[i], 1e-6f) << i;
+    EXPECT_NEAR(set[1]->floats[size_t(i)], offset[i], 1e-9f) << i;
+  }
+  EXPECT_NE(set[1]->floats[0], 0.0f);
 }
 
 TEST_F(Model, TheSkyTurnsSlowlyAroundTheCamera) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
@@ -186,6 +187,33 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   kSceneManager.mRoots.clear();
   delete player;
   kParticleSystemLibrary.mTemplates.clear();
+}
+
+// A root whose preparation throws leaves the roots for good, with its line; it is not deleted, and the other
+// roots are prepared and drawn as before.
+TEST_F(SceneManager, ARootWhosePreparationThrowsLeavesTheRootsWithItsLineAndStaysAllocated) {
+  class cThrowingModel : public cCountedModel {
+   public:
+    void prepareToRender(int) override { throw std::runtime_error("broken"); }
+  };
+  startScene();
+  kSceneManager.mVisibilityChecksOff = 1;
+  cCountedModel::sAlive = 0;
+  auto* broken = new cThrowingModel;
+  cModel* rock = added(new cCountedModel, "rock");
+  kSceneManager.addModel(broken);
+  mLog.clear();
+  kSceneManager.prepare();
+  EXPECT_FALSE(isRoot(broken));
+  EXPECT_TRUE(isRoot(rock));
+  EXPECT_TRUE(inTable(kSceneManager.mOpaqueTable, rock));
+  EXPECT_EQ(cCountedModel::sAlive, 2);
+  ASSERT_EQ(mLog.size(), 1u);
+  EXPECT_EQ(mLog.lines()[0],
+            (cLoggedLine{kLogWarning, "MODEL with exception added to removelist. prepareToRender"}));
+  kSceneManager.prepare();
+  EXPECT_EQ(mLog.size(), 1u) << "once: it is no root any more";
+  delete broken;
 }
 
 TEST_F(SceneManager, EntitiesAreFoundByIdAndAnAbsentOneIsNotRemoved) {

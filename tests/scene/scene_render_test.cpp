@@ -142,6 +142,71 @@ TEST_F(ScenePasses, TheGlowChainRunsItsTargetsAndDrawsTheAfterHdrModelsLast) {
   EXPECT_EQ(calls().find("SetSamplerState", {3, D3DSAMP_ADDRESSW}).back()->args[2], D3DTADDRESS_WRAP);
 }
 
+// The five screen quads of the start: pre-transformed corners in strip order (the first four are drawn),
+// their vertex sizes, colours and texture coordinates; all but the down-sampling quad in vertex buffers.
+TEST_F(ScenePasses, TheScreenQuadsHoldTheirCornersInStripOrderWithTheirColoursAndCoordinates) {
+  const float W = 1024, H = 768;
+  ASSERT_EQ(kSceneManager.mViewport.Width, 1024u);
+  ASSERT_EQ(kSceneManager.mViewport.Height, 768u);
+  constexpr float s = 1.0f / 128;
+  const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  struct cQuad {
+    const char* what;
+    uint32_t stride;
+    bool screen;
+    uint32_t colour;
+    bool buffered;
+    // The texture coordinates of a corner (u, v).
+    std::vector<float> (*sets)(float u, float v);
+  };
+  const cQuad quads[] = {
+      {"blur along v", 44, false, 0xFFFFFFFF, true,
+       [](float u, float v) { return std::vector<float>{u, v - s, u, v, u, v + s}; }},
+      {"blur along u", 44, false, 0xFFFFFFFF, true,
+       [](float u, float v) { return std::vector<float>{u - s, v, u, v, u + s, v}; }},
+      {"down-sampling", 36, false, 0xFFFFFFFF, false,
+       [](float u, float v) {
+         return std::vector<float>{u, v, u, v};
+       }},
+      {"screen effect", 36, true, 0xFFFFFFFF, true,
+       [](float u, float v) {
+         return std::vector<float>{u, v, 1.0f / 1024, 1.0f / 768};
+       }},
+      {"composite", 28, true, 0xFFCCCCCC, true,
+       [](float u, float v) {
+         return std::vector<float>{u, v};
+       }},
+  };
+  for (int q = 0; q < 5; ++q) {
+    const cQuad& quad = quads[q];
+    SCOPED_TRACE(quad.what);
+    const cRenderVertexArray& array = kSceneManager.mScreenQuads[q];
+    ASSERT_EQ(array.mStride, quad.stride);
+    ASSERT_EQ(array.mData.size(), 6u * quad.stride);
+    EXPECT_EQ(array.mBuffer != nullptr, quad.buffered);
+    const float low = quad.screen ? 0.0f : -0.5f;
+    const float highX = quad.screen ? W : 127.5f, highY = quad.screen ? H : 127.5f;
+    const float positions[6][2] = {{low, low},     {highX, low}, {low, highY},
+                                   {highX, highY}, {low, highY}, {highX, low}};
+    for (int v = 0; v < 6; ++v) {
+      float vertex[4];
+      uint32_t colour = 0;
+      std::memcpy(vertex, &array.mData[size_t(v) * quad.stride], 16);
+      std::memcpy(&colour, &array.mData[size_t(v) * quad.stride + 16], 4);
+      EXPECT_EQ(vertex[0], positions[v][0]) << v;
+      EXPECT_EQ(vertex[1], positions[v][1]) << v;
+      EXPECT_EQ(vertex[2], 0.0f) << v;
+      EXPECT_EQ(vertex[3], 1.0f) << v;
+      EXPECT_EQ(colour, quad.colour) << v;
+      if (v >= 4) continue;
+      const std::vector<float> sets = quad.sets(corners[v][0], corners[v][1]);
+      std::vector<float> stored(sets.size());
+      std::memcpy(stored.data(), &array.mData[size_t(v) * quad.stride + 20], sets.size() * 4);
+      EXPECT_EQ(stored, sets) << v;
+    }
+  }
+}
+
 TEST_F(ScenePasses, WithoutGlowTargetsOrWithAScreenEffectNoBlurRuns) {
   kSceneManager.mHdrEnabled = 1;
   kSceneManager.mScreenEffectShader = kSceneManager.mShaders.pixel(kPsLit);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "scene/actors/entity.h"
+#include "scene/graph/model.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/portrait_window.h"
 #include "ui/windows/slider_window.h"
@@ -189,6 +190,95 @@ TEST_F(PortraitTest, BarsFillByTheirAttributesAndNeverBeyondTheirLength) {
   mEntity.mBaseAttributes[ATTR_MAX_ENERGY] = 0;  // no maximum: an empty bar, not a division by zero
   draw();
   EXPECT_EQ(pieceOfSize(0, 8), Piece(153, 189));
+}
+
+// Each bar's percentage, "%d%%" of its whole part, centred under the bars at x 47 and 126 (300 further right
+// for another player, one at 387.5 for anything else), 33 pixels below the portrait's top.
+TEST_F(PortraitTest, ThePercentagesStandCentredUnderTheirBars) {
+  mEntity.mBaseAttributes[ATTR_ENERGY] = 33.7f;
+  mEntity.mBaseAttributes[ATTR_MAX_ENERGY] = 100;
+  mEntity.mBaseAttributes[ATTR_POWER] = 80;
+  mEntity.mBaseAttributes[ATTR_MAX_POWER] = 80;
+  const auto text = [](const std::vector<cGlyph>& glyphs) {
+    std::wstring shown;
+    for (const cGlyph& glyph : glyphs) shown += static_cast<wchar_t>(glyph.mCode);
+    return shown;
+  };
+  const struct {
+    const char* what;
+    bool member;
+    int flags;
+    float top;
+    std::vector<float> centres;
+  } cases[] = {
+      {"a group member", true, 1, 112, {47, 126}},
+      {"another player", false, 1, 0, {347, 426}},
+      {"a creature", false, 2, 0, {387.5f}},
+  };
+  const IDirect3DBaseTexture9* atlas = kFontManager.mVerdana9->mAtlas.getTexture();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kGame.mGroupMembers.clear();
+    if (c.member) kGame.mGroupMembers = {&mEntity};
+    mEntity.mFlags = c.flags;
+    mPortrait->invalidate();
+    draw();
+    EXPECT_EQ(text(mPortrait->mFirstPercentGlyphs), L"33%");
+    if (c.centres.size() > 1) {
+      EXPECT_EQ(text(mPortrait->mSecondPercentGlyphs), L"100%");
+    }
+    // The glyph quads of the percentage row, split at the middle between the centres.
+    std::vector<std::pair<float, float>> spans(c.centres.size(), {1e9f, -1e9f});
+    const IDirect3DBaseTexture9* texture = nullptr;
+    for (const cBatchCommand& command : batchCommands()) {
+      if (command.code == kUICommandTexture) texture = command.texture;
+      if (command.code != kUICommandQuad || texture != atlas || command.vertices[0].mY < c.top + 33) continue;
+      const size_t which = c.centres.size() > 1 && command.vertices[0].mX > (c.centres[0] + c.centres[1]) / 2;
+      spans[which].first = std::min(spans[which].first, command.vertices[0].mX);
+      spans[which].second = std::max(spans[which].second, command.vertices[2].mX);
+    }
+    for (size_t i = 0; i < c.centres.size(); ++i)
+      EXPECT_NEAR((spans[i].first + spans[i].second) / 2, c.centres[i], 1.0f) << i;
+  }
+  kGame.mGroupMembers.clear();
+}
+
+// The selection mark (another for entities with 0x2000, another for the current target), the class icon by
+// the charisma's tenths, and the group leader's mark before the team marks.
+TEST_F(PortraitTest, TheMarksFollowTheFlagsTheTargetAndTheGroup) {
+  cModel body;
+  mEntity.mBodyModel = &body;
+  const struct {
+    const char* what;
+    int flags;
+    bool target, leader;
+    float charisma;
+    Piece selection;
+    Piece team;  // (-1, -1): none
+    Piece classIcon;
+  } cases[] = {
+      {"plain", 0x0100, false, false, 0, {168, 67}, {170, 189}, {192, 6}},
+      {"0x2000", 0x2100, false, false, 25, {168, 104}, {170, 189}, {240, 6}},
+      {"the target", 0x2200, true, false, 39, {170, 140}, {163, 189}, {264, 6}},
+      {"the group leader", 0x0200, false, true, 10, {168, 67}, {177, 189}, {216, 6}},
+      {"no class bits", 0, false, false, 25, {168, 67}, {-1, -1}, {-1, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mEntity.mFlags = c.flags;
+    mEntity.mBaseAttributes[ATTR_CHARISMA] = c.charisma;
+    kGame.mTargetModel = c.target ? &body : nullptr;
+    kGame.mGroupLeader = c.leader ? &mEntity : nullptr;
+    draw();
+    EXPECT_EQ(pieceOfSize(97, 36), c.selection);
+    EXPECT_EQ(pieceOfSize(23, 31), c.classIcon);
+    const Piece team = pieceOfSize(7, 9), leader = pieceOfSize(9, 9);
+    EXPECT_EQ(c.leader ? leader : team, c.team);
+    EXPECT_EQ(c.leader ? team : leader, Piece(-1, -1)) << "one mark only";
+  }
+  kGame.mTargetModel = nullptr;
+  kGame.mGroupLeader = nullptr;
+  mEntity.mBodyModel = nullptr;
 }
 
 TEST_F(PortraitTest, TheRankIconFollowsTheFameThresholds) {

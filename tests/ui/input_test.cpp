@@ -280,6 +280,53 @@ TEST_F(InputTest, AtThirtyFramesASecondTheSteeringStepsAreTwiceThoseAtSixty) {
   EXPECT_NEAR(edgeTurn(0), edge60, 1e-6f);
 }
 
+// Within 16 pixels of an edge the turning speed grows with the depth into the band (yaw 0.00006 and pitch
+// 0.00003 a pixel at 60 frames a second): the left and bottom edges up, the right and top edges down. The
+// camera turns by the speed, which then decays to 0.85 of itself and is capped at 3 from above only.
+TEST_F(InputTest, EveryScreenEdgeTurnsTheCameraAndTheSpeedDecaysUnderItsCap) {
+  constexpr float kYaw = 0.00006f, kPitch = 0.00003f;
+  const struct {
+    const char* what;
+    int x, y;  // client coordinates of the 1024 x 768 screen
+    float yawSpeed, pitchSpeed;
+  } cases[] = {
+      {"the left edge", 0, 400, 16 * kYaw, 0},
+      {"five pixels in from the left", 5, 400, 11 * kYaw, 0},
+      {"past the left band", 16, 400, 0, 0},
+      {"the right edge", 1023, 400, -16 * kYaw, 0},
+      {"the right band's first pixel", 1008, 400, -1 * kYaw, 0},
+      {"before the right band", 1007, 400, 0, 0},
+      {"the top edge", 500, 0, 0, -16 * kPitch},
+      {"the bottom edge", 500, 767, 0, 16 * kPitch},
+      {"the bottom band's first pixel", 500, 752, 0, 1 * kPitch},
+      {"the bottom-left corner", 0, 767, 16 * kYaw, 16 * kPitch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kSceneManager.mCamera.mOrientation = cQuaternion::fromYawPitch(0.0f, 0.0f);
+    kUIManager.mEdgeYawSpeed = kUIManager.mEdgePitchSpeed = 0.0f;
+    windowTestBackend().setCursorPos(100 + c.x, 50 + c.y);
+    scriptedInput().pushMouse(DIMOFS_X, 1);
+    steer();
+    inputFrame();
+    ASSERT_EQ(kUIManager.mMouseX, static_cast<float>(c.x));
+    ASSERT_EQ(kUIManager.mMouseY, static_cast<float>(c.y));
+    EXPECT_NEAR(yaw(), c.yawSpeed, 1e-7f);
+    EXPECT_NEAR(pitch(), c.pitchSpeed, 1e-7f);
+    EXPECT_NEAR(kUIManager.mEdgeYawSpeed, c.yawSpeed * 0.85f, 1e-8f);
+    EXPECT_NEAR(kUIManager.mEdgePitchSpeed, c.pitchSpeed * 0.85f, 1e-8f);
+  }
+  // Away from the edges the speeds only decay; the cap bounds them from above.
+  windowTestBackend().setCursorPos(600, 400);
+  scriptedInput().pushMouse(DIMOFS_X, 1);
+  kUIManager.mEdgeYawSpeed = 5.0f;
+  kUIManager.mEdgePitchSpeed = -5.0f;
+  steer();
+  inputFrame();
+  EXPECT_EQ(kUIManager.mEdgeYawSpeed, 3.0f);
+  EXPECT_FLOAT_EQ(kUIManager.mEdgePitchSpeed, -4.25f);
+}
+
 TEST_F(InputTest, TheCameraIsLeftAloneOverAWindowOrWhileTheDimmerShows) {
   steer();
   windowTestBackend().setCursorPos(600, 400);

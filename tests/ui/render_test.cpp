@@ -8,7 +8,11 @@
 #include <numeric>
 #include <string>
 
+#include "audio/sound_manager.h"
+#include "core/client_state.h"
+#include "core/text.h"
 #include "platform/dinput/dinput.h"
+#include "scene/graph/model.h"
 #include "ui/windows/framed_windows.h"
 #include "ui_fixture.h"
 
@@ -203,6 +207,70 @@ TEST_F(RenderTest, F10ReleasedTogglesTheStatisticsOverlay) {
   calls().clear();
   kUIManager.render();
   EXPECT_TRUE(draws().empty());
+}
+
+// The overlay's ten lines, green in the 9-point font, each in a box 4 pixels wider and higher than its text
+// whose left is the screen width less the text width less 4, at its own top (h: the line's height). Drawn
+// as the batch would hold those texts at those places.
+TEST_F(RenderTest, TheStatisticsOverlayShowsItsTenLinesRightAlignedAtTheirTops) {
+  kTimer.mFps = 57;
+  gamePrefs().mLevelDetailDistance = 0.5f;
+  gamePrefs().mDetailDistance = 0.25f;
+  kSceneManager.mTimeOfDay = 749.4f;
+  kClientState.mParticleMods[1] = 0.5f;
+  kClientState.mParticleMods[2] = 2.0f;
+  cModel models[5];
+  models[1].mVisible = models[2].mVisible = models[3].mVisible = 1;
+  kSceneManager.mOpaqueTable = {&models[0], &models[1], &models[2]};
+  kSceneManager.mTransparentTable = {&models[3], &models[4]};
+  for (cModel& model : models) kSceneManager.mRoots.insert(&model);
+  const auto number = [](uint32_t n) { return std::to_string(n); };
+  const std::string lines[10] = {
+      "FPS: 57",
+      "#Textures: " + number(kTextureManager.getResidentTextureCount()) + " / " +
+          number(kTextureManager.getSharedTextureCount()) + " / " + number(kTextureManager.getTextureCount()),
+      "#Particles: 0 / 0",
+      "#PSystems: 0 / 0",
+      "#Effects: 0 / 0",
+      "#Models: 2 - 1 / 5",
+      "Dist: 50 percent - 42.5",
+      kSoundManager.getStatistics(),
+      "FTime: 749",
+      "ParticleMods: 1.00 - 0.50 - 2.00",
+  };
+  const float tops[10][2] = {{1, 40}, {2, 44}, {3, 48}, {4, 48},  {5, 48},
+                             {6, 48}, {8, 48}, {9, 52}, {11, 60}, {12, 68}};
+  kScreenBatch.flush();
+  kUIManager.renderStatistics();
+  const std::vector<cBatchCommand> drawn = batchCommands();
+  kScreenBatch.flush();
+  const cFontPtr& font = kFontManager.mVerdana9;
+  std::vector<cGlyph> glyphs;
+  for (int i = 0; i < 10; ++i) {
+    font->measureText(toWide(lines[i]), glyphs);
+    const float width = font->getTextWidth(), height = font->getTextHeight();
+    cRect rect;
+    rect.set(1024 - width - 4, tops[i][0] * height + tops[i][1], width + 4, height + 4);
+    font->drawText(glyphs, rect, 0xFF00FF00, false, 0, 0);
+  }
+  const std::vector<cBatchCommand> expected = batchCommands();
+  kScreenBatch.flush();
+  kSceneManager.mRoots.clear();
+  kSceneManager.mOpaqueTable.clear();
+  kSceneManager.mTransparentTable.clear();
+  ASSERT_EQ(drawn.size(), expected.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(drawn[i].code, expected[i].code);
+    EXPECT_EQ(drawn[i].texture, expected[i].texture);
+    ASSERT_EQ(drawn[i].vertices.size(), expected[i].vertices.size());
+    for (size_t v = 0; v < drawn[i].vertices.size(); ++v) {
+      EXPECT_EQ(drawn[i].vertices[v].mX, expected[i].vertices[v].mX);
+      EXPECT_EQ(drawn[i].vertices[v].mY, expected[i].vertices[v].mY);
+      EXPECT_EQ(drawn[i].vertices[v].mU, expected[i].vertices[v].mU);
+      EXPECT_EQ(drawn[i].vertices[v].mColour, expected[i].vertices[v].mColour);
+    }
+  }
 }
 
 TEST_F(RenderTest, TheLoadingScreenShowsItsWindowsOnTopAndItsBarFillsFromTheLeft) {

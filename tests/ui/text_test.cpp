@@ -217,6 +217,66 @@ TEST_F(TextInputTest, TheEditingKeysFollowTheirTable) {
   }
 }
 
+// The caret flips every 251 ms and shows only while the field is the active window; a text wider than the
+// field is drawn (in the range mode) from the first glyph from which the text up to the caret fits, so the
+// caret stays inside.
+TEST_F(TextInputTest, TheCaretBlinksEvery251MsAndAWideTextScrollsToKeepItInTheField) {
+  mField->setRect(10, 10, 60, 16, true);  // text rectangle 16 to 68: 52 pixels
+  mField->mClipText = 1;
+  const IDirect3DBaseTexture9* atlas = kFontManager.mVerdana10->mAtlas.getTexture();
+  struct cDrawn {
+    std::vector<float> caret;        // left x of the caret quads
+    std::vector<float> left, right;  // the text glyph quads' edges
+  };
+  const auto render = [&](uint32_t now) {
+    kTimer.mNow = now;
+    kScreenBatch.flush();
+    mField->render(0, 0);
+    cDrawn drawn;
+    const IDirect3DBaseTexture9* texture = nullptr;
+    for (const cBatchCommand& command : batchCommands()) {
+      if (command.code == kUICommandTexture) texture = command.texture;
+      if (command.code != kUICommandQuad || texture != atlas) continue;
+      if (command.vertices[0].mColour == 0xFFFF00FF) {
+        drawn.caret.push_back(command.vertices[0].mX);
+      } else {
+        drawn.left.push_back(command.vertices[0].mX);
+        drawn.right.push_back(command.vertices[2].mX);
+      }
+    }
+    return drawn;
+  };
+
+  mField->mCaretVisible = 1;
+  mField->mLastBlink = 10000;
+  const std::pair<uint32_t, bool> blinks[] = {{10250, true}, {10251, false}, {10501, false}, {10502, true}};
+  for (const auto& [now, shown] : blinks) EXPECT_EQ(render(now).caret.size(), shown ? 1u : 0u) << now;
+  kUIManager.setActiveWindow(nullptr);
+  EXPECT_TRUE(render(10600).caret.empty()) << "visible, but the field is not active";
+  focus();
+
+  std::vector<cGlyph> w;
+  kFontManager.mVerdana10->measureText(L"w", w);
+  const float g = w[0].mWidth;
+  type(L"w");
+  const cDrawn one = render(10700);
+  ASSERT_EQ(one.caret.size(), 1u);
+  type(std::wstring(19, L'w'));
+  const cDrawn twenty = render(10700);
+  ASSERT_EQ(twenty.caret.size(), 1u);
+  const float fit = std::floor(52.0f / g);  // the w's up to the caret that fit the rectangle
+  EXPECT_FLOAT_EQ(twenty.caret[0] - one.caret[0], (fit - 1.0f) * g);
+  ASSERT_EQ(twenty.left.size(), static_cast<size_t>(fit));
+  EXPECT_FLOAT_EQ(twenty.left[0], one.left[0]) << "the text starts at the rectangle's left, scrolled";
+  EXPECT_LE(twenty.right.back(), 68.5f);
+  // Home: nothing before the caret, so nothing scrolled; the caret one glyph left of where it stood after
+  // the first w.
+  send(WM_KEYDOWN, 36);
+  const cDrawn home = render(10700);
+  EXPECT_FLOAT_EQ(home.caret[0], one.caret[0] - g);
+  EXPECT_FLOAT_EQ(home.left[0], one.left[0]);
+}
+
 TEST_F(TextInputTest, EveryTypedCharacterReachesTheCallbackInWindows1254) {
   type(L"şu");
   EXPECT_EQ(gChange.count, 2);

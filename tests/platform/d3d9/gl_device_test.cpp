@@ -26,6 +26,21 @@ TEST(GlProbe, TheLayerCanStartHere) {
   EXPECT_FALSE(d3d9RendererName().empty());
 }
 
+TEST_F(GlDevice, TheCapabilitiesReadBeforeADeviceAreTheDevicesOwn) {
+  IDirect3D9* direct3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(direct3d, nullptr);
+  D3DCAPS9 before{};
+  ASSERT_EQ(direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &before), D3D_OK);
+  direct3d->Release();
+  D3DCAPS9 caps{};
+  ASSERT_EQ(mDevice->GetDeviceCaps(&caps), D3D_OK);
+  EXPECT_GE(before.MaxTextureWidth, 2048u);
+  EXPECT_EQ(before.MaxTextureWidth, caps.MaxTextureWidth);
+  EXPECT_EQ(before.MaxTextureHeight, caps.MaxTextureHeight);
+  EXPECT_EQ(before.MaxAnisotropy, caps.MaxAnisotropy);
+  EXPECT_EQ(before.MaxStreamStride, caps.MaxStreamStride);
+}
+
 TEST_F(GlDevice, RowsRunTopDownInTargetsTexturesAndReadBack) {
   // A pre-transformed quad in the top-left quarter lands in the first rows read back.
   quad(0, 0, 32, 32, kRed);

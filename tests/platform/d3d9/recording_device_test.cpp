@@ -107,6 +107,14 @@ TEST_F(RecordingDevice, AdapterListCapsAndFormatsFollowTheTestControls) {
   EXPECT_EQ(caps.VertexShaderVersion & 0xFFFF, 0x0100u);
   EXPECT_EQ(caps.MaxSimultaneousTextures, 1u);
   EXPECT_EQ(caps.PixelShaderVersion & 0xFFFF, 0x0200u) << "fields the edit leaves keep the layer's values";
+  // The Direct3D object answers the same before any device exists.
+  D3DCAPS9 before;
+  ASSERT_EQ(mDirect3D->GetDeviceCaps(2, D3DDEVTYPE_HAL, &before), D3D_OK);
+  EXPECT_EQ(before.VertexShaderVersion, caps.VertexShaderVersion);
+  EXPECT_EQ(before.MaxTextureWidth, caps.MaxTextureWidth);
+  EXPECT_EQ(before.AdapterOrdinal, 2u);
+  EXPECT_EQ(mDirect3D->GetDeviceCaps(3, D3DDEVTYPE_HAL, &before), D3DERR_INVALIDCALL);
+  EXPECT_EQ(mDirect3D->GetDeviceCaps(0, D3DDEVTYPE_HAL, nullptr), D3DERR_INVALIDCALL);
 
   // The default answers, then the override (the glow targets' check).
   EXPECT_EQ(mDirect3D->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET,

@@ -1,8 +1,11 @@
-// The path mapper: name comparison with the Windows-1254 letters' case rules (Turkish letters included), and
-// client paths mapped onto a folder tree whose names differ from them in case.
+// The path mapper: name comparison with the Windows-1254 letters' case rules (Turkish letters included),
+// client paths mapped onto a folder tree whose names differ from them in case, and names from data files
+// kept inside the data folder.
 #include "platform/files/client_path.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "platform/utf8.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +85,46 @@ TEST_F(ClientPathTree, EachMissingComponentIsMatchedWithoutRegardToCase) {
   const std::wstring folder = utf8::toWide(mDir.path().string());
   EXPECT_EQ(resolvePath(folder + L"\\BASE\\dokular\\ŞEKIL.dds"),
             mDir.path().string() + utf8::fromWide(L"/base/Dokular/ŞEKİL.dds"));
+}
+
+TEST_F(ClientPathTree, ANameFromTheDataStaysInsideItsFolderWhateverItsDotsAndLinksSay) {
+  // A link inside the data folder to a folder outside it: its ".." must not lead out from there.
+  std::filesystem::create_directories(mDir.path() / "outside/deep");
+  std::filesystem::create_directory_symlink(mDir.path() / "outside/deep", mDir.path() / "base/link");
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* mapped;  // null: refused
+  };
+  const Case cases[] = {
+      {LR"(dokular\şekil.dds)", L"base/Dokular/ŞEKİL.dds"},
+      {LR"(audio/../data\\playlist.dat)", L"base/Data/Playlist.DAT"},
+      {LR"(.\dokular\.\şekil.dds)", L"base/Dokular/ŞEKİL.dds"},
+      {LR"(link\..\ayni.txt)", L"base/ayni.txt"},
+      {LR"(link\yeni.txt)", L"base/link/yeni.txt"},
+      {LR"(audio\)", L"base/audio"},
+      {L"", L"base/"},
+      {LR"(..\..\..\..\..\..\dev\zero.raw)", nullptr},
+      {LR"(audio\..\..\pref.prefs)", nullptr},
+      {L"..", nullptr},
+      {LR"(link\..\..\outside\x)", nullptr},
+      {LR"(\etc\passwd)", nullptr},
+      {L"/dev/zero", nullptr},
+      {LR"(\\server\share\x)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8::fromWide(c.name));
+    const std::optional<std::string> mapped = resolvePathInside(L"base\\", c.name);
+    if (c.mapped == nullptr) {
+      EXPECT_FALSE(mapped.has_value());
+    } else {
+      ASSERT_TRUE(mapped.has_value());
+      EXPECT_EQ(*mapped, utf8::fromWide(c.mapped));
+    }
+  }
+  // The folder is the program's own: an absolute one, with or without its separator, is taken as it stands.
+  const std::wstring folder = utf8::toWide((mDir.path() / "base").string());
+  EXPECT_EQ(resolvePathInside(folder, L"ayni.txt"), (mDir.path() / "base/ayni.txt").string());
+  EXPECT_EQ(resolvePathInside(folder + L"/", LR"(x\..\AYNI.txt)"), (mDir.path() / "base/AYNI.txt").string());
 }
 
 }  // namespace

@@ -304,6 +304,42 @@ TEST_F(ControllerTest, KeysAllEarlierThanTheTimeLeaveTheKeyAndOneKeyAlwaysGivesI
   }
 }
 
+// Mend: the factor between the two keys is held to 0..1, so a time before the earlier key (a clip that starts
+// before the track's first key, or a search resumed past the time after a cross-fade) holds that key's pose
+// instead of running the interpolation backwards into a pose no key gives.
+TEST_F(ControllerTest, MendATimeBeforeTheEarlierKeyHoldsItsPoseInsteadOfRunningPastIt) {
+  const cQuaternion quarter = cQuaternion::fromAxisAngle({0, 1, 0}, 1.5707964f);
+  cModel late;
+  late.setTrack(track({key(1.0f, {0, 0, 0}), key(2.0f, {10, 0, 0}, quarter)}));
+  const cAnimationClip early = clip(0.0f, 3.0f, false);
+  const struct {
+    const char* what;
+    cModel* node;
+    float time;
+    uint32_t keyIndex;
+    float x;
+  } cases[] = {
+      {"a clip starting before the first key", &late, 0.46f, 0, 0.0f},
+      {"a search resumed past the time", &mNode, 0.56f, 3, 10.0f},
+  };
+  uint32_t now = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cAnimationController& controller = *c.node->mAnimController;
+    at(now);
+    controller.setClip(&early);
+    controller.mCurrentTime = c.time;
+    controller.mKeyIndex = c.keyIndex;
+    now += 40;
+    at(now);
+    const cKeyFrame* key = controller.getAnimatedKey();
+    ASSERT_NE(key, nullptr);
+    EXPECT_NEAR(controller.mCurrentTime, c.time + 0.04f, 1e-5);
+    EXPECT_NEAR(key->mPosition.x, c.x, 1e-5);
+  }
+  EXPECT_NEAR(late.mAnimController->mCurrentKey.mRotation.w, 1.0f, 1e-6) << "the first key's rotation";
+}
+
 TEST_F(ControllerTest, ACrossFadeSwitchesToItsClipWhenItsTimeRunsOutContinuingAtTheTargetsTime) {
   const cAnimationClip first = clip(0.0f, 1.0f, true);
   const cAnimationClip second = clip(1.0f, 2.0f, true);

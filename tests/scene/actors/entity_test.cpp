@@ -2,15 +2,19 @@
 // held items on skeletons of the right and of another shape, clips and their ends on a driven clock,
 // movement along way-points, floating texts, attribute changes, status icons and the attached particle nodes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "actor_fixture.h"
+#include "core/scaffold_trace.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
@@ -382,6 +386,35 @@ TEST_F(EntityClipTest, AClipsVisualEffectReplacesTheAnimationNodeAndNoneRemovesI
   EXPECT_TRUE(kParticleSystems.empty());
 }
 
+// A clip's visual effect whose system cannot be made (here its template's frames need more memory than is
+// left) is caught and logged; the entity goes on without the node. In a child process with little address
+// space, and not under the sanitizers, whose allocators end the process instead of failing.
+TEST_F(EntityClipTest, AnAnimationSystemThatCannotBeMadeIsCaughtAndLogged) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "The sanitizers' allocators end the process on a failed allocation instead of failing it";
+#endif
+  holdParticleTemplates({"kivilcim"});
+  cParticleSystemTemplate& spark = kParticleSystemLibrary.mTemplates.at("kivilcim");
+  Default_EmiterPolicy2::cWeightedSet set;
+  set.mChance = 1.0f;
+  set.mSet.mFPms = 100;
+  set.mSet.mFrames.resize(size_t{64} << 20 >> 4);  // 64 MB of frames, copied into every system made
+  spark.mTextureSets.push_back(std::move(set));
+  const auto withLittleMemory = [this] {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    const rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{16} << 20);
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+    mLog.clear();
+    mEntity->setAnimation(30);
+    return mEntity->mAnimationSystem == nullptr && mEntity->mCurrentAnimation == 30 &&
+           logged("Exception at createAnimationParticleSystem", kLogNetTrace);
+  };
+  EXPECT_EXIT(std::_Exit(withLittleMemory() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
 // ---- movement
 
 class EntityMoveTest : public EntityTest {
@@ -422,12 +455,23 @@ TEST_F(EntityMoveTest, TheEntityLerpsAlongItsWayPointsTurningTowardEachStretchAn
   EXPECT_TRUE(mEntity.mWayPoints.empty());
 }
 
-TEST_F(EntityMoveTest, PastTheLastWayPointBeforeTheTimeIsUpItWaitsThere) {
+// Mend: past its last way-point while the movement's time is not yet up, the entity waits at that way-point
+// with its path kept, and takes the target when the time is up; it does not go back to the movement's start
+// point with the path dropped, which would jump it back along the path it walked.
+TEST_F(EntityMoveTest, MendPastTheLastWayPointBeforeTheTimeIsUpItWaitsThereNotAtTheStart) {
   mEntity.mMoveDuration = 3000;
-  const cVector3 p = positionAfter(2500);
-  EXPECT_FLOAT_EQ(p.x, 10.0f);
-  EXPECT_FLOAT_EQ(p.z, 10.0f);
-  EXPECT_EQ(mEntity.mWayPoints.size(), 3u);
+  mEntity.mMoveStart = {0, 0, 0, 1};
+  mEntity.mMoveTarget = {12, 0, 12, 1};
+  for (uint32_t elapsed : {2001u, 2500u, 2999u}) {
+    SCOPED_TRACE(elapsed);
+    const cVector3 p = positionAfter(elapsed);
+    EXPECT_FLOAT_EQ(p.x, 10.0f);
+    EXPECT_FLOAT_EQ(p.z, 10.0f);
+    EXPECT_EQ(mEntity.mWayPoints.size(), 3u);
+  }
+  const cVector3 p = positionAfter(3000);
+  EXPECT_FLOAT_EQ(p.x, 12.0f);
+  EXPECT_FLOAT_EQ(p.z, 12.0f);
 }
 
 TEST_F(EntityMoveTest, TurningEndsOnceTheRootFacesTheWalkingDirection) {

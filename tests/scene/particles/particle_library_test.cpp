@@ -68,7 +68,18 @@ TEST(ParticleValues, BoolsIntegersStrictNumbersAndFrames) {
       EXPECT_STREQ(error.what(), "bad lexical cast: source type value could not be interpreted as target");
     }
   }
-  EXPECT_THROW(readStrictInteger("100.5"), std::runtime_error);
+  // A texture set's rate is a strict number like the others, kept as its whole part.
+  const std::pair<const char*, int32_t> rates[] = {{"100", 100}, {"100.0", 100}, {"2.5", 2},
+                                                   {"-1", -1},   {"-1.9", -1},   {"1e2", 100}};
+  for (const auto& [text, rate] : rates) EXPECT_EQ(readStrictWholePart(text), rate) << text;
+  for (const char* bad : {"100 ", "0,5", "", "1e12", "-3e9", "nan", "inf"}) {
+    try {
+      readStrictWholePart(bad);
+      ADD_FAILURE() << "'" << bad << "' was read";
+    } catch (const std::exception& error) {
+      EXPECT_STREQ(error.what(), "bad lexical cast: source type value could not be interpreted as target");
+    }
+  }
   const auto frames = readFrames("0 0 0.5 0.5 0.5 0 1 0.5 0.1 0.2");
   ASSERT_EQ(frames.size(), 2u);  // the top-left and the top-right quarter; the broken quadruple is dropped
   EXPECT_FLOAT_EQ(frames[0].mTop, 0.0f);
@@ -90,7 +101,7 @@ TEST_F(ParticleLibrary, EveryPropertyIsReadWithElementNamesInAnyCase) {
                  "<StartLifeRange>1 - 2</StartLifeRange><StartSpinRange>0 - 6</StartSpinRange>"
                  "<StartSizeRange>0.5 - 1</StartSizeRange><StartColorRange>1 0.5 0 1</StartColorRange>"
                  "<DieAtDestination>false</DieAtDestination>"
-                 "<TextureSet chance=\"2\" FPms=\"100\">0 0 0.5 0.5 0.5 0 1 0.5</TextureSet>"
+                 "<TextureSet chance=\"2\" FPms=\"100.0\">0 0 0.5 0.5 0.5 0 1 0.5</TextureSet>"
                  "<Unknown>ignored</Unknown></EmiterPolicy>"
                  "<RenderPolicy><ParticleTexture>fx\\particle01.dds</ParticleTexture>"
                  "<AlphaMaskValue>0.25</AlphaMaskValue><NoSpin>false</NoSpin><AfterHDR>false</AfterHDR>"

@@ -123,6 +123,44 @@ TEST_F(ParticleNode, AdditiveSystemsSortLastAndBlendedOnesByTheirPlace) {
   }
 }
 
+// Mend: a blended system sorts by its bounds centre taken through the node's whole world transform (its own
+// position and rotation and its parents'), not by the centre moved only by the parent's world position:
+// systems are placed by their node's position (effects, zone decoration), and would otherwise all sort as
+// if they stood at their parent's origin or at the world's.
+TEST_F(ParticleNode, MendTheSortDistanceTakesTheBoundsCentreThroughTheNodesWholeWorldTransform) {
+  kSceneManager.mCamera.mViewPlane = {0, 0, -1, 0};  // at the origin, looking down -z
+  cParticleSystemTemplate blended = visibleTemplate();
+  blended.mBlendType = eParticleBlend::kBlend;
+  blended.mPositionGenerator = {"box", "0 0 0 0 0 -4"};  // the particles 4 units along the node's -z
+  cModel parent;
+  parent.setPosition(0, 0, -30);
+  parent.setRotation(cQuaternion::fromAxisAngle({0, 1, 0}, 3.14159265f));  // turned round: its -z is +z
+  const struct {
+    const char* what;
+    bool underParent;
+    cVector3 at;
+    float distance;
+  } cases[] = {
+      {"a free node placed 50 away", false, {0, 0, -50}, 54.0f},
+      {"a node 20 behind its turned parent", true, {0, 0, 20}, 46.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cSG_ParticleSystem* node = nodeOf(blended);
+    if (c.underParent) parent.addChild(node);
+    node->setPosition(c.at.x, c.at.y, c.at.z);
+    if (c.underParent)
+      parent.updateTransform();
+    else
+      node->updateTransform();
+    stepParticleSystems(0.05f);
+    node->prepareToRender(0);
+    EXPECT_NEAR(node->mCameraDistance, c.distance, 0.01f);
+    if (c.underParent) std::erase(parent.mChildren, node);
+    delete node;
+  }
+}
+
 TEST_F(ParticleNode, TheStepTakesTheBoundsAndDeletesFinishedNodesUnlessKept) {
   cParticleSystemTemplate once = visibleTemplate();
   once.mParticleCount = 1;

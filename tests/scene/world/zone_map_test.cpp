@@ -2,6 +2,7 @@
 #include "scene/world/zone_map.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -73,6 +74,13 @@ TEST_F(ZoneMapTest, GridsLoadAsFarAsTheirFilesGoAndKeepTheOldOnesWhenMissing) {
   EXPECT_EQ(zoneMap().load(5), 0);
   EXPECT_EQ(zoneMap().mMask[0], 7);
   EXPECT_EQ(zoneMap().load(-1), 0);
+
+  // A FIFO where a grid should be is no file: the load goes on without it instead of waiting for a writer.
+  ASSERT_EQ(mkfifo("base/zone06.bin", 0600), 0);
+  writeBase("zone06_height.bin", heights);
+  EXPECT_EQ(zoneMap().load(6), 0);
+  EXPECT_EQ(zoneMap().mMask[0], 7);
+  EXPECT_EQ(zoneMap().mHeights[1], -7.5f);
 }
 
 // A light-set image of width x height whose pixels are all grey 0x40 but for those given.
