@@ -7,9 +7,11 @@
 #include <cwchar>
 
 #include "core/platform.h"
+#include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/protocol/commands.h"
+#include "gamewindows/chat/chat.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
@@ -40,7 +42,6 @@ constexpr cSetting kSettings[cGameMenus::kSettingsCount] = {
 };
 
 // The alert line of the chat; the user interface's chat pane shows it until the chat window is built.
-constexpr uint32_t kAlertColour = 0xFFFF0000;
 constexpr uint32_t kHoverTextColour = 0xFFFFFF00;
 constexpr uint32_t kTextColour = 0xFFFFFFFF;
 
@@ -119,7 +120,7 @@ void onReviveClick(cWindow*, intptr_t) {
   if (left > 0) {
     wchar_t text[128];
     std::swprintf(text, 128, L"%d saniye geçmeden sadece şifacılar sizi canlandırabilir.", left / 1000);
-    kUIManager.log(kAlertColour, text);
+    kChat.addMessage(toNarrow(text), CHAT_ALERT);
     return;
   }
   kGame.clearTarget(kGame.targetEntity());

@@ -13,6 +13,7 @@
 #include "game/game_module.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
+#include "gamewindows/chat/chat.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
@@ -369,10 +370,16 @@ TEST_F(GameTest, TheReviveButtonCountsDownAndItsClickWaitsForTheDeadline) {
   }
 
   cScriptedMouse mouse;
+  kChat.createWindows();
   kTimer.mNow = deadline - 4500;
   mouse.clickRow(menus(), keep<&M::mReviveFrame>);
   EXPECT_TRUE(sent().empty());
   EXPECT_TRUE(kGame.mMenus.mReviveFrame->mVisible);
+  // Before the deadline the chat's alert line says how long only healers can revive.
+  ASSERT_NE(kChat.mAlertPane, nullptr);
+  ASSERT_FALSE(kChat.mAlertPane->mLines.empty());
+  EXPECT_EQ(kChat.mAlertPane->mLines.back().mBlock.mText,
+            "4 saniye geçmeden sadece şifacılar sizi canlandırabilir.");
   kTimer.mNow = deadline;
   mouse.clickRow(menus(), keep<&M::mReviveFrame>);
   const auto revive = sent();
