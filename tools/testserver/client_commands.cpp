@@ -1,6 +1,7 @@
 #include "tools/testserver/client_commands.h"
 
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -72,4 +73,28 @@ const cCommandLayout* findClientLayout(CommandId id) {
   for (const cCommandLayout& layout : kClientLayouts)
     if (layout.mId == id) return &layout;
   return nullptr;
+}
+
+std::string commandFieldListing() {
+  std::string text;
+  for (const auto& [table, direction] :
+       {std::pair{serverLayouts(), "sent by the server"}, std::pair{clientLayouts(), "sent by the client"}}) {
+    text += std::string("# ") + direction + "\n";
+    for (const cCommandLayout& layout : table) {
+      char code[8];
+      std::snprintf(code, sizeof code, "'%c%c%c%c'", char(layout.mId >> 24), char(layout.mId >> 16),
+                    char(layout.mId >> 8), char(layout.mId));
+      text += std::string(code) + " " + layout.mConstant + ":";
+      for (const cFieldInfo& field : layout.mFields()) {
+        // An array's cells by their range, a list's elements as [i].
+        std::string path = field.mPath;
+        const size_t cell = path.rfind("[i]");
+        if (field.mCells > 0 && cell != std::string::npos)
+          path.replace(cell, 3, "[0-" + std::to_string(field.mCells - 1) + "]");
+        text += " " + path + ":" + typeName(field.mType);
+      }
+      text += "\n";
+    }
+  }
+  return text;
 }

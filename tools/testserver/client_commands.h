@@ -418,3 +418,5 @@ struct cLogin {
 // The 51 layouts, and the layout of a code (null for a code the client does not send).
 std::span<const cCommandLayout> clientLayouts();
 const cCommandLayout* findClientLayout(CommandId id);
+// Every command of both directions with its named fields and their types, one line each ("--commands").
+std::string commandFieldListing();

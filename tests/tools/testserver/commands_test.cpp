@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -453,6 +455,18 @@ TEST(CommandFields, LayoutsNameEveryFieldOnce) {
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind->mCells, 10u);
   EXPECT_EQ(findField(list, "characters.name"), nullptr);
+}
+
+// The scenario language's guide lists every command's fields as the tool prints them.
+TEST(CommandFields, TheScenarioGuideListsTheFieldsAsTheyAre) {
+  std::ifstream file(std::string(ZENTHARA_SOURCE_DIR) + "/data/scenarios/README.md");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string guide = text.str(), start = "<!-- command fields -->\n```\n";
+  const size_t from = guide.find(start), to = guide.find("```\n<!-- end of command fields -->");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(guide.substr(from + start.size(), to - from - start.size()), commandFieldListing());
 }
 
 }  // namespace
