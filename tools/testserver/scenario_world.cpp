@@ -254,9 +254,19 @@ bool parseNamedFields(const std::vector<std::string>& tokens, size_t& i, bool fo
       error = commandText(command.mId) + " has no field " + path;
       return false;
     }
-    // An array's index must lie inside it.
-    const size_t open = path.rfind('[');
-    if (info->mCells > 0 && open != std::string::npos && std::stoul(path.substr(open + 1)) >= info->mCells) {
+    // An array's index must lie inside it, a list's within the longest list a body may hold (the digits
+    // read with a cap, so no count overflows).
+    size_t index = 0;
+    for (size_t open = path.find('['); open != std::string::npos; open = path.find('[', open + 1)) {
+      index = 0;
+      for (size_t k = open + 1; k < path.size() && std::isdigit(uint8_t(path[k])); ++k)
+        index = std::min<size_t>(index * 10 + size_t(path[k] - '0'), 1u << 30);
+      if (index >= 4096) {
+        error = path + " is past the longest list (4096)";
+        return false;
+      }
+    }
+    if (info->mCells > 0 && index >= info->mCells) {
       error = path + " is past the end of its " + std::to_string(info->mCells) + " cells";
       return false;
     }
