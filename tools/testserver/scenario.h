@@ -72,7 +72,7 @@ struct cStep {
     kSay,   // say VALUE: a line on standard output
     kFail,  // fail VALUE: a mismatch with that text
     kRule,  // on 'xxxx' [fields] [if VALUE] [once] [as NAME]: the body answers that command whenever it comes
-    kAfter,  // after MS [as NAME]: the body once, MS from now
+    kAfter,  // after MS [as NAME]: the body once, MS from now; at MS: MS after the scenario began
     kEvery,  // every MS [times N] [as NAME]: the body every MS
     kWalk,   // walk NAME entity=VALUE speed=VALUE [loop|back] [pause=MS] X,Z X,Z ...
     kOff,    // off NAME: ends the rules, timers and walks of that name
@@ -96,6 +96,7 @@ struct cStep {
   bool mOpensBlock = false;  // the body follows on the next lines, up to "end"
   bool mOnce = false;        // on
   int64_t mTimes = -1;       // every: how many times, -1 without end
+  bool mFromStart = false;   // at: the time counts from the scenario's start
   cWalkPlan mWalk;
 };
 

@@ -170,6 +170,7 @@ bool parseTimer(const std::vector<std::string>& tokens, cStep& step, std::string
     return false;
   }
   step.mTimes = every ? -1 : 1;
+  step.mFromStart = tokens[0] == "at";
   size_t i = 2;
   for (; i < tokens.size() && tokens[i] != "->"; ++i) {
     if (tokens[i] == "as") {
@@ -364,7 +365,7 @@ bool parseWorldStep(const std::vector<std::string>& tokens, cStep& step, std::st
     return expressionOf(tokens, 1, tokens.size(), step.mValue, error);
   }
   if (verb == "on") return parseRule(tokens, step, error);
-  if (verb == "after" || verb == "every") return parseTimer(tokens, step, error);
+  if (verb == "after" || verb == "every" || verb == "at") return parseTimer(tokens, step, error);
   if (verb == "walk") return parseWalk(tokens, step, error);
   if (verb == "off") {
     step.mKind = Kind::kOff;
@@ -544,7 +545,7 @@ void cScenarioRunner::runWorldStep(const cStep& step) {
     case Kind::kRule: mRules.push_back({&step}); break;
     case Kind::kAfter:
     case Kind::kEvery:
-      mTimers.push_back({&step, cEventLoop::nowMs() + step.mMs, step.mTimes,
+      mTimers.push_back({&step, (step.mFromStart ? mStartMs : cEventLoop::nowMs()) + step.mMs, step.mTimes,
                          mCommand ? *mCommand : std::vector<cFieldValue>{}});
       if (step.mTimes == 0) mTimers.back().mActive = false;
       break;

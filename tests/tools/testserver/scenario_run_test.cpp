@@ -208,8 +208,12 @@ TEST_F(ScenarioRun, TimersRunTheirBodiesAndOffEndsThem) {
       "  off bank\n"
       "  after 30 -> send 'retc' text=\"later\"\n"
       "end\n"
+      "at 0 -> send 'cmiq' quest=(floor($now / 1000))\n"
       "expect 'scal' mask=1\n"
       "wait 200\n");
+  // At 0 from the start, which is past when the line is reached: at once, before any tick.
+  const cQuestRemove first = next<cQuestRemove>();
+  EXPECT_EQ(first.quest, 0u);
   std::vector<float> hours;
   int pings = 0;
   cReceived command;

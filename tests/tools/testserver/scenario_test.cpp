@@ -78,6 +78,7 @@ TEST(ScenarioParser, LinesBecomeSteps) {
       {"fail \"never\"", Kind::kFail, "", -1},
       {"on 'srse' run=1 if ($x > 0) once as walker -> send 'ping'", Kind::kRule, "", -1},
       {"after (2 * 500) -> say \"late\"", Kind::kAfter, "", 1000},
+      {"at 60000 as noon -> send 'fght' hour=12", Kind::kAfter, "", 60000},
       {"every 50 times 3 as clock -> off walker", Kind::kEvery, "", 50},
       {"walk guard entity=$npc speed=2.5 back pause=500 0,0 10,(5 + 5)", Kind::kWalk, "", -1},
       {"off guard", Kind::kOff, "", -1},
