@@ -451,7 +451,8 @@ TEST(CommandFields, LayoutsNameEveryFieldOnce) {
   ASSERT_NE(suid, nullptr);
   EXPECT_EQ(suid->mPath, "characters[i].items[i].suid");
   EXPECT_EQ(suid->mType, eFieldType::kI32);
-  const cFieldInfo* kind = findField(findServerLayout(commandCode("epch"))->mFields(), "quickbar[2].kind");
+  const std::vector<cFieldInfo> world = findServerLayout(commandCode("epch"))->mFields();
+  const cFieldInfo* kind = findField(world, "quickbar[2].kind");
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind->mCells, 10u);
   EXPECT_EQ(findField(list, "characters.name"), nullptr);
