@@ -21,3 +21,5 @@ void addInterfacePictures(cDataSet& data);
 // Zone 0 (Eminönü): packs, pictures, grids; and its region grids.
 void addZoneData(cDataSet& data);
 void addZoneRegionData(cDataSet& data);
+// Zone 1 (Mısır Çarşısı): packs, grids, region grids, pictures.
+void addBazaarZoneData(cDataSet& data);

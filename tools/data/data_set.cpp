@@ -61,10 +61,10 @@ void buildDataSet(const std::filesystem::path& workingFolder) {
   // New kinds of data join this list; a kind that packs into an archive only adds members, finish()
   // writes the archives.
   static void (*const kinds[])(cDataSet&) = {
-      addAnimationData,     addItemData,    addSkillData,      addMusicData,
-      addRegionData,        addHelpData,    addSoundData,      addParticleData,
-      addShaderData,        addTextureData, addFontData,       addInterfaceSkin,
-      addInterfacePictures, addZoneData,    addZoneRegionData, addCharacterData,
+      addAnimationData, addItemData,       addSkillData,         addMusicData,  addRegionData,
+      addHelpData,      addSoundData,      addParticleData,      addShaderData, addTextureData,
+      addFontData,      addInterfaceSkin,  addInterfacePictures, addZoneData,   addZoneRegionData,
+      addCharacterData, addBazaarZoneData,
   };
   cDataSet data(workingFolder);
   for (auto add : kinds) add(data);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/session_cipher.h"
+#include "tools/testserver/client_commands.h"
 #include "tools/testserver/event_loop.h"
 #include "tools/testserver/game_server.h"
 #include "tools/testserver/scenario.h"
@@ -25,6 +26,7 @@ int usage() {
       "[--site-detour]]\n"
       "                           [--site-autologin-delay MS]\n"
       "                           [--verbose]\n"
+      "       zenthara-testserver --commands   (every command's named fields)\n"
       "  --port N       listen on 127.0.0.1:N (0: any free port; default %d)\n"
       "  --port-file F  write the port listened on to F once listening\n"
       "  --site         serve the game's web site on the port of the client's site address (%s)\n"
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
       portFile = argv[++i];
     else if (arg == "--verbose" || arg == "-v")
       verbose = true;
+    else if (arg == "--commands")
+      return std::printf("%s", commandFieldListing().c_str()) < 0;
     else
       return usage();
   }

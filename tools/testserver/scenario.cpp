@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/testserver/client_commands.h"
+
 namespace {
 
 struct cTokenized {
@@ -17,13 +19,14 @@ struct cTokenized {
   std::string mError;
 };
 
-// Splits a line at white space; double quotes group (with backslash escapes kept for unquote); '#' starts a
-// comment outside quotes.
+// Splits a line at white space; double quotes and parentheses group (with backslash escapes kept for
+// unquote); '#' starts a comment outside them.
 cTokenized tokenize(const std::string& line) {
   cTokenized out;
   std::string token;
   bool quoted = false;
   bool any = false;
+  int depth = 0;
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (quoted) {
@@ -34,8 +37,9 @@ cTokenized tokenize(const std::string& line) {
         quoted = false;
       continue;
     }
-    if (c == '#') break;
-    if (c == ' ' || c == '\t' || c == '\r') {
+    if (c == '(' || (c == ')' && depth > 0)) depth += c == '(' ? 1 : -1;
+    if (depth == 0 && c == '#') break;
+    if (depth == 0 && (c == ' ' || c == '\t' || c == '\r')) {
       if (any) out.mTokens.push_back(token);
       token.clear();
       any = false;
@@ -46,78 +50,9 @@ cTokenized tokenize(const std::string& line) {
     any = true;
   }
   if (quoted) out.mError = "unterminated string";
+  if (depth > 0 && out.mError.empty()) out.mError = "a ) is missing";
   if (any) out.mTokens.push_back(token);
   return out;
-}
-
-// Windows-1254 byte of a code point, or -1: ASCII and the Latin-1 letters it shares, plus the six Turkish
-// ones.
-int cp1254Byte(uint32_t code) {
-  if (code < 0x80) return int(code);
-  switch (code) {
-    case 0x011E: return 0xD0;
-    case 0x0130: return 0xDD;
-    case 0x015E: return 0xDE;
-    case 0x011F: return 0xF0;
-    case 0x0131: return 0xFD;
-    case 0x015F: return 0xFE;
-    case 0xD0:
-    case 0xDD:
-    case 0xDE:
-    case 0xF0:
-    case 0xFD:
-    case 0xFE: return -1;
-    default: return code >= 0xA0 && code <= 0xFF ? int(code) : -1;
-  }
-}
-
-// "text" (UTF-8 in the script) as the wire's Windows-1254 bytes, with \\ \" \n \t \0 and \xHH escapes.
-bool unquote(const std::string& token, std::vector<uint8_t>& bytes, std::string& error) {
-  if (token.size() < 2 || token.front() != '"' || token.back() != '"') {
-    error = "expected a quoted text, got " + token;
-    return false;
-  }
-  const std::string body = token.substr(1, token.size() - 2);
-  for (size_t i = 0; i < body.size();) {
-    const auto c = static_cast<unsigned char>(body[i]);
-    if (c == '\\' && i + 1 < body.size()) {
-      const char e = body[i + 1];
-      i += 2;
-      if (e == 'n')
-        bytes.push_back('\n');
-      else if (e == 't')
-        bytes.push_back('\t');
-      else if (e == '0')
-        bytes.push_back(0);
-      else if (e == 'x') {
-        if (i + 2 > body.size() || !std::isxdigit(static_cast<unsigned char>(body[i])) ||
-            !std::isxdigit(static_cast<unsigned char>(body[i + 1]))) {
-          error = "\\x takes two hex digits in " + token;
-          return false;
-        }
-        bytes.push_back(uint8_t(std::strtoul(body.substr(i, 2).c_str(), nullptr, 16)));
-        i += 2;
-      } else
-        bytes.push_back(uint8_t(e));
-      continue;
-    }
-    uint32_t code = c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra > 0 && i + extra >= body.size()) {
-      error = "broken UTF-8 in " + token;
-      return false;
-    }
-    if (extra) code = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) code = code << 6 | (static_cast<unsigned char>(body[i + k]) & 0x3F);
-    i += extra + 1;
-    const int byte = cp1254Byte(code);
-    if (byte < 0) {
-      error = "a character of " + token + " has no Windows-1254 byte (write it as \\xHH)";
-      return false;
-    }
-    bytes.push_back(uint8_t(byte));
-  }
-  return true;
 }
 
 // The largest byte count of zero=N and skip=N, and the longest time of a step.
@@ -318,6 +253,13 @@ bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect
     const std::string& token = tokens[i];
     if (token == "+" || token[0] == '@') return true;
     if (token == "body" || token == "fields" || token == "with") continue;
+    if (token.find('=') != std::string::npos && !isRawField(token)) {
+      if (command.mExact) {
+        error = "a command's fields are either raw or named, not both: " + token;
+        return false;
+      }
+      return parseNamedFields(tokens, i, forExpect, command, error);
+    }
     command.mExact = true;
     if (token == "empty") continue;
     // lcstr="text": the length of the text with its NUL as a u32, then the text and its NUL.
@@ -401,7 +343,19 @@ bool parseOptions(const std::vector<std::string>& tokens, size_t i, cStep& step,
   return true;
 }
 
-bool parseLine(const std::vector<std::string>& tokens, cStep& step, std::string& error) {
+}  // namespace
+
+bool isRawField(const std::string& token) {
+  static const std::set<std::string> kRaw = {"u8",   "u16",   "u32",  "i32",  "f32",  "hex",   "str",
+                                             "cstr", "lcstr", "zero", "skip", "rest", "ticket"};
+  const std::string name = token.substr(0, token.find('='));
+  // fstrN: a text in a field of N bytes.
+  const bool fixedText = name.size() > 4 && name.compare(0, 4, "fstr") == 0 &&
+                         name.find_first_not_of("0123456789", 4) == std::string::npos;
+  return fixedText || kRaw.count(name) != 0;
+}
+
+bool parseStepTokens(const std::vector<std::string>& tokens, cStep& step, std::string& error) {
   const std::string& verb = tokens[0];
   size_t i = 1;
   using Kind = cStep::Kind;
@@ -481,9 +435,12 @@ bool parseLine(const std::vector<std::string>& tokens, cStep& step, std::string&
       return parseOptions(tokens, i, step, error);
     }
   }
-  error = "unknown step " + verb;
+  if (parseWorldStep(tokens, step, error)) return true;
+  if (error.empty()) error = "unknown step " + verb;
   return false;
 }
+
+namespace {
 
 std::string hexText(const uint8_t* bytes, size_t count, size_t limit = 48) {
   std::string text;
@@ -507,7 +464,51 @@ std::string commandText(CommandId id) {
   return text + "'";
 }
 
+namespace {
+
+struct cLine {
+  int mNumber;
+  std::string mSource;
+  std::vector<std::string> mTokens;
+};
+
+bool waits(cStep::Kind kind) {
+  using Kind = cStep::Kind;
+  return kind == Kind::kAccept || kind == Kind::kExpect || kind == Kind::kExpectClose || kind == Kind::kWait;
+}
+
+// The steps from lines[at] up to the "end" of the block of line opener (0: to the end of the script).
+bool parseSteps(const std::vector<cLine>& lines, size_t& at, std::vector<cStep>& steps, int opener,
+                std::string& error) {
+  while (at < lines.size()) {
+    const cLine& line = lines[at++];
+    const auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(line.mNumber) + ": " + why;
+      return false;
+    };
+    if (line.mTokens[0] == "end") {
+      if (line.mTokens.size() != 1) return fail("end stands alone");
+      return opener != 0 || fail("end without a block");
+    }
+    cStep step;
+    step.mLine = line.mNumber;
+    step.mSource = line.mSource;
+    std::string why;
+    if (!parseStepTokens(line.mTokens, step, why)) return fail(why);
+    if (opener != 0 && waits(step.mKind))
+      return fail(line.mTokens[0] + " waits, so it cannot answer in a block");
+    if (step.mOpensBlock && !parseSteps(lines, at, step.mBody, step.mLine, error)) return false;
+    steps.push_back(std::move(step));
+  }
+  if (opener == 0) return true;
+  error = "line " + std::to_string(opener) + ": the block has no end";
+  return false;
+}
+
+}  // namespace
+
 bool parseScenario(const std::string& text, std::vector<cStep>& steps, std::string& error) {
+  std::vector<cLine> lines;
   int number = 0;
   size_t from = 0;
   while (from < text.size()) {
@@ -516,25 +517,39 @@ bool parseScenario(const std::string& text, std::vector<cStep>& steps, std::stri
     const std::string line = text.substr(from, end - from);
     from = end + 1;
     ++number;
-    const cTokenized tokens = tokenize(line);
-    std::string why = tokens.mError;
-    if (why.empty() && tokens.mTokens.empty()) continue;
-    cStep step;
-    step.mLine = number;
-    step.mSource = line;
-    if (why.empty() && parseLine(tokens.mTokens, step, why)) {
-      steps.push_back(std::move(step));
-      continue;
+    cTokenized tokens = tokenize(line);
+    if (!tokens.mError.empty()) {
+      error = "line " + std::to_string(number) + ": " + tokens.mError;
+      return false;
     }
-    error = "line " + std::to_string(number) + ": " + why;
-    return false;
+    if (!tokens.mTokens.empty()) lines.push_back({number, line, std::move(tokens.mTokens)});
   }
-  return true;
+  size_t at = 0;
+  return parseSteps(lines, at, steps, 0, error);
 }
 
 std::vector<uint8_t> encodeCommand(const cScenarioCommand& command) {
-  std::vector<uint8_t> bytes(4);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!encodeCommand(command, cNoScope(), bytes, error)) bytes.clear();
+  return bytes;
+}
+
+bool encodeCommand(const cScenarioCommand& command, const cScope& scope, std::vector<uint8_t>& bytes,
+                   std::string& error) {
+  bytes.assign(4, 0);
   writeU32(bytes.data(), command.mId);
+  if (command.mLayout != nullptr) {
+    std::vector<cNamedValue> values;
+    for (const cNamedField& field : command.mNamed) {
+      values.push_back({field.mPath, {}});
+      if (!field.mValue->evaluate(scope, values.back().mValue, error)) return false;
+    }
+    std::vector<uint8_t> body;
+    if (!command.mLayout->mBuild(values, body, error)) return false;
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    return true;
+  }
   for (const auto& field : command.mFields) {
     uint64_t value = field.mInteger;
     int width = 0;
@@ -557,7 +572,7 @@ std::vector<uint8_t> encodeCommand(const cScenarioCommand& command) {
     }
     for (int k = 0; k < width; ++k) bytes.push_back(uint8_t(value >> (8 * k)));
   }
-  return bytes;
+  return true;
 }
 
 bool matchPayload(const cScenarioCommand& pattern, const std::vector<uint8_t>& payload, std::string& why,
@@ -664,21 +679,25 @@ void cScenarioRunner::reportProblems() {
 
 // Drops ignored commands from the front; true once another command is there.
 bool cScenarioRunner::waitForCommand(int64_t timeoutMs) {
-  auto& received = mServer.received();
-  return mLoop.runUntil(
+  return serveUntil(
              [&] {
-               while (!received.empty() && mIgnored.count(received.front().mId)) {
-                 if (mVerbose) std::printf("  (ignored %s)\n", commandText(received.front().mId).c_str());
-                 received.pop_front();
+               while (!mPending.empty() && mIgnored.count(mPending.front().mId)) {
+                 if (mVerbose) std::printf("  (ignored %s)\n", commandText(mPending.front().mId).c_str());
+                 mPending.pop_front();
                }
-               return !received.empty() || !mServer.connected();
+               return !mPending.empty() || !mServer.connected();
              },
              timeoutMs) &&
-         !received.empty();
+         !mPending.empty();
 }
 
 void cScenarioRunner::sendBytes(const cStep& step, const std::vector<uint8_t>& bytes) {
   if (!mServer.connected()) {
+    // A rule or a timer that answers after the client has gone has nobody to answer.
+    if (mInBody) {
+      if (mVerbose) std::printf("  (no client: %s not sent)\n", step.mSource.c_str());
+      return;
+    }
     fail(step, "no client is connected");
     return;
   }
@@ -698,12 +717,35 @@ void cScenarioRunner::sendBytes(const cStep& step, const std::vector<uint8_t>& b
   mLoop.runUntil([&] { return mServer.flushed() || !mServer.connected(); }, mTimeoutMs);
 }
 
+void cScenarioRunner::sendCommands(const cStep& step) {
+  std::vector<uint8_t> commands;
+  const cRunnerScope scope(*this);
+  for (const auto& command : step.mCommands) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!encodeCommand(command, scope, bytes, error)) {
+      fail(step, commandText(command.mId) + ": " + error);
+      return;
+    }
+    commands.insert(commands.end(), bytes.begin(), bytes.end());
+    if (mVerbose)
+      std::printf("  sending %s, %zu bytes\n", commandText(command.mId).c_str(), bytes.size() - 4);
+  }
+  std::vector<uint8_t> frame;
+  if (!mServer.encodeFrame(commands, step.mHasCheckWord ? step.mCheckWord : mCheckWord, step.mDeclaredLength,
+                           frame)) {
+    fail(step, "the frame could not be encrypted");
+    return;
+  }
+  sendBytes(step, frame);
+}
+
 void cScenarioRunner::runStep(const cStep& step) {
   const int64_t timeout = step.mMs >= 0 ? step.mMs : mTimeoutMs;
   using Kind = cStep::Kind;
   switch (step.mKind) {
     case Kind::kAccept:
-      if (!mLoop.runUntil([&] { return mServer.acceptedCount() > mAcceptsSeen; }, timeout))
+      if (!serveUntil([&] { return mServer.acceptedCount() > mAcceptsSeen; }, timeout))
         fail(step, "no client connected within " + std::to_string(timeout) + " ms");
       mAcceptsSeen = mServer.acceptedCount();
       break;
@@ -714,43 +756,36 @@ void cScenarioRunner::runStep(const cStep& step) {
                        commandText(pattern.mId));
         break;
       }
-      const cClientCommand got = std::move(mServer.received().front());
-      mServer.received().pop_front();
+      const cClientCommand got = std::move(mPending.front());
+      mPending.pop_front();
       if (mVerbose)
         std::printf("  received %s, %zu bytes: %s\n", commandText(got.mId).c_str(), got.mPayload.size(),
                     hexText(got.mPayload.data(), got.mPayload.size()).c_str());
       std::string why;
+      std::vector<cFieldValue> fields;
       if (got.mId != pattern.mId)
         fail(step, "expected " + commandText(pattern.mId) + ", got " + commandText(got.mId) + " with " +
                        std::to_string(got.mPayload.size()) +
                        " bytes: " + hexText(got.mPayload.data(), got.mPayload.size()));
-      else if (!matchPayload(pattern, got.mPayload, why, mTicketSource ? mTicketSource() : std::string()))
+      else if (pattern.mLayout != nullptr
+                   ? !matchNamedFields(pattern, got.mPayload, cRunnerScope(*this), why, &fields)
+                   : !matchPayload(pattern, got.mPayload, why,
+                                   mTicketSource ? mTicketSource() : std::string()))
         fail(step, commandText(pattern.mId) + ": " + why);
+      // Later steps read the fields of what came as $name.
+      const cCommandLayout* layout = findClientLayout(got.mId);
+      if (fields.empty() && layout != nullptr)
+        layout->mParse(got.mPayload.data(), got.mPayload.size(), fields);
+      mExpected = std::move(fields);
       break;
     }
     case Kind::kExpectClose:
-      if (!mLoop.runUntil([&] { return !mServer.connected(); }, timeout))
+      if (!serveUntil([&] { return !mServer.connected(); }, timeout))
         fail(step, "the client kept the connection open for " + std::to_string(timeout) + " ms");
       break;
-    case Kind::kSend: {
-      std::vector<uint8_t> commands;
-      for (const auto& command : step.mCommands) {
-        const auto bytes = encodeCommand(command);
-        commands.insert(commands.end(), bytes.begin(), bytes.end());
-        if (mVerbose)
-          std::printf("  sending %s, %zu bytes\n", commandText(command.mId).c_str(), bytes.size() - 4);
-      }
-      std::vector<uint8_t> frame;
-      if (!mServer.encodeFrame(commands, step.mHasCheckWord ? step.mCheckWord : mCheckWord,
-                               step.mDeclaredLength, frame)) {
-        fail(step, "the frame could not be encrypted");
-        break;
-      }
-      sendBytes(step, frame);
-      break;
-    }
+    case Kind::kSend: sendCommands(step); break;
     case Kind::kSendRaw: sendBytes(step, step.mRaw); break;
-    case Kind::kWait: mLoop.runFor(step.mMs); break;
+    case Kind::kWait: serveUntil([] { return false; }, step.mMs); break;
     case Kind::kClose:
     case Kind::kReset:
       mLoop.runUntil([&] { return mServer.flushed() || !mServer.connected(); }, mTimeoutMs);
@@ -760,18 +795,20 @@ void cScenarioRunner::runStep(const cStep& step) {
       for (const auto& command : step.mCommands) mIgnored.insert(command.mId);
       break;
     case Kind::kTimeout: mTimeoutMs = step.mMs; break;
+    default: runWorldStep(step); break;
   }
 }
 
 int cScenarioRunner::run(const std::vector<cStep>& steps) {
+  mStartMs = cEventLoop::nowMs();
   for (const auto& step : steps) {
     if (mVerbose) std::printf("%s:%d: %s\n", mName.c_str(), step.mLine, step.mSource.c_str());
     runStep(step);
     reportProblems();
   }
-  // Whatever the client sent that no step expected is a mismatch too.
+  // Whatever the client sent that no step expected and no rule answered is a mismatch too.
   waitForCommand(0);
-  for (const auto& left : mServer.received()) {
+  for (const auto& left : mPending) {
     if (mIgnored.count(left.mId)) continue;
     mFailures += 1;
     std::printf("%s: unexpected %s with %zu bytes: %s\n", mName.c_str(), commandText(left.mId).c_str(),

@@ -307,4 +307,58 @@ TEST_F(ActorsGl, TheCharactersWalkUpTheMarketStreet) {
   EXPECT_GT(stride, 1.0f) << "the legs swing";
 }
 
+// The second zone, the spice bazaar, with two shoppers in its long arm and then under its dome: the covered
+// hall closes every view (nothing of the clear colour shows), the spices lie red and yellow on the counters
+// and the lanterns glow under the vault.
+TEST_F(ActorsGl, TwoShoppersInTheSpiceBazaar) {
+  kGame.registerZones();
+  kGame.enterZone(1);
+  ASSERT_TRUE(kSceneManager.mZoneMap->isLoaded());
+  // The frame is cleared to magenta, which no picture of the hall holds.
+  constexpr uint32_t kMagenta = 0xFF00FF;
+  mBackground[0] = 255, mBackground[1] = 0, mBackground[2] = 255;
+  cEntity* man = spawn(kMan, {-62.0f, 0.0f, -3.0f}, "erkek");
+  cEntity* woman = spawn(kWoman, {-66.0f, 0.0f, 4.5f}, "kadin");
+  ASSERT_NE(man, nullptr);
+  ASSERT_NE(woman, nullptr);
+  for (cEntity* e : {man, woman}) {
+    e->mLastUpdate = mNow;
+    e->setAnimation(2);
+  }
+  const auto count = [this](auto&& test, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+        const uint32_t p = mPixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+        n += test(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF), p & 0xFFFFFF) ? 1 : 0;
+      }
+    return n;
+  };
+  const auto clear = [](int, int, int, uint32_t p) { return p == kMagenta; };
+  const auto red = [](int r, int g, int b, uint32_t) { return r > 120 && g < r / 2 && b < r / 2; };
+  const auto yellow = [](int r, int g, int b, uint32_t) { return r > 150 && g > 110 && b < g / 2; };
+  const auto glow = [](int r, int g, int b, uint32_t) { return r > 225 && g > 180 && b > 90; };
+
+  // Down the long arm to the west, at a shopper's eye.
+  lookAt({-30.0f, 6.5f, 3.0f}, {-80.0f, 6.0f, 0.0f});
+  for (int i = 0; i < 3; ++i) frame();
+  saveArtefact("misir_long_arm");
+  EXPECT_EQ(count(clear, 0, kHeight), 0) << "the hall is closed";
+  EXPECT_GT(count(red, kHeight / 2, kHeight), 50) << "red pepper on the counters";
+  EXPECT_GT(count(yellow, kHeight / 2, kHeight), 50) << "turmeric on the counters";
+  EXPECT_GT(count(glow, 0, kHeight / 2), 20) << "lanterns alight under the vault";
+  // The shoppers stand in the aisle: hidden, the hall shows where they were.
+  const std::vector<uint32_t> withShoppers = mPixels;
+  for (cEntity* e : {man, woman}) e->mBodyModel->mHidden = 1;
+  drawAgain();
+  for (cEntity* e : {man, woman}) EXPECT_GT(changedPixels(*e->mBodyModel, withShoppers, mPixels), 300);
+  for (cEntity* e : {man, woman}) e->mBodyModel->mHidden = 0;
+
+  // Up into the dome over the square from its north-west corner.
+  lookAt({3.0f, 6.0f, 8.0f}, {14.0f, 24.0f, -4.0f});
+  for (int i = 0; i < 3; ++i) frame();
+  saveArtefact("misir_dome");
+  EXPECT_EQ(count(clear, 0, kHeight), 0) << "the dome closes the square";
+}
+
 }  // namespace

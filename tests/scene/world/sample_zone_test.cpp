@@ -1,5 +1,5 @@
-// Entering the sample data set's first zone, Eminönü, through cGame::enterZone: its roots, walk and camera
-// meshes, grids, light set and region grids as the client sees them.
+// Entering the sample data set's zones through cGame::enterZone, Eminönü and then the spice bazaar: their
+// roots, walk and camera meshes, grids, light sets and region grids as the client sees them.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -171,6 +171,93 @@ TEST_F(SampleZoneTest, EminonusGroundClimbsFromTheQuayToItsHillsAndEverythingSta
     textures.insert(batch.mMaterial.mDiffuseMap.getName());
   EXPECT_EQ(textures, (std::set<std::wstring>{L"textures\\eminonu_cobble.dds", L"textures\\eminonu_earth.dds",
                                               L"textures\\eminonu_grass.dds"}));
+}
+
+// The zone change from Eminönü to the second zone, Mısır Çarşısı: the town goes, the covered market comes
+// with its own grids, light set, light maps, minimap and region grids, and the aisles are the only ground.
+TEST_F(SampleZoneTest, TheZoneChangeToTheSpiceBazaarReplacesEverythingOfTheTown) {
+  kGame.enterZone(0);
+  ASSERT_NE(findRoot("zemin_eminonu"), nullptr);
+  mLog.clear();
+  kGame.enterZone(1);
+  EXPECT_EQ(kGame.mCurrentZone, 1);
+  EXPECT_EQ(kGame.getZoneGroupName(1), L"misir");
+
+  // The town's roots are gone; the hall's four sections, its floor and its wares are there.
+  for (const char* gone : {"zemin_eminonu", "skydome_eminonu", "ocean_liman", "agac_cinar"})
+    EXPECT_EQ(findRoot(gone), nullptr) << gone;
+  for (const char* section : {"carsi_bati", "carsi_orta", "carsi_meydan", "carsi_kuzey", "zemin_misir"}) {
+    const cModel* root = findRoot(section);
+    ASSERT_NE(root, nullptr) << section;
+    EXPECT_NE(root->mBatches.mBatches[0].mMaterial.mLightMap.getTexture(), nullptr)
+        << section << ": pre-loaded";
+  }
+  EXPECT_EQ(findRoot("zemin_misir")->mBatches.mBatches[0].mMaterial.mLightMap.getName(),
+            L"lightmaps\\misir\\zemin.dds");
+  size_t trays = 0, lanterns = 0;
+  const cModel* pepper = findRoot("baharat_kirmizi");
+  ASSERT_NE(pepper, nullptr);
+  for (const cModel* root : kSceneManager.mRoots) {
+    if (root->getName().rfind("baharat_kirmizi_", 0) == 0) {
+      ++trays;
+      EXPECT_EQ(root->mMeshSource, pepper) << root->getName();
+    }
+    lanterns += root->getName().rfind("kandil", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(trays, 20u);
+  EXPECT_GT(lanterns, 20u);
+  EXPECT_EQ(findRoot("walkset_misir"), nullptr) << "walk and camera meshes are not drawn";
+
+  // The aisles are level ground at 0; a shop behind its counter, a wall and the world outside are not
+  // ground; the zone's own walk grid agrees.
+  ASSERT_TRUE(kSceneManager.mZoneMap->readBothFiles());
+  const cZoneMap& map = *kSceneManager.mZoneMap;
+  const struct {
+    const char* where;
+    float x, z;
+    bool ground;
+  } kPlaces[] = {{"the long arm", -100.3f, 0.4f, true},
+                 {"the square under the dome", 10.4f, 0.4f, true},
+                 {"the north arm by its gate", 10.4f, 155.3f, true},
+                 {"the passage to the south gate", 10.4f, -20.3f, true},
+                 {"a shop of the long arm", -100.3f, 17.3f, false},
+                 {"a shop of the north arm", 27.3f, 80.3f, false},
+                 {"the corner by the square", 27.3f, -17.3f, false},
+                 {"out in the town", -5.2f, -40.3f, false}};
+  for (const auto& at : kPlaces) {
+    SCOPED_TRACE(at.where);
+    float height = 1.0f;
+    EXPECT_EQ(probe(at.x, at.z, height), at.ground);
+    EXPECT_EQ(map.mMask[cellOf(at.x, at.z)], at.ground ? 255 : 0);
+    if (at.ground) {
+      EXPECT_NEAR(height, 0.0f, 0.01f);
+    }
+    EXPECT_EQ(map.mHeights[cellOf(at.x, at.z)], 0.0f);
+  }
+  // The vault keeps the camera in: from the long arm's aisle straight up, it stops below the crown.
+  EXPECT_EQ(kCameraCollisionWorld.mEntries.size(), 1u);
+  const cVector3 camera = kPhysics.resolveCameraCollision({-100.3f, 60.0f, 0.4f}, {-100.3f, 6.0f, 0.4f});
+  EXPECT_LT(camera.y, 33.0f);
+
+  // The light set is the hall's: lantern-lit aisles, warmer than they are blue, the shops dimmer.
+  EXPECT_EQ(kSceneManager.mLightSet.mWidth, 2048);
+  const cVector3 aisle = kSceneManager.mLightSet.getLight(-100.3f, 0.4f);
+  EXPECT_GT(aisle.x, aisle.z);
+  EXPECT_LT(kSceneManager.mLightSet.getLight(-100.3f, 20.3f).y, aisle.y);
+  EXPECT_FLOAT_EQ(kSceneManager.mLightSetStrength, 0.5f);
+  EXPECT_FLOAT_EQ(kSceneManager.mZoneAmbientColours[0].x, 0.8f);
+
+  // The market's music (entry 3) and crowd (3) inside the hall, nothing outside it.
+  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(-100.3f, 0.4f)], 3);
+  EXPECT_EQ(kGame.mSoundRegionGrid[cellOf(10.4f, 100.3f)], 3);
+  EXPECT_EQ(kGame.mMusicRegionGrid[cellOf(-5.2f, -60.3f)], 0);
+
+  EXPECT_EQ(kGame.mZoneMapTexture.getName(), L"ui\\zone01.dds");
+  EXPECT_TRUE(kGame.mZoneMapTexture.hasSource());
+  EXPECT_FALSE(mLog.contains(kLogWarning, "bulunamadı"));
+  EXPECT_FALSE(mLog.contains(kLogWarning, "Can't load lightset"));
+  EXPECT_FALSE(mLog.contains(kLogWarning, "ABOUT TO CRASH"));
+  EXPECT_FALSE(mLog.contains(kLogWarning, "no usable triangles"));
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ std::vector<cStep> parsed(const std::string& script) {
   return steps;
 }
 
-// The commands of a step as they go on the wire, back to back.
+// The commands of a step as they go on the wire, back to back (a rule's is its pattern: none).
 Bytes wire(const cStep& step) {
   Bytes bytes = step.mRaw;
+  if (step.mKind == cStep::Kind::kRule) return bytes;
   for (const auto& command : step.mCommands) {
     const Bytes one = encodeCommand(command);
     bytes.insert(bytes.end(), one.begin(), one.end());
@@ -75,6 +76,20 @@ TEST(ScenarioParser, LinesBecomeSteps) {
       {"ignore 'pbdt' 'scal'", Kind::kIgnore, "74646270 6c616373", -1},
       {"close", Kind::kClose, "", -1},
       {"reset", Kind::kReset, "", -1},
+      // Named fields in any order, the rest zero; values may be expressions.
+      {"send 'mooi' duration=2000 x=(3 * 0.5) entity=7", Kind::kSend,
+       "696f6f6d 07000000 000000000000000000000000 0000c03f 00000000 00000000 d0070000", -1},
+      {"send 'ginf' entity=0x10 title=\"\xC5\x9F\" + 'tsus' box=-1", Kind::kSend,
+       "666e6967 10000000 00000000 00 00 01fe 73757374 ffffffff", -1},
+      {"set player=1001 money=($player - 1)", Kind::kSet, "", -1},
+      {"say \"Merhaba \" + $player", Kind::kSay, "", -1},
+      {"fail \"never\"", Kind::kFail, "", -1},
+      {"on 'srse' run=1 if ($x > 0) once as walker -> send 'ping'", Kind::kRule, "", -1},
+      {"after (2 * 500) -> say \"late\"", Kind::kAfter, "", 1000},
+      {"at 60000 as noon -> send 'fght' hour=12", Kind::kAfter, "", 60000},
+      {"every 50 times 3 as clock -> off walker", Kind::kEvery, "", 50},
+      {"walk guard entity=$npc speed=2.5 back pause=500 0,0 10,(5 + 5)", Kind::kWalk, "", -1},
+      {"off guard", Kind::kOff, "", -1},
   };
   for (const auto& c : kCases) {
     const auto steps = parsed(c.line);
@@ -101,7 +116,7 @@ TEST(ScenarioParser, OptionsAndLineNumbers) {
 // A value that its field cannot hold is refused, never cut to fit.
 TEST(ScenarioParser, WrongLinesAreRefusedWithTheirLineNumber) {
   const struct {
-    const char* script;
+    std::string script;
     const char* error;
   } kCases[] = {
       {"send 'abcd' u8=256", "line 1: u8=256 is out of range (-128 to 255)"},
@@ -139,12 +154,110 @@ TEST(ScenarioParser, WrongLinesAreRefusedWithTheirLineNumber) {
       {"expect 'ab'", "line 1: expect takes a command code such as 'pved'"},
       {"jump 5", "line 1: unknown step jump"},
       {"accept\n# fine so far\nsend 'abcd' u8=300", "line 3: u8=300 is out of range (-128 to 255)"},
+      // Named fields are checked against the command's layout when the script is read.
+      {"send 'mooi' speed=1", "line 1: 'mooi' has no field speed"},
+      {"expect 'srse' duration=1", "line 1: 'srse' has no field duration"},
+      {"send 'abcd' entity=1", "line 1: 'abcd' has no named fields; write its body raw"},
+      {"send 'mooi' entity=\"a\"", "line 1: entity=\"a\": entity takes a number"},
+      {"send 'mooi' entity=4294967296",
+       "line 1: entity=4294967296: entity takes a whole number from -2147483648 to 4294967295"},
+      {"send 'hkkk' skills[30]=1", "line 1: skills[30] is past the end of its 30 cells"},
+      {"send 'hkkk' skills[99999999999999999999999]=1",
+       "line 1: skills[99999999999999999999999] is past the longest list (4096)"},
+      {"send 'imgf' characters[4096].name=\"a\"",
+       "line 1: characters[4096].name is past the longest list (4096)"},
+      {"send 'ginf' title=(\"ab\" + \"" + std::string(254, 'c') + "\")",
+       "line 1: title takes at most 255 bytes"},
+      {"send 'mooi' entity=1 u32=5", "line 1: a command's fields are either raw or named, not both: u32=5"},
+      {"send 'mooi' u32=5 entity=1",
+       "line 1: a command's fields are either raw or named, not both: entity=1"},
+      {"send 'mooi' entity=*", "line 1: '*' only matches in an expect: entity=*"},
+      {"send 'mooi' x=(1 +)", "line 1: unexpected ) in (1 +)"},
+      {"expect 'xpmp' experience=\"1.5\"", "line 1: experience=\"1.5\": experience takes a number"},
+      {"send 'mooi' x=(1", "line 1: a ) is missing"},
+      {"send 'mooi' x=wide(1)", "line 1: unknown function wide in wide(1)"},
+      {"send 'mooi' x=dist(1)", "line 1: dist() takes 4 values in dist(1)"},
+      {"send 'mooi' x=1y", "line 1: not a number: 1y in 1y"},
+      {"set 1a=2", "line 1: set takes name=value, got 1a=2"},
+      {"say", "line 1: a value is missing"},
+      // Blocks, and what may stand in them.
+      {"end", "line 1: end without a block"},
+      {"on 'srse'\nsend 'ping'", "line 1: the block has no end"},
+      {"every 10\n  on 'srse'\n  end\n", "line 1: the block has no end"},
+      {"on 'srse'\nexpect 'pved'\nend", "line 2: expect waits, so it cannot answer in a block"},
+      {"on 'srse' -> wait 5", "line 1: wait waits, so it cannot answer"},
+      {"on 'srse' ->", "line 1: -> takes a step"},
+      {"on 'srse' @timeout=5 -> send 'ping'",
+       "line 1: a rule waits for nothing: @timeout has no place in it"},
+      {"on -> send 'ping'", "line 1: on takes a command code such as 'srse'"},
+      {"every 0 -> send 'ping'", "line 1: every takes at least 1 ms"},
+      {"after -5 -> send 'ping'", "line 1: -5 is not a whole number from 0 to 2147483647"},
+      {"after 5 soon -> send 'ping'", "line 1: unexpected soon"},
+      {"walk guard speed=2 0,0 1,1", "line 1: walk takes entity=ID and speed=UNITS_PER_SECOND"},
+      {"walk guard entity=1 speed=2 0,0", "line 1: walk takes at least two points"},
+      {"walk guard entity=1 speed=2 0,0 north", "line 1: unexpected north (a point is X,Z)"},
+      {"off", "line 1: off takes a name"},
   };
   for (const auto& c : kCases) {
     std::vector<cStep> steps;
     std::string error;
     EXPECT_FALSE(parseScenario(c.script, steps, error)) << c.script;
     EXPECT_EQ(error, c.error) << c.script;
+  }
+}
+
+// A block's body is the lines up to its end; blocks nest.
+TEST(ScenarioParser, BlocksHoldTheirSteps) {
+  using Kind = cStep::Kind;
+  const auto steps = parsed(
+      "on 'srse' run=1 if ($x > 0) once as walker\n"
+      "  set x=$targetX\n"
+      "  after 10\n"
+      "    send 'ping'\n"
+      "  end\n"
+      "end\n"
+      "expect 'pved'\n");
+  ASSERT_EQ(steps.size(), 2u);
+  const cStep& rule = steps[0];
+  EXPECT_EQ(rule.mKind, Kind::kRule);
+  EXPECT_TRUE(rule.mOnce);
+  EXPECT_EQ(rule.mName, "walker");
+  ASSERT_NE(rule.mValue, nullptr);
+  ASSERT_EQ(rule.mCommands.size(), 1u);
+  EXPECT_EQ(rule.mCommands[0].mNamed.size(), 1u);
+  ASSERT_EQ(rule.mBody.size(), 2u);
+  EXPECT_EQ(rule.mBody[0].mKind, Kind::kSet);
+  EXPECT_EQ(rule.mBody[1].mKind, Kind::kAfter);
+  ASSERT_EQ(rule.mBody[1].mBody.size(), 1u);
+  EXPECT_EQ(rule.mBody[1].mBody[0].mLine, 4);
+  EXPECT_EQ(steps[1].mLine, 7);
+}
+
+TEST(ScenarioMatcher, NamedFieldsAgainstPayloads) {
+  const struct {
+    const char* pattern;
+    const char* payload;
+    const char* why;  // empty: it matches
+  } kCases[] = {
+      {"expect 'csal' character=7", "07000000", ""},
+      {"expect 'csal' character=-1", "ffffffff", ""},  // two's complement, as a u32 field takes it
+      {"expect 'csal' character=(3 + 4)", "08000000", "character=(3 + 4): got 8"},
+      {"expect 'csal' character=*", "0700", "the 2 bytes do not fit the layout of DI_CCMD_SELECTCHARACTER"},
+      {"expect 'xpmp' experience=1.5", "0000c03f", ""},
+      {"expect 'cfdc' channel=2 text=\"a\\0\"", "02000000 00000000 02000000 6100", ""},
+      {"expect 'cfdc' text=\"a\"", "02000000 00000000 02000000 6100", "text=\"a\": got \"a\\0\""},
+      {"expect 'cntw' items[1].item=20", "03000000 02000000 0a000000 01000000 14000000 03000000 01000000 00",
+       ""},
+      {"expect 'cntw' items[2].item=*", "03000000 01000000 0a000000 01000000 01000000 00",
+       "items[2].item=*: this body has no items[2].item"},
+  };
+  for (const auto& c : kCases) {
+    const auto steps = parsed(c.pattern);
+    ASSERT_EQ(steps.size(), 1u) << c.pattern;
+    std::string why;
+    const bool matched = matchNamedFields(steps[0].mCommands.front(), hex(c.payload), cNoScope(), why);
+    EXPECT_EQ(matched, c.why[0] == '\0') << c.pattern << " / " << c.payload;
+    EXPECT_EQ(why, c.why) << c.pattern << " / " << c.payload;
   }
 }
 

@@ -1,7 +1,7 @@
 // "music%.2d.raw" and "sound%.2d.raw": the region grids of the zones without a layout of their own (zone 0's
-// follow its streets, in zone00_regions.cpp), 2048 x 2048 cells of 1.5 world units
-// (index z * 2048 + x) holding a music or ambience playlist entry, 0 for silence and 255 for "keep what
-// plays". Painted as rectangles of world coordinates.
+// follow its streets, in zone00_regions.cpp; zone 1's its hall, in zone_misir.cpp), 2048 x 2048 cells of 1.5
+// world units (index z * 2048 + x) holding a music or ambience playlist entry, 0 for silence and 255 for
+// "keep what plays". Painted as rectangles of world coordinates.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -24,10 +24,6 @@ using namespace playlist;
 
 constexpr float kEdge = 1536.0f;  // the grid covers -1536..1536 on both axes
 
-// Mısır Çarşısı (file 1): the market hall, and the street outside it.
-constexpr cArea kBazaarMusic[] = {{-kEdge, -kEdge, kEdge, kEdge, kMusicTown},
-                                  {-300, -300, 300, 300, kMusicMarket}};
-constexpr cArea kBazaarAmbience[] = {{-kEdge, -kEdge, kEdge, kEdge, kWind}, {-300, -300, 300, 300, kCrowd}};
 // Yeraltı (file 7): underground throughout.
 constexpr cArea kUndergroundMusic[] = {{-kEdge, -kEdge, kEdge, kEdge, kMusicUnderground}};
 constexpr cArea kUndergroundAmbience[] = {{-kEdge, -kEdge, kEdge, kEdge, kCave}};
@@ -46,7 +42,6 @@ constexpr cZoneRegions zone(int file, const cArea (&music)[M], const cArea (&amb
 }
 
 constexpr cZoneRegions kZones[] = {
-    zone(1, kBazaarMusic, kBazaarAmbience),
     zone(7, kUndergroundMusic, kUndergroundAmbience),
 };
 
