@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<uint8_t> layout(body, body + length);
       layout.resize(cQuickBar::kLayoutBytes, 0);
       kQuickBar.loadLayout(layout.data());
-      kQuickBar.useSlot(body[0] % cQuickBar::kSlotCount);
+      kQuickBar.useSlot(layout[0] % cQuickBar::kSlotCount);
       break;
     }
     default:
