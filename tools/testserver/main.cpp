@@ -13,6 +13,7 @@
 #include "tools/testserver/event_loop.h"
 #include "tools/testserver/game_server.h"
 #include "tools/testserver/scenario.h"
+#include "tools/testserver/scenario_values.h"
 #include "tools/testserver/web_site.h"
 #include "zenthara_settings.h"
 
@@ -25,7 +26,7 @@ int usage() {
       "                           [--site-port N] [--site-wait MS] [--site-autologin ACCOUNT "
       "[--site-detour]]\n"
       "                           [--site-autologin-delay MS]\n"
-      "                           [--verbose]\n"
+      "                           [--set NAME=VALUE]... [--verbose]\n"
       "       zenthara-testserver --commands   (every command's named fields)\n"
       "  --port N       listen on 127.0.0.1:N (0: any free port; default %d)\n"
       "  --port-file F  write the port listened on to F once listening\n"
@@ -35,6 +36,7 @@ int usage() {
       "  --site-autologin ACCOUNT  the login pages log in as ACCOUNT by themselves once loaded\n"
       "  --site-autologin-delay MS  how long a login page shows before it logs in (default 300)\n"
       "  --site-detour  with it, the first login page visited follows its link to a foreign host first\n"
+      "  --set N=V      the variable N has the value V (an expression) before the script runs\n"
       "The pass phrase and the frame check word are the build's settings; ZENTHARA_PASS_PHRASE and\n"
       "ZENTHARA_FRAME_CHECK in the environment replace them.\n",
       settings::kDefaultServerPort, settings::kSiteAddress);
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   bool sitePortGiven = false;
   long siteWaitMs = 0;
   cWebSite::cOptions siteOptions;
+  std::vector<std::pair<std::string, cValue>> presets;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--site")
@@ -73,7 +76,20 @@ int main(int argc, char** argv) {
       port = std::strtol(argv[++i], nullptr, 10);
     else if (arg == "--port-file" && i + 1 < argc)
       portFile = argv[++i];
-    else if (arg == "--verbose" || arg == "-v")
+    else if (arg == "--set" && i + 1 < argc) {
+      const std::string assignment = argv[++i];
+      const size_t eq = assignment.find('=');
+      cExpressionPtr expression;
+      std::string problem;
+      cValue value;
+      if (eq == std::string::npos || eq == 0 || !parseExpression(assignment.substr(eq + 1), expression, problem) ||
+          !expression->evaluate(cNoScope(), value, problem)) {
+        std::fprintf(stderr, "testserver: --set %s: %s\n", assignment.c_str(),
+                     problem.empty() ? "takes NAME=VALUE" : problem.c_str());
+        return 2;
+      }
+      presets.emplace_back(assignment.substr(0, eq), value);
+    } else if (arg == "--verbose" || arg == "-v")
       verbose = true;
     else if (arg == "--commands")
       return std::printf("%s", commandFieldListing().c_str()) < 0;
@@ -145,6 +161,7 @@ int main(int argc, char** argv) {
   const std::string name = scenarioPath.substr(scenarioPath.find_last_of('/') + 1);
   cScenarioRunner runner(loop, server, checkWord, name, verbose);
   runner.setTicketSource([&webSite] { return webSite.lastTicket(); });
+  for (const auto& [variable, value] : presets) runner.preset(variable, value);
   const int failures = runner.run(steps);
   if (failures == 0)
     std::printf("testserver: scenario %s passed (%zu steps)\n", name.c_str(), steps.size());

@@ -440,9 +440,7 @@ bool parseStepTokens(const std::vector<std::string>& tokens, cStep& step, std::s
   return false;
 }
 
-namespace {
-
-std::string hexText(const uint8_t* bytes, size_t count, size_t limit = 48) {
+std::string hexText(const uint8_t* bytes, size_t count, size_t limit) {
   std::string text;
   char pair[4];
   for (size_t i = 0; i < count && i < limit; ++i) {
@@ -452,8 +450,6 @@ std::string hexText(const uint8_t* bytes, size_t count, size_t limit = 48) {
   if (count > limit) text += " ...";
   return text;
 }
-
-}  // namespace
 
 std::string commandText(CommandId id) {
   std::string text = "'";
@@ -760,7 +756,7 @@ void cScenarioRunner::runStep(const cStep& step) {
       mPending.pop_front();
       if (mVerbose)
         std::printf("  received %s, %zu bytes: %s\n", commandText(got.mId).c_str(), got.mPayload.size(),
-                    hexText(got.mPayload.data(), got.mPayload.size()).c_str());
+                    hexText(got.mPayload.data(), got.mPayload.size(), kReportedBytes).c_str());
       std::string why;
       std::vector<cFieldValue> fields;
       if (got.mId != pattern.mId)

@@ -53,6 +53,7 @@ struct cWalkPlan {
   Mode mMode = Mode::kHalt;
   int64_t mPauseMs = 0;                                            // at every point
   std::vector<std::pair<cExpressionPtr, cExpressionPtr>> mPoints;  // x, z
+  bool mHere = false;  // the entity stands at the first point already: it is not placed there
 };
 
 struct cStep {
@@ -76,6 +77,10 @@ struct cStep {
     kEvery,  // every MS [times N] [as NAME]: the body every MS
     kWalk,   // walk NAME entity=VALUE speed=VALUE [loop|back] [pause=MS] X,Z X,Z ...
     kOff,    // off NAME: ends the rules, timers and walks of that name
+    kDefault,  // default NAME=VALUE ...: set, for the names that have no value yet
+    kTo,       // to NAME: the body, kept under that name for do
+    kDo,       // do NAME: runs the steps of to NAME
+    kIf,       // if VALUE: the body when the value is not 0
   };
   Kind mKind = Kind::kWait;
   int mLine = 0;
@@ -89,10 +94,10 @@ struct cStep {
   std::vector<size_t> mSplit;  // send: cut the bytes at these offsets
   int64_t mPauseMs = 20;       // between the pieces of a split send
 
-  std::string mName;                                                 // on, after, every, walk, off
+  std::string mName;                                                 // on, after, every, walk, off, to, do
   std::vector<std::pair<std::string, cExpressionPtr>> mAssignments;  // set
-  cExpressionPtr mValue;                                             // say, fail; on: its condition
-  std::vector<cStep> mBody;                                          // on, after, every
+  cExpressionPtr mValue;                                             // say, fail, if; on: its condition
+  std::vector<cStep> mBody;                                          // on, after, every, to, if
   bool mOpensBlock = false;  // the body follows on the next lines, up to "end"
   bool mOnce = false;        // on
   int64_t mTimes = -1;       // every: how many times, -1 without end
@@ -130,12 +135,19 @@ bool matchNamedFields(const cScenarioCommand& pattern, const std::vector<uint8_t
                       const cScope& scope, std::string& why, std::vector<cFieldValue>* fields = nullptr);
 // 'abcd' as text.
 std::string commandText(CommandId id);
+// Bytes as hex pairs, at most limit of them (then " ...").
+std::string hexText(const uint8_t* bytes, size_t count, size_t limit = 48);
+// How many of a received command's bytes the verbose report shows: enough for every client command the game
+// sends, so a report can be checked byte for byte.
+inline constexpr size_t kReportedBytes = 4096;
 
 class cScenarioRunner {
  public:
   cScenarioRunner(cEventLoop& loop, cGameServer& server, uint32_t checkWord, std::string name, bool verbose);
   // Runs every step; returns the number of failures, each already reported on standard output.
   int run(const std::vector<cStep>& steps);
+  // A variable set before the script runs (the command line's --set); a default step keeps it.
+  void preset(const std::string& name, const cValue& value) { mVariables[name] = value; }
   // Where ticket=last fields get the last ticket the web site issued.
   void setTicketSource(std::function<std::string()> source) { mTicketSource = std::move(source); }
 
@@ -203,6 +215,8 @@ class cScenarioRunner {
   std::vector<cRule> mRules;
   std::deque<cTimer> mTimers;
   std::deque<cWalker> mWalkers;
+  std::map<std::string, const cStep*> mProcedures;  // to NAME, by name
+  int mDoDepth = 0;                                 // do within do, bounded
   int64_t mStartMs = 0;
   bool mPumping = false;
   bool mInBody = false;

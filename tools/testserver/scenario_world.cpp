@@ -197,7 +197,9 @@ bool parseWalk(const std::vector<std::string>& tokens, cStep& step, std::string&
     const std::string& token = tokens[i];
     const size_t eq = token.find('=');
     std::string x, z;
-    if (token == "loop" || token == "back") {
+    if (token == "here") {
+      plan.mHere = true;
+    } else if (token == "loop" || token == "back") {
       plan.mMode = token == "loop" ? cWalkPlan::Mode::kLoop : cWalkPlan::Mode::kBack;
     } else if (eq != std::string::npos &&
                (token.compare(0, eq, "entity") == 0 || token.compare(0, eq, "speed") == 0)) {
@@ -346,19 +348,35 @@ bool matchNamedFields(const cScenarioCommand& pattern, const std::vector<uint8_t
 bool parseWorldStep(const std::vector<std::string>& tokens, cStep& step, std::string& error) {
   const std::string& verb = tokens[0];
   using Kind = cStep::Kind;
-  if (verb == "set") {
-    step.mKind = Kind::kSet;
+  if (verb == "set" || verb == "default") {
+    step.mKind = verb == "set" ? Kind::kSet : Kind::kDefault;
     for (size_t i = 1; i < tokens.size(); ++i) {
       const size_t eq = tokens[i].find('=');
       const std::string name = tokens[i].substr(0, eq);
       if (eq == std::string::npos || !isName(name)) {
-        error = "set takes name=value, got " + tokens[i];
+        error = verb + " takes name=value, got " + tokens[i];
         return false;
       }
       step.mAssignments.emplace_back(name, nullptr);
       if (!parseExpression(tokens[i].substr(eq + 1), step.mAssignments.back().second, error)) return false;
     }
-    return !step.mAssignments.empty() || (error = "set takes name=value", false);
+    return !step.mAssignments.empty() || (error = verb + " takes name=value", false);
+  }
+  if (verb == "if") {
+    step.mKind = Kind::kIf;
+    size_t arrow = 1;
+    while (arrow < tokens.size() && tokens[arrow] != "->") ++arrow;
+    return expressionOf(tokens, 1, arrow, step.mValue, error) && parseBody(tokens, arrow, step, error);
+  }
+  if (verb == "to" || verb == "do") {
+    step.mKind = verb == "to" ? Kind::kTo : Kind::kDo;
+    const size_t end = verb == "to" && tokens.size() > 2 && tokens[2] == "->" ? 2 : tokens.size();
+    if (end != 2 || !isName(tokens[1])) {
+      error = verb + " takes a name";
+      return false;
+    }
+    step.mName = tokens[1];
+    return verb == "do" || parseBody(tokens, end, step, error);
   }
   if (verb == "say" || verb == "fail") {
     step.mKind = verb == "say" ? Kind::kSay : Kind::kFail;
@@ -505,8 +523,10 @@ bool cScenarioRunner::answerByRule(const cClientCommand& command) {
     if (!matched) continue;
     if (step.mOnce) mRules[k].mActive = false;
     if (mVerbose)
-      std::printf("  received %s, %zu bytes, answered by line %d: %s\n", commandText(command.mId).c_str(),
-                  command.mPayload.size(), step.mLine, shownFields(fields).c_str());
+      std::printf("  received %s, %zu bytes: %s\n    answered by line %d: %s\n",
+                  commandText(command.mId).c_str(), command.mPayload.size(),
+                  hexText(command.mPayload.data(), command.mPayload.size(), kReportedBytes).c_str(), step.mLine,
+                  shownFields(fields).c_str());
     runBody(step.mBody, &fields);
     return true;
   }
@@ -530,11 +550,29 @@ void cScenarioRunner::runWorldStep(const cStep& step) {
   cValue value;
   switch (step.mKind) {
     case Kind::kSet:
+    case Kind::kDefault:
       for (const auto& [name, expression] : step.mAssignments) {
+        if (step.mKind == Kind::kDefault && mVariables.count(name)) continue;
         if (!expression->evaluate(scope, value, error)) return fail(step, error);
         mVariables[name] = value;
       }
       break;
+    case Kind::kTo: mProcedures[step.mName] = &step; break;
+    case Kind::kIf:
+      if (!step.mValue->evaluate(scope, value, error)) return fail(step, error);
+      if (value.mIsText) return fail(step, "if takes a number, got a text");
+      if (value.mNumber != 0) runBody(step.mBody, mCommand);
+      break;
+    case Kind::kDo: {
+      const auto it = mProcedures.find(step.mName);
+      if (it == mProcedures.end()) return fail(step, "no steps are named " + step.mName + " yet");
+      // A do that runs itself again would never end.
+      if (mDoDepth >= 16) return fail(step, "do " + step.mName + " runs more than 16 deep");
+      ++mDoDepth;
+      runBody(it->second->mBody, mCommand);
+      --mDoDepth;
+      break;
+    }
     case Kind::kSay:
     case Kind::kFail:
       if (!step.mValue->evaluate(scope, value, error)) return fail(step, error);
@@ -589,7 +627,7 @@ void cScenarioRunner::startWalk(const cStep& step) {
   std::erase_if(mWalkers, [&](const cWalker& other) { return other.mName == walker.mName; });
   const auto [x0, z0] = walker.mPoints[0];
   const auto [x1, z1] = walker.mPoints[1];
-  sendWalkCommand(walker, servercmd::cPosition::kId, x0, z0, walkHeading(x0, z0, x1, z1), 0);
+  if (!plan.mHere) sendWalkCommand(walker, servercmd::cPosition::kId, x0, z0, walkHeading(x0, z0, x1, z1), 0);
   const int64_t now = cEventLoop::nowMs();
   walker.mNext = now;
   mWalkers.push_back(std::move(walker));

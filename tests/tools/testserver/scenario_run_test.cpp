@@ -11,15 +11,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/protocol/command_table.h"
 #include "net/wire_frame.h"
 #include "tools/testserver/client_commands.h"
 #include "tools/testserver/scenario.h"
+#include "tools/testserver/scenario_values.h"
 #include "tools/testserver/server_commands.h"
 
 namespace {
@@ -35,14 +39,17 @@ struct cReceived {
 class ScenarioRun : public ::testing::Test {
  protected:
   // Starts the script on the runner's thread and connects to it.
-  void start(const std::string& script) {
+  void start(const std::string& script,
+             const std::vector<std::pair<std::string, cValue>>& presets = {}) {
     std::string error;
     ASSERT_TRUE(parseScenario(script, mSteps, error)) << error;
     ASSERT_EQ(deriveSessionKey("scenario test", mKey), 0u);
     mServer = std::make_unique<cGameServer>(mLoop, mKey, kCheckWord);
     ASSERT_TRUE(mServer->listen(0, error)) << error;
-    mRunner = std::make_unique<cScenarioRunner>(mLoop, *mServer, kCheckWord, "test.txt", false);
-    testing::internal::CaptureStdout();
+    mRunner = std::make_unique<cScenarioRunner>(mLoop, *mServer, kCheckWord, "test.txt", mVerbose);
+    mRunner->setTicketSource([] { return std::string("ticket1"); });
+    for (const auto& [name, value] : presets) mRunner->preset(name, value);
+    if (mCapture) testing::internal::CaptureStdout();
     mThread = std::thread([this] { mFailures = mRunner->run(mSteps); });
     mSocket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -57,7 +64,7 @@ class ScenarioRun : public ::testing::Test {
     if (mSocket >= 0) ::close(mSocket);
     mSocket = -1;
     if (mThread.joinable()) mThread.join();
-    mOutput = testing::internal::GetCapturedStdout();
+    if (mCapture) mOutput = testing::internal::GetCapturedStdout();
     return mFailures;
   }
   void TearDown() override {
@@ -72,7 +79,8 @@ class ScenarioRun : public ::testing::Test {
     ASSERT_TRUE(buildFrame(cipher, kCheckWord, bytes.data(), uint32_t(bytes.size()), frame));
     ASSERT_EQ(::send(mSocket, frame.data(), frame.size(), MSG_NOSIGNAL), ssize_t(frame.size()));
   }
-  // The next command the server sent (each frame of these scripts holds one), or none within the time.
+  // The next command the server sent, or none within the time; a frame's commands are told apart by the
+  // client's size rules, as the client reads them.
   bool receive(cReceived& command, int timeoutMs = 5000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (mFrames.empty()) {
@@ -83,7 +91,17 @@ class ScenarioRun : public ::testing::Test {
       if (got <= 0) return false;
       mScanner->commit(size_t(got));
       mScanner->scan([this](const uint8_t* bytes, uint32_t length, uint32_t) {
-        if (length >= 4) mFrames.push_back({readU32(bytes), std::vector<uint8_t>(bytes + 4, bytes + length)});
+        for (uint32_t at = 0; length - at >= 4;) {
+          const CommandId id = readU32(bytes + at);
+          const cServerCommand* known = findServerCommand(id);
+          const uint64_t left = length - at - 4;
+          uint64_t size = left;
+          if (known != nullptr)
+            size = known->mSizeRule ? known->mSizeRule(bytes + at + 4, left) : known->mInlineSize;
+          if (size > left) size = left;
+          mFrames.push_back({id, std::vector<uint8_t>(bytes + at + 4, bytes + at + 4 + size)});
+          at += 4 + uint32_t(size);
+        }
       });
     }
     command = mFrames.front();
@@ -101,6 +119,23 @@ class ScenarioRun : public ::testing::Test {
     return body;
   }
 
+  // The next command that is a T and passes the check, skipping the others; false when none comes in time.
+  template <class T, class F>
+  bool until(T& body, F check, int timeoutMs = 5000) {
+    cReceived command;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline && receive(command, timeoutMs))
+      if (command.mId == T::kId && parseBody(command.mBody.data(), command.mBody.size(), body) && check(body))
+        return true;
+    return false;
+  }
+  template <class T>
+  bool until(T& body) {
+    return until(body, [](const T&) { return true; });
+  }
+
+  bool mVerbose = false;
+  bool mCapture = true;  // the runner's report into mOutput (else on standard output, beside the failures)
   cEventLoop mLoop;
   uint8_t mKey[kSessionKeySize];
   std::vector<cStep> mSteps;
@@ -279,3 +314,231 @@ TEST_F(ScenarioRun, WalksMoveAnEntityFromPointToPoint) {
 }
 
 }  // namespace
+
+// Steps kept under a name and run by do, steps under a condition, defaults that keep a preset value, and a
+// walk that starts where its entity stands; the report shows a command a rule answered byte for byte.
+TEST_F(ScenarioRun, NamedStepsConditionsDefaultsAndWalksFromHere) {
+  mVerbose = true;
+  start(
+      "default speed=1 hour=6\n"
+      "to greet\n"
+      "  if ($target > 100) -> send 'retc' channel=8 text=(\"uzak \" + $target)\n"
+      "  if ($target <= 100)\n"
+      "    send 'retc' channel=8 text=(\"yak\xC4\xB1n \" + $target * $speed)\n"
+      "  end\n"
+      "end\n"
+      "to loop -> do loop\n"
+      "on 'taak' target=7 -> do loop\n"
+      "on 'taak'\n"
+      "  do greet\n"
+      "  send 'fght' hour=$hour\n"
+      "end\n"
+      "on 'srse' -> walk me entity=1001 speed=10 here $x,$z $targetX,$targetZ\n"
+      "accept\n"
+      "expect 'pved'\n",
+      {{"speed", cValue::number(3)}});
+  send(clientcmd::cTalk{.target = 200});
+  send(clientcmd::cTalk{.target = 5});
+  EXPECT_EQ(next<cChat>().text, "uzak 200");
+  EXPECT_EQ(next<cGameTime>().hour, 6.0f);
+  // The preset 3 stayed; the default 6 came in for the hour, which had none.
+  EXPECT_EQ(next<cChat>().text, "yak\xFDn 15");
+  EXPECT_EQ(next<cGameTime>().hour, 6.0f);
+  // No placing: straight to the move, then the halt at the target.
+  send(clientcmd::cMoveTo{.x = 0, .z = 0, .targetX = 0, .targetZ = 2});
+  const cMove move = next<cMove>();
+  EXPECT_EQ(move.entity, 1001u);
+  EXPECT_EQ(move.z, 2.0f);
+  EXPECT_EQ(move.duration, 200u);
+  EXPECT_EQ(next<servercmd::cHalt>().z, 2.0f);
+  // A do that runs itself is stopped, and counted.
+  send(clientcmd::cTalk{.target = 7});
+  send(clientcmd::cVersion{.version = 8});
+  EXPECT_EQ(finish(), 1);
+  EXPECT_NE(mOutput.find("do loop runs more than 16 deep"), std::string::npos) << mOutput;
+  EXPECT_NE(mOutput.find("  received 'taak', 4 bytes: c8 00 00 00\n    answered by line 10: target=200"),
+            std::string::npos)
+      << mOutput;
+}
+
+// The sample world (data/scenarios/world.txt) against a client of the test's own: the login and the
+// character list, a refused and an accepted new character, the world entry with the town's people, a walk,
+// the shop, a fight to the wolf's death with its chest and loot, a quest, and the boat to the bazaar.
+class WorldScenario : public ScenarioRun {
+ protected:
+  void SetUp() override {
+    std::ifstream file(ZENTHARA_SOURCE_DIR "/data/scenarios/world.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    mCapture = false;
+    mVerbose = std::getenv("WORLD_VERBOSE") != nullptr;
+    start(text.str());
+    send(clientcmd::cVersion{.version = 8});
+    send(clientcmd::cLogin{.account = "ticket1", .token = "ZNTH0TEST01", .mac = "00-11", .mode = "2"});
+    cCharacterList list;
+    ASSERT_TRUE(until(list));
+    ASSERT_EQ(list.characters.size(), 2u);
+    EXPECT_EQ(list.characters[0].name, "Ay\xFE"
+                                       "e");
+    EXPECT_EQ(list.characters[1].name, "Ali");
+  }
+  // Selects the character and enters the world; the player's id.
+  uint32_t enter(const std::string& name) {
+    const uint32_t id = nameCrc(name);
+    send(clientcmd::cSelectCharacter{.character = id});
+    cEnterWorld world;
+    EXPECT_TRUE(until(world));
+    EXPECT_EQ(world.player, id);
+    EXPECT_EQ(world.record.id, id);
+    EXPECT_EQ(world.record.zone, 0u);
+    send(clientcmd::cWorldLoaded{});
+    return id;
+  }
+  // The entities that came in (their 'ewri'), until the welcome line.
+  std::vector<uint32_t> spawnedUntilWelcome() {
+    std::vector<uint32_t> ids;
+    cReceived command;
+    while (receive(command)) {
+      cEnterAoi aoi;
+      if (command.mId == cEnterAoi::kId && parseBody(command.mBody.data(), command.mBody.size(), aoi))
+        ids.push_back(aoi.entity);
+      cChat chat;
+      if (command.mId == cChat::kId && parseBody(command.mBody.data(), command.mBody.size(), chat) &&
+          chat.text.find("ho\xFE geldin") != std::string::npos)
+        break;
+    }
+    return ids;
+  }
+};
+
+TEST_F(WorldScenario, ANameTakenIsRefusedAndANewCharacterEntersTheTownWithItsPeople) {
+  send(clientcmd::cCreateCharacter{.typeCode = 3, .name = "Ali"});
+  cNameRefused refused;
+  ASSERT_TRUE(until(refused));
+  EXPECT_EQ(refused.code, 0u);
+  send(clientcmd::cCreateCharacter{.typeCode = 3, .name = "Deniz"});
+  cCharacterOk ok;
+  ASSERT_TRUE(until(ok));
+  const uint32_t player = enter("Deniz");
+  const std::vector<uint32_t> ids = spawnedUntilWelcome();
+  for (uint32_t id : {5001u, 5002u, 5003u, 5004u, 5005u, 5010u, 5101u, 5102u, 5103u})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  // A walk: at the walking speed, facing the way, then the halt where it ends.
+  send(clientcmd::cMoveTo{.x = -5, .z = -88, .targetX = -5, .targetZ = -79, .run = 0});
+  cMove move;
+  ASSERT_TRUE(until(move, [&](const cMove& m) { return m.entity == player; }));
+  EXPECT_EQ(move.z, -79.0f);
+  EXPECT_EQ(move.duration, 2000u);
+  servercmd::cHalt halt;
+  ASSERT_TRUE(until(halt, [&](const servercmd::cHalt& h) { return h.entity == player; }));
+  EXPECT_EQ(halt.z, -79.0f);
+}
+
+TEST_F(WorldScenario, TheShopSellsWhatTheMoneyPays) {
+  const uint32_t player = enter("Ay\xFE"
+                                "e");
+  send(clientcmd::cRequestTrade{.player = 5001});
+  cTradeState shop;
+  ASSERT_TRUE(until(shop, [](const cTradeState& s) { return s.partner == 5001; }));
+  EXPECT_EQ(shop.state, 1u);
+  ASSERT_EQ(shop.items.size(), 8u);
+  EXPECT_EQ(shop.items[0].classUid, 1001);
+  // 500 akçe: the sword (70) comes, money 430; six more swords leave 10, and the seventh is refused.
+  send(clientcmd::cBuyItem{.slot = 20, .classUid = 1001, .count = 1});
+  cItemAdd bought;
+  ASSERT_TRUE(until(bought, [](const cItemAdd& i) { return i.slot == 20; }));
+  EXPECT_EQ(bought.classUid, 1001);
+  EXPECT_EQ(bought.typeHash, nameCrc("weaponlight"));
+  cAttributeSet money;
+  ASSERT_TRUE(until(money, [&](const cAttributeSet& a) { return a.entity == player && a.attribute == 3; }));
+  EXPECT_EQ(money.base, 430.0f);
+  for (int k = 0; k < 7; ++k) send(clientcmd::cBuyItem{.slot = 21 + k, .classUid = 1001, .count = 1});
+  cChat refusal;
+  ASSERT_TRUE(until(refusal, [](const cChat& c) { return c.channel == 9; }));
+  EXPECT_EQ(refusal.text, "Paran\xFDz yetmiyor.");
+  send(clientcmd::cCancelTrade{.partner = 5001});
+  cTradeState closed;
+  ASSERT_TRUE(until(closed, [](const cTradeState& s) { return s.state == 6; }));
+  EXPECT_EQ(closed.partner, 5001u);
+}
+
+TEST_F(WorldScenario, AWolfFightsBackDiesAndLeavesAChestWhoseLootIsTaken) {
+  const uint32_t player = enter("Ali");
+  // The quest first, so the kill completes it.
+  send(clientcmd::cTalk{.target = 5003});
+  cNpcDialog dialog;
+  ASSERT_TRUE(until(dialog));
+  EXPECT_EQ(dialog.npc, 5003u);
+  send(clientcmd::cDialogOption{.target = 5003, .option = 0});
+  cQuestOffer offer;
+  ASSERT_TRUE(until(offer));
+  EXPECT_EQ(offer.quest, 8);
+  send(clientcmd::cAcceptQuest{.quest = 8});
+  cQuestAdd added;
+  ASSERT_TRUE(until(added));
+  EXPECT_EQ(added.title, "Liman N\xF6" "beti");
+  // The wolf bites back at the first exchange of blows (12 off its 60); then two skills (25 each) end it.
+  send(clientcmd::cTargetAction{.target = 5101});
+  cAttributeSet bite;
+  ASSERT_TRUE(until(bite, [&](const cAttributeSet& a) { return a.entity == player && a.attribute == 4; }));
+  EXPECT_EQ(bite.base, 114.0f);
+  send(clientcmd::cUseSkill{.skill = 2, .target = 5101});
+  cSkillEffect effect;
+  ASSERT_TRUE(until(effect));
+  EXPECT_EQ(effect.kind, 1);
+  EXPECT_EQ(effect.source, player);
+  EXPECT_EQ(effect.target, 5101u);
+  EXPECT_EQ(effect.skill, 2u);
+  cAttributeSet hurt;
+  ASSERT_TRUE(until(hurt, [](const cAttributeSet& a) { return a.entity == 5101 && a.attribute == 4; }));
+  EXPECT_EQ(hurt.base, 23.0f);
+  send(clientcmd::cUseSkill{.skill = 2, .target = 5101});
+  cSpawnTb chest;
+  ASSERT_TRUE(until(chest, [](const cSpawnTb&) { return true; }, 8000));
+  EXPECT_EQ(chest.box, 7101u);
+  send(clientcmd::cOpenBox{.box = 7101});
+  cLootList loot;
+  ASSERT_TRUE(until(loot));
+  EXPECT_EQ(loot.source, 7101u);
+  EXPECT_EQ(loot.items[0].classUid, 7010);
+  EXPECT_EQ(loot.items[1].classUid, 6001);
+  send(clientcmd::cTakeLoot{.source = 7101, .cell = 1, .slot = 22});
+  send(clientcmd::cTakeLoot{.source = 7101, .cell = 0, .slot = 23});
+  cLootTaken first, second;
+  ASSERT_TRUE(until(first));
+  EXPECT_EQ(first.classUid, 6001);
+  EXPECT_EQ(first.lootCell, 1);
+  EXPECT_EQ(first.typeHash, nameCrc("potion"));
+  ASSERT_TRUE(until(second));
+  EXPECT_EQ(second.classUid, 7010);
+  EXPECT_EQ(second.slot, 23);
+  cUnspawnTb gone;
+  ASSERT_TRUE(until(gone));
+  EXPECT_EQ(gone.box, 7101u);
+}
+
+TEST_F(WorldScenario, TheBoatGoesToTheBazaarAndItsGateLeadsBack) {
+  const uint32_t player = enter("Ali");
+  spawnedUntilWelcome();
+  // The quay's west end is the pier: the town's people go, the zone changes.
+  send(clientcmd::cMoveTo{.x = -150, .z = -95, .targetX = -200, .targetZ = -95});
+  cChangeZone change;
+  ASSERT_TRUE(until(change));
+  EXPECT_EQ(change.zone, 1u);
+  send(clientcmd::cZoneLoaded{});
+  cEnterAoi seller;
+  ASSERT_TRUE(until(seller));
+  EXPECT_EQ(seller.entity, 5201u);
+  send(clientcmd::cMoveTo{.x = -200, .z = 0, .targetX = -225, .targetZ = 0});
+  ASSERT_TRUE(until(change));
+  EXPECT_EQ(change.zone, 0u);
+  send(clientcmd::cZoneLoaded{});
+  cEnterAoi back;
+  ASSERT_TRUE(until(back));
+  EXPECT_EQ(back.entity, 5001u);
+  // The bank answers the player's own request.
+  send(clientcmd::cOpenBank{.target = player});
+  cOpenBank bank;
+  ASSERT_TRUE(until(bank));
+  EXPECT_EQ(bank.character, player);
+}
