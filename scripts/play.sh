@@ -1,48 +1,60 @@
 #!/usr/bin/env bash
 # Builds the client and plays it: starts it through the launcher in a working folder build/play with its
-# base/ data folder. With a display ($DISPLAY or $WAYLAND_DISPLAY) the login window shows the test web site's
-# login page: log in with any account name and password, and the client connects and runs until the player
-# closes it. Without a display the same runs on an Xvfb of its own, where the login page logs in by itself as
-# "oyuncu"; the client then runs for a few seconds and is closed the way a player closes it (SIGTERM becomes a
-# close request of the window, and the client quits in order), screenshots of the login page and of the
-# main window land in build/play/screenshots/: the main window with the mouse over it (the cursor drawn in,
-# and checked to be the client's own pointer), then after a scripted F10 with the statistics overlay; what the
-# client played (the login music) is recorded by OpenAL Soft's wave output into build/play/sound.wav.
-# Without arguments the test server plays the game server on 127.0.0.1:27001 (scenario data/scenarios/play.txt:
-# it takes the version and the login command 'zwla', then refuses the login, so the client shows the refusal in
-# its "Dikkat" dialog, screenshot 4-refusal-dialog.png headless, whose OK is then pressed) and the game's web
-# site on the port of the client's site address (27080); its report is in build/play/testserver.out. With HOST
-# PORT MODE the client goes to that server instead.
+# base/ data folder.
+#
+# Without arguments the test server plays the game server on loopback with the sample world
+# (data/scenarios/world.txt) and serves the game's web site on the port of the client's site address (27080).
+# With a display ($DISPLAY or $WAYLAND_DISPLAY) it is a game: log in on the login page with any account name
+# and password, pick or create a character, and play: click the ground to walk, right-click people to talk,
+# trade or bank, Tab and Space to fight a wolf, the number keys for skills, Enter to chat; K, C, Y, U, H and G
+# open the windows; the west end of the quay takes the boat to the spice bazaar. Without a display it plays a
+# scripted session on an Xvfb of its own, where the login page logs in by itself as "oyuncu": the steps of
+# scripts/play_steps.txt, one line printed per step with what the test server saw, a screenshot of each in
+# build/play/screenshots; it fails with the name of the first step that does not happen. The test server's
+# report is build/play/testserver.out, the steps' report build/play/steps.txt. PLAY_SOAK_SECONDS=N then keeps
+# the scripted player going for N seconds while the game clock runs 10 game minutes (PLAY_GAME_MINUTES),
+# sampling the client's resident memory into build/play/soak.txt, and fails when it grows by more than 5% or
+# an error line reaches the log.
+#
+# With HOST PORT MODE the client goes to that server instead (headless: PLAY_SECONDS of play, then screenshots
+# of the main window and of the F10 statistics).
+#
 # With --offline the client starts without a server in the offline viewer on the sample zone (the launch
 # preferences "OfflineMode 1" and "UserName", and "map_id.txt" naming zone 0): with a display fly with the
 # arrow keys (Shift faster), K and J turn towards night and back, Escape opens the menu; headless, the
 # screenshots 1-offline-day.png (the view it starts with), 2-offline-town.png (flown back over the harbour with
 # Shift and the down arrow) and 3-offline-night.png (K held) land in build/play/screenshots.
+#
+# Headless, what the client played is recorded by OpenAL Soft's wave output into build/play/sound.wav.
+# For the tests: PLAY_BUILD (the build folder, default build/main) and PLAY_NO_BUILD=1 (it is built already),
+# PLAY_DIR (the working folder, default build/play).
 #   scripts/play.sh [--offline | HOST PORT MODE]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${JOBS:-$(nproc)}
 headless_seconds=${PLAY_SECONDS:-5}
+build=${PLAY_BUILD:-$root/build/main}
 offline=0
 if [[ ${1-} == --offline ]]; then
   offline=1
   shift
 fi
 
-bash scripts/deps.sh || { echo "play.sh: dependencies could not be installed"; exit 1; }
-
-mkdir -p build
-cmake -S "$root" -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >build/main.configure.log 2>&1 \
-  || { cat build/main.configure.log; echo "play.sh: configure failed"; exit 1; }
-cmake --build build/main -j "$jobs" --target zenthara zenthara-launcher zenthara-testserver zenthara-data \
-  zenthara-screenshot \
-  || { echo "play.sh: build failed"; exit 1; }
+if [[ -z "${PLAY_NO_BUILD:-}" ]]; then
+  bash scripts/deps.sh || { echo "play.sh: dependencies could not be installed"; exit 1; }
+  mkdir -p build
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build.configure.log" 2>&1 \
+    || { cat "$build.configure.log"; echo "play.sh: configure failed"; exit 1; }
+  cmake --build "$build" -j "$jobs" --target zenthara zenthara-launcher zenthara-testserver zenthara-data \
+    zenthara-screenshot \
+    || { echo "play.sh: build failed"; exit 1; }
+fi
 
 # The working folder: base/ holds the sample data set (written anew on every run) and the launch preferences.
-play=$root/build/play
+play=${PLAY_DIR:-$root/build/play}
 mkdir -p "$play/base"
-"$root/build/main/tools/data/zenthara-data" build "$play" || { echo "play.sh: the sample data set could not be written"; exit 1; }
+"$build/tools/data/zenthara-data" build "$play" || { echo "play.sh: the sample data set could not be written"; exit 1; }
 [[ -f "$play/base/pref_launch.prefs" ]] || printf 'Fullscreen 0\n' >"$play/base/pref_launch.prefs"
 # Smooth texture filtering with mipmaps, as a player picks it in the launcher (the client's defaults filter
 # nothing); a value already in the file stays.
@@ -57,7 +69,7 @@ if [[ $offline -eq 1 ]]; then
 fi
 
 args=("$@")
-launcher=$root/build/main/zenthara-launcher
+launcher=$build/zenthara-launcher
 cd "$play"
 
 # Without a display, an Xvfb of our own holds the login window, and the login page logs in by itself.
@@ -83,29 +95,38 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
     export ALSOFT_CONF=$play/alsoft.conf
   fi
 fi
-stop_display() { [[ -n "$display_pid" ]] && kill -TERM "$display_pid" 2>/dev/null && wait "$display_pid" 2>/dev/null; }
-trap stop_display EXIT
-
 server_pid=""
+stop_all() {
+  [[ -n "$server_pid" ]] && kill -TERM "$server_pid" 2>/dev/null
+  [[ -n "$display_pid" ]] && kill -TERM "$display_pid" 2>/dev/null && wait "$display_pid" 2>/dev/null
+}
+trap stop_all EXIT
+
+soak_seconds=${PLAY_SOAK_SECONDS:-0}
 if [[ $offline -eq 1 ]]; then
   args=()
 elif [[ ${#args[@]} -eq 0 ]]; then
-  args=(127.0.0.1 27001 2)
+  # Any free port: another run of the game (a test, a second player) may hold the default one.
   rm -f testserver.port
-  "$root/build/main/tools/testserver/zenthara-testserver" --scenario "$root/data/scenarios/play.txt" \
-    --port 27001 --port-file testserver.port --site "${site_login[@]}" --verbose >testserver.out 2>&1 &
+  clock=()
+  [[ $soak_seconds -gt 0 ]] && clock=(--set "clockSpeed=(${PLAY_GAME_MINUTES:-10} * 60 / $soak_seconds)")
+  "$build/tools/testserver/zenthara-testserver" --scenario "$root/data/scenarios/world.txt" "${clock[@]}" \
+    --port 0 --port-file testserver.port --site --site-wait 60000 "${site_login[@]}" --verbose \
+    >testserver.out 2>&1 &
   server_pid=$!
-  for ((i = 0; i < 50; ++i)); do
+  for ((i = 0; i < 700; ++i)); do
     [[ -f testserver.port ]] && break
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1
   done
   [[ -f testserver.port ]] || { cat testserver.out; echo "play.sh: the test server did not start"; exit 1; }
-  echo "play.sh: test server listening on 127.0.0.1:27001, the game's web site on 127.0.0.1:27080"
+  port=$(head -n 1 testserver.port)
+  args=(127.0.0.1 "$port" 2)
+  echo "play.sh: test server with the sample world on 127.0.0.1:$port, the game's web site on 127.0.0.1:27080"
 fi
 
 # The log is Windows-1254: its Turkish letters are single bytes, so it is searched byte by byte.
-logged() { LC_ALL=C grep -aq "$1" base/zenthara_oyun.html 2>/dev/null; }
+logged() { LC_ALL=C grep -aqF -- "$(printf '%s' "$1" | iconv -f UTF-8 -t CP1254)" base/zenthara_oyun.html 2>/dev/null; }
 # Waits until the client logs the text (or ends): at most $2 tenths of a second.
 wait_for_log() {
   for ((i = 0; i < $2; ++i)); do
@@ -122,6 +143,186 @@ main_window() {
     [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "Zenthara - Ombravel" ]] && { echo "$w"; return; }
   done
 }
+
+# ---- the scripted session's steps (scripts/play_steps.txt)
+# A step's input: actions separated by ';' (click X Y, rclick X Y, dclick X Y, move X Y, key NAME,
+# type TEXT, wait MS), X and Y in the main window's pixels.
+act() {
+  local action words
+  IFS=';' read -ra actions <<<"$1"
+  for action in "${actions[@]}"; do
+    read -ra words <<<"$action"
+    [[ ${#words[@]} -eq 0 ]] && continue
+    case ${words[0]} in
+      click | rclick | dclick)
+        local button=1 repeat=1
+        [[ ${words[0]} == rclick ]] && button=3
+        [[ ${words[0]} == dclick ]] && repeat=2
+        xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.3
+        for ((k = 0; k < repeat; ++k)); do xdotool mousedown "$button" sleep 0.15 mouseup "$button" sleep 0.15; done
+        ;;
+      move) xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.2 ;;
+      # Held long enough for the client's frame to see it down and then up.
+      key) xdotool keydown "${words[1]}" sleep 0.2 keyup "${words[1]}" sleep 0.2 ;;
+      type) xdotool type --delay 90 -- "${action#*type }"; sleep 0.2 ;;
+      wait) sleep "$(awk "BEGIN { print ${words[1]} / 1000 }")" ;;
+      *) echo "play.sh: unknown action '$action'"; return 1 ;;
+    esac
+  done
+}
+# What a step waits for: the client's command at the server ('xxxx' REGEX over its bytes, in the report's
+# hex), a line of the client's log (log TEXT), or a command the server sent (sent 'xxxx'); the report line
+# that showed it goes to $seen. Only lines after line $from of the server's report count, and $from moves on
+# to the line found, so the steps' commands come in their order.
+happened() {
+  local expect=$1 found=""
+  case $expect in
+    log\ *)
+      logged "${expect#log }" && seen="the client logged: ${expect#log }"
+      ;;
+    sent\ *)
+      found=$(tail -n +"$((from + 1))" testserver.out | grep -n -m 1 -F "  sending ${expect#sent }")
+      ;;
+    *)
+      local code=${expect%% *} pattern=${expect#* }
+      [[ $pattern == "$expect" ]] && pattern='.*'
+      found=$(tail -n +"$((from + 1))" testserver.out | grep -n -m 1 -E "^  received $code, [0-9]+ bytes: ($pattern)\$")
+      ;;
+  esac
+  if [[ -n $found ]]; then
+    from=$((from + ${found%%:*}))
+    seen=${found#*:}
+  fi
+  [[ -n ${seen:-} ]]
+}
+# The mean colour of a window's region in a picture, "R G B" (0-255).
+region_colour() {  # PICTURE X Y W H
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -scale 1x1\! -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
+}
+# A step's look on the screen, each check separated by ';': filled (the window is not one flat colour),
+# changed X Y W H (the region differs from the picture before the step's input), colour X Y W H RRGGBB TOL
+# (its mean colour within TOL a channel). Prints what failed.
+looks_right() {  # PICTURE BEFORE CHECKS
+  local picture=$1 before=$2 check words ok=0
+  IFS=';' read -ra checks <<<"filled;$3"
+  for check in "${checks[@]}"; do
+    read -ra words <<<"$check"
+    [[ ${#words[@]} -eq 0 ]] && continue
+    case ${words[0]} in
+      filled)
+        local spread
+        spread=$(convert "$picture" -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
+        [[ $spread -gt 20 ]] || { echo "the window is one flat colour"; ok=1; }
+        ;;
+      changed)
+        local region="${words[3]}x${words[4]}+${words[1]}+${words[2]}" differ
+        differ=$(compare -metric AE -fuzz 8% <(convert "$picture" -crop "$region" +repage png:-) \
+          <(convert "$before" -crop "$region" +repage png:-) null: 2>&1)
+        [[ ${differ%%.*} -gt $((words[3] * words[4] / 50)) ]] \
+          || { echo "nothing changed in $region ($differ pixels)"; ok=1; }
+        ;;
+      colour)
+        local want=${words[5]} tolerance=${words[6]} got r g b
+        got=$(region_colour "$picture" "${words[1]}" "${words[2]}" "${words[3]}" "${words[4]}")
+        read -r r g b <<<"$got"
+        for pair in "$r ${want:0:2}" "$g ${want:2:2}" "$b ${want:4:2}"; do
+          read -r have hex <<<"$pair"
+          local diff=$((have - 16#$hex))
+          [[ ${diff#-} -le $tolerance ]] || { echo "colour of ${words[3]}x${words[4]}+${words[1]}+${words[2]} is $got, not #$want"; ok=1; break; }
+        done
+        ;;
+      *) echo "unknown check '$check'"; ok=1 ;;
+    esac
+  done
+  return $ok
+}
+# Plays every step that is on; the first that does not happen ends the session with its name.
+play_steps() {
+  local number=0 state name actions expect shot checks
+  from=0
+  : >steps.txt
+  while IFS='|' read -r state name actions expect shot checks; do
+    [[ -z "$state" || $state == \#* ]] && continue
+    if [[ $state != on ]]; then
+      echo "play.sh: step '$name' waits for $state"
+      echo "$name|waits|$state" >>steps.txt
+      continue
+    fi
+    number=$((number + 1))
+    window=$(main_window)
+    [[ -n "$window" ]] || { echo "play.sh: step '$name' FAILED: the main window is gone"; return 1; }
+    xdotool windowfocus "$window" 2>/dev/null
+    import -window "$window" before.png 2>/dev/null
+    act "$actions" || return 1
+    seen=""
+    for ((i = 0; i < 200; ++i)); do
+      happened "$expect" && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [[ -z "$seen" ]]; then
+      import -window "$window" "screenshots/$shot-FAILED.png" 2>/dev/null
+      echo "play.sh: step '$name' FAILED: $expect did not happen within 20 s"
+      echo "$name|FAILED|$expect" >>steps.txt
+      return 1
+    fi
+    sleep 1.2  # what the command brings, drawn
+    local picture
+    picture="screenshots/$shot.png"
+    import -window "$window" "$picture" 2>/dev/null
+    local wrong
+    if ! wrong=$(looks_right "$picture" before.png "$checks"); then
+      echo "play.sh: step '$name' FAILED on the screen ($picture): $wrong"
+      echo "$name|FAILED|$wrong" >>steps.txt
+      return 1
+    fi
+    echo "play.sh: step $number $name: $(echo "$seen" | sed 's/^ *//') [$picture]"
+    echo "$name|ok|$(echo "$seen" | sed 's/^ *//')|$picture" >>steps.txt
+  done <"$root/scripts/play_steps.txt"
+  rm -f before.png
+  echo "play.sh: all $number steps played"
+}
+# The soak: the scripted player walks, talks and opens windows for $soak_seconds s while the resident memory
+# is sampled; after a first minute's settling, it must not grow by more than 5%, and no error line may reach
+# the log.
+soak() {
+  local client start now rss first="" last=0 highest=0 round=0
+  client=$(pgrep -P "$pid" | head -n 1)
+  [[ -n "$client" ]] || { echo "play.sh: soak FAILED: no client process"; return 1; }
+  : >soak.txt
+  start=$(date +%s)
+  while now=$(date +%s); [[ $((now - start)) -lt $soak_seconds ]]; do
+    kill -0 "$client" 2>/dev/null || { echo "play.sh: soak FAILED: the client ended"; return 1; }
+    window=$(main_window)
+    [[ -n "$window" ]] && act "$(sed -n "$((round % 4 + 1))p" <<<"$soak_actions")" 2>/dev/null
+    round=$((round + 1))
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$client/status")
+    echo "$((now - start)) $rss" >>soak.txt
+    if [[ $((now - start)) -ge $((soak_seconds / 4)) ]]; then
+      [[ -z "$first" ]] && first=$rss
+      last=$rss
+      [[ $rss -gt $highest ]] && highest=$rss
+    fi
+    sleep 2
+  done
+  [[ -n "$first" ]] || { echo "play.sh: soak FAILED: no samples"; return 1; }
+  echo "play.sh: soak: resident memory ${first} kB after settling, ${last} kB at the end (highest ${highest} kB)"
+  if [[ $((last * 100)) -gt $((first * 105)) ]]; then
+    echo "play.sh: soak FAILED: resident memory grew by more than 5%"
+    return 1
+  fi
+  if LC_ALL=C grep -aq '<font color=FF0000>' base/zenthara_oyun.html; then
+    echo "play.sh: soak FAILED: error lines in the log:"
+    LC_ALL=C grep -a '<font color=FF0000>' base/zenthara_oyun.html | head -n 5 | iconv -f CP1254 -t UTF-8
+    return 1
+  fi
+  echo "play.sh: soak passed: no error line in the log"
+}
+# The soak's rounds of input: a walk ahead and back, a chat line, the windows open and shut.
+soak_actions='click 512 250; wait 1500; click 512 560
+key Return; type Merhaba!; key Return
+key c; wait 500; key k; wait 500; key c; key k
+click 420 420; wait 1000; click 600 420'
 
 status=0
 rm -f base/zenthara_oyun.html
@@ -153,60 +354,51 @@ elif [[ $offline -eq 1 ]]; then
   fi
   kill -0 "$pid" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
   wait "$pid" || status=$?
+elif [[ -n "$server_pid" ]]; then
+  echo "play.sh: the scripted session in the sample world, headless; screenshots in $play/screenshots"
+  rm -rf screenshots && mkdir -p screenshots
+  "$launcher" "${args[@]}" &
+  pid=$!
+  # The login page while it shows, then the steps in the main window.
+  for ((i = 0; i < 600; ++i)); do
+    kill -0 "$pid" 2>/dev/null || break
+    grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null && { sleep 1.5; shoot 00-login-page; break; }
+    sleep 0.1
+  done
+  if ! wait_for_log "VORAN başarı ile başlatıldı" 900; then
+    echo "play.sh: the client did not start"
+    status=1
+  elif ! play_steps; then
+    status=1
+  elif [[ $soak_seconds -gt 0 ]] && ! soak; then
+    status=1
+  fi
+  kill -0 "$pid" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  client_status=$?
+  [[ $status -eq 0 ]] && status=$client_status
 else
   echo "play.sh: running headless for ${headless_seconds} s after the login; screenshots in $play/screenshots"
   rm -rf screenshots && mkdir -p screenshots
   "$launcher" "${args[@]}" &
   pid=$!
-  # The login page while it shows, the login (at most 60 s), then the seconds of play in the main window.
-  for ((i = 0; i < 600; ++i)); do
-    kill -0 "$pid" 2>/dev/null || break
-    grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null && { sleep 1.5; shoot 1-login-page; break; }
-    sleep 0.1
-  done
   wait_for_log "Login is valid" 600
   for ((i = 0; i < headless_seconds * 10; ++i)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$pid" 2>/dev/null; then
+  window=$(main_window)
+  if [[ -n "$window" ]]; then
     # The player's hand: the mouse onto the main window (it takes the keyboard), then F10 held a moment.
-    main_window=""
-    for w in $(xdotool search --class zenthara 2>/dev/null); do
-      [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "Zenthara - Ombravel" ]] && main_window=$w && break
-    done
-    if [[ -n "$main_window" ]]; then
-      xdotool windowfocus --sync "$main_window" 2>/dev/null
-      xdotool mousemove --window "$main_window" 420 300
-      sleep 1
-    fi
-    screenshot=$root/build/main/tools/screenshot/zenthara-screenshot
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool mousemove --window "$window" 420 300
+    sleep 1
+    screenshot=$build/tools/screenshot/zenthara-screenshot
     "$screenshot" screenshots/2-main-window.png --cursor base/ui/cursor_point.dds \
       | sed 's/^/play.sh: screenshot 2-main-window.png: /'
-    if [[ -n "$main_window" ]]; then
-      xdotool keydown F10
-      sleep 0.3
-      xdotool keyup F10
-      sleep 1
-      "$screenshot" screenshots/3-statistics.png | sed 's/^/play.sh: screenshot 3-statistics.png (F10): /'
-    fi
-  fi
-  if [[ -n "$server_pid" ]] && kill -0 "$pid" 2>/dev/null; then
-    # The server has refused the login by now: the dialog shows its reason (F10 again hides the statistics).
-    window=$(main_window)
-    [[ -n "$window" ]] && xdotool keydown F10 sleep 0.3 keyup F10 sleep 1
-    shoot 4-refusal-dialog
-    # The dialog's OK, as the player presses it, and the client quits. The panel is 6 pixels a character
-    # wide (the 71 of reason 0's text) and centred on the 1024 x 768 window: OK's middle is at (701, 408).
-    if [[ -n "$window" ]]; then
-      xdotool windowfocus "$window" 2>/dev/null
-      xdotool mousemove --window "$window" 100 100 sleep 0.5 mousemove --window "$window" 701 408 sleep 1 \
-        mousedown 1 sleep 0.2 mouseup 1
-    fi
-    for ((i = 0; i < 100; ++i)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
+    xdotool keydown F10 sleep 0.3 keyup F10
+    sleep 1
+    "$screenshot" screenshots/3-statistics.png | sed 's/^/play.sh: screenshot 3-statistics.png (F10): /'
   fi
   kill -0 "$pid" 2>/dev/null && kill -TERM "$pid" 2>/dev/null
   wait "$pid" || status=$?
@@ -214,22 +406,16 @@ fi
 
 echo "play.sh: the client ended with exit code $status"
 if [[ -n "$server_pid" ]]; then
-  for ((i = 0; i < 50; ++i)); do
-    kill -0 "$server_pid" 2>/dev/null || break
-    sleep 0.1
-  done
   kill -TERM "$server_pid" 2>/dev/null
-  wait "$server_pid"
-  echo "play.sh: test server: $(tail -n 1 testserver.out) (report: $play/testserver.out)"
+  wait "$server_pid" 2>/dev/null
+  server_pid=""
+  echo "play.sh: test server report: $play/testserver.out"
   grep -q "site: ticket issued" testserver.out && echo "play.sh: the login page issued a ticket"
-  grep -q "received 'pved'" testserver.out && echo "play.sh: the client connected and sent 'pved'"
-  grep -q "received 'zwla'" testserver.out && echo "play.sh: the client sent its login 'zwla', which the server refused ('rfjs')"
-  logged "okfunc_quitengine" && echo "play.sh: the refusal dialog's OK closed the client"
 fi
 logged "'offline' aktifle" && echo "play.sh: the offline viewer showed the sample zone"
-music=$(grep -o "'[^']*' ([0-9]* KHz [a-z]*) bg music" base/zenthara_oyun.html 2>/dev/null | head -n 1)
+music=$(grep -ao "'[^']*' ([0-9]* KHz [a-z]*) bg music" base/zenthara_oyun.html 2>/dev/null | head -n 1)
 [[ -n "$music" ]] && echo "play.sh: the client played $music"
-logged "Hata: ses mod.l. ba.lat.lamad." && echo "play.sh: no sound device: the client ran silent"
+logged "Hata: ses mod" && echo "play.sh: no sound device: the client ran silent"
 [[ -s sound.wav ]] && echo "play.sh: what it played: $play/sound.wav ($(stat -c %s sound.wav) bytes)"
 echo "play.sh: log: $play/base/zenthara_oyun.html"
 exit "$status"

@@ -46,6 +46,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A line at a time: scripts read the report while the scenario runs.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::string scenarioPath;
   std::string portFile;
   long port = settings::kDefaultServerPort;
