@@ -146,7 +146,29 @@ main_window() {
 
 # ---- the scripted session's steps (scripts/play_steps.txt)
 # A step's input: actions separated by ';' (click X Y, rclick X Y, dclick X Y, move X Y, key NAME,
-# type TEXT, wait MS), X and Y in the main window's pixels.
+# type TEXT, wait MS, snap, clicknew DX DY, shot NAME), X and Y in the main window's pixels.
+# The largest region that changed since the last snap, "W H X Y": a window that opened where the client
+# chose (the NPC dialogue's menu); what walks about in the world changes less.
+new_region() {
+  import -window "$window" now.png 2>/dev/null
+  convert snap.png now.png -compose difference -composite -colorspace Gray -threshold 6% \
+    -morphology Close Square:2 -define connected-components:verbose=true -connected-components 8 null: \
+    | awk '/gray\(255\)|#FFFFFF|white/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; r = g[1] " " g[2] " " g[3] " " g[4] } }
+      END { print r }'
+}
+# Letter by letter, each key held across a frame of the client's (its input reads the keys frame by frame).
+type_text() {
+  local text=$1 k c key
+  for ((k = 0; k < ${#text}; ++k)); do
+    c=${text:k:1}
+    case $c in
+      ' ') key=space ;; '!') key=exclam ;; '.') key=period ;; ',') key=comma ;; ':') key=colon ;;
+      '?') key=question ;; "'") key=apostrophe ;; '-') key=minus ;; *) key=$c ;;
+    esac
+    xdotool keydown "$key" sleep 0.08 keyup "$key" sleep 0.05
+  done
+  sleep 0.2
+}
 act() {
   local action words
   IFS=';' read -ra actions <<<"$1"
@@ -164,8 +186,16 @@ act() {
       move) xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.2 ;;
       # Held long enough for the client's frame to see it down and then up.
       key) xdotool keydown "${words[1]}" sleep 0.2 keyup "${words[1]}" sleep 0.2 ;;
-      type) xdotool type --delay 90 -- "${action#*type }"; sleep 0.2 ;;
+      type) type_text "${action#*type }" ;;
       wait) sleep "$(awk "BEGIN { print ${words[1]} / 1000 }")" ;;
+      snap) import -window "$window" snap.png 2>/dev/null ;;
+      shot) import -window "$window" "screenshots/${words[1]}.png" 2>/dev/null ;;
+      clicknew)
+        local w h x y
+        read -r w h x y <<<"$(new_region)"
+        [[ -n "$y" ]] || { echo "play.sh: nothing new on the screen to click"; return 1; }
+        xdotool mousemove --window "$window" $((x + words[1])) $((y + words[2])) sleep 0.3 mousedown 1 sleep 0.15 mouseup 1
+        ;;
       *) echo "play.sh: unknown action '$action'"; return 1 ;;
     esac
   done
@@ -251,7 +281,7 @@ play_steps() {
     number=$((number + 1))
     window=$(main_window)
     [[ -n "$window" ]] || { echo "play.sh: step '$name' FAILED: the main window is gone"; return 1; }
-    xdotool windowfocus "$window" 2>/dev/null
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
     import -window "$window" before.png 2>/dev/null
     act "$actions" || return 1
     seen=""
@@ -279,7 +309,7 @@ play_steps() {
     echo "play.sh: step $number $name: $(echo "$seen" | sed 's/^ *//') [$picture]"
     echo "$name|ok|$(echo "$seen" | sed 's/^ *//')|$picture" >>steps.txt
   done <"$root/scripts/play_steps.txt"
-  rm -f before.png
+  rm -f before.png snap.png now.png
   echo "play.sh: all $number steps played"
 }
 # The soak: the scripted player walks, talks and opens windows for $soak_seconds s while the resident memory
