@@ -116,6 +116,7 @@ const cEscapeCase kEscapeChain[] = {
     {[] { return kGame.mIsTrading != 0; }, [] { kModuleGameLoop.cancelTrade(); }},
     {[] { return visible(kModuleStartup.mMessagePanel); }, [] { hide(kModuleStartup.mMessagePanel); }},
     {[] { return visible(kItemManager.mSplitDialog); }, closeSplitDialog},
+    {[] { return visible(kModuleGameLoop.mHelpPanel); }, [] { kModuleGameLoop.toggleHelp(); }},
     {[] { return kGame.mTargetModel != nullptr; }, [] { kGame.clearTarget(kGame.targetEntity()); }},
     {[] { return visible(kItemManager.mInventoryWindow); }, [] { kItemManager.toggleInventory(); }},
     {[] { return visible(kHelpWindow.mWindow); }, [] { hide(kHelpWindow.mWindow); }},

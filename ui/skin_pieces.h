@@ -132,6 +132,15 @@ inline constexpr cPiece kSkillWindow{399, 46, 130, 274};
 inline constexpr cPiece kSkillCrest{287, 53, 106, 110};
 inline constexpr cPiece kFreePointsHighlight{153, 203, 86, 96};
 
+// The game loop's display. "ui\userinterface.dds": the six window buttons (character, bag, skills, crafting,
+// map, quests) in a row, the camera-lock and help-window buttons; the bar under the window buttons shows
+// the quickbar's handle. "ui\userinterface2.dds": the minimap's frame.
+inline constexpr int kHudWindowButtons = 6;
+constexpr cPiece hudWindowButton(int k) { return {16.0f + 32.0f * static_cast<float>(k), 640, 32, 32}; }
+inline constexpr cPiece kCameraLockButton{320, 626, 26, 22};
+inline constexpr cPiece kHelpToggleButton{292, 626, 26, 22};
+inline constexpr cPiece kMiniMapFrame{603, 799, 196, 204};
+
 enum class eAtlas { kFirst, kSecond };
 
 // Every single piece with the name the data set's writer paints it under, so a test can hold the two
@@ -238,6 +247,16 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     {"skill window", eAtlas::kSecond, kSkillWindow},
     {"skill window crest", eAtlas::kSecond, kSkillCrest},
     {"free points highlight", eAtlas::kSecond, kFreePointsHighlight},
+    // The game loop's display.
+    {"character window button", eAtlas::kFirst, hudWindowButton(0)},
+    {"bag window button", eAtlas::kFirst, hudWindowButton(1)},
+    {"skills window button", eAtlas::kFirst, hudWindowButton(2)},
+    {"crafting window button", eAtlas::kFirst, hudWindowButton(3)},
+    {"map window button", eAtlas::kFirst, hudWindowButton(4)},
+    {"quests window button", eAtlas::kFirst, hudWindowButton(5)},
+    {"camera lock button", eAtlas::kFirst, kCameraLockButton},
+    {"help window button", eAtlas::kFirst, kHelpToggleButton},
+    {"minimap frame", eAtlas::kSecond, kMiniMapFrame},
 };
 
 }  // namespace skin
