@@ -254,8 +254,12 @@ void cModuleGameLoop::startSkyTransition(const cSkyState& target, uint32_t durat
   mSkyFrom = mSkyCurrent;
   mSkyTo = target;
   mSkyProgress = 0.0f;
-  // No duration: the next sky step lands on the target at once.
-  mSkyStep = durationMs ? 1.0f / static_cast<float>(durationMs) : 1.0f;
+  mSkyStep = durationMs ? 1.0f / static_cast<float>(durationMs) : 0.0f;
+  // No duration: the target holds at once (a step of 1 / 0 would be no number).
+  if (!durationMs) {
+    mSkyProgress = 1.0f;
+    mSkyCurrent = target;
+  }
 }
 
 // ---- activation
