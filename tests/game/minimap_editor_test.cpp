@@ -59,10 +59,10 @@ std::vector<cQuad> batchQuads() {
   return quads;
 }
 
-// The quads that are neither the white pictures nor the view cone.
+// The quads that are neither the white pictures, the view cone nor black text.
 size_t dotCount(const std::vector<cQuad>& quads) {
   size_t n = 0;
-  for (const cQuad& q : quads) n += q.colour != 0xFFFFFFFFu && q.colour != 0xAFFFFFFFu;
+  for (const cQuad& q : quads) n += q.colour != 0xFFFFFFFFu && q.colour != 0xAFFFFFFFu && q.colour != 0xFF000000u;
   return n;
 }
 
@@ -98,7 +98,7 @@ TEST_F(MiniMapTest, ThePictureScrollsWithThePlayerAndTheConeTurnsWithItsHeading)
 TEST_F(MiniMapTest, DotsStandFiveUnitsAPixelFromThePlayersMarkInTheirRelationsColour) {
   cEntity* east = addPickable(100, 0, 0);              // friendly
   cEntity* hostile = addPickable(0, 50, 0x8000 | 1);   // hostile, flag bit 0
-  addPickable(500, 0, 0x8000);                          // 100 pixels off: beyond the frame
+  addPickable(600, 0, 0x8000);                          // 120 pixels off: beyond the frame
   addEntity(-20, 0, 0, 0x8000);                         // not clickable
   kScreenBatch.mCommandCount = kScreenBatch.mDataCount = 0;
   cWindow* frame = kModuleGameLoop.mMiniMapFrame;
