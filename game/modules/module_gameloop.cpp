@@ -28,12 +28,6 @@
 #include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
 
-const char* const kHelpPageKeys[cModuleGameLoop::kHelpPages] = {
-    "CharacterSelection", "Userinterface", "Movement", "Battle", "Trade", "Bank", "Quest", "Clan", "Chat"};
-const wchar_t* const kHelpPageTitles[cModuleGameLoop::kHelpPages] = {
-    L"Yeni Karakter", L"Arabirim", L"Hareket", L"Savaş", L"Alış Veriş", L"Banka", L"Görev", L"Klan",
-    L"Mesajlaşma"};
-
 namespace {
 
 using G = cModuleGameLoop;

@@ -143,8 +143,11 @@ class cModuleGameLoop : public cGameModule {
 extern cModuleGameLoop kModuleGameLoop;
 
 // The help window's nine pages: the picture key ("ui\Help_<key>.dds") and the tab's title.
-extern const char* const kHelpPageKeys[cModuleGameLoop::kHelpPages];
-extern const wchar_t* const kHelpPageTitles[cModuleGameLoop::kHelpPages];
+inline constexpr const char* kHelpPageKeys[cModuleGameLoop::kHelpPages] = {
+    "CharacterSelection", "Userinterface", "Movement", "Battle", "Trade", "Bank", "Quest", "Clan", "Chat"};
+inline constexpr const wchar_t* kHelpPageTitles[cModuleGameLoop::kHelpPages] = {
+    L"Yeni Karakter", L"Arabirim", L"Hareket", L"Savaş", L"Alış Veriş", L"Banka", L"Görev", L"Klan",
+    L"Mesajlaşma"};
 
 // The cursor picture for what the mouse is over in the world.
 eHover hoverKindOf(const cEntity* entity);
