@@ -121,6 +121,7 @@ class GameLoopGl : public cTempDirTest {
     ++kTimer.mFrameCount;
     kModuleGameLoop.update(kTimer.mNow);
     kSceneManager.update();
+    stepParticleSystems(0.016f);
     kTextureManager.update();
     kUIManager.mergeNewWindows();
     kSceneManager.prepare();
@@ -160,14 +161,23 @@ class GameLoopGl : public cTempDirTest {
 
 TEST_F(GameLoopGl, TheDisplayStandsOverTheZoneAndAGroundClickLeavesItsMarker) {
   for (int i = 0; i < 200; ++i) frame();
-  // A click on the ground in front of the player: the marker stands there.
+  // A click on the ground in front of the player: the marker's rings stand there.
   kUIManager.mMouseX = 512;
   kUIManager.mMouseY = 560;
   const size_t before = kParticleSystems.size();
   kModuleGameLoop.onGroundClick(512, 560, false);
-  EXPECT_GT(kParticleSystems.size(), before) << "the Click marker";
-  for (int i = 0; i < 6; ++i) frame();
+  ASSERT_GT(kParticleSystems.size(), before) << "the Click marker";
+  const cSG_ParticleSystem* marker = kParticleSystems.back();
+  const cVector4 at = kSceneManager.worldToScreen({marker->mPosition.a, marker->mPosition.b, marker->mPosition.c});
+  const UINT mx = static_cast<UINT>(at.a / at.c), my = static_cast<UINT>(at.b / at.c);
+  frame();
+  const cColour bare = mean(mx - 30, my - 20, mx + 30, my + 20);
+  for (int i = 0; i < 14; ++i) frame();
   save("gameloop_hud.jpg");
+  // Its green rings light the stones round the clicked point.
+  const cColour marked = mean(mx - 30, my - 20, mx + 30, my + 20);
+  EXPECT_GT(marked.g, bare.g + 10) << "green " << bare.g << " -> " << marked.g;
+  EXPECT_GT(marked.g - marked.r, bare.g - bare.r + 10);
 
   // The minimap's bronze frame at the bottom right, its map inside; the window buttons' slate at the bottom
   // centre; the two corner buttons at the top right.
