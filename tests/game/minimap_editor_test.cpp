@@ -13,6 +13,7 @@
 #include "game/modules/module_startup.h"
 #include "graphics/screen_batch.h"
 #include "tests/game/gameloop_fixture.h"
+#include "tests/ui/scripted_mouse.h"
 
 namespace {
 
@@ -261,6 +262,40 @@ TEST_F(EditorTest, AClickLogsTheGroundPointUnlessItIsOverAWindow) {
   size_t clicks = 0;
   for (const std::string& line : mLog.texts()) clicks += line.find("Clicked At") != std::string::npos;
   EXPECT_EQ(clicks, 1u) << "a held button logs once";
+}
+
+}  // namespace
+
+namespace {
+
+// The walk-grid tool over the fixture's 400 x 400 ground: the cells over it become walkable at its height,
+// the others blocked, and both files of the current zone are written.
+TEST_F(EditorTest, WalksetRebuildsTheGridsFromTheWalkMeshAndWritesThem) {
+  kGame.mCurrentZone = 0;
+  cWindow* bar = kModuleStartup.mDeveloperBar;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(kModuleEditor.mWalksetButton, nullptr);
+  EXPECT_TRUE(bar->hasChild(kModuleEditor.mWalksetButton));
+  bar->show(true, false);
+  cScriptedMouse mouse;
+  const cRect button = kModuleEditor.mWalksetButton->getScreenRect();
+  mouse.click((button.x + button.right) / 2, (button.y + button.bottom) / 2);
+  EXPECT_TRUE(mLog.has("harita işlendi, süre:"));
+  EXPECT_TRUE(kModuleEditor.mWalksetButton->mVisible);
+  const cZoneMap& map = *kSceneManager.mZoneMap;
+  size_t walkable = 0;
+  for (uint8_t cell : map.mMask) walkable += cell == cZoneMap::kWalkable;
+  // 400 units are 266 or 267 cells a side.
+  EXPECT_GE(walkable, 265u * 265u);
+  EXPECT_LE(walkable, 268u * 268u);
+  EXPECT_EQ(map.mMask[cZoneMap::kOriginCell], cZoneMap::kWalkable);
+  EXPECT_EQ(map.mMask[0], 0);
+  const int number = kGame.getZoneFileNumber(0);
+  char name[32];
+  std::snprintf(name, sizeof name, "base/zone%.2d.bin", number);
+  EXPECT_EQ(mDir.read(name).size(), cZoneMap::kCells);
+  std::snprintf(name, sizeof name, "base/zone%.2d_height.bin", number);
+  EXPECT_EQ(mDir.read(name).size(), cZoneMap::kCells * sizeof(float));
 }
 
 }  // namespace
