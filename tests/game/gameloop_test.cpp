@@ -16,6 +16,7 @@
 #include "gamewindows/character/quest_window.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/command_dispatcher.h"
 #include "tests/game/gameloop_fixture.h"
@@ -225,6 +226,25 @@ TEST_F(GameLoopTest, TheCursorShowsWhatLiesUnderIt) {
   EXPECT_EQ(kUIManager.mCurrentCursor, kUIManager.mCursorPoint) << "a plain window hides the world";
   EXPECT_EQ(kUIManager.mHoverEntity, nullptr) << "and forgets what was hovered in it";
   kUIManager.mHoverWindow = nullptr;
+}
+
+TEST_F(GameLoopTest, OverAnItemCellTheCursorTellsAUsableItemOfThePlayersFromAnyOther) {
+  kItemManager.createInventoryWindow();
+  cItem item;
+  item.mSuid = 4711;
+  item.mUseable = 1;
+  mPlayer->mBagItems.push_back(&item);
+  cWindow* cell = kItemManager.mCells[13];
+  ASSERT_NE(cell, nullptr);
+  kItemManager.setCell(cell, &item);
+  kUIManager.mHoverWindow = cell;
+  frame();
+  EXPECT_EQ(kUIManager.mCurrentCursor, kUIManager.mCursorUseable);
+  item.mUseable = 0;
+  frame();
+  EXPECT_EQ(kUIManager.mCurrentCursor, kUIManager.mCursorInteract);
+  kUIManager.mHoverWindow = nullptr;
+  mPlayer->mBagItems.clear();
 }
 
 // ---- the ground
