@@ -50,7 +50,8 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 class cGameLoopScene {
  public:
   cGameLoopScene() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-gameloop-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "zenthara-bench-gameloop-XXXXXX").string();
     mFolder = mkdtemp(pattern.data());
     buildDataSet(mFolder);
     std::filesystem::current_path(mFolder);
@@ -129,8 +130,10 @@ class cGameLoopScene {
     kTimer.mNow += 16;
     ++kTimer.mFrameCount;
     for (size_t i = 0; i < mWalkers.size(); ++i)
-      if (mWalkers[i]->mMoveElapsed >= mWalkers[i]->mMoveDuration) walk(*mWalkers[i], static_cast<int>(i), index);
-    if (display && index % 5 == 0) kChat.addMessage("Satıcı: taze simit, sıcak simit! " + std::to_string(index), CHAT_SAY);
+      if (mWalkers[i]->mMoveElapsed >= mWalkers[i]->mMoveDuration)
+        walk(*mWalkers[i], static_cast<int>(i), index);
+    if (display && index % 5 == 0)
+      kChat.addMessage("Satıcı: taze simit, sıcak simit! " + std::to_string(index), CHAT_SAY);
     const Clock::time_point start = Clock::now();
     if (display) kModuleGameLoop.update(kTimer.mNow);
     kSceneManager.update();

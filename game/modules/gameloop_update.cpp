@@ -181,7 +181,8 @@ void cModuleGameLoop::reportStatistics(uint32_t now) {
 
 void cModuleGameLoop::updateDeathView() {
   const cEntity* player = kGame.mPlayer;
-  kSceneManager.mScreenEffectShader = player && player->isDead() ? kSceneManager.mShaders.pixel(kPsLit) : nullptr;
+  kSceneManager.mScreenEffectShader =
+      player && player->isDead() ? kSceneManager.mShaders.pixel(kPsLit) : nullptr;
 }
 
 void cModuleGameLoop::updateSky() {
@@ -246,7 +247,8 @@ void cModuleGameLoop::requestNearbyTextures() {
 }
 
 void cModuleGameLoop::hideMenuOnPress() {
-  const bool newPress = (kUIManager.mLeftButton && !gLeftClickLatch) || (kUIManager.mRightButton && !gRightClickLatch);
+  const bool newPress =
+      (kUIManager.mLeftButton && !gLeftClickLatch) || (kUIManager.mRightButton && !gRightClickLatch);
   cWindow* menu = kGame.mMenus.mInteractionMenu;
   if (!newPress || !menu) return;
   if (!mOverWorld && menu->contains(kUIManager.mHoverWindow)) return;
@@ -269,7 +271,8 @@ void cModuleGameLoop::updateCameraKeys() {
   cCamera& camera = kSceneManager.mCamera;
   if (held(kKeyNumpadPlus) || held(kKeyNumpadMinus)) {
     camera.mFollowDistance += held(kKeyNumpadPlus) ? -2.0f : 2.0f;
-    camera.mFollowDistance = std::clamp(camera.mFollowDistance, kLeastFollowDistance, kGreatestFollowDistance);
+    camera.mFollowDistance =
+        std::clamp(camera.mFollowDistance, kLeastFollowDistance, kGreatestFollowDistance);
   }
   const float step = 0.05f * 60.0f / static_cast<float>(std::max<uint32_t>(kTimer.mFps, 1));
   const bool turnLeft = held(kKeyA) || held(kKeyLeft), turnRight = held(kKeyD) || held(kKeyRight);
@@ -300,7 +303,8 @@ void cModuleGameLoop::onRightPress() {
   // A press over a window is the window's.
   if (!mOverWorld || !entity || !(entity->mFlags & 0x80)) return;
   if (!kItemManager.noModalWindowOpen()) {
-    for (int channel : {CHAT_ALERT, CHAT_SYSTEM}) kChat.addMessage("Alışveriş halindeyken bunu yapamazsınız!", channel);
+    for (int channel : {CHAT_ALERT, CHAT_SYSTEM})
+      kChat.addMessage("Alışveriş halindeyken bunu yapamazsınız!", channel);
     return;
   }
   if ((entity->mFlags & 0xF) == 3) {

@@ -118,7 +118,8 @@ void cModuleGameLoop::onGroundClick(float cursorX, float cursorY, bool checkWind
   // The shortened route: the first point is where the player stands.
   if (smoothed.size() < 2) return;
   player->mWayPointQueue.clear();
-  for (size_t i = 1; i < smoothed.size(); ++i) player->mWayPointQueue.emplace_back(smoothed[i].x, smoothed[i].z);
+  for (size_t i = 1; i < smoothed.size(); ++i)
+    player->mWayPointQueue.emplace_back(smoothed[i].x, smoothed[i].z);
   const cPathPoint& next = smoothed[1];
   moveTo({next.x, gridHeight(next.x, next.z), next.z, 1.0f}, 0.0f, true);
 }
@@ -144,7 +145,8 @@ void cModuleGameLoop::moveTo(const cVector4& target, float minDistance, bool mar
       const auto& [lastX, lastZ] = player->mWayPointQueue.back();
       height = gridHeight(lastX, lastZ);
     }
-    if (cSG_ParticleSystem* click = cSG_ParticleSystem::create(kParticleSystemLibrary.createSystem("Click"), false)) {
+    if (cSG_ParticleSystem* click =
+            cSG_ParticleSystem::create(kParticleSystemLibrary.createSystem("Click"), false)) {
       click->setPosition(target.a, height, target.c);
       kSceneManager.addModel(click);
     }

@@ -1,11 +1,11 @@
 // The minimap's picture with its dots, and the camera's minimap step.
 #include "game/modules/minimap_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <iterator>
-#include <algorithm>
 
 #include "game/game.h"
 #include "game/modules/module_gameloop.h"

@@ -85,7 +85,8 @@ bool readCameraPose(const std::string& path, long& readPos, cCameraPose& pose) {
   cFile file(openRegularFile(path, O_RDONLY));
   if (file.handle < 0) return false;
   uint8_t record[kCameraPoseBytes];
-  if (readFileAt(file.handle, static_cast<uint64_t>(readPos), record, sizeof record) != sizeof record) return false;
+  if (readFileAt(file.handle, static_cast<uint64_t>(readPos), record, sizeof record) != sizeof record)
+    return false;
   float values[7];
   for (int i = 0; i < 7; ++i) values[i] = readF32(record + 4 * i);
   pose = {values[0], values[1], values[2], values[3], values[4], values[5], values[6]};

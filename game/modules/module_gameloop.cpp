@@ -209,7 +209,8 @@ const cWindowTable& cModuleGameLoop::buttonBarTable() { return kButtonBarTable; 
 cSkyState cSkyState::operator+(const cSkyState& other) const {
   cSkyState sum;
   for (int c = 0; c < 4; ++c)
-    for (int i = 0; i < 3; ++i) sum.mColours[c][i] = static_cast<uint8_t>(mColours[c][i] + other.mColours[c][i]);
+    for (int i = 0; i < 3; ++i)
+      sum.mColours[c][i] = static_cast<uint8_t>(mColours[c][i] + other.mColours[c][i]);
   sum.mLightSetStrength = static_cast<uint8_t>(mLightSetStrength + other.mLightSetStrength);
   sum.mGlowStrength = static_cast<uint8_t>(mGlowStrength + other.mGlowStrength);
   sum.mFogStart = mFogStart + other.mFogStart;

@@ -146,8 +146,8 @@ extern cModuleGameLoop kModuleGameLoop;
 inline constexpr const char* kHelpPageKeys[cModuleGameLoop::kHelpPages] = {
     "CharacterSelection", "Userinterface", "Movement", "Battle", "Trade", "Bank", "Quest", "Clan", "Chat"};
 inline constexpr const wchar_t* kHelpPageTitles[cModuleGameLoop::kHelpPages] = {
-    L"Yeni Karakter", L"Arabirim", L"Hareket", L"Savaş", L"Alış Veriş", L"Banka", L"Görev", L"Klan",
-    L"Mesajlaşma"};
+    L"Yeni Karakter", L"Arabirim", L"Hareket", L"Savaş",     L"Alış Veriş",
+    L"Banka",         L"Görev",    L"Klan",    L"Mesajlaşma"};
 
 // The cursor picture for what the mouse is over in the world.
 eHover hoverKindOf(const cEntity* entity);

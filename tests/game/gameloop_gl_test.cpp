@@ -168,7 +168,8 @@ TEST_F(GameLoopGl, TheDisplayStandsOverTheZoneAndAGroundClickLeavesItsMarker) {
   kModuleGameLoop.onGroundClick(512, 560, false);
   ASSERT_GT(kParticleSystems.size(), before) << "the Click marker";
   const cSG_ParticleSystem* marker = kParticleSystems.back();
-  const cVector4 at = kSceneManager.worldToScreen({marker->mPosition.a, marker->mPosition.b, marker->mPosition.c});
+  const cVector4 at =
+      kSceneManager.worldToScreen({marker->mPosition.a, marker->mPosition.b, marker->mPosition.c});
   const UINT mx = static_cast<UINT>(at.a / at.c), my = static_cast<UINT>(at.b / at.c);
   frame();
   const cColour bare = mean(mx - 30, my - 20, mx + 30, my + 20);
@@ -186,7 +187,8 @@ TEST_F(GameLoopGl, TheDisplayStandsOverTheZoneAndAGroundClickLeavesItsMarker) {
   const cColour bar = mean(kWidth / 2 - 60, kHeight - 70, kWidth / 2 + 100, kHeight - 44);
   const cColour lock = mean(kWidth - 50, 4, kWidth - 4, 18);
   EXPECT_LT(bar.r + bar.g + bar.b, 3 * 150) << "slate buttons " << bar.r << " " << bar.g << " " << bar.b;
-  EXPECT_LT(lock.r + lock.g + lock.b, 3 * 170) << "corner buttons " << lock.r << " " << lock.g << " " << lock.b;
+  EXPECT_LT(lock.r + lock.g + lock.b, 3 * 170)
+      << "corner buttons " << lock.r << " " << lock.g << " " << lock.b;
 
   kModuleGameLoop.toggleHelp();
   for (int i = 0; i < 4; ++i) frame();

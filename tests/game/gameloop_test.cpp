@@ -94,11 +94,13 @@ TEST_F(GameLoopTest, EachLetterKeyTogglesItsWindowOnReleaseUnlessTheChatTypesOrC
     const char* name;
     bool (*shown)();
   } kCases[] = {
-      {kKeyC, "inventory", [] { return kItemManager.mInventoryWindow && kItemManager.mInventoryWindow->mVisible != 0; }},
+      {kKeyC, "inventory",
+       [] { return kItemManager.mInventoryWindow && kItemManager.mInventoryWindow->mVisible != 0; }},
       {kKeyK, "character sheet", [] { return kCharacterWindow.isVisible(); }},
       {kKeyY, "skills", [] { return kSkillWindow.isVisible(); }},
       {kKeyG, "quests", [] { return kQuestWindow.mWindow && kQuestWindow.mWindow->mVisible != 0; }},
-      {kKeyH, "minimap", [] { return kModuleGameLoop.mMiniMapFrame && kModuleGameLoop.mMiniMapFrame->mVisible != 0; }},
+      {kKeyH, "minimap",
+       [] { return kModuleGameLoop.mMiniMapFrame && kModuleGameLoop.mMiniMapFrame->mVisible != 0; }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -200,12 +202,12 @@ TEST_F(GameLoopTest, TheCursorShowsWhatLiesUnderIt) {
     int32_t flags;
     IDirect3DSurface9* cUIManager::*cursor;
   } kCases[] = {
-      {0x8000, &cUIManager::mCursorAttack},        // hostile
-      {0x8000 | 3, &cUIManager::mCursorAttack},    // hostile wins over kind 3
-      {3, &cUIManager::mCursorInteract},           // kind 3
-      {0x10, &cUIManager::mCursorTalk},            // talks
-      {0, &cUIManager::mCursorFriend},             // friendly
-      {0x10000, &cUIManager::mCursorFriend},       // neutral
+      {0x8000, &cUIManager::mCursorAttack},      // hostile
+      {0x8000 | 3, &cUIManager::mCursorAttack},  // hostile wins over kind 3
+      {3, &cUIManager::mCursorInteract},         // kind 3
+      {0x10, &cUIManager::mCursorTalk},          // talks
+      {0, &cUIManager::mCursorFriend},           // friendly
+      {0x10000, &cUIManager::mCursorFriend},     // neutral
   };
   for (const auto& c : kCases) {
     cEntity* entity = addPickable(9.5f, 0, c.flags);
@@ -335,7 +337,8 @@ TEST_F(GameLoopTest, TheWalkRequestCarriesBothPositionsAndIsKeptWithinItsDistanc
   const struct {
     float distance, minDistance;
     bool sent;
-  } kCases[] = {{999.9f, 0, true}, {1000.0f, 0, false}, {5.0f, 5.0f, false}, {5.0f, 4.9f, true}, {NAN, 0, false}};
+  } kCases[] = {
+      {999.9f, 0, true}, {1000.0f, 0, false}, {5.0f, 5.0f, false}, {5.0f, 4.9f, true}, {NAN, 0, false}};
   for (const auto& c : kCases) {
     kModuleGameLoop.moveTo({1 + c.distance, 2, 3, 1}, c.minDistance, false);
     EXPECT_EQ(moves().size(), c.sent ? 1u : 0u) << c.distance << " with " << c.minDistance;
@@ -529,7 +532,8 @@ TEST_F(GameLoopTest, TheCameraKeysStayWithinTheirLimits) {
   kInputManager.mCameraControl = 1;
   camera.mOrientation = cQuaternion::fromYawPitch(0.0f, 0.5f);
   frame();
-  EXPECT_NEAR(camera.mOrientation.toEulerAngles().second, 0.5f, 1e-4f) << "the camera steering holds the pitch";
+  EXPECT_NEAR(camera.mOrientation.toEulerAngles().second, 0.5f, 1e-4f)
+      << "the camera steering holds the pitch";
   keys({kKeyA});
   frame();
   EXPECT_NEAR(camera.mOrientation.toEulerAngles().first, 0.05f, 1e-4f) << "at 60 frames a second";
@@ -590,17 +594,18 @@ TEST_F(GameLoopTest, TheCameraShakesUntilItsTimeAndTheStatisticsAreReportedOnce)
 // ---- the help window
 
 TEST_F(GameLoopTest, TheHelpWindowOpensOnF1AndTheMenusYardimShowsItsPagesAndEscapeClosesIt) {
-  const char* const kKeys[] = {"CharacterSelection", "Userinterface", "Movement", "Battle", "Trade",
-                               "Bank", "Quest", "Clan", "Chat"};
-  const wchar_t* const kTitles[] = {L"Yeni Karakter", L"Arabirim", L"Hareket", L"Savaş", L"Alış Veriş",
-                                    L"Banka", L"Görev", L"Klan", L"Mesajlaşma"};
+  const char* const kKeys[] = {
+      "CharacterSelection", "Userinterface", "Movement", "Battle", "Trade", "Bank", "Quest", "Clan", "Chat"};
+  const wchar_t* const kTitles[] = {L"Yeni Karakter", L"Arabirim", L"Hareket", L"Savaş",     L"Alış Veriş",
+                                    L"Banka",         L"Görev",    L"Klan",    L"Mesajlaşma"};
   for (int i = 0; i < G::kHelpPages; ++i) {
     EXPECT_STREQ(kHelpPageKeys[i], kKeys[i]);
     EXPECT_STREQ(kHelpPageTitles[i], kTitles[i]);
     EXPECT_EQ(kModuleGameLoop.mHelpTabLabels[i]->mText, kTitles[i]);
   }
   for (const char* key : kKeys) {
-    const std::vector<uint8_t> dds = imagewriters::encodeDds(imagewriters::cRgbaImage(4, 4), imagewriters::DdsFormat::A8R8G8B8);
+    const std::vector<uint8_t> dds =
+        imagewriters::encodeDds(imagewriters::cRgbaImage(4, 4), imagewriters::DdsFormat::A8R8G8B8);
     mDir.write(std::string("base/ui/Help_") + key + ".dds", std::string(dds.begin(), dds.end()));
   }
   cGridWindow* help = kModuleGameLoop.mHelpPanel;

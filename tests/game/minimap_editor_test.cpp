@@ -63,7 +63,8 @@ std::vector<cQuad> batchQuads() {
 // The quads that are neither the white pictures, the view cone nor black text.
 size_t dotCount(const std::vector<cQuad>& quads) {
   size_t n = 0;
-  for (const cQuad& q : quads) n += q.colour != 0xFFFFFFFFu && q.colour != 0xAFFFFFFFu && q.colour != 0xFF000000u;
+  for (const cQuad& q : quads)
+    n += q.colour != 0xFFFFFFFFu && q.colour != 0xAFFFFFFFu && q.colour != 0xFF000000u;
   return n;
 }
 
@@ -97,10 +98,10 @@ TEST_F(MiniMapTest, ThePictureScrollsWithThePlayerAndTheConeTurnsWithItsHeading)
 }
 
 TEST_F(MiniMapTest, DotsStandFiveUnitsAPixelFromThePlayersMarkInTheirRelationsColour) {
-  cEntity* east = addPickable(100, 0, 0);              // friendly
-  cEntity* hostile = addPickable(0, 50, 0x8000 | 1);   // hostile, flag bit 0
-  addPickable(600, 0, 0x8000);                          // 120 pixels off: beyond the frame
-  addEntity(-20, 0, 0, 0x8000);                         // not clickable
+  cEntity* east = addPickable(100, 0, 0);             // friendly
+  cEntity* hostile = addPickable(0, 50, 0x8000 | 1);  // hostile, flag bit 0
+  addPickable(600, 0, 0x8000);                        // 120 pixels off: beyond the frame
+  addEntity(-20, 0, 0, 0x8000);                       // not clickable
   kScreenBatch.mCommandCount = kScreenBatch.mDataCount = 0;
   cWindow* frame = kModuleGameLoop.mMiniMapFrame;
   frame->render(0, 0);
@@ -125,8 +126,8 @@ TEST_F(MiniMapTest, DotsStandFiveUnitsAPixelFromThePlayersMarkInTheirRelationsCo
   const struct {
     int32_t flags;
     uint32_t colour;
-  } kColours[] = {{0, 0xFF00FF00}, {1, 0xFF007700}, {0x8000, 0xFFFF0000}, {0x8001, 0xFFFF0099},
-                  {0x10000, 0xFFFFFF00}};
+  } kColours[] = {
+      {0, 0xFF00FF00}, {1, 0xFF007700}, {0x8000, 0xFFFF0000}, {0x8001, 0xFFFF0099}, {0x10000, 0xFFFFFF00}};
   for (const auto& c : kColours) {
     east->mFlags = c.flags | 0x80;
     EXPECT_EQ(miniMapDotColour(*east), c.colour) << std::hex << c.flags;

@@ -58,8 +58,14 @@ void symbol(cCanvas& c, int k, float x, float y) {
       c.line(x + 15, y + 8, x + 25, y + 18, 5.0f, ink);
       break;
     case 4:  // map: a folded sheet
-      c.polygon({{x + 7, y + 9}, {x + 13, y + 7}, {x + 19, y + 9}, {x + 25, y + 7}, {x + 25, y + 23},
-                 {x + 19, y + 25}, {x + 13, y + 23}, {x + 7, y + 25}},
+      c.polygon({{x + 7, y + 9},
+                 {x + 13, y + 7},
+                 {x + 19, y + 9},
+                 {x + 25, y + 7},
+                 {x + 25, y + 23},
+                 {x + 19, y + 25},
+                 {x + 13, y + 23},
+                 {x + 7, y + 25}},
                 ink);
       c.line(x + 13, y + 7, x + 13, y + 23, 1.0f, kBronzeDark);
       c.line(x + 19, y + 9, x + 19, y + 25, 1.0f, kBronzeDark);
@@ -135,27 +141,32 @@ struct cHelpPage {
   const char* lines[4];
 };
 const cHelpPage kHelpPages[] = {
-    {"CharacterSelection", "Yeni Karakter",
-     {"Karakter seçim ekranında bir karakter seç ve BAŞLAT'a bas.", "Yeni karakter için YENİ düğmesini kullan.",
-      "Adın 3 ile 16 harf arasında olmalı.", ""}},
-    {"Userinterface", "Arabirim",
+    {"CharacterSelection",
+     "Yeni Karakter",
+     {"Karakter seçim ekranında bir karakter seç ve BAŞLAT'a bas.",
+      "Yeni karakter için YENİ düğmesini kullan.", "Adın 3 ile 16 harf arasında olmalı.", ""}},
+    {"Userinterface",
+     "Arabirim",
      {"Alttaki düğmeler pencereleri açar: K, C, Y, U, H, G.", "Sağ altta harita, sol altta sohbet durur.",
       "F1 bu yardımı, F4 kamera kilidini açıp kapar.", ""}},
-    {"Movement", "Hareket",
+    {"Movement",
+     "Hareket",
      {"Yere sol tıkla: karakterin oraya yürür.", "Shift basılıyken tıklarsan yürür, koşmaz.",
       "A ve D kamerayı döndürür, W ve S eğer.", "Sayı takımındaki + ve - yakınlaştırır."}},
-    {"Battle", "Savaş",
+    {"Battle",
+     "Savaş",
      {"Bir düşmana sağ tıkla: saldırırsın.", "Tab en yakın düşmanı seçer.",
       "Boşluk tuşu seçili düşmana saldırır.", ""}},
-    {"Trade", "Alış Veriş",
+    {"Trade",
+     "Alış Veriş",
      {"Bir oyuncuya sağ tıklayıp alışveriş iste.", "Eşyaları alışveriş penceresine sürükle.", "", ""}},
-    {"Bank", "Banka",
-     {"Bankacıyla konuşup bankanı aç.", "Eşyalarını banka gözlerine sürükle.", "", ""}},
-    {"Quest", "Görev",
-     {"Sarı işaretli kişiler görev verir.", "G tuşu görev listesini açar.", "", ""}},
-    {"Clan", "Klan",
+    {"Bank", "Banka", {"Bankacıyla konuşup bankanı aç.", "Eşyalarını banka gözlerine sürükle.", "", ""}},
+    {"Quest", "Görev", {"Sarı işaretli kişiler görev verir.", "G tuşu görev listesini açar.", "", ""}},
+    {"Clan",
+     "Klan",
      {"Klanına katılanlarla ortak sohbet kanalın olur.", "Klan parası klanın işleri içindir.", "", ""}},
-    {"Chat", "Mesajlaşma",
+    {"Chat",
+     "Mesajlaşma",
      {"Enter sohbet satırını açar.", "Backspace grup kanalını seçer.", "Bir ada sağ tıklayıp fısılda.", ""}},
 };
 
