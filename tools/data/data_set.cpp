@@ -63,7 +63,7 @@ void buildDataSet(const std::filesystem::path& workingFolder) {
   static void (*const kinds[])(cDataSet&) = {
       addAnimationData, addItemData,       addSkillData,         addMusicData,  addRegionData,
       addHelpData,      addSoundData,      addParticleData,      addShaderData, addTextureData,
-      addFontData,      addInterfaceSkin,  addInterfacePictures, addHudPictures, addZoneData,   addZoneRegionData,
+      addFontData,      addInterfaceSkin,  addInterfacePictures, addZoneData,   addZoneRegionData,
       addCharacterData, addBazaarZoneData,
   };
   cDataSet data(workingFolder);

@@ -10,9 +10,9 @@
 #include "ui_skin.h"
 
 #include "character_skin.h"
-#include "hud_pictures.h"
 #include "data_kinds.h"
 #include "data_set.h"
+#include "hud_pictures.h"
 #include "item_classes.h"
 #include "painter.h"
 #include "skills.h"
@@ -704,8 +704,9 @@ std::vector<cSkinPiece> skinPieces() {
                                                    "skills window button",    "crafting window button",
                                                    "map window button",       "quests window button"};
   for (int k = 0; k < 6; ++k)
-    pieces.push_back({kWindowButtonNames[k], eAtlas::kFirst, 16 + 32 * k, 640, 32, 32,
-                      [k](cCanvas& c, int x, int y, int w, int h) { paintHudWindowButton(c, x, y, w, h, k); }});
+    pieces.push_back(
+        {kWindowButtonNames[k], eAtlas::kFirst, 16 + 32 * k, 640, 32, 32,
+         [k](cCanvas& c, int x, int y, int w, int h) { paintHudWindowButton(c, x, y, w, h, k); }});
   pieces.push_back({"camera lock button", eAtlas::kFirst, 320, 626, 26, 22, paintCameraLockButton});
   pieces.push_back({"help window button", eAtlas::kFirst, 292, 626, 26, 22, paintHelpToggleButton});
   pieces.push_back({"minimap frame", eAtlas::kSecond, 603, 799, 196, 204, paintMiniMapFrame});
