@@ -26,7 +26,7 @@
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_input_window.h"
 #include "ui/windows/text_window.h"
-#include "zenthara_settings.h"
+#include "net/server_agreements.h"
 
 namespace {
 
@@ -216,12 +216,12 @@ void cGame::handleEscape() {
 }
 
 bool cGame::isDeveloper() const {
-  const uint32_t threshold = settings::kDeveloperPrivilege;
-  switch (settings::kDeveloperCheck) {
-    case settings::eDeveloperCheck::kAtLeast: return mPrivilegeLevel >= threshold;
-    case settings::eDeveloperCheck::kExact: return mPrivilegeLevel == threshold;
-    case settings::eDeveloperCheck::kBits: return (mPrivilegeLevel & threshold) == threshold;
-    case settings::eDeveloperCheck::kNone: break;
+  const uint32_t threshold = agreement::kDeveloperPrivilege;
+  switch (agreement::kDeveloperCheck) {
+    case agreement::eDeveloperCheck::kAtLeast: return mPrivilegeLevel >= threshold;
+    case agreement::eDeveloperCheck::kExact: return mPrivilegeLevel == threshold;
+    case agreement::eDeveloperCheck::kBits: return (mPrivilegeLevel & threshold) == threshold;
+    case agreement::eDeveloperCheck::kNone: break;
   }
   return false;
 }

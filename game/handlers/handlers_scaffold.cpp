@@ -48,9 +48,6 @@ uint32_t net_changezone(const uint8_t*) {
 }
 void net_wear(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_wear", size); }
 void net_recipes(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_recipes", size); }
-void net_tradestate(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_tradestate", size); }
-void net_tradeitemmove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_tradeitemmove", size); }
-void net_trademoney(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_trademoney", size); }
 void net_itemremove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_itemremove", size); }
 void net_itemmove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_itemmove", size); }
 void net_itemwear(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_itemwear", size); }
