@@ -739,3 +739,33 @@ TEST_F(ShopTradeTest, BadTradeBodiesAreLoggedAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test server's stock lists name classes of the sample database: each list fills its own tab, and the
+// stock as a whole is priced in every currency.
+TEST_F(ShopTradeTest, TheServersStockListsAreTheSampleDatabasesItems) {
+  struct cList {
+    const char* name;
+    int tab;  // -1: any
+  } const lists[] = {{"weapons", 0}, {"armour", 1}, {"potions", 2}, {"goods", -1}};
+  bool money = false, clanMoney = false, akce = false;
+  for (const cList& list : lists) {
+    std::vector<int32_t> uids;
+    ASSERT_TRUE(stockList(list.name, uids)) << list.name;
+    EXPECT_FALSE(uids.empty());
+    for (int32_t uid : uids) {
+      const cItem* item = kItemManager.findClass(uid);
+      ASSERT_NE(item, nullptr) << list.name << " " << uid;
+      if (list.tab >= 0) {
+        EXPECT_EQ(M::shopTabOf(*item), list.tab) << list.name << " " << uid;
+      }
+      money = money || item->mPrice > 0;
+      clanMoney = clanMoney || item->mPvpPrice > 0;
+      akce = akce || item->mAkcePrice > 0;
+    }
+  }
+  EXPECT_TRUE(money && clanMoney && akce);
+}
+
+}  // namespace
