@@ -144,6 +144,7 @@ void net_tradestate(const uint8_t* body, uint32_t size, uint32_t) {
     m.hideTradeWindows();
     kGame.mIsTrading = 0;
     m.returnOfferedItems();
+    m.clearPartnerOffer();
     return;
   }
   if (!isShop(*partner) && trade.mState == kOpen && !kChat.mTradeAllowed) return cancelTrade(trade.mPartner);
@@ -151,7 +152,8 @@ void net_tradestate(const uint8_t* body, uint32_t size, uint32_t) {
   switch (trade.mState) {
     case kOpen: return openTrade(*partner, trade);
     case kOfferChanged:
-      if (!current || !kGame.mIsTrading) return;
+      // An offer belongs to a player's trade: a shop's never shows the trade window.
+      if (!current || !kGame.mIsTrading || isShop(*partner)) return;
       m.resetTradeAcceptance();
       m.showPartnerOffer(trade.mRecords);
       return;

@@ -674,6 +674,33 @@ TEST_F(ShopTradeTest, TheTradeStatesAsATable) {
   }
 }
 
+TEST_F(ShopTradeTest, TheShopsStatesAsATable) {
+  struct cCase {
+    const char* name;
+    uint32_t state;
+    bool shopVisible, tradeVisible, trading;
+    const char* message;
+  } const cases[] = {
+      {"open, even while trade requests are blocked", 1, true, false, true, "Alışveriş başlatılmıştır."},
+      {"an offer is no shop's", 2, true, false, true, nullptr},
+      {"accepted", 4, true, false, true, nullptr},
+      {"cancelled", 6, false, false, false, "Alışveriş sonlandırılmıştır."},
+  };
+  kChat.mTradeAllowed = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearPane();
+    handle(net_tradestate, tradeState(kShopId, c.state, {stock(kSword), stock(kCap)}));
+    EXPECT_EQ(kItemManager.mShopWindow && kItemManager.mShopWindow->mVisible, c.shopVisible);
+    EXPECT_EQ(kItemManager.mTradeWindow && kItemManager.mTradeWindow->mVisible, c.tradeVisible);
+    EXPECT_EQ(kGame.mIsTrading != 0, c.trading);
+    if (c.message) {
+      EXPECT_TRUE(informed(c.message));
+    }
+    EXPECT_TRUE(sent().empty()) << "a shop is never refused by the trade switch";
+  }
+}
+
 TEST_F(ShopTradeTest, ACancelledTradeGivesTheOfferedItemsBack) {
   give(kSword, 701, 20);
   openTrade();
