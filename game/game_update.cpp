@@ -18,6 +18,7 @@
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/graphics_hardware.h"
+#include "net/server_agreements.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
@@ -26,7 +27,6 @@
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_input_window.h"
 #include "ui/windows/text_window.h"
-#include "net/server_agreements.h"
 
 namespace {
 

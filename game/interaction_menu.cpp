@@ -15,9 +15,9 @@
 #include "gamewindows/game_view.h"
 #include "graphics/font_manager.h"
 #include "net/network_manager.h"
+#include "net/server_agreements.h"
 #include "scene/actors/entity.h"
 #include "ui/windows/framed_windows.h"
-#include "net/server_agreements.h"
 
 namespace menu_row = game_view::menu_row;
 

@@ -199,6 +199,11 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
   cEntity* player = kGame.mPlayer;
   if (fromOffer && !toOffer) {
     m.setTradeCell(move.mFrom, nullptr);
+    // Back in the bag at the slot the server names: the cell it was offered from no longer shows it.
+    if (item->mSlot != move.mTo && item->mSlot >= 0 && item->mSlot < cItemManager::kCellCount &&
+        m.cellItem(m.mCells[item->mSlot]) == item)
+      m.clearCell(m.mCells[item->mSlot]);
+    item->mSlot = move.mTo;
     m.setCell(m.mCells[move.mTo], item);
     m.removeFromTrade(player, item);
   } else if (toOffer && !fromOffer) {

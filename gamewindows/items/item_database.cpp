@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/file.h"
-#include "net/server_agreements.h"
 #include "core/platform.h"
 #include "core/program_hooks.h"
 #include "core/text.h"
 #include "core/xml_parser.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item_manager.h"
+#include "net/server_agreements.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 

@@ -171,7 +171,8 @@ class cItemManager {
   // An inventory cell dropped on the shop: the sell checks, then the question whose OK sends 'spll'.
   void sellToShop(cWindow* source, cItem* item);
   void onSellConfirmed(int32_t suid);
-  void closeShop();
+  // The close buttons of the shop and of the trade: 'trqF' to the partner.
+  void cancelTrade();
 
   // ---- the player trade (trade_window.cpp)
 

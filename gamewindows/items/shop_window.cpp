@@ -34,7 +34,7 @@ constexpr int32_t kNpcBuysNothing = 0x400000;
 constexpr float kSaleShare = 0.2f;
 constexpr float kAkceShare = 0.2f;
 
-void onClose(cWindow*, intptr_t) { kItemManager.closeShop(); }
+void onClose(cWindow*, intptr_t) { kItemManager.cancelTrade(); }
 void onTab(cWindow*, intptr_t tab) { kItemManager.onShopTab(static_cast<int>(tab)); }
 void onStockDrop(cWindow* target, intptr_t, cWindow* source) { kItemManager.onShopItemDrop(target, source); }
 void onBuyOk(cWindow*, int classUid) { kItemManager.onBuyConfirmed(classUid); }
@@ -190,7 +190,7 @@ void cItemManager::onShopTab(int tab) {
     if (mShopCells[i]) mShopCells[i]->show(i / kShopTabCells == tab, false);
 }
 
-void cItemManager::closeShop() {
+void cItemManager::cancelTrade() {
   const int32_t words[] = {static_cast<int32_t>(game_view::tradePartnerId())};
   send(DI_CCMD_CANCELTRADE, words);
 }

@@ -41,7 +41,7 @@ enum eTradeMove : int32_t { kToBag = 1, kIntoOffer = 2, kWithinOffer = 3 };
 
 constexpr int kKeyLeftAlt = 0x38, kKeyRightAlt = 0xB8;
 
-void onClose(cWindow*, intptr_t) { kItemManager.closeShop(); }
+void onClose(cWindow*, intptr_t) { kItemManager.cancelTrade(); }
 void onAccept(cWindow*, intptr_t) { kItemManager.onTradeAccept(); }
 void onUp(cWindow*, intptr_t) { kItemManager.onMoneyUp(); }
 void onDown(cWindow*, intptr_t) { kItemManager.onMoneyDown(); }

@@ -187,7 +187,7 @@ TEST_F(ShopTradeGl, TheShopShowsItsStockTabsAndATooltipBesideTheInventory) {
   draw("shop_window_goods.jpg");
   EXPECT_TRUE(showsIcon(kItemManager.mShopCells[2 * 60 + 0])) << "a potion of the third tab";
 
-  kItemManager.closeShop();
+  kItemManager.cancelTrade();
   mScenario->expect(*close);
   const cStep* accept = mScenario->playUntilExpect();
   ASSERT_NE(accept, nullptr);

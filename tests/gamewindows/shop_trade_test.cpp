@@ -492,6 +492,8 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 4, 33}));
   EXPECT_TRUE(mPlayer->mTradeItems.empty());
   EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
+  EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
+  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 33);
 }
 
 TEST_F(ShopTradeTest, ThePartnersCellsTakeNoDrops) {

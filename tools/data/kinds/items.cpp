@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "net/server_agreements.h"
 #include "data_kinds.h"
 #include "data_set.h"
 #include "item_classes.h"
+#include "net/server_agreements.h"
 
 namespace {
 

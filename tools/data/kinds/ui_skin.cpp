@@ -727,8 +727,14 @@ std::vector<cSkinPiece> skinPieces() {
   pieces.push_back({"cooldown label", eAtlas::kFirst, 480, 480, 32, 32, cooldownLabel});
   pieces.push_back({"shop frame", eAtlas::kSecond, 538, 0, 232, 374, shopFrame});
   for (int tab = 0; tab < 3; ++tab)
-    pieces.push_back({tab == 0 ? "shop tab strip 0" : tab == 1 ? "shop tab strip 1" : "shop tab strip 2",
-                      eAtlas::kSecond, 598, tab == 0 ? 727 : tab == 1 ? 751 : 773, 200, 20, shopTabStrip(tab)});
+    pieces.push_back({tab == 0   ? "shop tab strip 0"
+                      : tab == 1 ? "shop tab strip 1"
+                                 : "shop tab strip 2",
+                      eAtlas::kSecond, 598,
+                      tab == 0   ? 727
+                      : tab == 1 ? 751
+                                 : 773,
+                      200, 20, shopTabStrip(tab)});
   pieces.push_back({"trade frame", eAtlas::kSecond, 0, 304, 240, 196, tradeFrame});
   pieces.push_back({"trade accepted", eAtlas::kSecond, 0, 503, 130, 50, tradeAccepted});
   pieces.push_back({"trade partner accepted", eAtlas::kSecond, 130, 503, 90, 50, tradePartnerAccepted});
