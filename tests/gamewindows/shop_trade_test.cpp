@@ -417,6 +417,26 @@ TEST_F(ShopTradeTest, TheCloseButtonCancelsAndTheCancelStateHidesTheShop) {
 
 // ---- the trade
 
+TEST_F(ShopTradeTest, TheTradeStandsWhereTheGamePutsItsCellsAndButtons) {
+  const cWindowTable& table = M::tradeWindowTable();
+  const std::vector<cRect> places = placeRows(table, 1024, 768);
+  const auto rectOf = [&](const cKeep* k) {
+    const cRect r = places[findRow(table, k)];
+    return std::vector<float>{r.x, r.y, r.right - r.x, r.bottom - r.y};
+  };
+  EXPECT_EQ(rectOf(keep<&M::mTradeWindow>), (std::vector<float>{(1024 - 304) * 0.5f, 160, 240, 196}));
+  EXPECT_EQ(rectOf(keep<&M::mTradeCloseButton>), (std::vector<float>{219, 7, 16, 16}));
+  EXPECT_EQ(rectOf(keep<&M::mTradeAcceptButton>), (std::vector<float>{0, 143, 130, 50}));
+  EXPECT_EQ(rectOf(keep<&M::mPartnerAccepted>), (std::vector<float>{130, 143, 90, 50}));
+  EXPECT_EQ(rectOf(keep<&M::mTradeMoney, 1>), (std::vector<float>{128, 100, 96, 15}));
+  EXPECT_EQ(rectOf(keep<&M::mMoneyUpButton>), (std::vector<float>{34, 117, 16, 16}));
+  EXPECT_EQ(rectOf(keep<&M::mMoneyDownButton>), (std::vector<float>{17, 117, 16, 16}));
+  EXPECT_EQ(rectOf(keep<&M::mMyTradeCells, 5>), (std::vector<float>{84, 61, 32, 32}));
+  EXPECT_EQ(rectOf(keep<&M::mPartnerTradeCells, 3>), (std::vector<float>{128, 61, 32, 32}));
+  EXPECT_TRUE(table.rows[findRow(table, keep<&M::mMyTradeCells, 0>)].acceptsDrop);
+  EXPECT_FALSE(table.rows[findRow(table, keep<&M::mPartnerTradeCells, 0>)].acceptsDrop);
+}
+
 TEST_F(ShopTradeTest, OfferingChecksThenShowsTheItemLockedAndSendsModeTwo) {
   give(kSword, 701, 20);
   give(kOre, 702, 21);
