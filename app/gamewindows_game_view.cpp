@@ -92,4 +92,6 @@ uint32_t targetId() {
   return target ? target->mId : 0;
 }
 
+uint32_t tradePartnerId() { return kGame.mTradePartnerId; }
+
 }  // namespace game_view

@@ -167,8 +167,16 @@ cModuleEditor kModuleEditor;
 cModuleGameLoop kModuleGameLoop;
 cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
-// The game loop's camera shake, which the chat's alert starts.
+// The game loop's camera shake, which the chat's alert starts, its click latches and sky clock, and the
+// editor's camera path.
 uint32_t gCameraShakeUntil = 0;
+float gCameraShakeAmplitude = 1.5f;
+float gCameraShakePhase = 0.0f;
+int gLeftClickLatch = 0;
+int gRightClickLatch = 0;
+uint32_t gLastSkyUpdate = 0;
+long gCameraPathReadPos = 0;
+int gEditorClickLatch = 0;
 
 namespace {
 
@@ -266,6 +274,13 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kModuleOffline),
     RENEW(kModuleStartup),
     RENEW(gCameraShakeUntil),
+    RENEW_TO(gCameraShakeAmplitude, 1.5f),
+    RENEW(gCameraShakePhase),
+    RENEW(gLeftClickLatch),
+    RENEW(gRightClickLatch),
+    RENEW(gLastSkyUpdate),
+    RENEW(gCameraPathReadPos),
+    RENEW(gEditorClickLatch),
     RENEW(gStatLoggingStart),
     RENEW(gCommandFrequency),
     RENEW(gCommandTotalSize),

@@ -156,3 +156,31 @@ void BM_RefreshInventory(benchmark::State& state) {
 BENCHMARK(BM_RefreshInventory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// Opening the shop of an NPC with 180 stock items, 60 in each tab (weapons, armour, everything else), each
+// cell with its icon, tint, count and tooltip; the window is built at the first opening and refilled after.
+void BM_OpenShop(benchmark::State& state) {
+  cItemScene scene(kClassCount);
+  kFontManager.init();
+  kItemManager.loadItemDefinitions();
+  kItemManager.createInventoryWindow();
+  scene.fillInventory();
+  cEntity npc;
+  npc.mTypeCode = 10;
+  const int weapons[] = {1001, 1002, 1003, 1004, 1101, 1102, 1201, 1301, 1006, 1105};
+  const int armour[] = {2001, 2002, 2101, 2103, 2201, 2301, 2401, 2501, 2004, 2503};
+  const int others[] = {6001, 6012, 6023, 7001, 7011, 8001, 3101, 3104, 3303, 9001};
+  for (const int* list : {weapons, armour, others})
+    for (int i = 0; i < cItemManager::kShopTabCells; ++i)
+      if (const cItem* stock = kItemManager.findClass(list[i % 10]))
+        npc.mBagItems.push_back(const_cast<cItem*>(stock));
+  kItemManager.createShopWindow(&npc);
+  for (auto _ : state) kItemManager.createShopWindow(&npc);
+  state.counters["stock"] = static_cast<double>(npc.mBagItems.size());
+  npc.mBagItems.clear();
+}
+BENCHMARK(BM_OpenShop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

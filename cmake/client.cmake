@@ -3,9 +3,11 @@
 # defines every global and the narrow views the layers below read the game through, so it is linked whole;
 # the executable adds only the entry point.
 
-# The wire code (session cipher and frame) is pure code that the test server speaks too: one library, linked
-# by the client's network layer and by the test server.
-set(zwire_sources ${CMAKE_SOURCE_DIR}/net/session_cipher.cpp ${CMAKE_SOURCE_DIR}/net/wire_frame.cpp)
+# The wire code (session cipher and frame) and the agreements both sides share (net/server_agreements.h) are
+# pure code that the test server speaks too: one library, linked by the client's network layer and by the
+# test server.
+set(zwire_sources ${CMAKE_SOURCE_DIR}/net/session_cipher.cpp ${CMAKE_SOURCE_DIR}/net/wire_frame.cpp
+  ${CMAKE_SOURCE_DIR}/net/server_agreements.cpp)
 add_library(zwire STATIC ${zwire_sources})
 target_include_directories(zwire PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(zwire PUBLIC OpenSSL::Crypto)

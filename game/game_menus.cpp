@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "game/modules/module_gameloop.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat.h"
 #include "net/network_manager.h"
@@ -64,8 +65,10 @@ void hideWithDimmer(cWindow* window) {
 
 void onResumeClick(cWindow*, intptr_t) { hideWithDimmer(menus().mMainMenu); }
 
-// The game loop's help window it toggles comes with the game loop's screen.
-void onHelpClick(cWindow*, intptr_t) { hide(menus().mMainMenu); }
+void onHelpClick(cWindow*, intptr_t) {
+  hide(menus().mMainMenu);
+  kModuleGameLoop.toggleHelp();
+}
 
 void onSettingsClick(cWindow*, intptr_t) {
   cPreferences& prefs = kGame.mPrefs;

@@ -18,6 +18,7 @@
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/graphics_hardware.h"
+#include "net/server_agreements.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
@@ -26,7 +27,6 @@
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_input_window.h"
 #include "ui/windows/text_window.h"
-#include "zenthara_settings.h"
 
 namespace {
 
@@ -116,6 +116,7 @@ const cEscapeCase kEscapeChain[] = {
     {[] { return kGame.mIsTrading != 0; }, [] { kModuleGameLoop.cancelTrade(); }},
     {[] { return visible(kModuleStartup.mMessagePanel); }, [] { hide(kModuleStartup.mMessagePanel); }},
     {[] { return visible(kItemManager.mSplitDialog); }, closeSplitDialog},
+    {[] { return visible(kModuleGameLoop.mHelpPanel); }, [] { kModuleGameLoop.toggleHelp(); }},
     {[] { return kGame.mTargetModel != nullptr; }, [] { kGame.clearTarget(kGame.targetEntity()); }},
     {[] { return visible(kItemManager.mInventoryWindow); }, [] { kItemManager.toggleInventory(); }},
     {[] { return visible(kHelpWindow.mWindow); }, [] { hide(kHelpWindow.mWindow); }},
@@ -216,12 +217,12 @@ void cGame::handleEscape() {
 }
 
 bool cGame::isDeveloper() const {
-  const uint32_t threshold = settings::kDeveloperPrivilege;
-  switch (settings::kDeveloperCheck) {
-    case settings::eDeveloperCheck::kAtLeast: return mPrivilegeLevel >= threshold;
-    case settings::eDeveloperCheck::kExact: return mPrivilegeLevel == threshold;
-    case settings::eDeveloperCheck::kBits: return (mPrivilegeLevel & threshold) == threshold;
-    case settings::eDeveloperCheck::kNone: break;
+  const uint32_t threshold = agreement::kDeveloperPrivilege;
+  switch (agreement::kDeveloperCheck) {
+    case agreement::eDeveloperCheck::kAtLeast: return mPrivilegeLevel >= threshold;
+    case agreement::eDeveloperCheck::kExact: return mPrivilegeLevel == threshold;
+    case agreement::eDeveloperCheck::kBits: return (mPrivilegeLevel & threshold) == threshold;
+    case agreement::eDeveloperCheck::kNone: break;
   }
   return false;
 }

@@ -15,9 +15,9 @@
 #include "gamewindows/game_view.h"
 #include "graphics/font_manager.h"
 #include "net/network_manager.h"
+#include "net/server_agreements.h"
 #include "scene/actors/entity.h"
 #include "ui/windows/framed_windows.h"
-#include "zenthara_settings.h"
 
 namespace menu_row = game_view::menu_row;
 
@@ -123,9 +123,9 @@ void cGame::onInteractionMenuClick(cWindow*, intptr_t data) {
   }
 }
 
-bool cGame::passesNameCheck() const { return mPrivilegeLevel >= settings::kNameEchoPrivilege; }
+bool cGame::passesNameCheck() const { return mPrivilegeLevel >= agreement::kNameEchoPrivilege; }
 
 bool cGame::passesTeleportCheck(bool contactMenu) const {
   return mPrivilegeLevel >=
-         (contactMenu ? settings::kContactTeleportPrivilege : settings::kChatTeleportPrivilege);
+         (contactMenu ? agreement::kContactTeleportPrivilege : agreement::kChatTeleportPrivilege);
 }

@@ -71,5 +71,7 @@ std::wstring zoneDisplayName(int zone);
 // the special record for skill 8), and the selected target's server id (0 without one).
 bool newCharacter();
 uint32_t targetId();
+// The item windows': the partner of the trade or shop that is open (the game's mTradePartnerId).
+uint32_t tradePartnerId();
 
 }  // namespace game_view

@@ -100,6 +100,17 @@ constexpr cPiece rankIcon(int rank) {
 // any other index shows nothing.
 inline constexpr cPiece kInventoryFrame{242, 177, 150, 395};
 inline constexpr cPiece kCooldownLabel{480, 480, 32, 32};
+// The shop's frame and its tab strip with tab 0, 1 or 2 in front; the trade's frame (its bottom holds the
+// accept button and the partner's not-yet picture) and the two accepted pictures.
+inline constexpr cPiece kShopFrame{538, 0, 232, 374};
+inline constexpr cPiece shopTabStrip(int tab) {
+  return {598, tab == 0 ? 727.0f : tab == 1 ? 751.0f : 773.0f, 200, 20};
+}
+inline constexpr cPiece kTradeFrame{0, 304, 240, 196};
+inline constexpr cPiece kTradeAcceptButton{0, 447, 130, 50};
+inline constexpr cPiece kTradeAccepted{0, 503, 130, 50};
+inline constexpr cPiece kTradePartnerNotYet{130, 447, 90, 50};
+inline constexpr cPiece kTradePartnerAccepted{130, 503, 90, 50};
 inline constexpr int kItemIconCount = 448;
 constexpr cPiece itemIcon(int index) {
   if (index >= 0 && index <= 271)
@@ -131,6 +142,15 @@ inline constexpr cPiece kQuestWindow{0, 615, 230, 409};
 inline constexpr cPiece kSkillWindow{399, 46, 130, 274};
 inline constexpr cPiece kSkillCrest{287, 53, 106, 110};
 inline constexpr cPiece kFreePointsHighlight{153, 203, 86, 96};
+
+// The game loop's display. "ui\userinterface.dds": the six window buttons (character, bag, skills, crafting,
+// map, quests) in a row, the camera-lock and help-window buttons; the bar under the window buttons shows
+// the quickbar's handle. "ui\userinterface2.dds": the minimap's frame.
+inline constexpr int kHudWindowButtons = 6;
+constexpr cPiece hudWindowButton(int k) { return {16.0f + 32.0f * static_cast<float>(k), 640, 32, 32}; }
+inline constexpr cPiece kCameraLockButton{320, 626, 26, 22};
+inline constexpr cPiece kHelpToggleButton{292, 626, 26, 22};
+inline constexpr cPiece kMiniMapFrame{603, 799, 196, 204};
 
 enum class eAtlas { kFirst, kSecond };
 
@@ -191,6 +211,13 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     // The item windows.
     {"inventory frame", eAtlas::kSecond, kInventoryFrame},
     {"cooldown label", eAtlas::kFirst, kCooldownLabel},
+    {"shop frame", eAtlas::kSecond, kShopFrame},
+    {"shop tab strip 0", eAtlas::kSecond, shopTabStrip(0)},
+    {"shop tab strip 1", eAtlas::kSecond, shopTabStrip(1)},
+    {"shop tab strip 2", eAtlas::kSecond, shopTabStrip(2)},
+    {"trade frame", eAtlas::kSecond, kTradeFrame},
+    {"trade accepted", eAtlas::kSecond, kTradeAccepted},
+    {"trade partner accepted", eAtlas::kSecond, kTradePartnerAccepted},
     // The chat and the help book.
     {"chat frame", eAtlas::kFirst, kChatFrame},
     {"chat strip", eAtlas::kFirst, kChatStrip},
@@ -238,6 +265,16 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     {"skill window", eAtlas::kSecond, kSkillWindow},
     {"skill window crest", eAtlas::kSecond, kSkillCrest},
     {"free points highlight", eAtlas::kSecond, kFreePointsHighlight},
+    // The game loop's display.
+    {"character window button", eAtlas::kFirst, hudWindowButton(0)},
+    {"bag window button", eAtlas::kFirst, hudWindowButton(1)},
+    {"skills window button", eAtlas::kFirst, hudWindowButton(2)},
+    {"crafting window button", eAtlas::kFirst, hudWindowButton(3)},
+    {"map window button", eAtlas::kFirst, hudWindowButton(4)},
+    {"quests window button", eAtlas::kFirst, hudWindowButton(5)},
+    {"camera lock button", eAtlas::kFirst, kCameraLockButton},
+    {"help window button", eAtlas::kFirst, kHelpToggleButton},
+    {"minimap frame", eAtlas::kSecond, kMiniMapFrame},
 };
 
 }  // namespace skin

@@ -48,9 +48,6 @@ uint32_t net_changezone(const uint8_t*) {
 }
 void net_wear(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_wear", size); }
 void net_recipes(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_recipes", size); }
-void net_tradestate(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_tradestate", size); }
-void net_tradeitemmove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_tradeitemmove", size); }
-void net_trademoney(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_trademoney", size); }
 void net_itemremove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_itemremove", size); }
 void net_itemmove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_itemmove", size); }
 void net_itemwear(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_itemwear", size); }
@@ -65,13 +62,10 @@ void net_characterlist(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("
 void net_gotochargen(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_gotochargen", size); }
 void net_characterok(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_characterok", size); }
 void net_namerefused(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_namerefused", size); }
-void net_npcdialog(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_npcdialog", size); }
 void net_groupremove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupremove", size); }
 void net_groupleader(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupleader", size); }
 void net_groupadd(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupadd", size); }
 void net_guildinvite(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_guildinvite", size); }
 void net_partyinvite(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_partyinvite", size); }
-void net_attrset(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_attrset", size); }
-void net_allattrset(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_allattrset", size); }
 void net_skilleffect(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_skilleffect", size); }
 void net_setattribute(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_setattribute", size); }

@@ -7,6 +7,7 @@
 
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
@@ -25,6 +26,7 @@ namespace {
 
 using M = cItemManager;
 using enum eRowKind;
+using item_window::setCellIcon;
 
 constexpr uint32_t kUsable = 0xFFFFFFFF;
 constexpr uint32_t kUnusable = 0xEEFF2222;
@@ -160,11 +162,6 @@ constexpr cWindowTable kTable{"inventory", kRows};
 constexpr const wchar_t* kMoneyHover[3] = {
     L"En fazla 999 milyon paranız olabilir.", L"En fazla 999 milyon klan paranız olabilir.",
     L"Oyundayken XQT Dükkan'da yapacağınız Akçe işlemleri buraya yansımaz. Çıkıp girince güncellenir."};
-
-void setCellIcon(cWindow* cell, int32_t icon) {
-  const skin::cPiece piece = skin::itemIcon(icon);
-  cell->setTextureRect(piece.x, piece.y, piece.w, piece.h);
-}
 
 void onBagCellClick(cWindow* cell, intptr_t) {
   cItem* item = kItemManager.cellItem(cell);

@@ -12,6 +12,7 @@
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/neighbours.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
@@ -25,40 +26,14 @@
 namespace {
 
 using namespace item_commands;
+using namespace item_window;
 
-constexpr uint32_t kLogLineColour = 0xFFFF7777;
-constexpr uint32_t kDimmed = 0x7FFFFFFF;
 constexpr uint32_t kCooldownColour = 0x99FF0000;
 constexpr int kReturnKey = 0x1C;
 
 constexpr const wchar_t* kSeveralInCell = L"Hücrede birden fazla eşya varken bu işlemi yapamazsınız!!!";
 constexpr const wchar_t* kCannotWear = L"Bu eşyayı giyemezsiniz.";
 constexpr const wchar_t* kDead = L"Ölüyken bunu yapamazsınız!";
-
-void alertAndLog(const wchar_t* text) {
-  itemMessage(kChatAlert, text);
-  kUIManager.log(kLogLineColour, text);
-}
-
-void logLine(const wchar_t* text) { kUIManager.log(kLogLineColour, text); }
-
-template <size_t N>
-void send(CommandId id, const int32_t (&words)[N]) {
-  uint8_t body[N * 4];
-  for (size_t i = 0; i < N; ++i) writeU32(body + 4 * i, static_cast<uint32_t>(words[i]));
-  sendGameCommand(body, sizeof body, id);
-}
-
-bool within(const cWindow* window, const cWindow* frame) {
-  return window && frame && frame->contains(window);
-}
-
-void lock(cWindow* cell) {
-  cell->mColor = kDimmed;
-  cell->mDraggable = 0;
-  cell->mDragIcon = 0;
-  cell->mAcceptsDrop = 0;
-}
 
 // The destroy question's OK: its word is the suid.
 void onDestroyConfirmed(cWindow*, int suid) {
@@ -198,7 +173,8 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   if (!target->mAcceptsDrop) return;
   if (within(target, m.mInventoryWindow) || within(target, m.mBankWindow))
     return m.dropOnInventory(target, source, item);
-  // The shop's sale and the trade's offer take their drops with their windows.
+  if (within(target, m.mShopWindow)) return m.sellToShop(source, item);
+  if (within(target, m.mTradeWindow)) return m.offerToTrade(target, source, item);
   if (m.mQuickbarDrop && item) m.mQuickbarDrop(target, item->mSuid);
 }
 

@@ -11,5 +11,11 @@ inline constexpr CommandId DI_CCMD_MOVEITEM = commandCode("movx");
 inline constexpr CommandId DI_CCMD_SPLITITEM = commandCode("setm");
 inline constexpr CommandId DI_CCMD_USEITEM = commandCode("usti");
 inline constexpr CommandId DI_CCMD_DESTROYITEM = commandCode("orps");
+inline constexpr CommandId DI_CCMD_BUYITEM = commandCode("bufi");
+inline constexpr CommandId DI_CCMD_SELLITEM = commandCode("spll");
+inline constexpr CommandId DI_CCMD_CANCELTRADE = commandCode("trqF");
+inline constexpr CommandId DI_CCMD_TRADEITEMMOVE = commandCode("tdmv");
+inline constexpr CommandId DI_CCMD_TRADEMONEY = commandCode("trmm");
+inline constexpr CommandId DI_CCMD_TRADEACCEPT = commandCode("treq");
 
 }  // namespace item_commands

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/file.h"
-#include "core/item_check_key.h"
 #include "core/platform.h"
 #include "core/program_hooks.h"
 #include "core/text.h"
 #include "core/xml_parser.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item_manager.h"
+#include "net/server_agreements.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 
@@ -270,7 +270,7 @@ bool cItemManager::checkRecord(const cXmlNode& node) {
   const std::string* id = text(node, kClassId);
   if (!id) id = text(node, kUid);
   if (!mesh || !id) return true;
-  const uint32_t expected = crcOf(*mesh + kItemCheckSeparator + *id) ^ kItemCheckSalt;
+  const uint32_t expected = crcOf(*mesh + agreement::kItemCheckSeparator + *id) ^ agreement::kItemCheckSalt;
   const std::string* check = text(node, kItemC);
   if (check && std::strtoull(check->c_str(), nullptr, 10) == expected) return true;
   // The program ends here; the reason goes to the log first so a broken data file can be found.

@@ -161,6 +161,16 @@ void cCamera::setAxes(const cVector3& forward) {
       -(mForward.x * mCameraPosition.x + mForward.y * mCameraPosition.y + mForward.z * mCameraPosition.z)};
 }
 
+void (*gCameraMinimapFollow)(float x, float z, float heading) = nullptr;
+
+void cCamera::followOnMiniMap() {
+  const cEntity* player = game_view::player();
+  if (!gCameraMinimapFollow || !player) return;
+  const cModel* root = player->mRootModel;
+  const float heading = root ? root->mRotation.toEulerAngles().first : 0.0f;
+  gCameraMinimapFollow(player->mPosition.a, player->mPosition.c, heading);
+}
+
 void cCamera::prepareToRender(int) {
   cMarker marker(L"cCamera::prepareToRender()");
   const cEulerAngles angles = mOrientation.toEulerAngles();
@@ -168,6 +178,7 @@ void cCamera::prepareToRender(int) {
   mOrientation = cQuaternion::fromYawPitch(angles.first, angles.second);
   const cVector3 forward = forwardOf(angles.first, angles.second);
   follow(forward);
+  followOnMiniMap();
   const float d = mFollowDistance;
   const cVector3 lookAt(mCameraPosition.x + forward.x * d, mCameraPosition.y + forward.y * d,
                         mCameraPosition.z + forward.z * d);

@@ -44,10 +44,15 @@ class cCamera {
  private:
   // The follow position, the collision correction and the player's body hidden when too close.
   void follow(const cVector3& forward);
+  void followOnMiniMap();
   void clearTerrain(const cVector3& lookAt);
   void setConstants();
   void setAxes(const cVector3& forward);
 };
+
+// The minimap's step of every camera preparation with a local player (its position and its root's yaw);
+// installed by the game loop, which owns the minimap.
+extern void (*gCameraMinimapFollow)(float x, float z, float heading);
 
 // A collision answer that lies less than half a unit in front of the target along the camera's ray (or
 // behind it) is moved to that half unit, so the camera never turns its back on the player.

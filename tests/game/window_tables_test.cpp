@@ -44,6 +44,10 @@ std::vector<cTableCase> allTables() {
       // The item windows.
       {cItemManager::windowTable(), [] { return buildWindows(cItemManager::windowTable(), kItemManager); },
        &kItemManager},
+      {cItemManager::shopWindowTable(),
+       [] { return buildWindows(cItemManager::shopWindowTable(), kItemManager); }, &kItemManager},
+      {cItemManager::tradeWindowTable(),
+       [] { return buildWindows(cItemManager::tradeWindowTable(), kItemManager); }, &kItemManager},
       // The chat and the help book.
       {cChat::windowTable(), [] { return buildWindows(cChat::windowTable(), kChat); }, &kChat},
       {cChat::lastingWindowTable(), [] { return buildWindows(cChat::lastingWindowTable(), kChat); }, &kChat},

@@ -24,6 +24,7 @@
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "tools/testserver/scenario.h"
+#include "tools/testserver/scenario_values.h"
 
 class cScenarioPlayer {
  public:
@@ -60,7 +61,9 @@ class cScenarioPlayer {
       EXPECT_EQ(commandText(id), commandText(pattern.mId)) << "line " << step.mLine;
       std::string why;
       const std::vector<uint8_t> payload(message->mData + 4, message->mData + message->mLength);
-      EXPECT_TRUE(matchPayload(pattern, payload, why)) << "line " << step.mLine << ": " << why;
+      const bool matched = pattern.mLayout != nullptr ? matchNamedFields(pattern, payload, cNoScope(), why)
+                                                      : matchPayload(pattern, payload, why);
+      EXPECT_TRUE(matched) << "line " << step.mLine << ": " << why;
       return;
     }
     ADD_FAILURE() << "line " << step.mLine << ": the client sent nothing for " << commandText(pattern.mId);

@@ -18,6 +18,9 @@ void addFontData(cDataSet& data);
 void addShaderData(cDataSet& data);
 void addInterfaceSkin(cDataSet& data);
 void addInterfacePictures(cDataSet& data);
+// The game loop display's view cone and help pages, written with the interface pictures (kinds/hud_pictures.h
+// paints its atlas pieces).
+void addHudPictures(cDataSet& data);
 // Zone 0 (Eminönü): packs, pictures, grids; and its region grids.
 void addZoneData(cDataSet& data);
 void addZoneRegionData(cDataSet& data);

@@ -246,6 +246,76 @@ bool parseQuest(const std::vector<std::string>& tokens, size_t& i, cField& field
   return true;
 }
 
+// "shop partner=N stock=LIST,LIST,...": 'trzt' state 1 of an NPC shop with the stock of the named lists
+// (weapons, armour, potions, goods, all) or class uids, in that order (all by default). "offer partner=N
+// state=S items=UID[xCOUNT],...": 'trzt' with a player's offer, one entry per offer cell from 0 (an empty
+// entry leaves its cell empty; state 2 by default). i is left on the builder's last token.
+bool parseTradeBuilder(const std::vector<std::string>& tokens, size_t& i, cField& field, std::string& error) {
+  const bool shop = tokens[i] == "shop";
+  uint64_t partner = 0, state = 2;
+  std::string list = shop ? "all" : "";
+  field.mSource = tokens[i];
+  for (; i + 1 < tokens.size(); ++i) {
+    const std::string& token = tokens[i + 1];
+    const size_t eq = token.find('=');
+    if (eq == std::string::npos) break;
+    const std::string name = token.substr(0, eq), value = token.substr(eq + 1);
+    if (name == "partner") {
+      if (!parseInteger(value, 0, 0xFFFFFFFF, token, partner, error)) return false;
+    } else if (name == "state" && !shop) {
+      if (!parseInteger(value, 0, 0xFFFFFFFF, token, state, error)) return false;
+    } else if ((name == "stock" && shop) || (name == "items" && !shop)) {
+      list = value;
+    } else {
+      break;
+    }
+    field.mSource += " " + token;
+  }
+  std::vector<std::string> entries;
+  for (size_t at = 0;;) {
+    const size_t comma = list.find(',', at);
+    entries.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  field.mType = cField::Type::kBytes;
+  if (shop) {
+    std::vector<int32_t> stock;
+    for (const std::string& entry : entries) {
+      if (stockList(entry, stock)) continue;
+      uint64_t uid = 0;
+      if (!parseInteger(entry, 0, 0x7FFFFFFF, "stock " + entry, uid, error)) return false;
+      stock.push_back(int32_t(uid));
+    }
+    field.mBytes = shopBody(uint32_t(partner), stock);
+    return true;
+  }
+  std::vector<cOfferCell> cells;
+  for (const std::string& entry : entries) {
+    cOfferCell cell;
+    if (!entry.empty()) {
+      const size_t times = entry.find('x');
+      uint64_t uid = 0, count = 1;
+      if (!parseInteger(entry.substr(0, times), 0, 0x7FFFFFFF, "offer " + entry, uid, error)) return false;
+      if (times != std::string::npos &&
+          !parseInteger(entry.substr(times + 1), 0, 0x7FFFFFFF, "offer " + entry, count, error))
+        return false;
+      if (count == 0) {
+        error = "an offered item has a count of at least 1: " + entry;
+        return false;
+      }
+      cell = {int32_t(uid), int32_t(count)};
+    }
+    cells.push_back(cell);
+  }
+  if (cells.size() > 6) {
+    error = "an offer has six cells: " + list;
+    return false;
+  }
+  field.mBytes = bodyOf(offerState(uint32_t(partner), uint32_t(state), cells));
+  return true;
+}
+
 // The body of one command: fields (name=value), hex bytes, a builder, or the keywords body, fields and empty.
 bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect, cScenarioCommand& command,
                std::string& error) {
@@ -273,6 +343,12 @@ bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect
       length.mSource = text.mSource = token;
       command.mFields.push_back(std::move(length));
       command.mFields.push_back(std::move(text));
+      continue;
+    }
+    if (token == "shop" || token == "offer") {
+      cField trade;
+      if (!parseTradeBuilder(tokens, i, trade, error)) return false;
+      command.mFields.push_back(std::move(trade));
       continue;
     }
     if (token == "quest") {

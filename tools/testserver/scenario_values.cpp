@@ -8,6 +8,8 @@
 #include <numbers>
 #include <string_view>
 
+#include "net/server_agreements.h"
+
 namespace {
 
 // Windows-1254 byte of a code point, or -1: ASCII and the Latin-1 letters it shares, plus the six Turkish
@@ -175,6 +177,14 @@ const cFunction kFunctions[] = {
     {"sqrt", 1, false, [](const Arguments& a) { return cValue::number(std::sqrt(std::fabs(a[0].mNumber))); }},
     {"crc", 1, true, [](const Arguments& a) { return cValue::number(nameCrc(a[0].mText)); }},
     {"len", 1, true, [](const Arguments& a) { return cValue::number(double(a[0].mText.size())); }},
+    // The integrity value a trade's acceptance must carry: the partner's money, then the class uids of the
+    // six offer cells (0 empty), by the agreement both sides share.
+    {"integrity", 7, false,
+     [](const Arguments& a) {
+       int32_t uids[agreement::kTradeOfferCells] = {};
+       for (int k = 0; k < agreement::kTradeOfferCells; ++k) uids[k] = int32_t(a[size_t(k) + 1].mNumber);
+       return cValue::number(double(agreement::tradeIntegrity(int32_t(a[0].mNumber), uids)));
+     }},
 };
 
 class cCall : public cExpression {

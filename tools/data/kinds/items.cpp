@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "core/item_check_key.h"
 #include "data_kinds.h"
 #include "data_set.h"
 #include "item_classes.h"
+#include "net/server_agreements.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ const std::string* attributeOf(const cXmlElement& element, const std::string& na
 }  // namespace
 
 std::string itemdata::checkValue(const std::string& mesh, const std::string& id) {
-  return std::to_string(crcOf(mesh + kItemCheckSeparator + id) ^ kItemCheckSalt);
+  return std::to_string(crcOf(mesh + agreement::kItemCheckSeparator + id) ^ agreement::kItemCheckSalt);
 }
 
 cXmlElement itemdata::classElement(const cClassRow& row) {

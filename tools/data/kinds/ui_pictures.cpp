@@ -289,4 +289,6 @@ void addInterfacePictures(cDataSet& data) {
   data.writeFile("ui\\xqtlogo.dds", imagewriters::encodeDds(logo(), DdsFormat::A8R8G8B8));
   data.writeFile("ui\\gamma1.dds", imagewriters::encodeDds(gammaPicture(), DdsFormat::A8R8G8B8));
   data.writeFile("ui\\pattern1.dds", imagewriters::encodeDds(dimPattern(), DdsFormat::A8R8G8B8));
+  // The game loop display's own pictures (kinds/hud_pictures.cpp).
+  addHudPictures(data);
 }

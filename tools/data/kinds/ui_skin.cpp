@@ -12,6 +12,7 @@
 #include "character_skin.h"
 #include "data_kinds.h"
 #include "data_set.h"
+#include "hud_pictures.h"
 #include "item_classes.h"
 #include "painter.h"
 #include "skills.h"
@@ -365,6 +366,92 @@ void inventoryFrame(cCanvas& c, int x, int y, int w, int h) {
 }
 
 // The cooldown label: white with softened corners, so the label's red colour shows over the cell.
+// A slate panel framed in bronze, its dotted texture and, with a title, the red title bar.
+void slatePanel(cCanvas& c, int x, int y, int w, int h, bool titleBar) {
+  c.set(x, y, w, h, kSlate);
+  for (int j = 0; j < h; j += 8)
+    for (int i = (j / 8) % 2 * 4; i < w; i += 8) c.fill(x + i, y + j, 1, 1, kSlate.shade(1.15f));
+  c.frame(x, y, w, h, 1, kBronzeDark);
+  c.frame(x + 1, y + 1, w - 2, h - 2, 2, kBronze);
+  c.bevel(x + 1, y + 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+  if (!titleBar) return;
+  c.verticalGradient(x + 4, y + 4, w - 8, 17, kCaptionRed.shade(1.3f), kCaptionRed.shade(0.75f));
+  c.fill(x + 4, y + 21, w - 8, 1, kBronzeDark);
+}
+
+void closeMark(cCanvas& c, int x, int y) {
+  roundButton(c, x, y, 16, 16, kCaptionRed.shade(1.2f));
+  c.line(x + 5.0f, y + 5.0f, x + 11.0f, y + 11.0f, 1.8f, kWhite);
+  c.line(x + 11.0f, y + 5.0f, x + 5.0f, y + 11.0f, 1.8f, kWhite);
+}
+
+// The shop: a slate panel with the close mark at (210, 10) and 6 x 10 stock recesses at the cells' places.
+void shopFrame(cCanvas& c, int x, int y, int w, int h) {
+  slatePanel(c, x, y, w, h, false);
+  c.verticalGradient(x + 4, y + 8, w - 8, 18, kBronze.shade(0.8f), kBronze.shade(0.45f));
+  c.text(x + 14, y + 22, "Dükkan", 12, kWhite, true);
+  closeMark(c, x + 210, y + 10);
+  for (int p = 0; p < 60; ++p)
+    cellRecess(c, x + p % 6 * 33 + 16, y + static_cast<int>(p / 6 * 33.5f) + 31, 32, 32);
+}
+
+// The tab strip: three tabs of 55 x 16 from x 7, 76 and 143 with their names; the tab in front is lit.
+Painter shopTabStrip(int front) {
+  return [=](cCanvas& c, int x, int y, int, int) {
+    constexpr int kTabX[3] = {7, 76, 143};
+    constexpr const char* kNames[3] = {"Silah", "Zırh", "Diğer"};
+    for (int t = 0; t < 3; ++t) {
+      const bool lit = t == front;
+      const cColour top = lit ? kBronzeLight : kSlate.shade(1.4f), bottom = lit ? kBronze : kSlate;
+      c.verticalGradient(x + kTabX[t] - 5, y + (lit ? 2 : 5), 55, lit ? 18 : 15, top, bottom);
+      c.frame(x + kTabX[t] - 5, y + (lit ? 2 : 5), 55, lit ? 18 : 15, 1, kBronzeDark);
+      c.text(x + kTabX[t] + 6, y + 16, kNames[t], 10, lit ? kWhite : kSilver, lit);
+    }
+  };
+}
+
+// The trade: the title bar, my six and the partner's six recesses, the money lines' fields with the down
+// and up marks, and at its bottom the accept button and the partner's waiting plate.
+void acceptButton(cCanvas& c, int x, int y, bool accepted) {
+  const cColour base = accepted ? cColour{40, 130, 60, 255} : cColour{150, 110, 40, 255};
+  c.verticalGradient(x + 6, y + 8, 118, 34, base.shade(1.35f), base.shade(0.7f));
+  c.frame(x + 6, y + 8, 118, 34, 1, kBronzeDark);
+  c.text(x + 24, y + 30, accepted ? "Kabul edildi" : "Kabul et", 12, kWhite, true);
+}
+
+void partnerPlate(cCanvas& c, int x, int y, bool accepted) {
+  const cColour base = accepted ? cColour{40, 130, 60, 255} : cColour{70, 70, 80, 255};
+  c.verticalGradient(x + 6, y + 8, 78, 34, base.shade(1.3f), base.shade(0.7f));
+  c.frame(x + 6, y + 8, 78, 34, 1, kBronzeDark);
+  c.text(x + 14, y + 30, accepted ? "Kabul" : "Bekliyor", 10, kWhite, true);
+}
+
+void tradeFrame(cCanvas& c, int x, int y, int w, int h) {
+  slatePanel(c, x, y, w, h, true);
+  closeMark(c, x + 219, y + 6);
+  for (int i = 0; i < 6; ++i) {
+    cellRecess(c, x + i % 3 * 34 + 16, y + i / 3 * 34 + 27, 32, 32);
+    cellRecess(c, x + i % 3 * 34 + 128, y + i / 3 * 34 + 27, 32, 32);
+  }
+  c.fill(x + 120, y + 24, 1, 118, kBronzeDark);
+  roundButton(c, x + 17, y + 117, 16, 16, {60, 90, 160, 255});
+  c.text(x + 22, y + 129, "-", 12, kWhite, true);
+  roundButton(c, x + 34, y + 117, 16, 16, {60, 90, 160, 255});
+  c.text(x + 38, y + 129, "+", 12, kWhite, true);
+  acceptButton(c, x, y + 143, false);
+  partnerPlate(c, x + 130, y + 143, false);
+}
+
+void tradeAccepted(cCanvas& c, int x, int y, int w, int h) {
+  c.set(x, y, w, h, kSlate);
+  acceptButton(c, x, y, true);
+}
+
+void tradePartnerAccepted(cCanvas& c, int x, int y, int w, int h) {
+  c.set(x, y, w, h, kSlate);
+  partnerPlate(c, x, y, true);
+}
+
 void cooldownLabel(cCanvas& c, int x, int y, int w, int h) {
   c.fill(x + 1, y, w - 2, h, kWhite);
   c.fill(x, y + 1, w, h - 2, kWhite);
@@ -639,6 +726,19 @@ std::vector<cSkinPiece> skinPieces() {
   // icon index (0-271 sixteen to a row from the top left, 272-447 twenty-two to a row from (320, 768)).
   pieces.push_back({"inventory frame", eAtlas::kSecond, 242, 177, 150, 395, inventoryFrame});
   pieces.push_back({"cooldown label", eAtlas::kFirst, 480, 480, 32, 32, cooldownLabel});
+  pieces.push_back({"shop frame", eAtlas::kSecond, 538, 0, 232, 374, shopFrame});
+  for (int tab = 0; tab < 3; ++tab)
+    pieces.push_back({tab == 0   ? "shop tab strip 0"
+                      : tab == 1 ? "shop tab strip 1"
+                                 : "shop tab strip 2",
+                      eAtlas::kSecond, 598,
+                      tab == 0   ? 727
+                      : tab == 1 ? 751
+                                 : 773,
+                      200, 20, shopTabStrip(tab)});
+  pieces.push_back({"trade frame", eAtlas::kSecond, 0, 304, 240, 196, tradeFrame});
+  pieces.push_back({"trade accepted", eAtlas::kSecond, 0, 503, 130, 50, tradeAccepted});
+  pieces.push_back({"trade partner accepted", eAtlas::kSecond, 130, 503, 90, 50, tradePartnerAccepted});
   for (const auto& [index, look] : itemdata::iconSheet()) {
     const int x = index < 272 ? index % 16 * 32 : (index - 272) % 22 * 32 + 320;
     const int y = index < 272 ? index / 16 * 32 : (index - 272) / 22 * 32 + 768;
@@ -698,6 +798,17 @@ std::vector<cSkinPiece> skinPieces() {
       {"free points highlight", eAtlas::kSecond, 153, 203, 86, 96, paintFreePointsHighlight},
   };
   pieces.insert(pieces.end(), character.begin(), character.end());
+  // The game loop's display.
+  static const char* const kWindowButtonNames[] = {"character window button", "bag window button",
+                                                   "skills window button",    "crafting window button",
+                                                   "map window button",       "quests window button"};
+  for (int k = 0; k < 6; ++k)
+    pieces.push_back(
+        {kWindowButtonNames[k], eAtlas::kFirst, 16 + 32 * k, 640, 32, 32,
+         [k](cCanvas& c, int x, int y, int w, int h) { paintHudWindowButton(c, x, y, w, h, k); }});
+  pieces.push_back({"camera lock button", eAtlas::kFirst, 320, 626, 26, 22, paintCameraLockButton});
+  pieces.push_back({"help window button", eAtlas::kFirst, 292, 626, 26, 22, paintHelpToggleButton});
+  pieces.push_back({"minimap frame", eAtlas::kSecond, 603, 799, 196, 204, paintMiniMapFrame});
   for (const cSampleSkill& skill : sampleSkills()) {
     const int cell = skill.mIcon - 272;
     pieces.push_back({"skill icon", eAtlas::kFirst, cell % 22 * 32 + 320, cell / 22 * 32 + 768, 32, 32,

@@ -1,0 +1,226 @@
+// The trade handlers: the trade states that open, change, complete and end a player trade or an NPC shop,
+// the moves of my offered items, and the partner's offered money.
+#include <algorithm>
+#include <cwchar>
+
+#include "core/little_endian.h"
+#include "core/platform.h"
+#include "game/game.h"
+#include "game/handlers/item_handlers.h"
+#include "game/protocol/commands.h"
+#include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item_manager.h"
+#include "net/network_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/render/scene_manager.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/window.h"
+
+namespace {
+
+constexpr uint32_t kInformationColour = 0xFFFFFF00;  // chat channel 8's
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kMissingColour = 0xFF000090;
+constexpr uint32_t kRecordSize = 40;
+constexpr int32_t kNoPartner = -1;
+constexpr int32_t kFirstShopType = 8;
+
+enum eTradeState : uint32_t { kOpen = 1, kOfferChanged, kCompleted, kAccepted, kReset, kCancelled, kBusy };
+
+void inform(const wchar_t* text) { kUIManager.log(kInformationColour, text); }
+
+bool isShop(const cEntity& partner) { return partner.mTypeCode >= kFirstShopType; }
+
+void endTrade() {
+  kGame.mIsTrading = 0;
+  kGame.mTradePartnerId = static_cast<uint32_t>(kNoPartner);
+}
+
+void cancelTrade(uint32_t partner) {
+  uint8_t body[4];
+  writeU32(body, partner);
+  sendGameCommand(body, sizeof body, DI_CCMD_CANCELTRADE);
+}
+
+void openTrade(cEntity& partner, const cTradeStateBody& trade) {
+  cItemManager& m = kItemManager;
+  if (isShop(partner)) {
+    // The stock is the database's class records: the shop reads them and never changes them.
+    if (partner.mBagItems.empty())
+      for (const cItemRecord& record : trade.mRecords)
+        if (const cItem* stock = m.findClass(record.classUid))
+          partner.mBagItems.push_back(const_cast<cItem*>(stock));
+    m.createShopWindow(&partner);
+  } else {
+    m.createTradeWindow(&partner);
+  }
+  kGame.mTradePartnerId = trade.mPartner;
+  kGame.mIsTrading = 1;
+  m.showInventory();
+  inform(L"Alışveriş başlatılmıştır.");
+}
+
+// Every item I offered is taken out of the offer and is given over: its bag cell emptied, the item gone.
+void giveOverOfferedItems(cEntity& player) {
+  cItemManager& m = kItemManager;
+  while (!player.mTradeItems.empty()) {
+    cItem* item = player.mTradeItems.back();
+    player.mTradeItems.pop_back();
+    if (!item) continue;
+    if (item->mSlot >= 0 && item->mSlot < cItemManager::kCellCount)
+      if (cWindow* cell = m.mCells[item->mSlot]) {
+        m.clearCell(cell);
+        cell->mOnDrop = nullptr;
+        cell->mOnRightClick = nullptr;
+        cell->mAcceptsDrop = 1;
+      }
+    m.removeItemEverywhere(&player, item);
+    delete item;
+  }
+  for (int i = 0; i < cItemManager::kTradeCells; ++i) m.setTradeCell(i, nullptr);
+}
+
+void completeTrade(const cTradeStateBody& trade) {
+  cItemManager& m = kItemManager;
+  cEntity* player = kGame.mPlayer;
+  if (player) {
+    giveOverOfferedItems(*player);
+    for (const cItemRecord& record : trade.mRecords) m.addItemToCharacter(player, record);
+  }
+  m.clearPartnerOffer();
+  endTrade();
+  if (m.mTradeWindow) m.mTradeWindow->show(false, false);
+  m.showInventory();
+  inform(L"Alışveriş başarı ile sonlandırılmıştır.");
+}
+
+void cancelled(const cEntity& partner) {
+  cItemManager& m = kItemManager;
+  endTrade();
+  if (isShop(partner)) {
+    if (m.mShopWindow) m.mShopWindow->show(false, false);
+    inform(L"Alışveriş sonlandırılmıştır.");
+    return;
+  }
+  if (m.mTradeWindow) m.mTradeWindow->show(false, false);
+  m.showInventory();
+  m.returnOfferedItems();
+  m.clearPartnerOffer();
+  inform(L"Alışveriş iptal edilmiştir.");
+}
+
+bool inTradeCells(int32_t cell) { return cell >= 0 && cell < cItemManager::kTradeCells; }
+bool inInventoryCells(int32_t slot) { return slot >= 0 && slot < cItemManager::kCellCount; }
+
+}  // namespace
+
+bool readTradeState(cBodyReader& in, cTradeStateBody& out) {
+  uint32_t count = 0;
+  if (!in.u32(out.mPartner) || !in.u32(out.mState) || !in.u32(count)) return false;
+  if (uint64_t{count} * kRecordSize > in.remaining()) return false;
+  out.mRecords.resize(count);
+  for (cItemRecord& r : out.mRecords) {
+    in.i32(r.classUid), in.i32(r.suid), in.i32(r.slot), in.i32(r.count), in.i32(r.prefix1);
+    in.i32(r.prefix2), in.i32(r.product), in.i32(r.useable), in.u32(r.objectType), in.f32(r.durability);
+  }
+  return in.ok();
+}
+
+bool readTradeItemMove(cBodyReader& in, cTradeItemMoveBody& out) {
+  return in.u32(out.mMode) && in.i32(out.mSuid) && in.skip(4) && in.i32(out.mFrom) && in.i32(out.mTo);
+}
+
+bool readTradeMoney(cBodyReader& in, cTradeMoneyBody& out) {
+  return in.u32(out.mPartner) && in.i32(out.mMoney);
+}
+
+void net_tradestate(const uint8_t* body, uint32_t size, uint32_t) {
+  cBodyReader in(body, size);
+  cTradeStateBody trade;
+  if (!readTradeState(in, trade)) return logBadBody("net_tradestate", size);
+  cItemManager& m = kItemManager;
+  cEntity* partner = kSceneManager.findEntity(trade.mPartner);
+  if (!partner) {
+    m.hideTradeWindows();
+    kGame.mIsTrading = 0;
+    m.returnOfferedItems();
+    m.clearPartnerOffer();
+    return;
+  }
+  if (!isShop(*partner) && trade.mState == kOpen && !kChat.mTradeAllowed) return cancelTrade(trade.mPartner);
+  const bool current = trade.mPartner == kGame.mTradePartnerId;
+  switch (trade.mState) {
+    case kOpen: return openTrade(*partner, trade);
+    case kOfferChanged:
+      // An offer belongs to a player's trade: a shop's never shows the trade window.
+      if (!current || !kGame.mIsTrading || isShop(*partner)) return;
+      m.resetTradeAcceptance();
+      m.showPartnerOffer(trade.mRecords);
+      return;
+    case kCompleted:
+      if (current) completeTrade(trade);
+      return;
+    case kAccepted:
+      if (current) m.showPartnerAccepted();
+      return;
+    case kReset:
+      if (!current) return;
+      m.resetTradeAcceptance();
+      inform(L"Alışveriş durumu yeniden konumlandırılmıştır.");
+      return;
+    case kCancelled:
+      if (current) cancelled(*partner);
+      return;
+    case kBusy: kUIManager.log(kWhite, L"Diğer taraf şu anda meşgul."); return;
+    default: return;
+  }
+}
+
+void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
+  cBodyReader in(body, size);
+  cTradeItemMoveBody move;
+  if (!readTradeItemMove(in, move)) return logBadBody("net_tradeitemmove", size);
+  cItemManager& m = kItemManager;
+  const bool fromOffer = move.mMode & 1, toOffer = move.mMode & 2;
+  cItem* item = fromOffer ? m.findTradeItemBySuid(move.mSuid) : m.findItemBySuid(move.mSuid);
+  if (!item) {
+    wchar_t line[160];
+    std::swprintf(line, 160, L"can not find traded item with suid %d (while moving from slot %d to %d)",
+                  move.mSuid, move.mFrom, move.mTo);
+    return kUIManager.log(kMissingColour, line);
+  }
+  // The cells come from the server: a cell outside my six trade cells or the inventory's is no move.
+  if ((fromOffer && !inTradeCells(move.mFrom)) || (toOffer && !inTradeCells(move.mTo)) ||
+      (fromOffer && !toOffer && !inInventoryCells(move.mTo))) {
+    cThisPlatform::log(kLogWarning, "net_tradeitemmove: cells %d to %d outside the windows (mode %u)",
+                       move.mFrom, move.mTo, move.mMode);
+    return;
+  }
+  cEntity* player = kGame.mPlayer;
+  if (fromOffer && !toOffer) {
+    m.setTradeCell(move.mFrom, nullptr);
+    // Back in the bag at the slot the server names: the cell it was offered from no longer shows it.
+    if (item->mSlot != move.mTo && item->mSlot >= 0 && item->mSlot < cItemManager::kCellCount &&
+        m.cellItem(m.mCells[item->mSlot]) == item)
+      m.clearCell(m.mCells[item->mSlot]);
+    item->mSlot = move.mTo;
+    m.setCell(m.mCells[move.mTo], item);
+    m.removeFromTrade(player, item);
+  } else if (toOffer && !fromOffer) {
+    m.setTradeCell(move.mTo, item);
+    if (player &&
+        std::find(player->mTradeItems.begin(), player->mTradeItems.end(), item) == player->mTradeItems.end())
+      player->mTradeItems.push_back(item);
+  } else if (fromOffer && toOffer) {
+    m.setTradeCell(move.mFrom, nullptr);
+    m.setTradeCell(move.mTo, item);
+  }
+}
+
+void net_trademoney(const uint8_t* body, uint32_t size, uint32_t) {
+  cBodyReader in(body, size);
+  cTradeMoneyBody money;
+  if (!readTradeMoney(in, money)) return logBadBody("net_trademoney", size);
+  if (money.mPartner != kGame.mTradePartnerId || !kSceneManager.findEntity(money.mPartner)) return;
+  kItemManager.setOfferedMoney(1, money.mMoney);
+}

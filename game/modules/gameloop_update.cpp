@@ -1,0 +1,355 @@
+// The game loop module's per-frame update: its steps in order, the keys, the cursor, the camera keys and the
+// two mouse buttons' world actions.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "core/platform.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "game/modules/module_gameloop.h"
+#include "game/modules/module_startup.h"
+#include "game/protocol/commands.h"
+#include "gamewindows/character/character_window.h"
+#include "gamewindows/character/quest_window.h"
+#include "gamewindows/character/quickbar.h"
+#include "gamewindows/character/skill_window.h"
+#include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item.h"
+#include "gamewindows/items/item_manager.h"
+#include "net/command_dispatcher.h"
+#include "net/network_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/model.h"
+#include "scene/render/scene_manager.h"
+#include "ui/input_manager.h"
+#include "ui/screen_size.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/framed_windows.h"
+#include "ui/windows/text_input_window.h"
+
+namespace {
+
+// DirectInput key codes.
+enum : int {
+  kKeyF1 = 0x3B,
+  kKeyF4 = 0x3E,
+  kKeyZ = 0x2C,
+  kKeyO = 0x18,
+  kKeyC = 0x2E,
+  kKeyK = 0x25,
+  kKeyY = 0x15,
+  kKeyU = 0x16,
+  kKeyG = 0x22,
+  kKeyH = 0x23,
+  kKeyNumpadPlus = 0x4E,
+  kKeyNumpadMinus = 0x4A,
+  kKeyA = 0x1E,
+  kKeyD = 0x20,
+  kKeyW = 0x11,
+  kKeyS = 0x1F,
+  kKeyLeft = 0xCB,
+  kKeyRight = 0xCD,
+  kKeyUp = 0xC8,
+  kKeyDown = 0xD0,
+  kKeySpace = 0x39,
+  kKeyLeftAlt = 0x38,
+  kKeyRightAlt = 0xB8,
+};
+
+constexpr int kSittingAnimation = 82;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kLeastFollowDistance = 10.0f;
+constexpr float kGreatestFollowDistance = 45.0f;
+constexpr float kLeastPitch = 0.05f;
+constexpr float kGreatestPitch = kPi / 2.0f - 0.05f;
+constexpr uint32_t kStatisticsMs = 5000;
+
+bool held(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
+bool released(int key) { return kInputManager.wasKeyReleased(key); }
+bool altHeld() { return held(kKeyLeftAlt) || held(kKeyRightAlt); }
+
+// The chat's input line or the split dialog's number field has the keyboard.
+bool typing() {
+  if (kChat.inputFocused()) return true;
+  const cWindow* split = kItemManager.mSplitInput;
+  return split && kUIManager.mActiveWindow == split;
+}
+
+void sendId(uint32_t id, CommandId command) { sendGameCommand(&id, sizeof id, command); }
+
+void toggleMiniMap() {
+  if (cWindow* frame = kModuleGameLoop.mMiniMapFrame) frame->toggle();
+}
+
+void sitOrStand() {
+  const cEntity* player = kGame.mPlayer;
+  if (!player) return;
+  if (player->mCurrentAnimation == kSittingAnimation) {
+    sendGameCommand(nullptr, 0, DI_CCMD_HALT);
+    return;
+  }
+  static const char kSit[] = "/otur";
+  kChat.send(kSit, sizeof kSit, CHAT_ROLEPLAY);
+}
+
+// The letter keys, acting on release.
+struct cLetterKey {
+  int key;
+  void (*act)();
+};
+const cLetterKey kLetterKeys[] = {
+    {kKeyZ, [] { kGame.clearTarget(kGame.targetEntity()); }},
+    {kKeyO, sitOrStand},
+    {kKeyC, [] { kItemManager.toggleInventory(); }},
+    {kKeyK, [] { kCharacterWindow.toggle(); }},
+    {kKeyY, [] { kSkillWindow.toggle(); }},
+    {kKeyU, [] { cModuleGameLoop::onCraftButton(nullptr, 0); }},
+    {kKeyG, [] { kQuestWindow.toggle(); }},
+    {kKeyH, toggleMiniMap},
+};
+
+// The player's bag or worn items hold it.
+bool playerHolds(const cItem* item) {
+  const cEntity* player = kGame.mPlayer;
+  if (!player || !item) return false;
+  return std::find(player->mBagItems.begin(), player->mBagItems.end(), item) != player->mBagItems.end() ||
+         std::find(player->mWornItems.begin(), player->mWornItems.end(), item) != player->mWornItems.end();
+}
+
+IDirect3DSurface9* cursorOf(eHover hover) {
+  switch (hover) {
+    case eHover::kHostile: return kUIManager.mCursorAttack;
+    case eHover::kUsable: return kUIManager.mCursorInteract;
+    case eHover::kTalker: return kUIManager.mCursorTalk;
+    case eHover::kFriend: return kUIManager.mCursorFriend;
+    default: return kUIManager.mCursorPoint;
+  }
+}
+
+}  // namespace
+
+eHover hoverKindOf(const cEntity* entity) {
+  if (!entity) return eHover::kNothing;
+  const int relation = entity->getRelation();
+  if (relation == RELATION_HOSTILE) return eHover::kHostile;
+  if ((entity->mFlags & 0xF) == 3) return eHover::kUsable;
+  if (entity->mFlags & 0x10) return eHover::kTalker;
+  if (relation == RELATION_FRIENDLY || relation == RELATION_NEUTRAL) return eHover::kFriend;
+  return eHover::kOther;
+}
+
+int cModuleGameLoop::update(uint32_t timeMs) {
+  shakeCamera(timeMs);
+  reportStatistics(timeMs);
+  updateDeathView();
+  updateSky();
+  updateCursor();
+  requestNearbyTextures();
+  hideMenuOnPress();
+  updateHotKeys();
+  kChat.update(gLeftClickLatch != 0, gRightClickLatch != 0);
+  updateLetterKeys();
+  kSkillWindow.update();
+  kItemManager.update();
+  kQuickBar.update();
+  updateCameraKeys();
+  onRightPress();
+  onLeftPress();
+  if (!kUIManager.mLeftButton) gLeftClickLatch = 0;
+  if (!kUIManager.mRightButton) gRightClickLatch = 0;
+  return 0;
+}
+
+void cModuleGameLoop::shakeCamera(uint32_t now) {
+  if (now >= gCameraShakeUntil) return;
+  kSceneManager.mCamera.mFollowDistance += std::sin(gCameraShakePhase) * gCameraShakeAmplitude * 0.5f;
+  gCameraShakePhase += 2.0f;
+}
+
+void cModuleGameLoop::reportStatistics(uint32_t now) {
+  if (!gStatLoggingActive || now - gStatLoggingStart <= kStatisticsMs) return;
+  for (const auto& [id, count] : gStatFrequency) {
+    const auto size = gStatTotalSize.find(id);
+    cThisPlatform::log(kLogNetTrace, "5 sec: %s :______%d______%d",
+                       commandName(static_cast<CommandId>(id)).c_str(), count,
+                       size != gStatTotalSize.end() ? size->second : 0);
+  }
+  gStatLoggingActive = 0;
+}
+
+void cModuleGameLoop::updateDeathView() {
+  const cEntity* player = kGame.mPlayer;
+  kSceneManager.mScreenEffectShader =
+      player && player->isDead() ? kSceneManager.mShaders.pixel(kPsLit) : nullptr;
+}
+
+void cModuleGameLoop::updateSky() {
+  const uint32_t now = kTimer.mNow;
+  if (mSkyStep > 0.0f && mSkyProgress < 1.0f) {
+    mSkyProgress += static_cast<float>(now - gLastSkyUpdate) * mSkyStep;
+    if (mSkyProgress >= 1.0f) {
+      mSkyStep = 0.0f;
+      mSkyProgress = 1.0f;
+    }
+    const float p = std::min(mSkyProgress, 1.0f);
+    mSkyCurrent = mSkyTo * p + mSkyFrom * (1.0f - p);
+    mSkyCurrent.applyToScene();
+  } else {
+    mSkyTo.applyToScene();
+  }
+  gLastSkyUpdate = now;
+}
+
+void cModuleGameLoop::updateCursor() {
+  mOverWorld = false;
+  if (kUIManager.mDragWindow) {
+    kUIManager.setCursor(kUIManager.mCursorGrab);
+  } else if (const cWindow* window = kUIManager.mHoverWindow) {
+    const cItem* item = kItemManager.cellItem(window);
+    if (item)
+      kUIManager.setCursor(playerHolds(item) && item->mUseable ? kUIManager.mCursorUseable
+                                                               : kUIManager.mCursorInteract);
+    else
+      kUIManager.setCursor(kUIManager.mCursorPoint);
+  } else {
+    mOverWorld = true;
+    pickUnderMouse();
+    kUIManager.setCursor(cursorOf(hoverKindOf(kUIManager.mHoverEntity)));
+    return;
+  }
+  // Nothing in the world is under the cursor while it is over a window: the clicks must not act on what
+  // was hovered before.
+  kUIManager.mHoverEntity = nullptr;
+  kUIManager.mHoverModel = nullptr;
+}
+
+void cModuleGameLoop::requestNearbyTextures() {
+  const cEntity* player = kGame.mPlayer;
+  if (!player) return;
+  const float fog = kSceneManager.mFogStart;
+  const float limit = fog * fog - 60.0f;
+  std::vector<cModel*> failed;
+  for (cModel* model : kSceneManager.mRoots) {
+    const cVector3 at = model->getWorldPosition();
+    const float dx = at.x - player->mPosition.a, dy = at.y - player->mPosition.b,
+                dz = at.z - player->mPosition.c;
+    if (dx * dx + dy * dy + dz * dz >= limit) continue;
+    try {
+      model->requestTextures(0, true);
+    } catch (const std::exception&) {
+      cThisPlatform::log(kLogWarning, "Model with exception added to removelist.");
+      failed.push_back(model);
+    }
+  }
+  for (cModel* model : failed) kSceneManager.removeModel(model);
+}
+
+void cModuleGameLoop::hideMenuOnPress() {
+  const bool newPress =
+      (kUIManager.mLeftButton && !gLeftClickLatch) || (kUIManager.mRightButton && !gRightClickLatch);
+  cWindow* menu = kGame.mMenus.mInteractionMenu;
+  if (!newPress || !menu) return;
+  if (!mOverWorld && menu->contains(kUIManager.mHoverWindow)) return;
+  menu->show(false, false);
+}
+
+void cModuleGameLoop::updateHotKeys() {
+  if (released(kKeyF1)) toggleHelp();
+  if (released(kKeyF4)) toggleCameraLock();
+}
+
+void cModuleGameLoop::updateLetterKeys() {
+  if (typing() || kInputManager.controlHeld()) return;
+  for (const cLetterKey& letter : kLetterKeys)
+    if (released(letter.key)) letter.act();
+}
+
+void cModuleGameLoop::updateCameraKeys() {
+  if (typing()) return;
+  cCamera& camera = kSceneManager.mCamera;
+  if (held(kKeyNumpadPlus) || held(kKeyNumpadMinus)) {
+    camera.mFollowDistance += held(kKeyNumpadPlus) ? -2.0f : 2.0f;
+    camera.mFollowDistance =
+        std::clamp(camera.mFollowDistance, kLeastFollowDistance, kGreatestFollowDistance);
+  }
+  const float step = 0.05f * 60.0f / static_cast<float>(std::max<uint32_t>(kTimer.mFps, 1));
+  const bool turnLeft = held(kKeyA) || held(kKeyLeft), turnRight = held(kKeyD) || held(kKeyRight);
+  const bool tiltUp = held(kKeyW) || held(kKeyUp), tiltDown = held(kKeyS) || held(kKeyDown);
+  const bool tilting = !kInputManager.mCameraControl && (tiltUp || tiltDown);
+  if (turnLeft || turnRight || tilting) {
+    const cEulerAngles angles = camera.mOrientation.toEulerAngles();
+    float yaw = angles.first, pitch = angles.second;
+    if (turnLeft || turnRight) yaw += turnLeft ? step : -step;
+    if (tilting) pitch = std::clamp(pitch + (tiltUp ? step : -step), kLeastPitch, kGreatestPitch);
+    camera.mOrientation = cQuaternion::fromYawPitch(yaw, pitch);
+  }
+  if (released(kKeySpace)) {
+    const cEntity* target = kGame.targetEntity();
+    if (target && target->getRelation() == RELATION_HOSTILE) {
+      mActionTarget = target->mId;
+      mActionFlag = 1;
+      sendId(target->mId, DI_CCMD_TARGETACTION);
+    }
+  }
+}
+
+void cModuleGameLoop::onRightPress() {
+  const cEntity* player = kGame.mPlayer;
+  if (gRightClickLatch || !kUIManager.mRightButton || !player || player->isDead()) return;
+  gRightClickLatch = 1;
+  cEntity* entity = kUIManager.mHoverEntity;
+  // A press over a window is the window's.
+  if (!mOverWorld || !entity || !(entity->mFlags & 0x80)) return;
+  if (!kItemManager.noModalWindowOpen()) {
+    for (int channel : {CHAT_ALERT, CHAT_SYSTEM})
+      kChat.addMessage("Alışveriş halindeyken bunu yapamazsınız!", channel);
+    return;
+  }
+  if ((entity->mFlags & 0xF) == 3) {
+    sendId(entity->mId, DI_CCMD_USEENTITY);
+    return;
+  }
+  if (!entity->mBodyModel || entity->mBodyModel != kGame.mTargetModel) {
+    kGame.clearTarget(kGame.targetEntity());
+    kGame.setTarget(entity);
+  }
+  if (entity->getRelation() != RELATION_HOSTILE && !(entity->mFlags & 1)) {
+    const float x = screenWidth() * 0.5f - 56.0f, y = screenHeight() * 0.5f;
+    if (mOpenInteractionMenu) {
+      mOpenInteractionMenu(x, y, entity);
+    } else if (cGridWindow* menu = kGame.mMenus.mInteractionMenu) {
+      menu->setPosition(x, y);
+      menu->show(true, false);
+      kUIManager.bringToFront(menu);
+    }
+  }
+  mActionTarget = entity->mId;
+  mActionFlag = 1;
+  sendId(entity->mId, DI_CCMD_TARGETACTION);
+}
+
+void cModuleGameLoop::onLeftPress() {
+  const cEntity* player = kGame.mPlayer;
+  if (gLeftClickLatch || !kUIManager.mLeftButton || !mOverWorld || !player || player->isDead()) return;
+  gLeftClickLatch = 1;
+  cEntity* entity = kUIManager.mHoverEntity;
+  cModel* model = kUIManager.mHoverModel;
+  const bool clickable = (entity && (entity->mFlags & 0x80)) || (model && model->mTreasureBox);
+  if (clickable && !(entity && (entity->mFlags & 3) == 3)) {
+    if (entity) {
+      if (entity->mBodyModel && entity->mBodyModel == kGame.mTargetModel) {
+        kGame.clearTarget(entity);
+      } else {
+        kGame.clearTarget(kGame.targetEntity());
+        kGame.setTarget(entity);
+      }
+    } else {
+      kGame.clearTarget(kGame.targetEntity());
+      sendId(static_cast<uint32_t>(model->mNodeId), DI_CCMD_OPENBOX);
+    }
+    return;
+  }
+  if (!altHeld()) onGroundClick(kUIManager.mMouseX, kUIManager.mMouseY, true);
+}

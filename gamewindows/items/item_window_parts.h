@@ -1,0 +1,58 @@
+// What the item windows share in their files: the refusal lines, sending a command of int32 words, the
+// locked look of a cell waiting for the server, and a cell's item icon.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/little_endian.h"
+#include "gamewindows/items/neighbours.h"
+#include "net/network_manager.h"
+#include "ui/skin_pieces.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/window.h"
+
+namespace item_window {
+
+inline constexpr uint32_t kLogLineColour = 0xFFFF7777;
+inline constexpr uint32_t kDimmed = 0x7FFFFFFF;
+inline constexpr uint32_t kEmptyCell = 0x00FFFFFF;
+
+// A refusal as a line of the user interface's log.
+inline void logLine(const wchar_t* text) { kUIManager.log(kLogLineColour, text); }
+// A refusal on the alert channel and as a log line.
+inline void alertAndLog(const wchar_t* text) {
+  itemMessage(kChatAlert, text);
+  logLine(text);
+}
+// A refusal on the alert and the information channels.
+inline void alertAndInform(const wchar_t* text) {
+  itemMessage(kChatAlert, text);
+  itemMessage(kChatInformation, text);
+}
+
+template <size_t N>
+void send(CommandId id, const int32_t (&words)[N]) {
+  uint8_t body[N * 4];
+  for (size_t i = 0; i < N; ++i) writeU32(body + 4 * i, static_cast<uint32_t>(words[i]));
+  sendGameCommand(body, sizeof body, id);
+}
+
+inline bool within(const cWindow* window, const cWindow* frame) {
+  return window && frame && frame->contains(window);
+}
+
+// Dimmed, neither dragged nor dropped on, until the server's answer sets the cell again.
+inline void lock(cWindow* cell) {
+  cell->mColor = kDimmed;
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = 0;
+}
+
+inline void setCellIcon(cWindow* cell, int32_t icon) {
+  const skin::cPiece piece = skin::itemIcon(icon);
+  cell->setTextureRect(piece.x, piece.y, piece.w, piece.h);
+}
+
+}  // namespace item_window

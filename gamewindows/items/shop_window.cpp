@@ -1,0 +1,268 @@
+// The NPC shop: a window of three tabs of 60 stock cells filled from the NPC's stock, buying by dragging a
+// stock item into a bag cell ('bufi', an Akçe price asks first) and selling by dropping a bag item on the
+// shop ('spll' after a question). Every refusal is a message and sends nothing.
+#include <array>
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "core/math.h"
+#include "core/text.h"
+#include "gamewindows/game_view.h"
+#include "gamewindows/items/item_commands.h"
+#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_window_parts.h"
+#include "graphics/font_manager.h"
+#include "graphics/render_resources.h"
+#include "scene/actors/entity.h"
+#include "scene/game_view.h"
+#include "scene/graph/model.h"
+#include "ui/window_table.h"
+
+namespace {
+
+using M = cItemManager;
+using namespace item_commands;
+using namespace item_window;
+using enum eRowKind;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kUsable = 0xFFFFFFFF;
+constexpr uint32_t kUnusable = 0xEEFF2222;
+constexpr uint32_t kCountColour = 0xFFFFFF00;
+constexpr int32_t kNpcBuysNothing = 0x400000;
+constexpr float kSaleShare = 0.2f;
+constexpr float kAkceShare = 0.2f;
+
+void onClose(cWindow*, intptr_t) { kItemManager.cancelTrade(); }
+void onTab(cWindow*, intptr_t tab) { kItemManager.onShopTab(static_cast<int>(tab)); }
+void onStockDrop(cWindow* target, intptr_t, cWindow* source) { kItemManager.onShopItemDrop(target, source); }
+void onBuyOk(cWindow*, int classUid) { kItemManager.onBuyConfirmed(classUid); }
+void onSellOk(cWindow*, int suid) { kItemManager.onSellConfirmed(suid); }
+
+constexpr int kCellCount = M::kShopTabCount * M::kShopTabCells;
+constexpr int kRowCount = 3 + M::kShopTabCount + kCellCount;
+
+constexpr cRowRect stockCellRect(int p) {
+  return {static_cast<float>(p % 6 * 33 + 16), static_cast<float>(p / 6) * 33.5f + 31, 32, 32};
+}
+
+template <size_t... I>
+constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
+  return {keep<&M::mShopCells, I>...};
+}
+
+constexpr std::array<cWindowRow, kRowCount> makeRows() {
+  std::array<cWindowRow, kRowCount> rows{};
+  size_t n = 0;
+  rows[n++] = {.keep = keep<&M::mShopWindow>,
+               .kind = kWindow,
+               .depth = 0,
+               .rect = {150, 150, 232, 374},
+               .visible = false,
+               .colour = kWhite,
+               .textColour = 0,
+               .picture = eRowPicture::kSecondSkin,
+               .piece = skin::kShopFrame,
+               .draggable = true};
+  rows[n++] = {.keep = keep<&M::mShopCloseButton>,
+               .kind = kWindow,
+               .rect = {210, 10, 16, 16},
+               .colour = kEmptyCell,
+               .onClick = onClose};
+  // The strip stands above the frame's top edge, so it draws beyond it.
+  rows[n++] = {.keep = keep<&M::mShopTabStrip>,
+               .kind = kWindow,
+               .rect = {2, -12, 200, 20},
+               .colour = kWhite,
+               .picture = eRowPicture::kSecondSkin,
+               .piece = skin::shopTabStrip(0),
+               .mouseTransparent = true,
+               .noClip = true};
+  constexpr float kTabX[M::kShopTabCount] = {7, 76, 143};
+  constexpr const cKeep* kTabKeeps[M::kShopTabCount] = {keep<&M::mShopTabs, 0>, keep<&M::mShopTabs, 1>,
+                                                        keep<&M::mShopTabs, 2>};
+  for (int t = 0; t < M::kShopTabCount; ++t)
+    rows[n++] = {.keep = kTabKeeps[t],
+                 .kind = kWindow,
+                 .rect = {kTabX[t], -8, 55, 16},
+                 .colour = kEmptyCell,
+                 .onClick = onTab,
+                 .data = t,
+                 .noClip = true};
+  constexpr auto cells = cellKeeps(std::make_index_sequence<kCellCount>{});
+  for (int i = 0; i < kCellCount; ++i)
+    rows[n++] = {.keep = cells[i],
+                 .kind = kWindow,
+                 .rect = stockCellRect(i % M::kShopTabCells),
+                 .visible = i < M::kShopTabCells,
+                 .colour = kEmptyCell,
+                 .textColour = kCountColour,
+                 .piece = skin::cPiece{0, 0, 0, 0},
+                 .acceptsDrop = true};
+  return rows;
+}
+
+constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowTable kTable{"shop", kRows};
+
+void emptyStockCell(cWindow* cell) {
+  cell->mUserData[1] = 0;
+  cell->mDragData = 0;
+  cell->setText(L"");
+  cell->mTooltipLines.clear();
+  cell->setTextureRect(0, 0, 0, 0);
+  cell->mColor = kEmptyCell;
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = 1;
+  cell->mOnDrop = nullptr;
+  cell->mOnRightClick = nullptr;
+}
+
+// The money attribute against a price truncated to a whole amount, as the server counts it.
+bool canAfford(const cEntity& player, int attribute, float price) {
+  return player.getAttribute(attribute) >= std::trunc(price);
+}
+
+}  // namespace
+
+const cWindowTable& cItemManager::shopWindowTable() { return kTable; }
+
+int cItemManager::shopTabOf(const cItem& item) {
+  const int32_t slot = item.mSuitableSlot;
+  if (slot == SLOT_MAIN_HAND) return 0;
+  if ((slot >= 2 && slot <= 7) || slot == SLOT_OFF_HAND) return 1;
+  return 2;
+}
+
+const cItem* cItemManager::stockItem(const cWindow* cell) const {
+  if (!cell || !cell->mUserData[1] || !within(cell, mShopWindow)) return nullptr;
+  return findClass(static_cast<int32_t>(cell->mDragData));
+}
+
+void cItemManager::createShopWindow(const cEntity* npc) {
+  if (!mShopWindow) {
+    buildWindows(kTable, *this);
+    mShopTab = 0;
+  }
+  for (cWindow* cell : mShopCells)
+    if (cell) emptyStockCell(cell);
+  int filled[kShopTabCount] = {};
+  if (npc) {
+    for (const cItem* stock : npc->mBagItems) {
+      if (!stock) continue;
+      const int tab = shopTabOf(*stock);
+      if (filled[tab] >= kShopTabCells) continue;
+      cWindow* cell = mShopCells[tab * kShopTabCells + filled[tab]++];
+      if (!cell) continue;
+      // The cell shows the stock record as its required level and potion icon make it, without writing
+      // them into the database's record.
+      cItem shown;
+      shown.copyFrom(*stock);
+      updateRequiredLevel(shown);
+      choosePotionIcon(shown);
+      cell->mColor = canUseItem(&shown) ? kUsable : kUnusable;
+      cell->mUserData[1] = 1;
+      cell->mDragData = stock->mUid;
+      cell->mOnDrop = onStockDrop;
+      cell->mOnRightClick = nullptr;
+      cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+      cell->setTextureSize(1024, 1024);
+      setCellIcon(cell, shown.mIcon);
+      buildTooltip(cell, &shown, true, nullptr);
+      cell->setFont(kFontManager.mVerdana10);
+      cell->mTextColor = kCountColour;
+      cell->setText(shown.mCount > 1 ? std::to_wstring(shown.mCount) : std::wstring());
+      cell->mDraggable = 1;
+      cell->mDragIcon = 1;
+    }
+  }
+  mShopWindow->show(true, false);
+}
+
+void cItemManager::onShopTab(int tab) {
+  if (tab < 0 || tab >= kShopTabCount || !mShopTabStrip) return;
+  mShopTab = tab;
+  const skin::cPiece strip = skin::shopTabStrip(tab);
+  mShopTabStrip->setTextureRect(strip.x, strip.y, strip.w, strip.h);
+  for (int i = 0; i < kShopTabCount * kShopTabCells; ++i)
+    if (mShopCells[i]) mShopCells[i]->show(i / kShopTabCells == tab, false);
+}
+
+void cItemManager::cancelTrade() {
+  const int32_t words[] = {static_cast<int32_t>(game_view::tradePartnerId())};
+  send(DI_CCMD_CANCELTRADE, words);
+}
+
+void cItemManager::onShopItemDrop(cWindow* target, cWindow* source) {
+  const cItem* stock = stockItem(source);
+  const cEntity* player = game_view::player();
+  if (!source || !target || !target->mAcceptsDrop || !stock || !player) return;
+  const int32_t slot = slotOfCell(target);
+  if (within(target, mShopWindow) || slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST)
+    return logLine(L"Bu eşyayı sadece çanta penceresine taşıyabilirsiniz.");
+  if (target->mUserData[1]) return logLine(L"Çanta penceresinde eşyayı taşıdığınız yer doludur.");
+  if (!canAfford(*player, ATTR_MONEY, stock->mPrice))
+    return logLine(L"Bu eşyayı satın almak için yeterli paranız yok.");
+  if (!canAfford(*player, ATTR_CLAN_MONEY, stock->mPvpPrice))
+    return logLine(L"Bu eşyayı satın almak için yeterli KLAN paranız yok.");
+  if (stock->mMinLoncaLevel > 0.0f) {
+    if (player->mInfoWord == 0) return logLine(L"Bu eşyayı satın almak için bir loncanız olmalı.");
+    if (static_cast<float>(player->mInfoByte) < std::trunc(stock->mMinLoncaLevel + 0.001f))
+      return logLine(L"Bu eşyayı satın almak için lonca seviyeniz yetersiz.");
+  }
+  if (!canAfford(*player, ATTR_AKCE, stock->mAkcePrice * kAkceShare))
+    return logLine(L"Bu eşyayı satın almak için yeterli Akçeniz yok.");
+  if (stock->mAkcePrice > 0.0f) {
+    game_view::showMessage(false, onBuyOk, stock->mUid, nullptr, 0,
+                           L"Satın almak istediğinizden emin misiniz?");
+    return;
+  }
+  showExpectedMove(stock, nullptr, source, target);
+  const int32_t words[] = {slot, stock->mUid, 1};
+  send(DI_CCMD_BUYITEM, words);
+}
+
+void cItemManager::onBuyConfirmed(int32_t classUid) {
+  const int32_t slot = firstEmptyBagSlot();
+  if (slot < 0) return;
+  const int32_t words[] = {slot, classUid, 1};
+  send(DI_CCMD_BUYITEM, words);
+}
+
+void cItemManager::sellToShop(cWindow*, cItem* item) {
+  const cEntity* player = game_view::player();
+  if (!item || !player) return;
+  if (countItemsInSlot(player, item->mSlot) > 1)
+    return alertAndLog(L"Hücrede birden fazla eşya ile ticaret yapamazsınız!!!");
+  // The NPC is the selected target; while none is selected (the trade is ending), nobody buys.
+  const cModel* targetModel = game_view::targetModel();
+  const cEntity* npc = targetModel ? targetModel->mOwnerEntity : nullptr;
+  if (!npc || (npc->mFlags & kNpcBuysNothing)) return alertAndInform(L"Bu hedef, eşya satın almaz.");
+  if (item->mItemFlag & ITEMFLAG_UNSELLABLE) return alertAndInform(L"Bu eşya satılamaz.");
+  if (item->mPrice <= 0.0f && item->mPvpPrice <= 0.0f)
+    return logLine(L"Bu eşya satılamaz, çöpe atmayı veya başka oyuncuya satmayı deneyin.");
+  if (item->mPvpPrice > 0.0f && !item->canSellForClanMoney())
+    return logLine(L"Bu eşya klan parasıyla da satılamaz, çöpe atmayı veya başka oyuncuya satmayı deneyin.");
+  if (item->mSlot < SLOT_BAG_FIRST || item->mSlot > SLOT_BAG_LAST)
+    return logLine(L"Giyilmekte olan nesneler satılamaz; giysiyi önce üzerinizden çıkarın.");
+  const std::wstring name = toWide(item->mName);
+  const bool plain = item->mUid == kPlainSaleUids[0] || item->mUid == kPlainSaleUids[1];
+  const std::wstring question =
+      L"'" + name +
+      (plain ? L"' satılacak, emin misiniz?"
+             : L"' 5'te biri(Vemra sahiplerine 3'te biri) fiyatına satılacak, emin misiniz?");
+  game_view::showMessage(false, onSellOk, item->mSuid, nullptr, 0, question);
+}
+
+void cItemManager::onSellConfirmed(int32_t suid) {
+  // The item as it is when the question is answered; gone by then, nothing is sold.
+  const cItem* item = findItemBySuid(suid);
+  if (!item) return;
+  const float offered = static_cast<float>(roundToInt(item->mPrice * kSaleShare));
+  uint8_t body[8];
+  writeU32(body, static_cast<uint32_t>(item->mSuid));
+  writeU32(body + 4, std::bit_cast<uint32_t>(offered));
+  sendGameCommand(body, sizeof body, DI_CCMD_SELLITEM);
+}

@@ -1,0 +1,424 @@
+// The player trade "Alışveriş": my six offer cells and the partner's six, the offered money of each side with
+// the buttons that raise and lower mine by the modifier held, and the acceptance with its integrity value.
+// Every change is a request ('tdmv', 'trmm', 'treq', 'trqF'); the trade commands set the cells for real.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/platform.h"
+#include "core/text.h"
+#include "gamewindows/game_view.h"
+#include "gamewindows/items/item_commands.h"
+#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_window_parts.h"
+#include "graphics/font_manager.h"
+#include "graphics/render_resources.h"
+#include "net/server_agreements.h"
+#include "scene/actors/entity.h"
+#include "scene/game_view.h"
+#include "ui/input_manager.h"
+#include "ui/window_table.h"
+#include "ui/windows/text_window.h"
+
+namespace {
+
+using M = cItemManager;
+using namespace item_commands;
+using namespace item_window;
+using enum eRowKind;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kCountColour = 0xFFFFFF00;
+constexpr uint32_t kPartnerCountColour = 0xFFFF0000;
+
+using skin::kTradeFrame;
+constexpr skin::cPiece kAcceptButton = skin::kTradeAcceptButton;
+constexpr skin::cPiece kAccepted = skin::kTradeAccepted;
+constexpr skin::cPiece kPartnerNotYet = skin::kTradePartnerNotYet;
+constexpr skin::cPiece kPartnerAccepted = skin::kTradePartnerAccepted;
+
+enum eTradeMove : int32_t { kToBag = 1, kIntoOffer = 2, kWithinOffer = 3 };
+
+constexpr int kKeyLeftAlt = 0x38, kKeyRightAlt = 0xB8;
+
+void onClose(cWindow*, intptr_t) { kItemManager.cancelTrade(); }
+void onAccept(cWindow*, intptr_t) { kItemManager.onTradeAccept(); }
+void onUp(cWindow*, intptr_t) { kItemManager.onMoneyUp(); }
+void onDown(cWindow*, intptr_t) { kItemManager.onMoneyDown(); }
+void onOfferDrop(cWindow* target, intptr_t, cWindow* source) { kItemManager.onTradeCellDrop(target, source); }
+
+constexpr int kRowCount = 12 + 2 * M::kTradeCells;
+
+template <size_t... I>
+constexpr std::array<const cKeep*, sizeof...(I)> mineKeeps(std::index_sequence<I...>) {
+  return {keep<&M::mMyTradeCells, I>...};
+}
+template <size_t... I>
+constexpr std::array<const cKeep*, sizeof...(I)> partnerKeeps(std::index_sequence<I...>) {
+  return {keep<&M::mPartnerTradeCells, I>...};
+}
+
+constexpr cWindowRow picture(const cKeep* k, cRowRect rect, skin::cPiece piece, bool visible,
+                             cWindowCallback onClick) {
+  return {.keep = k,
+          .kind = kWindow,
+          .rect = rect,
+          .visible = visible,
+          .colour = kWhite,
+          .picture = eRowPicture::kSecondSkin,
+          .piece = piece,
+          .onClick = onClick,
+          .mouseTransparent = onClick == nullptr};
+}
+
+constexpr cWindowRow textLine(const cKeep* k, cRowRect rect) {
+  return {.keep = k, .kind = kTextWindow, .rect = rect, .textColour = kWhite, .maxLines = 1};
+}
+
+constexpr std::array<cWindowRow, kRowCount> makeRows() {
+  std::array<cWindowRow, kRowCount> rows{};
+  size_t n = 0;
+  rows[n++] = {.keep = keep<&M::mTradeWindow>,
+               .kind = kWindow,
+               .depth = 0,
+               .rect = {centred(304), 160, 240, 196},
+               .visible = false,
+               .text = L"Alışveriş",
+               .colour = kWhite,
+               .textColour = kWhite,
+               .picture = eRowPicture::kSecondSkin,
+               .piece = kTradeFrame,
+               .textOffset = {18, 1},
+               .draggable = true};
+  rows[n++] = {.keep = keep<&M::mTradeCloseButton>,
+               .kind = kWindow,
+               .rect = {219, 7, 16, 16},
+               .colour = kEmptyCell,
+               .onClick = onClose};
+  rows[n++] = picture(keep<&M::mTradeAcceptButton>, {0, 143, 130, 50}, kAcceptButton, true, onAccept);
+  rows[n++] = picture(keep<&M::mTradeAccepted>, {0, 143, 130, 50}, kAccepted, false, nullptr);
+  rows[n++] = picture(keep<&M::mPartnerNotYet>, {130, 143, 90, 50}, kPartnerNotYet, true, nullptr);
+  rows[n++] = picture(keep<&M::mPartnerAccepted>, {130, 143, 90, 50}, kPartnerAccepted, false, nullptr);
+  rows[n++] = textLine(keep<&M::mTradeNames, 0>, {16, 142, 80, 15});
+  rows[n++] = textLine(keep<&M::mTradeNames, 1>, {128, 142, 80, 15});
+  rows[n++] = textLine(keep<&M::mTradeMoney, 0>, {16, 100, 96, 15});
+  rows[n++] = textLine(keep<&M::mTradeMoney, 1>, {128, 100, 96, 15});
+  rows[n++] = {.keep = keep<&M::mMoneyUpButton>,
+               .kind = kWindow,
+               .rect = {34, 117, 16, 16},
+               .colour = kEmptyCell,
+               .onClick = onUp};
+  rows[n++] = {.keep = keep<&M::mMoneyDownButton>,
+               .kind = kWindow,
+               .rect = {17, 117, 16, 16},
+               .colour = kEmptyCell,
+               .onClick = onDown};
+  constexpr auto mine = mineKeeps(std::make_index_sequence<M::kTradeCells>{});
+  constexpr auto partner = partnerKeeps(std::make_index_sequence<M::kTradeCells>{});
+  for (int i = 0; i < M::kTradeCells; ++i) {
+    const cRowPlace y = static_cast<float>(i / 3 * 34 + 27);
+    rows[n++] = {.keep = mine[i],
+                 .kind = kWindow,
+                 .rect = {static_cast<float>(i % 3 * 34 + 16), y, 32, 32},
+                 .colour = kEmptyCell,
+                 .textColour = kCountColour,
+                 .piece = skin::cPiece{0, 0, 0, 0},
+                 .data = i,
+                 .acceptsDrop = true};
+    rows[n++] = {.keep = partner[i],
+                 .kind = kWindow,
+                 .rect = {static_cast<float>(i % 3 * 34 + 128), y, 32, 32},
+                 .colour = kEmptyCell,
+                 .textColour = kPartnerCountColour,
+                 .piece = skin::cPiece{0, 0, 0, 0},
+                 .data = i};
+  }
+  return rows;
+}
+
+constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowTable kTable{"trade", kRows};
+
+void emptyTradeCell(cWindow* cell, bool acceptsDrops) {
+  cell->mUserData[1] = 0;
+  cell->mDragData = 0;
+  cell->setText(L"");
+  cell->mTooltipLines.clear();
+  cell->setTextureRect(0, 0, 0, 0);
+  cell->setTextureSize(0, 0);
+  cell->mColor = kEmptyCell;
+  cell->mOnDrop = nullptr;
+  cell->mOnRightClick = nullptr;
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = acceptsDrops ? 1 : 0;
+}
+
+void writeMoney(cTextWindow* window, int32_t amount) {
+  if (!window) return;
+  window->clear();
+  window->addText(kWhite, true, L"Para: " + formatThousands(amount));
+}
+
+void writeName(cTextWindow* window, const cEntity* entity) {
+  if (!window) return;
+  window->clear();
+  if (entity) window->addText(kWhite, true, toWide(entity->mName));
+}
+
+int32_t partnerId() { return static_cast<int32_t>(game_view::tradePartnerId()); }
+
+void show(cWindow* window, bool visible) {
+  if (window) window->show(visible, false);
+}
+
+}  // namespace
+
+const cWindowTable& cItemManager::tradeWindowTable() { return kTable; }
+
+void cItemManager::createTradeWindow(const cEntity* partner) {
+  if (!mTradeWindow) buildWindows(kTable, *this);
+  resetTradeAcceptance();
+  for (cWindow* cell : mMyTradeCells)
+    if (cell) emptyTradeCell(cell, true);
+  clearPartnerOffer();
+  mOfferedMoney[0] = mOfferedMoney[1] = 0;
+  writeName(mTradeNames[0], game_view::player());
+  writeName(mTradeNames[1], partner);
+  writeMoney(mTradeMoney[0], 0);
+  writeMoney(mTradeMoney[1], 0);
+  mTradeWindow->show(true, false);
+}
+
+int cItemManager::tradeCellOf(const cWindow* cell) const {
+  if (!cell) return -1;
+  for (int i = 0; i < kTradeCells; ++i)
+    if (mMyTradeCells[i] == cell || mPartnerTradeCells[i] == cell) return i;
+  return -1;
+}
+
+cItem* cItemManager::tradeCellItem(const cWindow* cell) const {
+  if (!cell || !cell->mUserData[1]) return nullptr;
+  const auto suid = static_cast<int32_t>(cell->mDragData);
+  if (cItem* offered = findTradeItemBySuid(suid)) return offered;
+  return findItemBySuid(suid);
+}
+
+void cItemManager::offerToTrade(cWindow* target, cWindow* source, cItem* item) {
+  const cEntity* player = game_view::player();
+  const int cell = tradeCellOf(target);
+  if (!item || !player || cell < 0 || target != mMyTradeCells[cell]) return;
+  if (countItemsInSlot(player, item->mSlot) > 1)
+    return alertAndLog(L"Hücrede birden fazla eşya ile ticaret yapamazsınız!!!");
+  if (item->mSlot <= SLOT_WORN_LAST)
+    return logLine(L"Giyilmekte olan nesnelerle alışveriş yapılamaz; giysiyi önce üzerinizden çıkarın.");
+  if (target->mUserData[1]) return logLine(L"Hedef pencere doludur.");
+  if (!item->isTradeable()) return alertAndInform(L"Bu eşya size bağlanmıştır. Kimseye veremezsiniz.");
+  showInTradeCell(kIntoOffer, item, source, target);
+  const int32_t words[] = {partnerId(), item->mSuid, kIntoOffer, cell, item->mCount};
+  send(DI_CCMD_TRADEITEMMOVE, words);
+}
+
+void cItemManager::onTradeCellDrop(cWindow* target, cWindow* source) {
+  if (!source || !target || !target->mAcceptsDrop || target == source) return;
+  const cItem* item = tradeCellItem(source);
+  if (!item) return;
+  const int32_t bagSlot = slotOfCell(target);
+  const int cell = tradeCellOf(target);
+  int32_t mode = 0, to = 0;
+  if (bagSlot >= SLOT_BAG_FIRST && bagSlot <= SLOT_BAG_LAST) {
+    mode = kToBag;
+    to = bagSlot;
+  } else if (cell >= 0 && target == mMyTradeCells[cell]) {
+    if (cell == tradeCellOf(source)) return;
+    mode = kWithinOffer;
+    to = cell;
+  } else {
+    return;
+  }
+  if (target->mUserData[1]) return logLine(L"Hedef pencere doludur.");
+  showInTradeCell(mode, item, source, target);
+  const int32_t words[] = {partnerId(), item->mSuid, mode, to, item->mCount};
+  send(DI_CCMD_TRADEITEMMOVE, words);
+}
+
+void cItemManager::showInTradeCell(int mode, const cItem* item, cWindow* source, cWindow* target) {
+  if (!item || !source || !target) return;
+  if (mode == kIntoOffer || mode == kWithinOffer) {
+    target->setFont(kFontManager.mVerdana10);
+    target->mTextColor = kCountColour;
+    target->setText(source->mText);
+    target->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+    target->setTextureSize(1024, 1024);
+    setCellIcon(target, item->mIcon);
+    target->mUserData[1] = 1;
+    target->mDragData = item->mSuid;
+    target->mOnDrop = onOfferDrop;
+    target->mOnRightClick = nullptr;
+    lock(target);
+  }
+  lock(source);
+}
+
+int32_t cItemManager::moneyStep(bool up, bool control, bool alt, bool shift) {
+  const int32_t scale = control ? 1000 : alt ? 100 : shift ? 10 : 1;
+  return (up ? 500 : 100) * scale;
+}
+
+namespace {
+
+int32_t heldStep(bool up) {
+  const bool alt = ((kInputManager.mKeys[kKeyLeftAlt] | kInputManager.mKeys[kKeyRightAlt]) & 0x80) != 0;
+  return cItemManager::moneyStep(up, kInputManager.controlHeld(), alt, kInputManager.shiftHeld());
+}
+
+}  // namespace
+
+void cItemManager::onMoneyUp() {
+  const cEntity* player = game_view::player();
+  if (!player) return;
+  const int64_t wanted = int64_t{mOfferedMoney[0]} + heldStep(true);
+  if (wanted > kMaxOfferedMoney) return alertAndInform(L"Bu kadar büyük para transferi yapamazsınız.");
+  if (player->getAttribute(ATTR_MONEY) < static_cast<float>(wanted))
+    return alertAndInform(L"Yeterli paranız yok! Daha fazla artıramazsınız.");
+  setOfferedMoney(0, static_cast<int32_t>(wanted));
+  const int32_t words[] = {partnerId(), mOfferedMoney[0]};
+  send(DI_CCMD_TRADEMONEY, words);
+}
+
+void cItemManager::onMoneyDown() {
+  if (mOfferedMoney[0] < 1) return;
+  setOfferedMoney(0, std::max(0, mOfferedMoney[0] - heldStep(false)));
+  const int32_t words[] = {partnerId(), mOfferedMoney[0]};
+  send(DI_CCMD_TRADEMONEY, words);
+}
+
+void cItemManager::setOfferedMoney(int side, int32_t money) {
+  if (side < 0 || side > 1) return;
+  mOfferedMoney[side] = money;
+  writeMoney(mTradeMoney[side], money);
+}
+
+void cItemManager::onTradeAccept() {
+  for (cWindow* cell : mMyTradeCells) {
+    if (!cell) continue;
+    cell->mDraggable = 0;
+    cell->mDragIcon = 0;
+    cell->mAcceptsDrop = 0;
+  }
+  const uint32_t value = agreement::tradeIntegrity(mOfferedMoney[1], mPartnerCellUids);
+  show(mTradeAcceptButton, false);
+  show(mTradeAccepted, true);
+  const int32_t words[] = {partnerId(), static_cast<int32_t>(value)};
+  send(DI_CCMD_TRADEACCEPT, words);
+}
+
+void cItemManager::resetTradeAcceptance() {
+  show(mTradeAcceptButton, true);
+  show(mTradeAccepted, false);
+  show(mPartnerNotYet, true);
+  show(mPartnerAccepted, false);
+  // My cells take drags and drops again; a filled one is dragged back out of the offer.
+  for (cWindow* cell : mMyTradeCells) {
+    if (!cell) continue;
+    cell->mAcceptsDrop = 1;
+    const bool filled = cell->mUserData[1] != 0;
+    cell->mDraggable = filled ? 1 : 0;
+    cell->mDragIcon = filled ? 1 : 0;
+    if (filled) cell->mColor = kWhite;
+  }
+}
+
+void cItemManager::showPartnerAccepted() {
+  show(mPartnerNotYet, false);
+  show(mPartnerAccepted, true);
+}
+
+void cItemManager::clearPartnerOffer() {
+  mPartnerOffer.clear();
+  for (int i = 0; i < kTradeCells; ++i) {
+    mPartnerCellUids[i] = 0;
+    if (mPartnerTradeCells[i]) emptyTradeCell(mPartnerTradeCells[i], false);
+  }
+}
+
+void cItemManager::showPartnerOffer(const std::vector<cItemRecord>& records) {
+  clearPartnerOffer();
+  for (const cItemRecord& record : records) {
+    const cItem* classRecord = findClass(record.classUid);
+    if (!classRecord) {
+      cThisPlatform::log(kLogWarning, "trade offer: no class %d (suid %d)", record.classUid, record.suid);
+      continue;
+    }
+    // An instance of its own: the class record stays as the database read it.
+    std::unique_ptr<cItem> item(createItem(classRecord, record.suid, record.slot, record.count,
+                                           record.prefix1, record.prefix2, record.product, record.useable,
+                                           record.objectType, record.durability));
+    if (!item) continue;
+    const int32_t at = record.slot;
+    if (at >= 0 && at < kTradeCells && mPartnerTradeCells[at]) {
+      cWindow* cell = mPartnerTradeCells[at];
+      updateRequiredLevel(*item);
+      choosePotionIcon(*item);
+      cell->mColor = kWhite;
+      cell->setFont(kFontManager.mVerdana10);
+      cell->mTextColor = kPartnerCountColour;
+      cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+      cell->setTextureSize(1024, 1024);
+      cell->mUserData[1] = 1;
+      cell->mDragData = item->mSuid;
+      setCellIcon(cell, item->mIcon);
+      buildTooltip(cell, item.get(), true, nullptr);
+      cell->setText(record.count >= 2 ? std::to_wstring(record.count) : std::wstring());
+      mPartnerCellUids[at] = item->mUid;
+    }
+    mPartnerOffer.push_back(std::move(item));
+  }
+  show(mTradeWindow, true);
+}
+
+void cItemManager::returnOfferedItems() {
+  cEntity* player = game_view::player();
+  if (!player) return;
+  while (!player->mTradeItems.empty()) {
+    const cItem* item = player->mTradeItems.back();
+    player->mTradeItems.pop_back();
+    if (!item || item->mSlot < 0 || item->mSlot >= kCellCount) continue;
+    if (cWindow* cell = mCells[item->mSlot]) {
+      cell->mColor = kWhite;
+      cell->mDraggable = 1;
+      cell->mDragIcon = 1;
+      cell->mAcceptsDrop = 1;
+    }
+  }
+  for (cWindow* cell : mMyTradeCells)
+    if (cell) emptyTradeCell(cell, true);
+}
+
+void cItemManager::hideTradeWindows() {
+  show(mShopWindow, false);
+  show(mTradeWindow, false);
+}
+
+void cItemManager::setTradeCell(int cell, cItem* item) {
+  if (cell < 0 || cell >= kTradeCells || !mMyTradeCells[cell]) return;
+  cWindow* window = mMyTradeCells[cell];
+  if (!item) return emptyTradeCell(window, true);
+  updateRequiredLevel(*item);
+  choosePotionIcon(*item);
+  window->mColor = kWhite;
+  window->setFont(kFontManager.mVerdana10);
+  window->mTextColor = kCountColour;
+  window->setText(item->mCount > 1 ? std::to_wstring(item->mCount) : std::wstring());
+  window->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+  window->setTextureSize(1024, 1024);
+  setCellIcon(window, item->mIcon);
+  buildTooltip(window, item, true, nullptr);
+  window->mUserData[1] = 1;
+  window->mDragData = item->mSuid;
+  window->mOnDrop = onOfferDrop;
+  window->mOnRightClick = nullptr;
+  window->mDraggable = 1;
+  window->mDragIcon = 1;
+  window->mAcceptsDrop = 1;
+}

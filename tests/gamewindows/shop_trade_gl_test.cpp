@@ -1,0 +1,225 @@
+// The shop and the trade as a player sees them: opened and filled by the test server's scenario through the
+// dispatcher (data/scenarios/shop_trade.txt), drawn with the sample data set's skin, icons and fonts on
+// Mesa's software renderer at 1024 x 768 beside the inventory. The pictures land in build/<dir>/artefacts:
+// shop_window.jpg, trade_window.jpg and trade_accepted.jpg.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/globals.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "game/handlers/item_handlers.h"
+#include "gamewindows/items/item_manager.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "net/network_manager.h"
+#include "platform/d3d9/test_control.h"
+#include "platform/d3dx/d3dx9.h"
+#include "scene/actors/entity.h"
+#include "scene/render/scene_manager.h"
+#include "tests/gamewindows/scenario_player.h"
+#include "tests/support/temp_dir.h"
+#include "tools/testserver/server_commands.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/text_window.h"
+
+namespace {
+
+constexpr UINT kWidth = 1024;
+constexpr UINT kHeight = 768;
+
+struct cColour {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+class ShopTradeGl : public cTempDirTest {
+ protected:
+  void SetUp() override {
+    resetClientGlobals();
+    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
+    ASSERT_TRUE(std::filesystem::exists(sample / "ui")) << "the build writes the sample data set";
+    std::filesystem::create_directories(mDir.path() / "base");
+    for (const auto& entry : std::filesystem::directory_iterator(sample))
+      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    kGame.mPrefs.mScreenWidth = kWidth;
+    kGame.mPrefs.mScreenHeight = kHeight;
+    kGame.mPrefs.mFullscreen = 0;
+    ASSERT_TRUE(kGraphicsHardware.init());
+    ASSERT_TRUE(kSceneManager.init());
+    ASSERT_TRUE(kFontManager.init());
+    ASSERT_TRUE(kUIManager.init());
+    kUIManager.mergeNewWindows();
+    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
+    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
+              D3D_OK);
+    kItemManager.loadItemDefinitions();
+
+    kNetworkManager.mConnected.set();
+    kTimer.mNow = 1000000;
+    mPlayer = new cEntity;
+    dressScenarioPlayer(*mPlayer);
+    mPlayer->mId = kGame.mOwnServerId = 1001;
+    mPlayer->setBaseAttribute(ATTR_LEVEL, 20);
+    mPlayer->setBaseAttribute(ATTR_MONEY, 1250300);
+    mPlayer->setBaseAttribute(ATTR_CLAN_MONEY, 4200);
+    mPlayer->setBaseAttribute(ATTR_AKCE, 75);
+    kGame.mPlayer = mPlayer;
+    kSceneManager.mEntities.push_back(mPlayer);
+    // The shop keeper and the trading partner stand in the scene, as their spawns would put them.
+    for (auto [id, name, typeCode] : {std::tuple{5301u, "Esnaf Hüsnü", 10}, std::tuple{6001u, "Ayşe", 2}}) {
+      auto* entity = new cEntity;
+      entity->setName(name);
+      entity->mId = id;
+      entity->mTypeCode = typeCode;
+      kSceneManager.mEntities.push_back(entity);
+      mOthers.push_back(entity);
+    }
+    kItemManager.rebuildWindows();
+    for (auto [uid, slot, count] : std::vector<std::tuple<int, int, int>>{
+             {1001, 11, 1}, {2002, 7, 1}, {6001, 13, 5}, {7001, 14, 12}, {2202, 15, 1}, {3102, 16, 1}})
+      give(uid, 1000 + slot, slot, count);
+    mScenario = std::make_unique<cScenarioPlayer>(ZENTHARA_SOURCE_DIR "/data/scenarios/shop_trade.txt");
+  }
+  void TearDown() override {
+    if (mCopy) mCopy->Release();
+    mScenario.reset();
+    for (cEntity* entity : mOthers) {
+      std::erase(kSceneManager.mEntities, entity);
+      entity->mBagItems.clear();  // the shop's stock is the database's records
+      delete entity;
+    }
+    std::erase(kSceneManager.mEntities, mPlayer);
+    mPlayer->mTradeItems.clear();
+    for (auto* items : {&mPlayer->mBagItems, &mPlayer->mWornItems})
+      for (cItem* item : *items) delete item;
+    kGame.mPlayer = nullptr;
+    delete mPlayer;
+    resetClientGlobals();
+    resetD3D9TestControl();
+  }
+
+  void give(int uid, int32_t suid, int32_t slot, int32_t count) {
+    const cItem* c = kItemManager.findClass(uid);
+    ASSERT_NE(c, nullptr) << uid;
+    cItemRecord record;
+    record.suid = suid, record.classUid = uid, record.slot = slot, record.count = count;
+    record.useable = c->mUseable, record.objectType = c->mObjectType, record.durability = 1000.0f;
+    kItemManager.addItemToCharacter(mPlayer, record);
+  }
+  // The mouse rests at (x, y) for two frames, so a window's tooltip shows.
+  static void hover(float x, float y) {
+    for (int i = 0; i < 2; ++i) {
+      kUIManager.mMouseMoved = kUIManager.mMouseX != x || kUIManager.mMouseY != y;
+      kUIManager.mMouseX = x;
+      kUIManager.mMouseY = y;
+      kUIManager.mergeNewWindows();
+      kUIManager.update();
+    }
+  }
+  void draw(const char* name) {
+    kUIManager.mergeNewWindows();
+    if (kUIManager.mChatWindow) kUIManager.mChatWindow->show(false, false);
+    kGraphicsHardware.prepare();
+    kUIManager.render();
+    kGraphicsHardware.endScene();
+    IDirect3DSurface9* target = nullptr;
+    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
+    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
+    target->Release();
+    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
+    std::filesystem::create_directories(folder);
+    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
+  }
+  cColour at(float x, float y) {
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                             static_cast<UINT>(y) * locked.Pitch)[UINT(x)];
+    mCopy->UnlockRect();
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+  }
+  int brightest(const cRect& r) {
+    int best = 0;
+    for (float y = r.y; y < r.bottom; ++y)
+      for (float x = r.x; x < r.right; ++x) best = std::max(best, at(x, y).sum());
+    return best;
+  }
+  // The cell shows more than the dark recess: an icon.
+  bool showsIcon(const cWindow* cell) {
+    const cRect r = cell->getScreenRect();
+    return brightest({r.x + 3, r.y + 3, r.bottom - 3, r.right - 3}) > 3 * 110;
+  }
+
+  IDirect3DSurface9* mCopy = nullptr;
+  cEntity* mPlayer = nullptr;
+  std::vector<cEntity*> mOthers;
+  std::unique_ptr<cScenarioPlayer> mScenario;
+};
+
+TEST_F(ShopTradeGl, TheShopShowsItsStockTabsAndATooltipBesideTheInventory) {
+  const cStep* close = mScenario->playUntilExpect();
+  ASSERT_NE(close, nullptr);
+  ASSERT_TRUE(kItemManager.mShopWindow && kItemManager.mShopWindow->mVisible);
+  kItemManager.showInventory();
+  const cRect sword = kItemManager.mShopCells[0]->getScreenRect();
+  hover((sword.x + sword.right) / 2, (sword.y + sword.bottom) / 2);
+  ASSERT_EQ(kUIManager.mTooltipOwner, kItemManager.mShopCells[0]);
+  draw("shop_window.jpg");
+  const cRect frame = kItemManager.mShopWindow->getScreenRect();
+  EXPECT_EQ((std::vector<float>{frame.x, frame.y}), (std::vector<float>{150, 150}));
+  EXPECT_TRUE(showsIcon(kItemManager.mShopCells[1])) << "a weapon of the stock";
+  EXPECT_FALSE(showsIcon(kItemManager.mShopCells[59])) << "19 weapons: the last cells stay empty";
+  // The tab strip above the frame, its first tab lit in bronze.
+  const cColour tab = at(frame.x + 2 + 20, frame.y - 12 + 8);
+  EXPECT_GT(tab.r, tab.b + 40) << tab.r << " " << tab.g << " " << tab.b;
+  // The unusable Akçe sword (level 30) tinted red.
+  EXPECT_EQ(kItemManager.mShopCells[5]->mColor, 0xEEFF2222u);
+
+  kItemManager.onShopTab(2);
+  draw("shop_window_goods.jpg");
+  EXPECT_TRUE(showsIcon(kItemManager.mShopCells[2 * 60 + 0])) << "a potion of the third tab";
+
+  kItemManager.cancelTrade();
+  mScenario->expect(*close);
+  const cStep* accept = mScenario->playUntilExpect();
+  ASSERT_NE(accept, nullptr);
+  EXPECT_FALSE(kItemManager.mShopWindow->mVisible) << "the cancel state closed it";
+  ASSERT_TRUE(kItemManager.mTradeWindow && kItemManager.mTradeWindow->mVisible);
+
+  // My own offer: the ring from the bag, as the server confirms it.
+  kItemManager.offerToTrade(kItemManager.mMyTradeCells[0], kItemManager.mCells[16],
+                            kItemManager.findItemBySuid(1016));
+  const std::vector<uint8_t> move = bodyOf(servercmd::cTradeItemMove{2, 1016, 16, 0});
+  net_tradeitemmove(move.data(), static_cast<uint32_t>(move.size()), 0);
+  kNetworkManager.mSendQueue.clear();
+  draw("trade_window.jpg");
+  const cRect trade = kItemManager.mTradeWindow->getScreenRect();
+  EXPECT_EQ(trade.x, (kWidth - 304) / 2.0f);
+  for (int cell : {0, 1, 3, 4}) EXPECT_TRUE(showsIcon(kItemManager.mPartnerTradeCells[cell])) << cell;
+  EXPECT_FALSE(showsIcon(kItemManager.mPartnerTradeCells[2]));
+  EXPECT_TRUE(showsIcon(kItemManager.mMyTradeCells[0]));
+  EXPECT_GT(brightest(kItemManager.mTradeMoney[1]->getScreenRect()), 3 * 170) << "the partner's money line";
+  const cColour caption = at(trade.x + 100, trade.y + 12);
+  EXPECT_GT(caption.r, caption.g + 40) << "the red caption bar";
+
+  kItemManager.onTradeAccept();
+  mScenario->expect(*accept);  // the integrity value the server computed from its own offer
+  mScenario->playUntilExpect();
+  draw("trade_accepted.jpg");
+  const cRect mine = kItemManager.mTradeAccepted->getScreenRect();
+  const cRect theirs = kItemManager.mPartnerAccepted->getScreenRect();
+  for (const cRect& r : {mine, theirs}) {
+    const cColour plate = at(r.x + 30, r.y + 14);
+    EXPECT_GT(plate.g, plate.r + 40) << "accepted plates are green";
+  }
+}
+
+}  // namespace
