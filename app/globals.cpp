@@ -27,6 +27,9 @@
 #include "core/timer.h"
 #include "core/xml_parser.h"
 #include "game/game.h"
+#include "game/handlers/skill_effect_handlers.h"
+#include "game/handlers/world_handlers.h"
+#include "game/interaction_menu.h"
 #include "game/module_switch.h"
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"
@@ -167,8 +170,16 @@ cModuleEditor kModuleEditor;
 cModuleGameLoop kModuleGameLoop;
 cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
-// The game loop's camera shake, which the chat's alert starts.
+// The game loop's camera shake, which the chat's alert and the skill effects start.
 uint32_t gCameraShakeUntil = 0;
+float gCameraShakeAmplitude = 0.0f;
+// The world handlers' state and the hooks the game loop and the loot window install.
+std::vector<cTreasureBox> kTreasureBoxes;
+std::string gClockText;
+SkyTransitionHook gStartSkyTransition = nullptr;
+MoveToHook gMoveTo = nullptr;
+TreasureBoxHook gTreasureBoxRemoved = nullptr;
+RequestTradeHook gRequestTrade = nullptr;
 
 namespace {
 
@@ -266,6 +277,13 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kModuleOffline),
     RENEW(kModuleStartup),
     RENEW(gCameraShakeUntil),
+    RENEW(gCameraShakeAmplitude),
+    RENEW(kTreasureBoxes),
+    RENEW(gClockText),
+    RENEW(gStartSkyTransition),
+    RENEW(gMoveTo),
+    RENEW(gTreasureBoxRemoved),
+    RENEW(gRequestTrade),
     RENEW(gStatLoggingStart),
     RENEW(gCommandFrequency),
     RENEW(gCommandTotalSize),
