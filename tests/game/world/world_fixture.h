@@ -114,7 +114,10 @@ class WorldTest : public cItemsTest {
     servercmd::cSetFlags f;
     f.entity = id, f.flags = static_cast<uint32_t>(flags);
     send(aoi, f);
-    return kSceneManager.findEntity(id);
+    cEntity* entity = kSceneManager.findEntity(id);
+    // Alive, as the server's attributes would make it.
+    if (entity) entity->setBaseAttribute(ATTR_ENERGY, 100.0f);
+    return entity;
   }
 };
 
