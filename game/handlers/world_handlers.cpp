@@ -292,6 +292,14 @@ cEntity* spawnClassEntity(uint32_t classId, uint32_t entityId, const std::string
   entity->mClipDuration = 0;
   entity->mCurrentAnimation = 0;
   entity->mLastUpdate = kSceneManager.mLastUpdateTime;
+  // A character wears its default body until the scene dresses it; any other body is drawn as its class
+  // made it, its buffers built now.
+  if (entity->mTypeCode < 8) {
+    kItemManager.applyDefaultBody(entity);
+  } else if (cModel* body = entity->mBodyModel) {
+    body->regenerateHardwareBuffers(false);
+    body->uploadBuffers(0);
+  }
   kItemManager.applyDiffuseTexture(entity);
   return entity;
 }
