@@ -36,6 +36,7 @@ constexpr float kClipBlendSeconds = 0.25f;
 constexpr int kEnterWorldAnimation = 27;
 constexpr uint32_t kSkyTransitionMs = 1600;
 constexpr int kWalkMode = 0;
+constexpr float kHoursPerDay = 24.0f;
 
 // ---- reading
 
@@ -244,6 +245,9 @@ float dayNightBlend(float h) {
 }
 
 std::string clockText(float h) {
+  // A day has 24 hours; anything else would overflow the whole hour.
+  if (!(h >= 0.0f)) h = 0.0f;
+  if (h > kHoursPerDay) h = kHoursPerDay;
   const float hour = std::floor(h);
   const int minutes = std::min(59, static_cast<int>(std::fmod(h, 1.0f) * 60.0f));
   char text[32];
@@ -444,7 +448,9 @@ void net_findentity(const uint8_t* body, uint32_t size, uint32_t) {
 void net_gametime(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cGameTimeMessage m;
-  if (!readGameTime(in, m) || !std::isfinite(m.mHour)) return logBadBody("net_gametime", size);
+  // An hour outside the day is no time of day.
+  if (!readGameTime(in, m) || !(m.mHour >= 0.0f && m.mHour <= kHoursPerDay))
+    return logBadBody("net_gametime", size);
   kSceneManager.mDayNightBlend = dayNightBlend(m.mHour);
   gClockText = clockText(m.mHour);
   if (gStartSkyTransition) gStartSkyTransition(m.mSky, kSkyTransitionMs);

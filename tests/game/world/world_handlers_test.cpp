@@ -120,10 +120,13 @@ TEST_F(WorldHandlersTest, GameTimeDrivesTheDayNightBlendTheClockAndTheSky) {
   EXPECT_EQ(gSky.mLightSet, 4);
   EXPECT_EQ(gSky.mGlow, 9);
   EXPECT_FLOAT_EQ(gSky.mViewDistance, 900.0f);
-  // An hour that is not a number leaves the clock.
-  time.hour = std::nanf("");
-  send(time);
-  EXPECT_FLOAT_EQ(kSceneManager.mDayNightBlend, 0.75f);
+  // An hour that is not a number, or outside the day, leaves the clock.
+  for (float hour : {std::nanf(""), -1.0f, 24.5f, 1e30f}) {
+    time.hour = hour;
+    send(time);
+    EXPECT_FLOAT_EQ(kSceneManager.mDayNightBlend, 0.75f) << hour;
+    EXPECT_EQ(gClockText, "3:30") << hour;
+  }
   EXPECT_TRUE(mLog.has("net_gametime"));
 }
 
@@ -391,6 +394,15 @@ TEST_F(WorldHandlersTest, AZoneChangeEmptiesTheGroupPlacesThePlayerAndSaysTheZon
 // ---- the world entry
 
 TEST_F(WorldHandlersTest, TheWorldEntryPlacesThePlayerEntersItsZoneAndSaysTheWorldLoaded) {
+  // What the old scene held goes with it: no member, target or box is left pointing into it.
+  cEntity* ayla = enter(601, 2, 3, 3, 1 | 0x80, "Ayla");
+  kGame.addGroupMember(ayla);
+  kGame.setGroupLeader(ayla);
+  kGame.setTarget(ayla);
+  cSpawnTb box;
+  box.box = 66;
+  send(box);
+  ASSERT_EQ(kTreasureBoxes.size(), 1u);
   cEnterWorld world;
   world.player = kPlayerId;
   world.record.id = 4711, world.record.x = 9, world.record.z = -6, world.record.w = 1, world.record.zone = 1;
@@ -404,6 +416,11 @@ TEST_F(WorldHandlersTest, TheWorldEntryPlacesThePlayerEntersItsZoneAndSaysTheWor
   EXPECT_FLOAT_EQ(mPlayer->mPosition.b, kSceneManager.mZoneMap->getHeight(9, -6));
   EXPECT_EQ(mPlayer->mCurrentAnimation, 27);
   EXPECT_NE(mPlayer->mWindow, nullptr) << "the player's own portrait";
+  EXPECT_EQ(kSceneManager.findEntity(601), nullptr);
+  EXPECT_TRUE(kGame.mGroupMembers.empty());
+  EXPECT_EQ(kGame.mGroupLeader, nullptr);
+  EXPECT_EQ(kGame.mTargetModel, nullptr);
+  EXPECT_TRUE(kTreasureBoxes.empty());
   const auto commands = sent();
   ASSERT_FALSE(commands.empty());
   EXPECT_EQ(commands[0].first, DI_CCMD_WORLDLOADED);
