@@ -4,11 +4,14 @@
 #include "game/handlers/skill_effect_handlers.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/client_state.h"
+#include "core/little_endian.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/timer.h"
@@ -188,7 +191,9 @@ void startEffect(const cSkillEffectMessage& m, cEntity* source, cEntity* target,
     if (listed(kSelfCastSkills, m.mSkillId) && selfCast) {
       playSound = true;
     } else if (!listed(kNoStatusSkills, m.mSkillId)) {
-      const uint32_t end = kTimer.mNow + static_cast<uint32_t>(m.mTimings[2] - m.mTimings[0]);
+      // The two server times may be any values: their difference is taken wide and never negative.
+      const int64_t duration = std::clamp<int64_t>(int64_t{m.mTimings[2]} - m.mTimings[0], 0, INT32_MAX);
+      const uint32_t end = kTimer.mNow + static_cast<uint32_t>(duration);
       target->addStatusEffect(static_cast<int>(m.mCasterClass), source, static_cast<int>(m.mSkillId), end,
                               static_cast<int32_t>(m.mFlag));
     }
@@ -216,12 +221,10 @@ void launchOn(cEntity* entity, const char* name) {
   if (cEffectSystem* effect = kEffectManager.createEffect(name, 0)) effect->launch(params);
 }
 
-float recordF32(int offset) {
-  float value = 0;
-  std::memcpy(&value, kGame.mPlayerRecord + offset, 4);
-  return value;
+float recordF32(int offset) { return readF32(kGame.mPlayerRecord + offset); }
+void setRecordF32(int offset, float value) {
+  writeU32(kGame.mPlayerRecord + offset, std::bit_cast<uint32_t>(value));
 }
-void setRecordF32(int offset, float value) { std::memcpy(kGame.mPlayerRecord + offset, &value, 4); }
 
 bool isWeapon(const cItem& item) {
   for (ObjectType type : {OBJECT_WEAPON_HEAVY, OBJECT_WEAPON_LIGHT, OBJECT_WEAPON_RANGED, OBJECT_WEAPON_STAFF})
