@@ -117,12 +117,8 @@ void cGame::removeGroupMember(cEntity* entity) {
     }
     cEntity* member = *it;
     mGroupMembers.erase(it);
-    // No longer in the group, its frame goes unless it is the target.
-    if (targetEntity() == member) {
-      setFrameText(member, kPlainText);
-    } else {
-      clearTarget(member);
-    }
+    // No longer in the group: deselected, and its frame goes.
+    clearTarget(member);
     if (member == mGroupLeader) mGroupLeader = nullptr;
     layoutGroupPortraits();
     it = mGroupMembers.begin();

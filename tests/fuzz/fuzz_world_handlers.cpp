@@ -45,10 +45,22 @@ void standEntities() {
   if (kGame.mPlayer) kGame.mOwnServerId = kGame.mPlayer->mId;
 }
 
+// At the end of the run the scene's entities go, before the scene itself does.
+struct cSceneCleanup {
+  ~cSceneCleanup() {
+    kGame.mGroupMembers.clear();
+    kGame.mGroupLeader = nullptr;
+    kGame.mTargetModel = nullptr;
+    kGame.mPlayer = nullptr;
+    kSceneManager.clear();
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const cFuzzWorkingFolder folder;
+  static const cSceneCleanup cleanup;
   if (size == 0) return 0;
   // The question dialogs are the message dialog's; the invitations' bodies are still read.
   kChat.mInvitesAllowed = false;
