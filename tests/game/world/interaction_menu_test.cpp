@@ -249,9 +249,11 @@ TEST_F(InteractionMenuTest, GroupCommandsAddLeadAndRemove) {
   lead.entity = 602;
   send(lead);
   EXPECT_EQ(kGame.mGroupLeader, bora);
+  kGame.setTarget(bora);
   cGroupRemove remove;
   remove.entity = 602;
   send(remove);
+  EXPECT_EQ(kGame.mTargetModel, nullptr) << "the member that leaves is deselected";
   EXPECT_EQ(kGame.mGroupMembers, (std::vector<cEntity*>{ayla}));
   EXPECT_EQ(kGame.mGroupLeader, nullptr) << "the leader that left is no leader";
   EXPECT_EQ(bora->mWindow, nullptr);
@@ -260,6 +262,26 @@ TEST_F(InteractionMenuTest, GroupCommandsAddLeadAndRemove) {
   send(remove);
   EXPECT_TRUE(kGame.mGroupMembers.empty());
   EXPECT_EQ(kGame.mGroupLeader, nullptr);
+}
+
+TEST_F(InteractionMenuTest, AMembersPortraitSelectsItAndItsRightClickOpensItsMenu) {
+  cEntity* ayla = enter(601, 2, 3, 3, kPlayerKind, "Ayla");
+  cEntity* wolf = enter(700, kWolfClass, 9, 9, kNpcKind, "Kurt");
+  kGame.addGroupMember(ayla);
+  cWindow* frame = ayla->mWindow;
+  ASSERT_NE(frame, nullptr);
+  kUIManager.mergeNewWindows();
+  kUIManager.bringToFront(frame);
+  kUIManager.render();  // the portrait takes its place as it is drawn
+  kGame.setTarget(wolf);
+  mMouse->clickWindow(frame);
+  EXPECT_EQ(kGame.targetEntity(), ayla) << "the click selects the member instead";
+  const cRect rect = frame->getScreenRect();
+  mMouse->rightClick((rect.x + rect.right) / 2, (rect.y + rect.bottom) / 2);
+  ASSERT_TRUE(menu()->mVisible);
+  EXPECT_EQ(kGame.mMenuTargetId, 601u);
+  EXPECT_FLOAT_EQ(menu()->mRect.x, rect.x + 16.0f);
+  EXPECT_FLOAT_EQ(menu()->mRect.y, rect.y + 16.0f);
 }
 
 TEST_F(InteractionMenuTest, InvitationsAskAndAnswerWithTheInviter) {
