@@ -142,6 +142,8 @@ TEST_F(EntitiesGl, AnotherPlayerAndTheShopkeeperEnterNearThePlayerAndWalk) {
   ASSERT_NE(ayla, nullptr);
   ASSERT_NE(shopkeeper, nullptr);
   EXPECT_EQ(ayla->mTitle, "Boğaz Kartalları");
+  ASSERT_EQ(kTreasureBoxes.size(), 1u);
+  kTreasureBoxes[0].mNode->requestTextures(kTextureLoadNow, true);
   const float startZ = ayla->mPosition.c;
   for (int i = 0; i < 45; ++i) frame();
   EXPECT_LT(ayla->mPosition.c, startZ - 1.0f) << "she walks toward z -10";
