@@ -44,6 +44,16 @@ inline constexpr uint32_t kComplain = commandCode("COMP");
 inline constexpr uint32_t kRemoveContact = commandCode("RMCT");
 inline constexpr uint32_t kEchoName = commandCode("YANS");
 inline constexpr uint32_t kTeleport = commandCode("ISIN");
+// The rows of the game's own entity menus.
+inline constexpr uint32_t kBank = commandCode("BANK");
+inline constexpr uint32_t kJoinClan = commandCode("JCLN");
+inline constexpr uint32_t kBullyModeConfirm = commandCode("KBDC");
+inline constexpr uint32_t kBullyMode = commandCode("KBDM");
+inline constexpr uint32_t kLeaveClan = commandCode("LCLN");
+inline constexpr uint32_t kLeaveGroup = commandCode("LVPR");
+inline constexpr uint32_t kKick = commandCode("REMV");
+inline constexpr uint32_t kTalk = commandCode("TALK");
+inline constexpr uint32_t kTrade = commandCode("TRAD");
 }  // namespace menu_row
 
 // The game's interaction menu, which the chat's name and contact menus fill: emptied and made 32 x 32 for
