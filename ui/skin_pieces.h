@@ -100,6 +100,10 @@ constexpr cPiece rankIcon(int rank) {
 // any other index shows nothing.
 inline constexpr cPiece kInventoryFrame{242, 177, 150, 395};
 inline constexpr cPiece kCooldownLabel{480, 480, 32, 32};
+// "ui\userinterface2.dds": the bank (two pages of 8 x 8 cells), the loot window and the crafting window.
+inline constexpr cPiece kBankWindow{233, 720, 300, 300};
+inline constexpr cPiece kLootWindow{235, 580, 120, 134};
+inline constexpr cPiece kCraftWindow{542, 375, 225, 347};
 inline constexpr int kItemIconCount = 448;
 constexpr cPiece itemIcon(int index) {
   if (index >= 0 && index <= 271)
@@ -191,6 +195,9 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     // The item windows.
     {"inventory frame", eAtlas::kSecond, kInventoryFrame},
     {"cooldown label", eAtlas::kFirst, kCooldownLabel},
+    {"bank window", eAtlas::kSecond, kBankWindow},
+    {"loot window", eAtlas::kSecond, kLootWindow},
+    {"craft window", eAtlas::kSecond, kCraftWindow},
     // The chat and the help book.
     {"chat frame", eAtlas::kFirst, kChatFrame},
     {"chat strip", eAtlas::kFirst, kChatStrip},
