@@ -133,6 +133,8 @@ void net_itemadd(const uint8_t* body, uint32_t size, uint32_t) {
   cItemRecord record;
   if (!readItemCommand(in, record)) return logBadBody("net_itemadd", size);
   items().addItemToCharacter(player(), record);
+  // The inventory shows its own cells at once; a bank item shows when its page is shown.
+  if (isBank(record.slot) && items().shownBankCell(record.slot)) items().refreshBankPage();
 }
 
 void net_loottaken(const uint8_t* body, uint32_t size, uint32_t) {

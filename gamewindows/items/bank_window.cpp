@@ -119,6 +119,8 @@ cWindow* cItemManager::shownBankCell(int32_t slot) const {
 void cItemManager::showBank(bool show) {
   if (!mBankWindow) return;
   if (show && !game_view::bankRequested()) return;
+  // The page is drawn from the container as it is now: bank items the server added meanwhile show.
+  if (show) refreshBankPage();
   mBankWindow->show(show, false);
   if (show) kUIManager.bringToFront(mBankWindow);
   game_view::clearBankRequest();

@@ -44,6 +44,12 @@ std::vector<cTableCase> allTables() {
       // The item windows.
       {cItemManager::windowTable(), [] { return buildWindows(cItemManager::windowTable(), kItemManager); },
        &kItemManager},
+      {cItemManager::bankWindowTable(),
+       [] { return buildWindows(cItemManager::bankWindowTable(), kItemManager); }, &kItemManager},
+      {cItemManager::lootWindowTable(),
+       [] { return buildWindows(cItemManager::lootWindowTable(), kItemManager); }, &kItemManager},
+      {cItemManager::craftWindowTable(),
+       [] { return buildWindows(cItemManager::craftWindowTable(), kItemManager); }, &kItemManager},
       // The chat and the help book.
       {cChat::windowTable(), [] { return buildWindows(cChat::windowTable(), kChat); }, &kChat},
       {cChat::lastingWindowTable(), [] { return buildWindows(cChat::lastingWindowTable(), kChat); }, &kChat},
