@@ -259,5 +259,9 @@ void cItemManager::toggleCraftWindow() {
   if (!mCraftWindow) return;
   playUISound(mCraftWindow->mVisible ? kUIManager.mSoundWindowClose : kUIManager.mSoundWindowOpen);
   mCraftWindow->show(!mCraftWindow->mVisible, false);
-  if (mCraftWindow->mVisible) kUIManager.bringToFront(mCraftWindow);
+  if (!mCraftWindow->mVisible) return;
+  kUIManager.bringToFront(mCraftWindow);
+  // The craft levels may have changed since the title was written; the hover lines stay the selection's.
+  showRecipeTitle();
+  previewRecipe();
 }
