@@ -237,6 +237,11 @@ void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
   cItem* x = items().findItemBySuid(move.suid);
   cEntity* p = player();
   if (!x || !p) return logMissing(move.suid, f, t);
+  // The containers move by the item's slot: a move from where the item is not would move another item.
+  if (x->mSlot != f) {
+    cThisPlatform::log(kLogWarning, "ITEMMOVE: suid %d lies in slot %d, not %d", move.suid, x->mSlot, f);
+    return;
+  }
   if (moveBankAndBag(p, x, f, t)) items().refreshBankPage();
   if (cWindow* from = cellOf(f)) items().clearCell(from);
   if (cWindow* to = cellOf(t)) items().setCell(to, x);
@@ -275,6 +280,11 @@ void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
   cItem* b = items().findItemBySuid(swap.suidB);
   if (!a || !p) return logMissing(swap.suidA, s1, s2);
   if (!b) return logMissing(swap.suidB, s2, s1);
+  if (a->mSlot != s1 || b->mSlot != s2) {
+    cThisPlatform::log(kLogWarning, "ITEMWEAR: suids %d and %d lie in slots %d and %d, not %d and %d", swap.suidA,
+                       swap.suidB, a->mSlot, b->mSlot, s1, s2);
+    return;
+  }
   if ((isBank(s1) && isBag(s2)) || (isBag(s1) && isBank(s2))) {
     moveBankAndBag(p, a, s1, s2);
     moveBankAndBag(p, b, s2, s1);

@@ -141,7 +141,9 @@ void cItemManager::refreshRecipeList() {
   if (!mRecipeList) return;
   mRecipeList->clear();
   const std::vector<cRecipe>& list = mRecipeLists[mCurrentRecipeList];
-  for (size_t i = 0; i < list.size(); ++i) {
+  // The window keeps its last mMaxLines lines: the earlier ones would be laid out only to be dropped.
+  const size_t kept = static_cast<size_t>(std::max(mRecipeList->mMaxLines, 1));
+  for (size_t i = list.size() > kept ? list.size() - kept : 0; i < list.size(); ++i) {
     const cRecipe& recipe = list[i];
     std::wstring text;
     if (const cItemPrefix* p = knownPrefix(recipe.prefix1)) text += nameOf(p->mName);

@@ -267,8 +267,9 @@ TEST_F(ItemHandlersTest, CountMovesChangeContainersCellsAndSounds) {
 
 TEST_F(ItemHandlersTest, AMoveOutOfRangeOrOfAMissingItemIsLoggedAndDropped) {
   dispatch(item(kSword, 1, 20), item(kSword, 2, 11));
-  const sc::cItemMove bad[] = {{1, 20, -1}, {1, 20, 165}, {1, -5, 21}, {1, 20, INT32_MIN},
-                               {1, 20, INT32_MAX}, {2, 11, 40}, {1, 40, 11}};
+  // Out of range, worn and bank (no container holds that move), and a from where the item is not.
+  const sc::cItemMove bad[] = {{1, 20, -1}, {1, 20, 165}, {1, -5, 21}, {1, 20, INT32_MIN}, {1, 20, INT32_MAX},
+                               {2, 11, 40}, {1, 40, 11},  {1, 11, 21}, {2, 20, 21}};
   for (const sc::cItemMove& m : bad) {
     mLog.clear();
     dispatch(m);
@@ -318,8 +319,10 @@ TEST_F(ItemHandlersTest, SwapsExchangeSlotsAndContainers) {
 
 TEST_F(ItemHandlersTest, ASwapOutOfRangeOrWithAMissingItemIsLoggedAndDropped) {
   dispatch(item(kSword, 1, 11), item(kSword, 2, 40));
+  dispatch(item(kSword, 3, 20));
   for (const sc::cItemWear& w : {sc::cItemWear{1, 2, 11, 165}, sc::cItemWear{1, 2, -1, 40},
-                                 sc::cItemWear{1, 2, 11, 40}}) {
+                                 sc::cItemWear{1, 2, 11, 40}, sc::cItemWear{1, 3, 11, 21},
+                                 sc::cItemWear{3, 1, 11, 20}}) {
     mLog.clear();
     dispatch(w);
     EXPECT_TRUE(mLog.contains(kLogWarning, "ITEMWEAR")) << w.slot1 << " " << w.slot2;
@@ -328,6 +331,7 @@ TEST_F(ItemHandlersTest, ASwapOutOfRangeOrWithAMissingItemIsLoggedAndDropped) {
   EXPECT_TRUE(mLog.contains(kLogWarning, "can not find item with suid 9 (while moving from slot 20 to 11)"));
   EXPECT_EQ(whereIs(1), std::make_pair('w', 11));
   EXPECT_EQ(whereIs(2), std::make_pair('k', 40));
+  EXPECT_EQ(whereIs(3), std::make_pair('b', 20));
 }
 
 // ---- loot, bank, recipes, worn items

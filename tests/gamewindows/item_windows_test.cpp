@@ -241,6 +241,19 @@ TEST_F(CraftingTest, KindsPageRoundBothWaysAndEachChangeSelectsTheFirstRecipe) {
   }
 }
 
+TEST_F(CraftingTest, ALongListKeepsTheWindowsLastHundredLinesEachNamingItsRecipe) {
+  std::vector<cRecipe> many;
+  for (int i = 0; i < 120; ++i) many.push_back({0, 0, 0, i % 2 ? kSword : kSteelSword});
+  recipes(many);
+  ASSERT_EQ(kItemManager.mRecipeList->mLines.size(), 100u);
+  EXPECT_EQ(kItemManager.mRecipeList->mLines.front().mUserWord, 20);
+  EXPECT_EQ(kItemManager.mRecipeList->mLines.front().mBlock.mText, "Çelik Kılıç ");
+  EXPECT_EQ(kItemManager.mRecipeList->mLines.back().mUserWord, 119);
+  kItemManager.mRecipeList->mScrollRow = 0;
+  clickLine(1);
+  EXPECT_EQ(kItemManager.mSelectedRecipe, 21);
+}
+
 TEST_F(CraftingTest, CraftingSendsTheSelectedRecipeOnlyWithItsMaterials) {
   recipes({});
   clickButton(keep<&M::mCraftButton>);
