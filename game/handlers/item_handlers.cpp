@@ -60,8 +60,8 @@ void playMoveSound(bool wornAndOther) {
 }
 
 void logMissing(int32_t suid, int32_t from, int32_t to) {
-  cThisPlatform::log(kLogWarning, "can not find item with suid %d (while moving from slot %d to %d)", suid, from,
-                     to);
+  cThisPlatform::log(kLogWarning, "can not find item with suid %d (while moving from slot %d to %d)", suid,
+                     from, to);
 }
 
 }  // namespace
@@ -266,8 +266,8 @@ void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
   if (!readItemSwap(in, swap)) return logBadBody("net_itemwear", size);
   const int32_t s1 = swap.slot1, s2 = swap.slot2;
   if (!isItemSlot(s1) || !isItemSlot(s2)) {
-    cThisPlatform::log(kLogWarning, "ITEMWEAR: slot out of range (suids %d and %d, slots %d and %d)", swap.suidA,
-                       swap.suidB, s1, s2);
+    cThisPlatform::log(kLogWarning, "ITEMWEAR: slot out of range (suids %d and %d, slots %d and %d)",
+                       swap.suidA, swap.suidB, s1, s2);
     return;
   }
   // Worn items reach the bank only through the bag: a container for such a swap does not exist.
@@ -281,8 +281,8 @@ void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
   if (!a || !p) return logMissing(swap.suidA, s1, s2);
   if (!b) return logMissing(swap.suidB, s2, s1);
   if (a->mSlot != s1 || b->mSlot != s2) {
-    cThisPlatform::log(kLogWarning, "ITEMWEAR: suids %d and %d lie in slots %d and %d, not %d and %d", swap.suidA,
-                       swap.suidB, a->mSlot, b->mSlot, s1, s2);
+    cThisPlatform::log(kLogWarning, "ITEMWEAR: suids %d and %d lie in slots %d and %d, not %d and %d",
+                       swap.suidA, swap.suidB, a->mSlot, b->mSlot, s1, s2);
     return;
   }
   if ((isBank(s1) && isBag(s2)) || (isBag(s1) && isBank(s2))) {

@@ -150,10 +150,10 @@ void cItemManager::refreshRecipeList() {
     if (const cItemPrefix* p = knownPrefix(recipe.prefix2)) text += nameOf(p->mName);
     const cItem* product = recipe.product != 0 ? findClass(recipe.product) : nullptr;
     if (product) text += nameOf(product->mName);
-    const uint32_t colour =
-        static_cast<int32_t>(i) == mSelectedRecipe                                  ? kSelected
-        : hasMaterials(recipe.prefix1, recipe.prefix2, recipe.product != 0, product) ? kMakeable
-                                                                                     : kMissing;
+    const uint32_t colour = static_cast<int32_t>(i) == mSelectedRecipe ? kSelected
+                            : hasMaterials(recipe.prefix1, recipe.prefix2, recipe.product != 0, product)
+                                ? kMakeable
+                                : kMissing;
     mRecipeList->addText(colour, false, text);
     mRecipeList->mLines.back().mUserWord = static_cast<intptr_t>(i);
   }
@@ -177,7 +177,8 @@ void cItemManager::previewRecipe() {
 bool cItemManager::hasMaterials(int32_t prefix1, int32_t prefix2, bool includeProduct,
                                 const cItem* productClass) const {
   std::map<int32_t, int64_t> needed;
-  const auto collect = [&needed](const std::vector<int32_t>& components, const std::vector<int32_t>& amounts) {
+  const auto collect = [&needed](const std::vector<int32_t>& components,
+                                 const std::vector<int32_t>& amounts) {
     if (components.size() != amounts.size()) return false;
     for (size_t i = 0; i < components.size(); ++i) needed[components[i]] += amounts[i];
     return true;
@@ -226,7 +227,8 @@ void cItemManager::onForgetConfirmed() {
   if (asked.kind < 0 || asked.kind >= kCraftKindCount) return;
   const std::vector<cRecipe>& list = mRecipeLists[asked.kind];
   if (std::find(list.begin(), list.end(), asked) == list.end()) return;
-  item_commands::sendWords(item_commands::DI_CCMD_DELETERECIPE, {asked.prefix1, asked.prefix2, asked.product});
+  item_commands::sendWords(item_commands::DI_CCMD_DELETERECIPE,
+                           {asked.prefix1, asked.prefix2, asked.product});
 }
 
 void cItemManager::onRecipeClick(int index) {

@@ -65,7 +65,8 @@ class ItemHandlersTest : public cItemWindowsTest {
   static sc::cItemAddB item(int32_t uid, int32_t suid, int32_t slot, int32_t count = 1) {
     sc::cItemAddB add;
     add.suid = suid, add.classUid = uid, add.slot = slot, add.count = count, add.durability = 1000;
-    if (const cItem* c = kItemManager.findClass(uid)) add.typeHash = c->mObjectType, add.useable = c->mUseable;
+    if (const cItem* c = kItemManager.findClass(uid))
+      add.typeHash = c->mObjectType, add.useable = c->mUseable;
     return add;
   }
   // Where the player's item is: 'w' worn, 'b' bag, 'k' bank, '-' nowhere, and its slot.
@@ -320,9 +321,9 @@ TEST_F(ItemHandlersTest, SwapsExchangeSlotsAndContainers) {
 TEST_F(ItemHandlersTest, ASwapOutOfRangeOrWithAMissingItemIsLoggedAndDropped) {
   dispatch(item(kSword, 1, 11), item(kSword, 2, 40));
   dispatch(item(kSword, 3, 20));
-  for (const sc::cItemWear& w : {sc::cItemWear{1, 2, 11, 165}, sc::cItemWear{1, 2, -1, 40},
-                                 sc::cItemWear{1, 2, 11, 40}, sc::cItemWear{1, 3, 11, 21},
-                                 sc::cItemWear{3, 1, 11, 20}}) {
+  for (const sc::cItemWear& w :
+       {sc::cItemWear{1, 2, 11, 165}, sc::cItemWear{1, 2, -1, 40}, sc::cItemWear{1, 2, 11, 40},
+        sc::cItemWear{1, 3, 11, 21}, sc::cItemWear{3, 1, 11, 20}}) {
     mLog.clear();
     dispatch(w);
     EXPECT_TRUE(mLog.contains(kLogWarning, "ITEMWEAR")) << w.slot1 << " " << w.slot2;
@@ -378,8 +379,13 @@ TEST_F(ItemHandlersTest, TheBankOpensForThePlayersIdOnlyWhileARequestIsPending) 
 TEST_F(ItemHandlersTest, RecipesForThePlayerReplaceTheListsAndKeepTheSelectionInside) {
   dispatch(sc::cRecipes{78, {{0, 0, 0, kSword}}});
   EXPECT_EQ(kItemManager.mCraftWindow, nullptr) << "another character's recipes";
-  dispatch(sc::cRecipes{77, {{0, 0, 0, kSword}, {0, 0, 0, kSteelSword}, {7, 0, 0, kSword}, {-1, 0, 0, kSword},
-                             {2, 0, 0, kMidPotion}, {0, kFlaming, 0, kSword}}});
+  dispatch(sc::cRecipes{77,
+                        {{0, 0, 0, kSword},
+                         {0, 0, 0, kSteelSword},
+                         {7, 0, 0, kSword},
+                         {-1, 0, 0, kSword},
+                         {2, 0, 0, kMidPotion},
+                         {0, kFlaming, 0, kSword}}});
   ASSERT_NE(kItemManager.mCraftWindow, nullptr);
   EXPECT_EQ(kItemManager.mRecipeLists[0].size(), 3u);
   EXPECT_EQ(kItemManager.mRecipeLists[2].size(), 1u);
@@ -401,7 +407,8 @@ TEST_F(ItemHandlersTest, WornItemsOfAnEntityReplaceItsWornContainer) {
   dispatch(item(kSword, 1, 11), item(kIronOre, 2, 20, 3));
   sc::cWear wear;
   wear.entity = 77;
-  wear.items = {{11, kSteelSword, 5, 0, 0, 0, 0, 0, 800}, {7, 4242424, 6, 0, 0, 0, 0, 0, 1000},
+  wear.items = {{11, kSteelSword, 5, 0, 0, 0, 0, 0, 800},
+                {7, 4242424, 6, 0, 0, 0, 0, 0, 1000},
                 {40, kSword, 7, 0, 0, 0, 0, 0, 1000}};
   dispatch(wear);
   ASSERT_EQ(mPlayer->mWornItems.size(), 1u);

@@ -96,7 +96,8 @@ class ItemWindowsGl : public cTempDirTest {
   void TearDown() override {
     if (mCopy) mCopy->Release();
     std::erase(kSceneManager.mEntities, mPlayer);
-    for (auto* items : {&mPlayer->mWornItems, &mPlayer->mBagItems, &mPlayer->mBankItems, &mPlayer->mTradeItems})
+    for (auto* items :
+         {&mPlayer->mWornItems, &mPlayer->mBagItems, &mPlayer->mBankItems, &mPlayer->mTradeItems})
       for (cItem* item : *items) delete item;
     kGame.mPlayer = nullptr;
     delete mPlayer;
@@ -190,8 +191,7 @@ TEST_F(ItemWindowsGl, TheBankShowsItsPageOfItemsUnderItsCaption) {
   draw({kItemManager.mBankWindow}, "bank_window.jpg");
   const cRect frame = kItemManager.mBankWindow->getScreenRect();
   EXPECT_TRUE(redCaption(at(frame.x + 200, frame.y + 10))) << "the caption bar";
-  EXPECT_TRUE(holdsColour(area(frame.x + 17, frame.y + 4, 73, 14), whiteText))
-      << "\"Banka 1\"";
+  EXPECT_TRUE(holdsColour(area(frame.x + 17, frame.y + 4, 73, 14), whiteText)) << "\"Banka 1\"";
   for (int k = 0; k < 8; ++k) EXPECT_GT(spread(kItemManager.mBankCells[k]), 150) << "an item in cell " << k;
   EXPECT_LT(spread(kItemManager.mBankCells[40]), 60) << "an empty recess";
   EXPECT_TRUE(holdsColour(kItemManager.mBankCells[3], yellowText)) << "the potions' yellow count";

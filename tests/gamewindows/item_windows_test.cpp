@@ -154,16 +154,24 @@ TEST_F(CraftingTest, MaterialsAreCountedInTheBagOnlyWithPrefixAndProductAmountsA
     std::vector<std::tuple<int32_t, int32_t, int32_t>> items;  // class, slot, count
     bool makeable;
   } const cases[] = {
-      {"a silver ingot needs three pieces of copper ore: two stacks of 1 and 2", {3, 0, 0, kSilverIngot},
-       {{kCopperOre, 13, 1}, {kCopperOre, 20, 2}}, true},
+      {"a silver ingot needs three pieces of copper ore: two stacks of 1 and 2",
+       {3, 0, 0, kSilverIngot},
+       {{kCopperOre, 13, 1}, {kCopperOre, 20, 2}},
+       true},
       {"two pieces of copper ore are not enough", {3, 0, 0, kSilverIngot}, {{kCopperOre, 13, 2}}, false},
-      {"worn and bank pieces do not count", {3, 0, 0, kSilverIngot},
-       {{kCopperOre, 13, 1}, {kCopperOre, 37, 5}, {kCopperOre, 120, 5}}, false},
+      {"worn and bank pieces do not count",
+       {3, 0, 0, kSilverIngot},
+       {{kCopperOre, 13, 1}, {kCopperOre, 37, 5}, {kCopperOre, 120, 5}},
+       false},
       // "Sağlam" needs 2 iron ore, the steel sword 4 and an oak log: 6 of iron ore in all.
-      {"prefix and product needing the same material add their amounts", {0, kSturdy, 0, kSteelSword},
-       {{kIronOre, 13, 5}, {kOak, 14, 1}}, false},
-      {"six pieces of iron ore and the log make it", {0, kSturdy, 0, kSteelSword},
-       {{kIronOre, 13, 5}, {kIronOre, 15, 1}, {kOak, 14, 1}}, true},
+      {"prefix and product needing the same material add their amounts",
+       {0, kSturdy, 0, kSteelSword},
+       {{kIronOre, 13, 5}, {kOak, 14, 1}},
+       false},
+      {"six pieces of iron ore and the log make it",
+       {0, kSturdy, 0, kSteelSword},
+       {{kIronOre, 13, 5}, {kIronOre, 15, 1}, {kOak, 14, 1}},
+       true},
       {"an unknown prefix adds nothing", {0, 999, 0, kSilverIngot}, {{kCopperOre, 13, 3}}, true},
       {"a recipe without product needs its prefixes' materials", {0, kFlaming, 0, 0}, {{kRuby, 13, 1}}, true},
   };
@@ -181,8 +189,9 @@ TEST_F(CraftingTest, MaterialsAreCountedInTheBagOnlyWithPrefixAndProductAmountsA
 }
 
 TEST_F(CraftingTest, MaterialAndAmountListsOfDifferentLengthsMakeNothing) {
-  writeClasses({classOf("object", 7001, "Demir Cevheri", "component", {{"stackable", "1"}}),
-                classOf("object", 1002, "Kılıç", "weaponlight", {{"components", "7001;"}, {"amounts", "1;2;"}})});
+  writeClasses(
+      {classOf("object", 7001, "Demir Cevheri", "component", {{"stackable", "1"}}),
+       classOf("object", 1002, "Kılıç", "weaponlight", {{"components", "7001;"}, {"amounts", "1;2;"}})});
   writePrefixes({});
   freshItemManager();
   kItemManager.loadItemDefinitions();
@@ -195,7 +204,8 @@ TEST_F(CraftingTest, MaterialAndAmountListsOfDifferentLengthsMakeNothing) {
 
 TEST_F(CraftingTest, TheListNamesEachRecipeAndColoursItBySelectionAndMaterials) {
   give(kCopperOre, 1, 13, 3);
-  recipes({{3, 0, 0, kSilverIngot}, {3, 0, 0, kSilverIngot}, {3, kSturdy, 0, kSilverIngot}, {0, 0, 0, kSword}});
+  recipes(
+      {{3, 0, 0, kSilverIngot}, {3, 0, 0, kSilverIngot}, {3, kSturdy, 0, kSilverIngot}, {0, 0, 0, kSword}});
   EXPECT_EQ(title(), "Silahtar (0)");
   EXPECT_EQ(lines(), std::vector<std::string>{"Keskin Kılıç "}) << "kind 0 first";
   clickButton(keep<&M::mCraftPrevKind>);

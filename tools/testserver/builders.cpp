@@ -8,9 +8,9 @@
 namespace {
 
 constexpr const char* kObjectTypes[] = {
-    "defensive", "weaponheavy", "weaponlight",   "weaponranged",  "weaponstaff",     "recipe",
-    "recipeprototype", "potion", "potionprototype", "ring", "pendant", "ringprototype",
-    "pendantprototype", "component", "glyph"};
+    "defensive", "weaponheavy",     "weaponlight",      "weaponranged",    "weaponstaff",
+    "recipe",    "recipeprototype", "potion",           "potionprototype", "ring",
+    "pendant",   "ringprototype",   "pendantprototype", "component",       "glyph"};
 
 void u32(std::vector<uint8_t>& out, uint32_t value) {
   for (int k = 0; k < 4; ++k) out.push_back(uint8_t(value >> (8 * k)));
