@@ -323,15 +323,16 @@ void net_wear(const uint8_t* body, uint32_t size, uint32_t) {
     return;
   }
   items().applyBodyModel(entity);
-  for (cItem* item : entity->mWornItems) {
-    if (entity == player()) {
-      for (cWindow*& cell : items().mCells)
-        if (cell && items().cellItem(cell) == item) items().clearCell(cell);
-    }
+  // The player's worn cells let go of the old items before those are deleted.
+  if (entity == player())
+    for (int32_t slot = 0; slot <= SLOT_WORN_LAST; ++slot)
+      if (cWindow* cell = items().mCells[slot]; cell && items().cellItem(cell)) items().clearCell(cell);
+  std::deque<cItem*> old;
+  old.swap(entity->mWornItems);
+  for (cItem* item : old) {
     std::erase(entity->mTradeItems, item);
     delete item;
   }
-  entity->mWornItems.clear();
   for (const cItemRecord& r : worn.items) {
     const cItem* classRecord = items().findClass(r.classUid);
     if (!classRecord) {
