@@ -1,7 +1,7 @@
 // The item database and its windows: reading classes.dat and prefixes.dat of 2,000 classes (the sample
 // data set's classes repeated under new uids, written by the data generator's writers, scrambled), building
 // an item's whole tooltip, and refreshing a full inventory (13 worn and 24 bag cells, each with its icon,
-// count and tooltip) with the standard fonts, and the crafting window's list of 200 recipes.
+// count and tooltip) with the standard fonts.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
