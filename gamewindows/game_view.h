@@ -26,6 +26,9 @@ cWindow* showMessage(bool okOnly, MessageCallback onOk, int okArg, MessageCallba
 bool messageDialogVisible();
 // The account's privilege lets it destroy items that ordinary accounts cannot (flag 0x2).
 bool mayDestroyBoundItems();
+// The player asked a banker for the bank (the interaction menu's BANK row), and its clearing.
+bool bankRequested();
+void clearBankRequest();
 // The class tables of "data\classes.dat": per class id 0-2047 sixteen piece names (column 0 the class's
 // body model) and three box extents. Outside the tables a write does nothing and a read gives empty or 0.
 void setClassName(int classId, int column, const std::string& name);
