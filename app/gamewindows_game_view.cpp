@@ -24,6 +24,9 @@ bool messageDialogVisible() {
 // The developer check guards the destroying of items of flag 0x2, as it guards the other developer functions.
 bool mayDestroyBoundItems() { return kGame.isDeveloper(); }
 
+bool bankRequested() { return kGame.mBankRequested != 0; }
+void clearBankRequest() { kGame.mBankRequested = 0; }
+
 namespace {
 
 bool inClassTable(int classId) { return classId >= 0 && classId < cGame::kClassCount; }

@@ -27,6 +27,9 @@
 #include "core/timer.h"
 #include "core/xml_parser.h"
 #include "game/game.h"
+#include "game/handlers/skill_effect_handlers.h"
+#include "game/handlers/world_handlers.h"
+#include "game/interaction_menu.h"
 #include "game/module_switch.h"
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"
@@ -167,8 +170,8 @@ cModuleEditor kModuleEditor;
 cModuleGameLoop kModuleGameLoop;
 cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
-// The game loop's camera shake, which the chat's alert starts, its click latches and sky clock, and the
-// editor's camera path.
+// The game loop's camera shake, which the chat's alert and the skill effects start, its click latches and sky
+// clock, and the editor's camera path.
 uint32_t gCameraShakeUntil = 0;
 float gCameraShakeAmplitude = 1.5f;
 float gCameraShakePhase = 0.0f;
@@ -177,6 +180,13 @@ int gRightClickLatch = 0;
 uint32_t gLastSkyUpdate = 0;
 long gCameraPathReadPos = 0;
 int gEditorClickLatch = 0;
+// The world handlers' state and the hooks the game loop and the loot window install.
+std::vector<cTreasureBox> kTreasureBoxes;
+std::string gClockText;
+SkyTransitionHook gStartSkyTransition = nullptr;
+MoveToHook gMoveTo = nullptr;
+TreasureBoxHook gTreasureBoxRemoved = nullptr;
+RequestTradeHook gRequestTrade = nullptr;
 
 namespace {
 
@@ -281,6 +291,12 @@ constexpr cRenewal kRenewals[] = {
     RENEW(gLastSkyUpdate),
     RENEW(gCameraPathReadPos),
     RENEW(gEditorClickLatch),
+    RENEW(kTreasureBoxes),
+    RENEW(gClockText),
+    RENEW(gStartSkyTransition),
+    RENEW(gMoveTo),
+    RENEW(gTreasureBoxRemoved),
+    RENEW(gRequestTrade),
     RENEW(gStatLoggingStart),
     RENEW(gCommandFrequency),
     RENEW(gCommandTotalSize),

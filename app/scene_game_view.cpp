@@ -54,7 +54,9 @@ bool classBounds(int typeCode, cVector3& halfExtents) {
   return true;
 }
 
+// The game's own deselection: its highlight, portrait and an open shop go with it.
 void clearTargetIfModel(const cModel* model) {
+  if (model && kGame.mTargetModel == model) kGame.clearTarget(kGame.targetEntity());
   if (model && kGame.mTargetModel == model) kGame.mTargetModel = nullptr;
 }
 

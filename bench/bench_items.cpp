@@ -20,6 +20,7 @@
 #include "platform/d3d9/recording_device.h"
 #include "scene/actors/entity.h"
 #include "scrambler.h"
+#include "ui/windows/text_window.h"
 #include "ui/windows/window.h"
 #include "xml_writer.h"
 
@@ -154,6 +155,25 @@ void BM_RefreshInventory(benchmark::State& state) {
   for (auto _ : state) kItemManager.refreshInventory();
 }
 BENCHMARK(BM_RefreshInventory)->Unit(benchmark::kMicrosecond);
+
+// The crafting window's list written again for 200 recipes of one kind (prefixes and products of the
+// sample classes), each checked against the materials of a filled bag, and the selection described.
+void BM_RefreshRecipeList(benchmark::State& state) {
+  cItemScene scene(kClassCount);
+  kFontManager.init();
+  kItemManager.loadItemDefinitions();
+  kItemManager.createInventoryWindow();
+  scene.fillInventory();
+  const int products[] = {1001, 1002, 2002, 3102, 6002, 7003, 6031, 1003};
+  const int prefixes[] = {0, 1, 2, 7, 8, 9, 10, 12};
+  std::vector<cRecipe> recipes;
+  for (int i = 0; i < 200; ++i)
+    recipes.push_back({0, prefixes[i % 8], prefixes[(i / 8) % 8], products[(i / 3) % 8]});
+  kItemManager.setRecipes(recipes);
+  for (auto _ : state) kItemManager.refreshRecipeList();
+  state.counters["lines"] = static_cast<double>(kItemManager.mRecipeList->mLines.size());
+}
+BENCHMARK(BM_RefreshRecipeList)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,6 +26,8 @@ class cGame {
   static constexpr int kClassNameColumns = 16;
   static constexpr uint32_t kRegionGridBytes = 2048 * 2048;
   static constexpr uint32_t kReviveDelayMs = 15000;
+  static constexpr size_t kGroupRoom = 5;
+  static constexpr size_t kCharacterRecordBytes = 172;
 
   cGame() = default;
   ~cGame();
@@ -72,6 +74,26 @@ class cGame {
   void clearTarget(cEntity* entity);
   // The entity whose body model is selected, or null.
   cEntity* targetEntity() const;
+
+  // The interaction menu for an entity at the screen point: the rows that fit it (none: nothing opens).
+  void openInteractionMenu(float x, float y, cEntity* entity);
+  // The group list (game/targeting.cpp): members in joining order, the player never among them.
+  void addGroupMember(cEntity* entity);
+  // Every listed member that is the entity; every member for the player. The leader goes with the last.
+  void removeGroupMember(cEntity* entity);
+  void layoutGroupPortraits();
+  int getGroupMemberIndex(const cEntity* entity) const;
+  bool hasGroupRoom() const { return mGroupMembers.size() < kGroupRoom; }
+  bool hasGroup() const { return !mGroupMembers.empty(); }
+  void setGroupLeader(cEntity* entity) { mGroupLeader = entity; }
+  bool isGroupLeader(const cEntity* entity) const { return entity && entity == mGroupLeader; }
+  float distanceToPlayer(const cEntity* entity) const;
+  // The entity's portrait frame made (once) and shown; its clicks carry the entity's server id.
+  void createPortraitFrame(cEntity* entity);
+  static void onPortraitSelect(cWindow* frame, intptr_t entityId);
+  static void onPortraitMenu(cWindow* frame, intptr_t entityId);
+  // The entity leaves the game's view of it: out of the group, no longer the target or the leader.
+  void forgetEntity(cEntity* entity);
 
   // The developer check of the account's privilege word (a build setting).
   bool isDeveloper() const;
@@ -186,6 +208,9 @@ class cGame {
   int32_t mPendingZone = -1;
   // Tab targeting's cycle index, -1 until the first pick.
   int32_t mTabIndex = -1;
+  // The player's character record of the world entry (server id at 0, place at 4, wear factor at 20, zone
+  // index at 24, the item-wear value at 44).
+  uint8_t mPlayerRecord[kCharacterRecordBytes] = {};
 
  private:
   void updateReviveText();

@@ -247,14 +247,3 @@ void cGame::startReviveTimer() {
   if (cWindow* frame = mMenus.mReviveFrame) frame->show(true, false);
 }
 
-cEntity* cGame::targetEntity() const { return mTargetModel ? mTargetModel->mOwnerEntity : nullptr; }
-
-void cGame::setTarget(cEntity* entity) {
-  if (!entity) return;
-  mTargetModel = entity->mBodyModel;
-}
-
-void cGame::clearTarget(cEntity* entity) {
-  if (!mTargetModel || targetEntity() != entity) return;
-  mTargetModel = nullptr;
-}

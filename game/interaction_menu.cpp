@@ -11,15 +11,18 @@
 #include "core/text.h"
 #include "game/game.h"
 #include "game/protocol/commands.h"
+#include "gamewindows/character/help_window.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/game_view.h"
 #include "graphics/font_manager.h"
+#include "game/modules/module_startup.h"
 #include "net/network_manager.h"
 #include "net/server_agreements.h"
 #include "scene/actors/entity.h"
 #include "ui/windows/framed_windows.h"
 
 namespace menu_row = game_view::menu_row;
+
 
 namespace {
 
@@ -75,7 +78,82 @@ void sendTeleport(const std::string& name) {
              CHAT_SAY);
 }
 
+void sendId(CommandId command, uint32_t id) {
+  uint8_t body[4];
+  writeU32(body, id);
+  sendGameCommand(body, 4, command);
+}
+
+// A question with OK alone acting; the id travels as the dialog's argument.
+void ask(const wchar_t* text, game_view::MessageCallback onOk, uint32_t id) {
+  kModuleStartup.showMessage(false, onOk, static_cast<int>(id), nullptr, 0, L"%ls", text);
+}
+
+void talkTo(uint32_t target) {
+  if (target == 0) return;
+  sendId(DI_CCMD_TALK, target);
+  const cEntity* selected = kGame.targetEntity();
+  const cEntity* player = kGame.mPlayer;
+  if (selected && player && selected->mName == "Agah Efendi" && player->getAttribute(ATTR_LEVEL) < 2.0f)
+    kHelpWindow.openBook("Seviye1c");
+}
+
+void requestTrade(uint32_t target) {
+  if (target == kGame.mOwnServerId) return;
+  if (gRequestTrade)
+    gRequestTrade(target);
+  else
+    sendId(DI_CCMD_REQUESTTRADE, target);
+}
+
+// The entity menus' rows; false for a row that is none of them.
+bool onEntityRow(uint32_t id, uint32_t target) {
+  switch (id) {
+    case menu_row::kBank:
+      if (target == 0) return true;
+      sendId(DI_CCMD_OPENBANK, target);
+      kGame.mBankRequested = 1;
+      return true;
+    case menu_row::kJoinClan: sendTarget(DI_CCMD_JOINCLAN, target); return true;
+    case menu_row::kBullyMode:
+    case menu_row::kBullyModeConfirm:
+      ask(L"Kabadayı moduna geçmek istediğinize emin misiniz?", okfunc_kabadayimode, target);
+      return true;
+    case menu_row::kLeaveClan:
+      if (target != 0)
+        ask(L"Klandan ayrılmak size Şan ve Klan parası kaybettirecektir. Emin misiniz?", okfunc_leaveclan,
+            target);
+      return true;
+    case menu_row::kLeaveGroup:
+      ask(L"Gruptan ayrılmak istediğinize emin misiniz?", okfunc_leavegroup, target);
+      return true;
+    case menu_row::kKick:
+      if (target != 0)
+        ask(L"Bu oyuncuyu gruptan atmak istediğinize emin misiniz?", okfunc_kickgroupmember, target);
+      return true;
+    case menu_row::kTalk: talkTo(target); return true;
+    case menu_row::kTrade: requestTrade(target); return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+void okfunc_kabadayimode(cWindow*, int) { sendId(DI_CCMD_KABADAYIMODE, kGame.mOwnServerId); }
+void okfunc_kickgroupmember(cWindow*, int targetId) {
+  sendId(DI_CCMD_GROUPKICK, static_cast<uint32_t>(targetId));
+}
+void okfunc_leaveclan(cWindow*, int targetId) { sendId(DI_CCMD_LEAVECLAN, static_cast<uint32_t>(targetId)); }
+void okfunc_acceptguildinvite(cWindow*, int inviterId) {
+  sendId(DI_CCMD_GUILDACCEPT, static_cast<uint32_t>(inviterId));
+}
+void okfunc_acceptpartyinvite(cWindow*, int inviterId) {
+  sendId(DI_CCMD_PARTYACCEPT, static_cast<uint32_t>(inviterId));
+}
+void okfunc_leavegroup(cWindow*, int) {
+  sendId(DI_CCMD_LEAVEGROUP, kGame.mOwnServerId);
+  kGame.removeGroupMember(kGame.mPlayer);
+}
 
 void addInteractionMenuText(const std::wstring& text, int row, bool bold) { addRow(text, row, bold); }
 
@@ -119,8 +197,15 @@ void cGame::onInteractionMenuClick(cWindow*, intptr_t data) {
       return;
     case menu_row::kEchoName: kChat.setInputText(kGame.mMenuTargetName); return;
     case menu_row::kTeleport: sendTeleport(kGame.mMenuTargetNarrowName); return;
-    default: cThisPlatform::log(kLogNetTrace, "interaction menu row %08X: not handled yet", id); return;
+    default: break;
   }
+  if (onEntityRow(id, target)) return;
+  // Any other id is an NPC dialogue option's number.
+  if (target == 0) return;
+  uint8_t body[8];
+  writeU32(body, target);
+  writeU32(body + 4, id);
+  sendGameCommand(body, 8, DI_CCMD_DIALOGOPTION);
 }
 
 bool cGame::passesNameCheck() const { return mPrivilegeLevel >= agreement::kNameEchoPrivilege; }

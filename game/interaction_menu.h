@@ -14,3 +14,20 @@ void addInteractionMenuText(const std::wstring& text, int row, bool bold);
 void addInteractionMenuItem(const std::wstring& text, uint32_t id, int row, uint32_t flags);
 // The menu's rows deleted, the menu hidden and made size x size pixels.
 void clearInteractionMenu(float size);
+
+class cWindow;
+
+// The confirmations the menu's rows ask for: each OK callback gets the dialog's argument, the id the
+// question was asked about (the inviter, the member to kick, the clan's NPC), so a menu opened meanwhile
+// cannot change whom it acts on.
+void okfunc_kabadayimode(cWindow* window, int targetId);
+void okfunc_kickgroupmember(cWindow* window, int targetId);
+void okfunc_leaveclan(cWindow* window, int targetId);
+void okfunc_acceptguildinvite(cWindow* window, int inviterId);
+void okfunc_acceptpartyinvite(cWindow* window, int inviterId);
+void okfunc_leavegroup(cWindow* window, int unused);
+
+// The game loop's trade request for the trade row; null until it installs it (the request goes out as it
+// stands then).
+using RequestTradeHook = void (*)(uint32_t partnerId);
+extern RequestTradeHook gRequestTrade;

@@ -7,6 +7,7 @@
 
 #include "core/platform.h"
 #include "game/game.h"
+#include "game/handlers/world_handlers.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
@@ -85,8 +86,13 @@ void cGame::enterZone(int index) {
   for (bool again = true; again;) {
     kSceneManager.mClearColour = index == kDarkZone ? 0 : kDefaultClearColour;
     kSceneManager.mCamera.mFollowDistance = kEntryZoom;
-    // Deselecting; the trade and portrait side of it belongs to targeting.
+    // The scene is emptied but for the player: the selection, the group and the boxes let go of the rest.
+    if (cEntity* target = targetEntity(); target && target != mPlayer) clearTarget(target);
     mTargetModel = nullptr;
+    removeGroupMember(mPlayer);
+    mGroupMembers.clear();
+    if (mGroupLeader != mPlayer) mGroupLeader = nullptr;
+    kTreasureBoxes.clear();
     kSceneManager.clear();
     mCurrentZone = index;
     kUIManager.showLoadingScreen(true);

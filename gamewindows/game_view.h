@@ -26,6 +26,9 @@ cWindow* showMessage(bool okOnly, MessageCallback onOk, int okArg, MessageCallba
 bool messageDialogVisible();
 // The account's privilege lets it destroy items that ordinary accounts cannot (flag 0x2).
 bool mayDestroyBoundItems();
+// The player asked a banker for the bank (the interaction menu's BANK row), and its clearing.
+bool bankRequested();
+void clearBankRequest();
 // The class tables of "data\classes.dat": per class id 0-2047 sixteen piece names (column 0 the class's
 // body model) and three box extents. Outside the tables a write does nothing and a read gives empty or 0.
 void setClassName(int classId, int column, const std::string& name);
@@ -44,6 +47,16 @@ inline constexpr uint32_t kComplain = commandCode("COMP");
 inline constexpr uint32_t kRemoveContact = commandCode("RMCT");
 inline constexpr uint32_t kEchoName = commandCode("YANS");
 inline constexpr uint32_t kTeleport = commandCode("ISIN");
+// The rows of the game's own entity menus.
+inline constexpr uint32_t kBank = commandCode("BANK");
+inline constexpr uint32_t kJoinClan = commandCode("JCLN");
+inline constexpr uint32_t kBullyModeConfirm = commandCode("KBDC");
+inline constexpr uint32_t kBullyMode = commandCode("KBDM");
+inline constexpr uint32_t kLeaveClan = commandCode("LCLN");
+inline constexpr uint32_t kLeaveGroup = commandCode("LVPR");
+inline constexpr uint32_t kKick = commandCode("REMV");
+inline constexpr uint32_t kTalk = commandCode("TALK");
+inline constexpr uint32_t kTrade = commandCode("TRAD");
 }  // namespace menu_row
 
 // The game's interaction menu, which the chat's name and contact menus fill: emptied and made 32 x 32 for

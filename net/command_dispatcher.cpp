@@ -22,9 +22,15 @@ void cNetworkManager::setCommandTable(ServerCommands commands) { mCommands = cCo
 void cNetworkManager::processReceived() {
   if (!kTimer.mFrameReady) return;
   {
-    // The lock is recursive: an inline handler's loading pump comes back here. Each message leaves the
-    // queue before its walk, so a nested drain never sees it again.
+    // An inline handler's loading pump (a zone entry) comes back here on the same thread: the messages wait
+    // until the walk under way has ended.
     cScopedLock lock(mReceiveLock);
+    if (mDispatching) return;
+    mDispatching = true;
+    struct cDone {
+      bool& flag;
+      ~cDone() { flag = false; }
+    } done{mDispatching};
     while (!mReceiveQueue.empty()) {
       std::unique_ptr<cNetMessage> message = std::move(mReceiveQueue.front());
       mReceiveQueue.pop_front();

@@ -67,6 +67,9 @@ class cNetworkManager {
   cThread mReceiverThread;
   cCriticalSection mSendLock;
   cCriticalSection mReceiveLock;
+  // Set while the drain walks messages: a drain re-entered from a handler's loading pump returns at once, so
+  // later messages never overtake the rest of the one being walked.
+  bool mDispatching = false;
   cEvent mSendPending{false, false};
   cEvent mQuitEvent{false, false};
   cEvent mConnected{true, false};  // set by the connection, never reset

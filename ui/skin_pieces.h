@@ -111,6 +111,10 @@ inline constexpr cPiece kTradeAcceptButton{0, 447, 130, 50};
 inline constexpr cPiece kTradeAccepted{0, 503, 130, 50};
 inline constexpr cPiece kTradePartnerNotYet{130, 447, 90, 50};
 inline constexpr cPiece kTradePartnerAccepted{130, 503, 90, 50};
+// "ui\userinterface2.dds": the bank (two pages of 8 x 8 cells), the loot window and the crafting window.
+inline constexpr cPiece kBankWindow{233, 720, 300, 300};
+inline constexpr cPiece kLootWindow{235, 580, 120, 134};
+inline constexpr cPiece kCraftWindow{542, 375, 225, 347};
 inline constexpr int kItemIconCount = 448;
 constexpr cPiece itemIcon(int index) {
   if (index >= 0 && index <= 271)
@@ -218,6 +222,9 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     {"trade frame", eAtlas::kSecond, kTradeFrame},
     {"trade accepted", eAtlas::kSecond, kTradeAccepted},
     {"trade partner accepted", eAtlas::kSecond, kTradePartnerAccepted},
+    {"bank window", eAtlas::kSecond, kBankWindow},
+    {"loot window", eAtlas::kSecond, kLootWindow},
+    {"craft window", eAtlas::kSecond, kCraftWindow},
     // The chat and the help book.
     {"chat frame", eAtlas::kFirst, kChatFrame},
     {"chat strip", eAtlas::kFirst, kChatStrip},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/protocol/body_reader.h"
 
@@ -42,6 +43,13 @@ struct cCraftLevelsMessage {
   float mLevels[6] = {};
 };
 bool readCraftLevels(cBodyReader& in, cCraftLevelsMessage& out);
+
+// 'ibfp' and 'guif': the inviter and its text, kept to `keep` bytes and cut at a NUL.
+struct cInviteMessage {
+  uint32_t mInviterId = 0;
+  std::string mText;
+};
+bool readInvite(cBodyReader& in, uint32_t keep, cInviteMessage& out);
 
 // 'iufq' and 'adqo': each text is cut at its first NUL.
 bool readQuestPayload(cBodyReader& in, cQuestPayload& out);

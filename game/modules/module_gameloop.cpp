@@ -7,6 +7,8 @@
 
 #include "core/platform.h"
 #include "game/game.h"
+#include "game/handlers/world_handlers.h"
+#include "game/interaction_menu.h"
 #include "game/modules/minimap_window.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/character_window.h"
@@ -269,7 +271,21 @@ int cModuleGameLoop::activate(int) {
   if (const cEntity* player = kGame.mPlayer; player && player->getAttribute(ATTR_LEVEL) < 2.0f)
     kHelpWindow.openBook("Seviye1a");
   gCameraMinimapFollow = followOnMiniMap;
+  installWorldHooks();
   return 0;
+}
+
+// The world handlers reach the module through these: the halt walks on to the next way-point, the game
+// time writes the clock and starts the sky's change, the trade row asks through the busy check.
+void cModuleGameLoop::installWorldHooks() {
+  gMoveTo = [](float x, float y, float z) { kModuleGameLoop.moveTo({x, y, z, 1.0f}, 0.0f, false); };
+  gStartSkyTransition = [](const cSkyState& sky, uint32_t ms) {
+    if (kModuleGameLoop.mClockText)
+      kModuleGameLoop.mClockText->setText(std::wstring(gClockText.begin(), gClockText.end()));
+    kModuleGameLoop.startSkyTransition(sky, ms);
+  };
+  gRequestTrade = [](uint32_t partnerId) { kModuleGameLoop.requestTrade(static_cast<int32_t>(partnerId)); };
+  mOpenInteractionMenu = [](float x, float y, cEntity* entity) { kGame.openInteractionMenu(x, y, entity); };
 }
 
 // The display is built at the first activation and kept: a later activation (a second world entry) shows

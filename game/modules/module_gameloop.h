@@ -9,6 +9,7 @@
 
 #include "core/math.h"
 #include "game/game_module.h"
+#include "game/sky_state.h"
 #include "graphics/texture_ref.h"
 
 class cEntity;
@@ -16,23 +17,6 @@ class cGridWindow;
 class cModel;
 class cWindow;
 class cWindow_MiniMap;
-
-// The sky's lighting values the game clock blends between: four colours of three bytes, two strengths, fog
-// start and view distance.
-struct cSkyState {
-  uint8_t mColours[4][3] = {{100, 100, 100}, {30, 30, 30}, {0, 0, 0}, {128, 128, 128}};
-  uint8_t mLightSetStrength = 0;
-  uint8_t mGlowStrength = 0;
-  float mFogStart = 10.0f;
-  float mViewDistance = 100.0f;
-
-  // Byte by byte (each byte cut to its 8 bits) and float by float.
-  cSkyState operator+(const cSkyState& other) const;
-  // Each byte multiplied and truncated, each float multiplied.
-  cSkyState operator*(float scale) const;
-  // Into the scene's ambient, fog and light values (bytes / 255) and its fog and view distances.
-  void applyToScene() const;
-};
 
 // What the cursor is over in the world, for the cursor choice.
 enum class eHover { kNothing, kHostile, kUsable, kTalker, kFriend, kOther };
@@ -69,6 +53,7 @@ class cModuleGameLoop : public cGameModule {
   void showHelpPage(int page);
   void toggleHelp();
   void startSkyTransition(const cSkyState& target, uint32_t durationMs);
+  void installWorldHooks();
   // The model and entity under the cursor into the user-interface manager's hover pair (outlined).
   void pickUnderMouse();
   // The camera-lock switch flipped, the button coloured.

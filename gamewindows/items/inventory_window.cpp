@@ -214,11 +214,13 @@ void cItemManager::createInventoryWindow() {
 
 void cItemManager::rebuildWindows() {
   // Built again from scratch; the manager deletes the old windows with their children.
-  for (cWindow** window : {&mInventoryWindow, &mSplitDialog}) {
+  for (cWindow** window : {&mInventoryWindow, &mSplitDialog, &mBankWindow, &mLootWindow}) {
     if (*window) kUIManager.removeWindow(*window);
     *window = nullptr;
   }
   createInventoryWindow();
+  createBankWindow();
+  createLootWindow();
   refreshInventory();
 }
 
@@ -233,6 +235,7 @@ void cItemManager::refreshInventory() {
   for (cItem* item : player->mBagItems)
     if (item && item->mSlot >= SLOT_BAG_FIRST && item->mSlot <= SLOT_BAG_LAST)
       setCell(mCells[item->mSlot], item);
+  refreshBankPage();
 }
 
 void cItemManager::setCell(cWindow* cell, cItem* item) {

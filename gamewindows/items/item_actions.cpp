@@ -1,6 +1,7 @@
 // What the player does with an item cell: drop it (move, wear, bank, destroy), split a stack, link it into
 // the chat, use it; the shared potion cooldown and the optimistic display of a move. Every refusal is a
 // message and sends nothing.
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cwchar>
@@ -42,6 +43,13 @@ void onDestroyConfirmed(cWindow*, int suid) {
 }
 
 }  // namespace
+
+void item_commands::sendWords(CommandId id, std::span<const int32_t> words) {
+  uint8_t body[16 * 4];
+  const size_t n = std::min(words.size(), size_t{16});
+  for (size_t i = 0; i < n; ++i) writeU32(body + 4 * i, static_cast<uint32_t>(words[i]));
+  sendGameCommand(body, static_cast<uint32_t>(4 * n), id);
+}
 
 bool cItemManager::canUseItem(const cItem* item) const {
   const cEntity* player = game_view::player();

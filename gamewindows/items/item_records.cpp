@@ -56,6 +56,11 @@ void fields(cWords& w, cItemLink& r) {
   w.i32(r.marker), w.i32(r.classUid), w.i32(r.prefix1), w.i32(r.prefix2), w.i32(r.product), w.i32(r.zero);
 }
 
+template <>
+void fields(cWords& w, cRecipe& r) {
+  w.i32(r.kind), w.i32(r.prefix1), w.i32(r.prefix2), w.i32(r.product);
+}
+
 template <typename Record>
 bool readRecord(const uint8_t* bytes, uint32_t size, Record& out) {
   if (!bytes || size < Record::kSize) return false;
@@ -83,6 +88,7 @@ bool readItemListRecord(const uint8_t* bytes, uint32_t size, cItemListRecord& ou
 bool readItemLink(const uint8_t* bytes, uint32_t size, cItemLink& out) {
   return readRecord(bytes, size, out);
 }
+bool readRecipe(const uint8_t* bytes, uint32_t size, cRecipe& out) { return readRecord(bytes, size, out); }
 
 std::array<uint8_t, cItemRecord::kSize> writeItemRecord(const cItemRecord& record) {
   return writeRecord(record);

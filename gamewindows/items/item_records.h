@@ -44,10 +44,21 @@ struct cItemLink {
   int32_t zero = 0;
 };
 
+// A recipe the player knows: its craft kind 0-5 and the product with its two prefixes.
+struct cRecipe {
+  static constexpr uint32_t kSize = 16;
+  int32_t kind = 0;
+  int32_t prefix1 = 0;
+  int32_t prefix2 = 0;
+  int32_t product = 0;
+  bool operator==(const cRecipe&) const = default;
+};
+
 // False when fewer bytes than the record's size are given.
 bool readItemRecord(const uint8_t* bytes, uint32_t size, cItemRecord& out);
 bool readItemListRecord(const uint8_t* bytes, uint32_t size, cItemListRecord& out);
 bool readItemLink(const uint8_t* bytes, uint32_t size, cItemLink& out);
+bool readRecipe(const uint8_t* bytes, uint32_t size, cRecipe& out);
 std::array<uint8_t, cItemRecord::kSize> writeItemRecord(const cItemRecord& record);
 std::array<uint8_t, cItemListRecord::kSize> writeItemListRecord(const cItemListRecord& record);
 std::array<uint8_t, cItemLink::kSize> writeItemLink(const cItemLink& link);

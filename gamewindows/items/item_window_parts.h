@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
-#include "core/little_endian.h"
+#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/neighbours.h"
 #include "net/network_manager.h"
 #include "ui/skin_pieces.h"
@@ -33,9 +34,7 @@ inline void alertAndInform(const wchar_t* text) {
 
 template <size_t N>
 void send(CommandId id, const int32_t (&words)[N]) {
-  uint8_t body[N * 4];
-  for (size_t i = 0; i < N; ++i) writeU32(body + 4 * i, static_cast<uint32_t>(words[i]));
-  sendGameCommand(body, sizeof body, id);
+  item_commands::sendWords(id, std::span<const int32_t>(words));
 }
 
 inline bool within(const cWindow* window, const cWindow* frame) {

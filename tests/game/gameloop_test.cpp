@@ -415,7 +415,7 @@ TEST_F(GameLoopTest, ARightClickUsesAttacksOrOpensTheMenuByKind) {
   } kCases[] = {
       {"kind 3", 3 | 0x8000, {DI_CCMD_USEENTITY}, false, false},
       {"hostile", 0x8000, {DI_CCMD_TARGETACTION}, true, false},
-      {"friendly", 0, {DI_CCMD_TARGETACTION}, true, true},
+      {"a talking NPC", 2 | 0x10, {DI_CCMD_TARGETACTION}, true, true},
       {"friendly with flag bit 0", 1, {DI_CCMD_TARGETACTION}, true, false},
   };
   for (const auto& c : kCases) {
@@ -491,9 +491,9 @@ TEST_F(GameLoopTest, TheUpdatesStepsActInTheirOrder) {
   EXPECT_EQ(kGame.mTargetModel, entity->mBodyModel);
   frame();
 
-  // The menu is hidden on a new press before the right click opens it for a friendly entity.
+  // The menu is hidden on a new press before the right click opens it for a talking NPC.
   kSceneManager.mRoots.erase(entity->mRootModel);
-  addPickable(9.5f, 0, 0);
+  addPickable(9.5f, 0, 2 | 0x10);
   rightClick();
   EXPECT_TRUE(kGame.mMenus.mInteractionMenu->mVisible);
   sent();

@@ -48,6 +48,12 @@ std::vector<cTableCase> allTables() {
        [] { return buildWindows(cItemManager::shopWindowTable(), kItemManager); }, &kItemManager},
       {cItemManager::tradeWindowTable(),
        [] { return buildWindows(cItemManager::tradeWindowTable(), kItemManager); }, &kItemManager},
+      {cItemManager::bankWindowTable(),
+       [] { return buildWindows(cItemManager::bankWindowTable(), kItemManager); }, &kItemManager},
+      {cItemManager::lootWindowTable(),
+       [] { return buildWindows(cItemManager::lootWindowTable(), kItemManager); }, &kItemManager},
+      {cItemManager::craftWindowTable(),
+       [] { return buildWindows(cItemManager::craftWindowTable(), kItemManager); }, &kItemManager},
       // The chat and the help book.
       {cChat::windowTable(), [] { return buildWindows(cChat::windowTable(), kChat); }, &kChat},
       {cChat::lastingWindowTable(), [] { return buildWindows(cChat::lastingWindowTable(), kChat); }, &kChat},

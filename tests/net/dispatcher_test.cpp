@@ -200,16 +200,20 @@ TEST_F(Dispatcher, KickShowsItsReasonInABoxAndQuitsAtOnce) {
 }
 
 TEST_F(Dispatcher, WorldEntryRunsAtOnceAndSwitchesToTheGameLoopBeforeEarlierTasksRun) {
+  kNetworkManager.mConnected.set();
   Bytes commands =
       cCommands().id("ping").id("epch").zeros(461).id("usqh").u32(9).id("wdlv").zeros(20).bytes();
   dispatch(commands);
   EXPECT_EQ(kGame.mCurrentModule, mGameLoop.get());
-  EXPECT_TRUE(mLog.has(L"net_enterworld"));
-  EXPECT_TRUE(mLog.has(L"net_unspawncharacter"));
-  EXPECT_TRUE(mLog.has(L"net_changezone"));
+  // The world entry and the zone change answered during the walk.
+  std::vector<CommandId> answers;
+  for (const auto& message : kNetworkManager.mSendQueue) answers.push_back(readU32(message->mData));
+  EXPECT_EQ(answers, (std::vector<CommandId>{DI_CCMD_WORLDLOADED, DI_CCMD_ZONELOADED}));
   const auto posted = tasks();
-  ASSERT_EQ(posted.size(), 1u);  // the ping, posted first, has not run yet
+  // The ping, posted first, has not run yet; the unspawn waits behind it in the queue.
+  ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(posted[0].first, &net_ping);
+  EXPECT_EQ(posted[1].second, 4u);
 }
 
 TEST_F(Dispatcher, DrainWaitsForAFrameReadyPass) {
@@ -222,9 +226,9 @@ TEST_F(Dispatcher, DrainWaitsForAFrameReadyPass) {
   EXPECT_EQ(tasks().size(), 1u);
 }
 
-// The world entry's module switch drains the network again (as a zone load does): the later messages are
-// dispatched once each, inside it, and the rest of the first message afterwards.
-TEST_F(Dispatcher, NestedDrainDispatchesEveryMessageExactlyOnce) {
+// The world entry's module switch drains the network again (as a zone load does): that drain returns at
+// once, so the rest of the first message comes first and the later messages follow, each once.
+TEST_F(Dispatcher, NestedDrainLeavesLaterMessagesUntilTheWalkUnderWayEnds) {
   mGameLoop->mDrainOnActivate = true;
   queue(cCommands().id("epch").zeros(461).id("cmiq").u32(1).bytes());
   queue(cCommands().id("retc").u32(1).u32(0).u32(2).text("hi").bytes());
@@ -232,9 +236,9 @@ TEST_F(Dispatcher, NestedDrainDispatchesEveryMessageExactlyOnce) {
   kNetworkManager.processReceived();
   const auto posted = tasks();
   ASSERT_EQ(posted.size(), 3u);
-  EXPECT_EQ(posted[0].first, &net_chat);
-  EXPECT_EQ(posted[1].first, &net_ping);
-  EXPECT_EQ(posted[2].first, &net_questremove);
+  EXPECT_EQ(posted[0].first, &net_questremove);
+  EXPECT_EQ(posted[1].first, &net_chat);
+  EXPECT_EQ(posted[2].first, &net_ping);
   EXPECT_EQ(mGameLoop->mActivations, 1);
 }
 
@@ -388,7 +392,9 @@ TEST_F(Dispatcher, EveryServerCommandTakesTheBodyLengthOfItsRule) {
     dispatch(cCommands().id(entry.mCode).bytes(body + marker));
     EXPECT_FALSE(mLog.has(L"UNKNOWN NETWORK COMMAND")) << entry.mCode;
     EXPECT_FALSE(mLog.has(L"runs past")) << entry.mCode;
-    const size_t ownTasks = entry.mHandler ? 1 : 0;
+    // The unspawn queues itself behind the commands before it.
+    const bool queuesItself = std::string(entry.mCode) == "usqh";
+    const size_t ownTasks = entry.mHandler || queuesItself ? 1 : 0;
     ASSERT_EQ(kTaskQueue.mTasks.size(), ownTasks + 1) << entry.mCode;
     if (entry.mHandler) {
       EXPECT_EQ(kTaskQueue.mTasks[0].mHandler, entry.mHandler) << entry.mCode;

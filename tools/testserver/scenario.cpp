@@ -2,6 +2,7 @@
 
 #include "tools/testserver/builders.h"
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -316,6 +317,64 @@ bool parseTradeBuilder(const std::vector<std::string>& tokens, size_t& i, cField
   return true;
 }
 
+// The arguments of the item builders (loot, recipes, items): name=value tokens after the builder's word, in
+// any order, the numbers within 32 bits and the lists as they stand or quoted. i is left on the last one.
+struct cBuilderArguments {
+  int64_t source = 0, character = 0, suid = 1000, slot = 13;
+  std::string list;
+};
+
+bool parseBuilderArguments(const std::vector<std::string>& tokens, size_t& i, std::string& source,
+                           cBuilderArguments& out, std::string& error) {
+  source = tokens[i];
+  for (; i + 1 < tokens.size(); ++i) {
+    const std::string& token = tokens[i + 1];
+    const size_t eq = token.find('=');
+    if (eq == std::string::npos) break;
+    const std::string name = token.substr(0, eq), value = token.substr(eq + 1);
+    int64_t* number = name == "source" ? &out.source : name == "character" ? &out.character
+                      : name == "suid"                 ? &out.suid
+                      : name == "slot"                 ? &out.slot
+                                                       : nullptr;
+    if (number) {
+      uint64_t parsed = 0;
+      if (!parseInteger(value, INT32_MIN, 0xFFFFFFFF, token, parsed, error)) return false;
+      *number = int64_t(parsed);
+    } else if (name == "items" || name == "list") {
+      if (value.starts_with('"')) {
+        std::vector<uint8_t> bytes;
+        if (!unquote(value, bytes, error)) return false;
+        out.list.assign(bytes.begin(), bytes.end());
+      } else {
+        out.list = value;
+      }
+    } else {
+      break;
+    }
+    source += " " + token;
+  }
+  return true;
+}
+
+// "loot source=N [suid=S] items=..." (a 'tbds' body) and "recipes character=N list=..." (a 'crjt' body).
+bool parseItemBuilder(const std::vector<std::string>& tokens, size_t& i, cField& field, std::string& error) {
+  const bool loot = tokens[i] == "loot";
+  cBuilderArguments arguments;
+  if (!parseBuilderArguments(tokens, i, field.mSource, arguments, error)) return false;
+  field.mType = cField::Type::kBytes;
+  if (loot) {
+    std::vector<cBuiltItem> items;
+    if (!parseBuiltItems(arguments.list, items, error)) return false;
+    if (items.size() > 9) return (error = "a loot list holds at most nine items", false);
+    field.mBytes = lootListBody(uint32_t(arguments.source), int32_t(arguments.suid), items);
+    return true;
+  }
+  std::vector<std::array<int32_t, 4>> recipes;
+  if (!parseRecipes(arguments.list, recipes, error)) return false;
+  field.mBytes = recipesBody(uint32_t(arguments.character), recipes);
+  return true;
+}
+
 // The body of one command: fields (name=value), hex bytes, a builder, or the keywords body, fields and empty.
 bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect, cScenarioCommand& command,
                std::string& error) {
@@ -355,6 +414,12 @@ bool parseBody(const std::vector<std::string>& tokens, size_t& i, bool forExpect
       cField quest;
       if (!parseQuest(tokens, i, quest, error)) return false;
       command.mFields.push_back(std::move(quest));
+      continue;
+    }
+    if (token == "loot" || token == "recipes") {
+      cField built;
+      if (!parseItemBuilder(tokens, i, built, error)) return false;
+      command.mFields.push_back(std::move(built));
       continue;
     }
     if (token.find('=') != std::string::npos) {
@@ -502,6 +567,32 @@ bool parseStepTokens(const std::vector<std::string>& tokens, cStep& step, std::s
         return false;
       }
       ++i;
+      // "items slot=S suid=N items=...": one command of that code per item, in one frame.
+      if (i < tokens.size() && tokens[i] == "items") {
+        cBuilderArguments arguments;
+        std::string source;
+        std::vector<cBuiltItem> items;
+        if (!parseBuilderArguments(tokens, i, source, arguments, error) ||
+            !parseBuiltItems(arguments.list, items, error))
+          return false;
+        ++i;
+        for (std::vector<uint8_t>& body :
+             itemAddBodies(int32_t(arguments.slot), int32_t(arguments.suid), items)) {
+          cScenarioCommand one;
+          one.mId = command.mId;
+          one.mExact = true;
+          cField bytes;
+          bytes.mSource = source;
+          bytes.mBytes = std::move(body);
+          one.mFields.push_back(std::move(bytes));
+          step.mCommands.push_back(std::move(one));
+        }
+        if (i < tokens.size() && tokens[i] == "+") {
+          ++i;
+          continue;
+        }
+        return parseOptions(tokens, i, step, error);
+      }
       if (!parseBody(tokens, i, false, command, error)) return false;
       step.mCommands.push_back(std::move(command));
       if (i < tokens.size() && tokens[i] == "+") {

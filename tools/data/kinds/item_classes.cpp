@@ -269,8 +269,8 @@ std::vector<cClassRow> makeClassRows() {
       {O, 5211, "*Kadın Yüzü", "defensive", -1, kNoLook, "", "suitableslot=6|itemflag=2"},
 
       // ---- a placed object
-      {"loc", 7501, "Hazine Sandığı", nullptr, -1, kNoLook, "",
-       "classid=400|boundx=0,8|boundy=0,6|boundz=0,5"},
+      {"loc", 7501, "Hazine Sandığı", nullptr, -1, kNoLook, "ID_ITEM_BOX",
+       "path=items\\hazine_sandigi.adf|classid=400|boundx=0,8|boundy=0,6|boundz=0,5"},
 
       // ---- the characters' classes (the first name of their piece list is their body model), then the NPCs
       {"npc", 3, "Erkek", nullptr, -1, kNoLook, "erkek",
@@ -291,6 +291,9 @@ std::vector<cClassRow> makeClassRows() {
       {"npc", 304, "Usta Kemal", nullptr, -1, kNoLook, "erkek",
        "path=characters\\erkek.adf|classid=304|bodypiecelist=erkek;*;*;*;*;*;|boundx=0,8|boundy=3|boundz=0,6|"
        "diffuse_texture=textures\\usta.dds|detail=Demircilerin, zırhçıların ve kimyacıların ustası."},
+      {"npc", 305, "Bekçi Murat", nullptr, -1, kNoLook, "erkek",
+       "path=characters\\erkek.adf|classid=305|bodypiecelist=erkek;*;*;*;*;*;|boundx=0,8|boundy=3|boundz=0,6|"
+       "diffuse_texture=textures\\bekci.dds|detail=Çarşının kapısını gece gündüz o bekler."},
 
       // ---- monsters
       {"monster", 300, "Kurt", nullptr, -1, kNoLook, "kurt",
@@ -345,7 +348,7 @@ const std::vector<cPrefixRow>& prefixRows() {
 
 const std::vector<cNpcClass>& npcClasses() {
   static const std::vector<cNpcClass> classes = {
-      {"erkek", "301"}, {"erkek", "302"}, {"kadin", "303"}, {"erkek", "304"}};
+      {"erkek", "301"}, {"erkek", "302"}, {"kadin", "303"}, {"erkek", "304"}, {"erkek", "305"}};
   return classes;
 }
 

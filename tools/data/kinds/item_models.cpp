@@ -214,6 +214,18 @@ cMeshBuilder breastplate() {
 }
 
 // The packs: mesh id, pack path, mesh, atlas, placement on the bone, half extents.
+// The treasure chest a server box shows on the ground: an oak chest with a raised lid, two gold bands over
+// it and a gold lock at the front (-z), standing on the ground at 0.
+cMeshBuilder treasureChest() {
+  cMeshBuilder m;
+  m.box({-0.6f, 0.0f, -0.38f}, {0.6f, 0.55f, 0.38f}, 1, 0.5f);
+  m.box({-0.62f, 0.55f, -0.4f}, {0.62f, 0.72f, 0.4f}, 1, 0.5f);
+  m.box({-0.56f, 0.72f, -0.34f}, {0.56f, 0.84f, 0.34f}, 1, 0.5f);
+  for (float x : {-0.4f, 0.4f}) m.box({x - 0.05f, -0.01f, -0.42f}, {x + 0.05f, 0.86f, 0.42f}, 2, 0.5f);
+  m.box({-0.09f, 0.42f, -0.45f}, {0.09f, 0.64f, -0.38f}, 2, 0.5f);
+  return m;
+}
+
 struct cModelDef {
   cClass info;
   cMeshBuilder (*mesh)();
@@ -263,6 +275,12 @@ std::vector<cModelDef> models() {
       {{"baslik", "", "items\\baslik.adf"}, leatherCap, {kCap, kGrip}, {0, 0, 0}, none, {0.37f, 0.9f, 0.4f}},
       {{"migfer", "", "items\\migfer.adf"}, helmet, {kSteel, kGold}, {0, 0, 0}, none, {0.4f, 1.1f, 0.42f}},
       {{"sarik", "", "items\\sarik.adf"}, turban, {kLinen, kRuby}, {0, 0, 0}, none, {0.4f, 0.9f, 0.43f}},
+      {{"ID_ITEM_BOX", "", "items\\hazine_sandigi.adf"},
+       treasureChest,
+       {kOak, kGold},
+       {0, 0, 0},
+       none,
+       {0.62f, 0.43f, 0.42f}},
       {{"gogusluk", "", "items\\gogusluk.adf"},
        breastplate,
        {kSteel, kGrip},
@@ -305,6 +323,13 @@ void addNpcTextures(cDataSet& data) {
                    {eSurface::kCloth, 60, 56, 52},
                    {eSurface::kLeather, 40, 28, 20},
                    {eSurface::kHair, 24, 20, 18}}});
+  // The guard: a steel-blue tunic over dark trousers, black boots, cropped dark hair.
+  addAtlas(data, {"bekci.dds",
+                  {{eSurface::kSkin, 200, 150, 112},
+                   {eSurface::kCloth, 52, 72, 112},
+                   {eSurface::kCloth, 40, 38, 44},
+                   {eSurface::kLeather, 24, 20, 18},
+                   {eSurface::kHair, 30, 24, 20}}});
   addAtlas(data, {"bilge.dds",
                   {{eSurface::kSkin, 222, 180, 150},
                    {eSurface::kCloth, 88, 48, 124},

@@ -365,7 +365,86 @@ void inventoryFrame(cCanvas& c, int x, int y, int w, int h) {
     for (int column = 0; column < 4; ++column) cellRecess(c, x + 9 + 33 * column, y + 185 + 33 * row, 32, 32);
 }
 
-// The cooldown label: white with softened corners, so the label's red colour shows over the cell.
+void recess(cCanvas& c, int x, int y, int w, int h);
+void arrowGlyph(cCanvas& c, float cx, float cy, float size, bool up, cColour colour);
+
+// A slate panel with its bronze frame and a caption bar of that height, as the inventory's.
+void itemPanel(cCanvas& c, int x, int y, int w, int h, int caption) {
+  c.set(x, y, w, h, kSlate);
+  for (int j = 0; j < h; j += 8)
+    for (int i = (j / 8) % 2 * 4; i < w; i += 8) c.fill(x + i, y + j, 1, 1, kSlate.shade(1.15f));
+  c.frame(x, y, w, h, 1, kBronzeDark);
+  c.frame(x + 1, y + 1, w - 2, h - 2, 2, kBronze);
+  c.bevel(x + 1, y + 1, w - 2, h - 2, kBronzeLight, kBronzeDark);
+  c.verticalGradient(x + 4, y + 3, w - 8, caption, kCaptionRed.shade(1.3f), kCaptionRed.shade(0.75f));
+  c.fill(x + 4, y + 3 + caption, w - 8, 1, kBronzeDark);
+}
+
+void closeMark(cCanvas& c, int x, int y) {
+  roundButton(c, x, y, 16, 16, kCaptionRed.shade(1.2f));
+  c.line(x + 5.0f, y + 5.0f, x + 11.0f, y + 11.0f, 1.8f, kWhite);
+  c.line(x + 11.0f, y + 5.0f, x + 5.0f, y + 11.0f, 1.8f, kWhite);
+}
+
+void helpMark(cCanvas& c, int x, int y) {
+  roundButton(c, x, y, 16, 16, {60, 90, 160, 255});
+  c.text(x + 4, y + 13, "?", 12, kWhite, true);
+}
+
+// A round bronze button with an arrow pointing left or right.
+void sideArrow(cCanvas& c, int x, int y, bool right) {
+  roundButton(c, x, y, 16, 16, kBronze.shade(0.8f));
+  const float cx = x + 8.0f, cy = y + 8.0f, d = right ? 3.5f : -3.5f;
+  c.polygon({{cx - d, cy - 4.5f}, {cx + d, cy}, {cx - d, cy + 4.5f}}, kGold);
+}
+
+// The bank: a vault panel with the page arrows at (95, 4) and (112, 4), the close mark at (269, 4) and
+// the 8 x 8 recesses a page's cells sit in.
+void bankWindow(cCanvas& c, int x, int y, int w, int h) {
+  itemPanel(c, x, y, w, h, 16);
+  sideArrow(c, x + 95, y + 4, false);
+  sideArrow(c, x + 112, y + 4, true);
+  closeMark(c, x + 269, y + 4);
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 8; ++column) {
+      const int cx = x + static_cast<int>(column * 33.3f + 12), cy = y + static_cast<int>(row * 33.3f + 24);
+      cellRecess(c, cx, cy, 32, 32);
+    }
+}
+
+// The loot window: a small chest-brown panel, the close mark at (102, 4) and the 3 x 3 recesses.
+void lootWindow(cCanvas& c, int x, int y, int w, int h) {
+  itemPanel(c, x, y, w, h, 17);
+  closeMark(c, x + 102, y + 4);
+  c.fill(x + 6, y + 23, w - 12, 1, kGold.withAlpha(160));
+  for (int i = 0; i < 9; ++i) cellRecess(c, x + i % 3 * 33 + 9, y + i / 3 * 33 + 26, 32, 32);
+}
+
+// The crafting window: help and close at (189, 7) and (206, 7), the kind arrows at (17, 31) and (35, 31)
+// beside the title, the recipe list's recess, the scroll arrows at (17, 312) and (35, 312), the forget
+// plate (a red cross) at (147, 314) and the craft plate (a hammer) at (186, 314).
+void craftWindow(cCanvas& c, int x, int y, int w, int h) {
+  itemPanel(c, x, y, w, h, 22);
+  helpMark(c, x + 189, y + 6);
+  closeMark(c, x + 206, y + 6);
+  sideArrow(c, x + 17, y + 31, false);
+  sideArrow(c, x + 35, y + 31, true);
+  recess(c, x + 52, y + 31, 80, 16);
+  recess(c, x + 16, y + 62, 197, 247);
+  roundButton(c, x + 17, y + 312, 16, 16, kBronze.shade(0.8f));
+  arrowGlyph(c, x + 25.0f, y + 320.0f, 5.0f, true, kGold);
+  roundButton(c, x + 35, y + 312, 16, 16, kBronze.shade(0.8f));
+  arrowGlyph(c, x + 43.0f, y + 320.0f, 5.0f, false, kGold);
+  c.fill(x + 147, y + 314, 21, 21, kCaptionRed.shade(1.1f));
+  c.bevel(x + 147, y + 314, 21, 21, kCaptionRed.shade(1.7f), kBronzeDark);
+  c.line(x + 152.0f, y + 319.0f, x + 163.0f, y + 330.0f, 2.2f, kWhite);
+  c.line(x + 163.0f, y + 319.0f, x + 152.0f, y + 330.0f, 2.2f, kWhite);
+  c.fill(x + 186, y + 314, 21, 21, kBronze);
+  c.bevel(x + 186, y + 314, 21, 21, kBronzeLight, kBronzeDark);
+  c.line(x + 190.0f, y + 331.0f, x + 200.0f, y + 321.0f, 2.4f, {110, 70, 30, 255});
+  c.fill(x + 196, y + 316, 9, 6, kSilver);
+}
+
 // A slate panel framed in bronze, its dotted texture and, with a title, the red title bar.
 void slatePanel(cCanvas& c, int x, int y, int w, int h, bool titleBar) {
   c.set(x, y, w, h, kSlate);
@@ -377,12 +456,6 @@ void slatePanel(cCanvas& c, int x, int y, int w, int h, bool titleBar) {
   if (!titleBar) return;
   c.verticalGradient(x + 4, y + 4, w - 8, 17, kCaptionRed.shade(1.3f), kCaptionRed.shade(0.75f));
   c.fill(x + 4, y + 21, w - 8, 1, kBronzeDark);
-}
-
-void closeMark(cCanvas& c, int x, int y) {
-  roundButton(c, x, y, 16, 16, kCaptionRed.shade(1.2f));
-  c.line(x + 5.0f, y + 5.0f, x + 11.0f, y + 11.0f, 1.8f, kWhite);
-  c.line(x + 11.0f, y + 5.0f, x + 5.0f, y + 11.0f, 1.8f, kWhite);
 }
 
 // The shop: a slate panel with the close mark at (210, 10) and 6 x 10 stock recesses at the cells' places.
@@ -452,6 +525,7 @@ void tradePartnerAccepted(cCanvas& c, int x, int y, int w, int h) {
   partnerPlate(c, x, y, true);
 }
 
+// The cooldown label: white with softened corners, so the label's red colour shows over the cell.
 void cooldownLabel(cCanvas& c, int x, int y, int w, int h) {
   c.fill(x + 1, y, w - 2, h, kWhite);
   c.fill(x, y + 1, w, h - 2, kWhite);
@@ -739,6 +813,9 @@ std::vector<cSkinPiece> skinPieces() {
   pieces.push_back({"trade frame", eAtlas::kSecond, 0, 304, 240, 196, tradeFrame});
   pieces.push_back({"trade accepted", eAtlas::kSecond, 0, 503, 130, 50, tradeAccepted});
   pieces.push_back({"trade partner accepted", eAtlas::kSecond, 130, 503, 90, 50, tradePartnerAccepted});
+  pieces.push_back({"bank window", eAtlas::kSecond, 233, 720, 300, 300, bankWindow});
+  pieces.push_back({"loot window", eAtlas::kSecond, 235, 580, 120, 134, lootWindow});
+  pieces.push_back({"craft window", eAtlas::kSecond, 542, 375, 225, 347, craftWindow});
   for (const auto& [index, look] : itemdata::iconSheet()) {
     const int x = index < 272 ? index % 16 * 32 : (index - 272) % 22 * 32 + 320;
     const int y = index < 272 ? index / 16 * 32 : (index - 272) / 22 * 32 + 768;

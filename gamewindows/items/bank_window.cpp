@@ -1,0 +1,146 @@
+// The bank "Banka %d" from its table: two pages of 8 x 8 cells over the player's bank container, shown
+// only when the server opens it for a request the player made at a banker.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "gamewindows/game_view.h"
+#include "gamewindows/items/item_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/game_view.h"
+#include "ui/skin_pieces.h"
+#include "ui/ui_manager.h"
+#include "ui/window_table.h"
+
+namespace {
+
+using M = cItemManager;
+using enum eRowKind;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kHotspot = 0x00FFFFFF;
+constexpr uint32_t kCountColour = 0xFFFFFF00;
+
+void onPrevPage(cWindow*, intptr_t) { kItemManager.onBankPrevPage(); }
+void onNextPage(cWindow*, intptr_t) { kItemManager.onBankNextPage(); }
+void onClose(cWindow*, intptr_t) { kItemManager.onBankClose(); }
+
+constexpr int kRowCount = 4 + M::kBankCellCount;
+
+constexpr cRowRect cellRect(int k) {
+  return {static_cast<float>(k % 8) * 33.3f + 12, static_cast<float>(k / 8) * 33.3f + 24, 32, 32};
+}
+
+template <size_t... I>
+constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
+  return {keep<&M::mBankCells, I>...};
+}
+
+constexpr std::array<cWindowRow, kRowCount> makeRows() {
+  std::array<cWindowRow, kRowCount> rows{};
+  size_t n = 0;
+  rows[n++] = {.keep = keep<&M::mBankWindow>,
+               .kind = kWindow,
+               .depth = 0,
+               .rect = {120, 150, 300, 300},
+               .visible = false,
+               .text = L"Banka 1",
+               .colour = kWhite,
+               .textColour = kWhite,
+               .picture = eRowPicture::kSecondSkin,
+               .piece = skin::kBankWindow,
+               .textOffset = {17, 4},
+               .draggable = true};
+  rows[n++] = {.keep = keep<&M::mBankPrevButton>,
+               .kind = kWindow,
+               .rect = {95, 4, 16, 16},
+               .colour = kHotspot,
+               .onClick = onPrevPage};
+  rows[n++] = {.keep = keep<&M::mBankNextButton>,
+               .kind = kWindow,
+               .rect = {112, 4, 16, 16},
+               .colour = kHotspot,
+               .onClick = onNextPage};
+  rows[n++] = {.keep = keep<&M::mBankCloseButton>,
+               .kind = kWindow,
+               .rect = {269, 4, 16, 16},
+               .colour = kHotspot,
+               .onClick = onClose};
+  constexpr auto cells = cellKeeps(std::make_index_sequence<M::kBankCellCount>{});
+  for (int k = 0; k < M::kBankCellCount; ++k)
+    rows[n++] = {.keep = cells[k],
+                 .kind = kWindow,
+                 .rect = cellRect(k),
+                 .colour = 0u,
+                 .textColour = kCountColour,
+                 .piece = skin::cPiece{0, 0, 0, 0},
+                 .data = SLOT_BANK_FIRST + k};
+  return rows;
+}
+
+constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowTable kTable{"bank", kRows};
+
+int32_t slotOfPageCell(int page, int k) { return page * M::kBankCellCount + k + SLOT_BANK_FIRST; }
+
+}  // namespace
+
+const cWindowTable& cItemManager::bankWindowTable() { return kTable; }
+
+void cItemManager::createBankWindow() {
+  buildWindows(kTable, *this);
+  mBankPage = 0;
+  refreshBankPage();
+}
+
+void cItemManager::refreshBankPage() {
+  for (int k = 0; k < kBankCellCount; ++k) {
+    cWindow* cell = mBankCells[k];
+    if (!cell) continue;
+    clearCell(cell);
+    cell->mColor = 0;
+    cell->mTextColor = kCountColour;
+    cell->mDraggable = 1;
+    cell->mUserData[0] = slotOfPageCell(mBankPage, k);
+  }
+  const cEntity* player = game_view::player();
+  if (!player) return;
+  for (cItem* item : player->mBankItems)
+    if (cWindow* cell = item ? shownBankCell(item->mSlot) : nullptr) setCell(cell, item);
+}
+
+cWindow* cItemManager::shownBankCell(int32_t slot) const {
+  const int32_t first = slotOfPageCell(mBankPage, 0);
+  if (slot < first || slot >= first + kBankCellCount) return nullptr;
+  return mBankCells[slot - first];
+}
+
+void cItemManager::showBank(bool show) {
+  if (!mBankWindow) return;
+  if (show && !game_view::bankRequested()) return;
+  // The page is drawn from the container as it is now: bank items the server added meanwhile show.
+  if (show) refreshBankPage();
+  mBankWindow->show(show, false);
+  if (show) kUIManager.bringToFront(mBankWindow);
+  game_view::clearBankRequest();
+}
+
+void cItemManager::onBankPrevPage() {
+  if (mBankPage <= 0) return;
+  --mBankPage;
+  refreshBankPage();
+  if (mBankWindow) mBankWindow->setText(L"Banka " + std::to_wstring(mBankPage + 1));
+}
+
+void cItemManager::onBankNextPage() {
+  if (mBankPage > 0) return;
+  ++mBankPage;
+  refreshBankPage();
+  if (mBankWindow) mBankWindow->setText(L"Banka " + std::to_wstring(mBankPage + 1));
+}
+
+void cItemManager::onBankClose() {
+  if (mBankWindow) mBankWindow->show(false, false);
+  game_view::clearBankRequest();
+}

@@ -1,0 +1,170 @@
+// The loot window "Ganimet" from its table: nine cells over the last loot list the server sent, each
+// owning the instance it shows; the player takes an item by dragging it into the bag or by a right click.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "gamewindows/items/item_commands.h"
+#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/neighbours.h"
+#include "graphics/font_manager.h"
+#include "graphics/render_resources.h"
+#include "scene/actors/entity.h"
+#include "ui/skin_pieces.h"
+#include "ui/ui_manager.h"
+#include "ui/window_table.h"
+
+namespace {
+
+using M = cItemManager;
+using enum eRowKind;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kHotspot = 0x00FFFFFF;
+constexpr uint32_t kUsable = 0xFFFFFFFF;
+constexpr uint32_t kUnusable = 0xEEFF2222;
+constexpr uint32_t kCountColour = 0xFFFF0000;
+
+void onClose(cWindow*, intptr_t) { kItemManager.showLootWindow(false); }
+void onUse(cWindow*, intptr_t cell) { kItemManager.onLootUse(static_cast<int>(cell)); }
+
+constexpr int kRowCount = 2 + M::kLootCellCount;
+
+template <size_t... I>
+constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
+  return {keep<&M::mLootCells, I>...};
+}
+
+constexpr std::array<cWindowRow, kRowCount> makeRows() {
+  std::array<cWindowRow, kRowCount> rows{};
+  size_t n = 0;
+  rows[n++] = {.keep = keep<&M::mLootWindow>,
+               .kind = kWindow,
+               .depth = 0,
+               .rect = {200, 100, 120, 134},
+               .visible = false,
+               .text = L"Ganimet",
+               .colour = kWhite,
+               .textColour = kWhite,
+               .picture = eRowPicture::kSecondSkin,
+               .piece = skin::kLootWindow,
+               .textOffset = {11, 5},
+               .draggable = true};
+  rows[n++] = {.keep = keep<&M::mLootCloseButton>,
+               .kind = kWindow,
+               .rect = {102, 4, 16, 16},
+               .colour = kHotspot,
+               .onClick = onClose};
+  constexpr auto cells = cellKeeps(std::make_index_sequence<M::kLootCellCount>{});
+  for (int i = 0; i < M::kLootCellCount; ++i)
+    rows[n++] = {.keep = cells[i],
+                 .kind = kWindow,
+                 .rect = {static_cast<float>(i % 3 * 33 + 9), static_cast<float>(i / 3 * 33 + 26), 32, 32},
+                 .colour = kHotspot,
+                 .textColour = kCountColour,
+                 .piece = skin::cPiece{0, 0, 0, 0},
+                 .data = i,
+                 .acceptsDrop = true};
+  return rows;
+}
+
+constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowTable kTable{"loot", kRows};
+
+bool validCell(int cell) { return cell >= 0 && cell < M::kLootCellCount; }
+
+}  // namespace
+
+const cWindowTable& cItemManager::lootWindowTable() { return kTable; }
+
+void cItemManager::createLootWindow() {
+  buildWindows(kTable, *this);
+  for (int i = 0; i < kLootCellCount; ++i) clearLootCell(i);
+}
+
+void cItemManager::fillLootWindow(int32_t sourceId, const cItemListRecord (&records)[kLootCellCount]) {
+  mLootSourceId = sourceId;
+  for (int i = 0; i < kLootCellCount; ++i) clearLootCell(i);
+  for (int i = 0; i < kLootCellCount; ++i) {
+    const cItemListRecord& r = records[i];
+    const cItem* classRecord = r.classUid != 0 ? findClass(r.classUid) : nullptr;
+    cWindow* cell = mLootCells[i];
+    if (!classRecord || !cell) continue;
+    mLootItems[i].reset(createItem(classRecord, r.suid, 0, r.count, r.prefix1, r.prefix2, r.product,
+                                   r.useable, r.objectType, r.durability));
+    cItem& item = *mLootItems[i];
+    updateRequiredLevel(item);
+    choosePotionIcon(item);
+    cell->mColor = canUseItem(&item) ? kUsable : kUnusable;
+    cell->setFont(kFontManager.mVerdana12);
+    cell->mTextColor = kCountColour;
+    cell->setText(item.mCount > 1 ? std::to_wstring(item.mCount) : std::wstring());
+    cell->mDraggable = 1;
+    cell->mDragIcon = 1;
+    cell->mDragData = i;
+    cell->mOnDrop = onLootDrag;
+    cell->mOnRightClick = onUse;
+    cell->mRightClickData = i;
+    cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+    cell->setTextureSize(1024, 1024);
+    const skin::cPiece icon = skin::itemIcon(item.mIcon);
+    cell->setTextureRect(icon.x, icon.y, icon.w, icon.h);
+    buildTooltip(cell, &item, true, nullptr);
+  }
+}
+
+int cItemManager::findLootCell(int32_t suid) const {
+  for (int i = 0; i < kLootCellCount; ++i)
+    if (mLootItems[i] && mLootItems[i]->mSuid == suid) return i;
+  return kNoLootCell;
+}
+
+void cItemManager::clearLootCell(int cell) {
+  if (!validCell(cell)) return;
+  mLootItems[cell].reset();
+  cWindow* window = mLootCells[cell];
+  if (!window) return;
+  window->mOnDrop = nullptr;
+  window->mOnRightClick = nullptr;
+  window->mDragData = 0;
+  window->setText(L"");
+  window->mTooltipLines.clear();
+  window->mColor = kHotspot;
+  window->setTextureRect(0, 0, 0, 0);
+  window->mDraggable = 0;
+  window->mDragIcon = 0;
+  window->mAcceptsDrop = 1;
+}
+
+void cItemManager::showLootWindow(bool show) {
+  if (!mLootWindow) return;
+  mLootWindow->show(show, false);
+  if (show) kUIManager.bringToFront(mLootWindow);
+}
+
+const cItem* cItemManager::lootItem(int cell) const {
+  return validCell(cell) ? mLootItems[cell].get() : nullptr;
+}
+
+void cItemManager::onLootDrag(cWindow* target, intptr_t lootCell, cWindow* source) {
+  M& m = kItemManager;
+  if (!source || !target || !target->mAcceptsDrop) return;
+  if (!m.lootItem(static_cast<int>(lootCell))) return;
+  const int32_t slot = m.slotOfCell(target);
+  if (slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST) return;
+  item_commands::sendWords(item_commands::DI_CCMD_TAKELOOT,
+                           {m.mLootSourceId, static_cast<int32_t>(lootCell), slot});
+}
+
+void cItemManager::onLootUse(int cell) {
+  const cItem* item = lootItem(cell);
+  if (!item) return;
+  const int32_t slot = chooseBagCell(item->mStackable ? item : nullptr);
+  if (slot == SLOT_NO_ROOM) {
+    itemMessage(kChatInformation, L"Çantanızda yer yok!!");
+    itemMessage(kChatAlert, L"Çantanızda yer yok!!");
+    return;
+  }
+  item_commands::sendWords(item_commands::DI_CCMD_TAKELOOT, {mLootSourceId, cell, slot});
+}

@@ -1,0 +1,86 @@
+// The test server's scenario of the item windows (data/scenarios/bank_craft_loot.txt) played through the
+// dispatcher into the bank, the crafting window and the loot window with the sample data set's database:
+// each window is filled as the server's commands say, and the player's clicks give the answers the scenario
+// expects.
+#include <gtest/gtest.h>
+
+#include "gamewindows/items/item_commands.h"
+#include "tests/gamewindows/item_windows_fixture.h"
+#include "tests/gamewindows/scenario_player.h"
+#include "ui/windows/text_window.h"
+
+namespace {
+
+class BankCraftLootScenarioTest : public cItemWindowsTest {
+ public:
+  void SetUp() override {
+    cItemWindowsTest::SetUp();
+    mPlayer->mId = kGame.mOwnServerId = 1001;
+  }
+};
+
+TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheLoot) {
+  cScenarioPlayer scenario(ZENTHARA_SOURCE_DIR "/data/scenarios/bank_craft_loot.txt");
+  const cStep* bank = scenario.playUntilExpect();
+  ASSERT_NE(bank, nullptr);
+  // The bag and both bank pages hold their items; the recipes are in their kinds' lists.
+  EXPECT_EQ(mPlayer->mBagItems.size(), 9u);
+  EXPECT_EQ(mPlayer->mBankItems.size(), 11u);
+  EXPECT_EQ(kItemManager.mCells[13]->mText, L"5");
+  for (int kind = 0; kind < kCraftKindCount; ++kind)
+    EXPECT_FALSE(kItemManager.mRecipeLists[kind].empty()) << kCraftNames[kind];
+  EXPECT_EQ(kItemManager.mRecipeLists[0].size(), 3u);
+  ASSERT_EQ(kItemManager.mRecipeList->mLines.size(), 3u);
+  EXPECT_EQ(kItemManager.mRecipeList->mLines[1].mBlock.mText, "Alevli Keskin Kılıç ");
+  EXPECT_EQ(kItemManager.mRecipeList->mLines[2].mBlock.mColour, 0xFFFF7777u)
+      << "the sturdy steel sword needs six pieces of iron ore, the bag holds five";
+
+  // The player asks the banker; the server opens the bank.
+  kGame.mBankRequested = 1;
+  item_commands::sendWords(commandCode("opvl"), {6001});
+  scenario.expect(*bank);
+  const cStep* loot = scenario.playUntilExpect();
+  ASSERT_NE(loot, nullptr);
+  EXPECT_TRUE(kItemManager.mBankWindow->mVisible);
+  const cItem* first = kItemManager.cellItem(kItemManager.mBankCells[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->mUid, kSteelSword);
+  EXPECT_EQ(kItemManager.mBankCells[3]->mText, L"10");
+  kItemManager.onBankNextPage();
+  ASSERT_NE(kItemManager.cellItem(kItemManager.mBankCells[2]), nullptr);
+  EXPECT_EQ(kItemManager.cellItem(kItemManager.mBankCells[2])->mUid, 6012);
+  kItemManager.onBankPrevPage();
+
+  // The box's loot; the player takes the furs with a right click.
+  EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
+  EXPECT_EQ(kItemManager.mLootSourceId, 31);
+  EXPECT_EQ(kItemManager.lootItem(3), nullptr);
+  ASSERT_NE(kItemManager.lootItem(2), nullptr);
+  EXPECT_EQ(kItemManager.mLootCells[2]->mText, L"4");
+  kItemManager.mLootWindow->show(true, false);
+  kItemManager.mBankWindow->show(false, false);
+  mMouse->frame();
+  rightClick(lootCell(2));
+  scenario.expect(*loot);
+  const cStep* craft = scenario.playUntilExpect();
+  ASSERT_NE(craft, nullptr);
+  EXPECT_EQ(kItemManager.lootItem(2), nullptr);
+  ASSERT_NE(kItemManager.cellItem(kItemManager.mCells[22]), nullptr) << "the bag's first free cell";
+  EXPECT_EQ(kItemManager.cellItem(kItemManager.mCells[22])->mUid, 7010);
+
+  // The player opens the crafting window (in front of the character sheet) and crafts the first recipe.
+  kItemManager.toggleCraftWindow();
+  kItemManager.mLootWindow->show(false, false);
+  mMouse->frame();
+  clickRow(cItemManager::craftWindowTable(), keep<&cItemManager::mCraftButton>);
+  scenario.expect(*craft);
+  EXPECT_EQ(scenario.playUntilExpect(), nullptr);
+  EXPECT_EQ(kItemManager.findItemBySuid(100)->mCount, 1);
+  EXPECT_EQ(kItemManager.findItemBySuid(105), nullptr);
+  EXPECT_EQ(kItemManager.cellItem(kItemManager.mCells[30])->mUid, kSteelSword);
+  EXPECT_EQ(kItemManager.mRecipeList->mLines[0].mBlock.mColour, 0xFFFFFF00u);
+  EXPECT_EQ(kItemManager.mRecipeList->mLines[1].mBlock.mColour, 0xFFFFFFFFu);
+  EXPECT_TRUE(scenario.unexpected().empty());
+}
+
+}  // namespace

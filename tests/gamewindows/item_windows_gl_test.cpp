@@ -1,0 +1,241 @@
+// The bank, the crafting window and the loot window as a player sees them: filled by the test server's
+// scenario through the dispatcher (data/scenarios/bank_craft_loot.txt) with the sample data set's items,
+// drawn with its skin, icons and fonts on Mesa's software renderer at 1024 x 768, each checked at its
+// pixels. The pictures land in build/<dir>/artefacts: bank_window.jpg, crafting_list.jpg,
+// crafting_window.jpg (with the selection described),
+// loot_window.jpg and item_windows.jpg (all of them beside the inventory).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/globals.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "gamewindows/items/item_commands.h"
+#include "gamewindows/items/item_manager.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "net/network_manager.h"
+#include "platform/d3d9/test_control.h"
+#include "platform/d3dx/d3dx9.h"
+#include "scene/actors/entity.h"
+#include "scene/render/scene_manager.h"
+#include "tests/gamewindows/scenario_player.h"
+#include "tests/support/temp_dir.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/framed_windows.h"
+#include "ui/windows/text_window.h"
+
+namespace {
+
+constexpr UINT kWidth = 1024;
+constexpr UINT kHeight = 768;
+
+struct cColour {
+  int r, g, b;
+  int sum() const { return r + g + b; }
+};
+
+class ItemWindowsGl : public cTempDirTest {
+ protected:
+  void SetUp() override {
+    resetClientGlobals();
+    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
+    ASSERT_TRUE(std::filesystem::exists(sample / "ui")) << "the build writes the sample data set";
+    std::filesystem::create_directories(mDir.path() / "base");
+    for (const auto& entry : std::filesystem::directory_iterator(sample))
+      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    cPreferences& prefs = kGame.mPrefs;
+    prefs.mScreenWidth = kWidth;
+    prefs.mScreenHeight = kHeight;
+    prefs.mFullscreen = 0;
+    ASSERT_TRUE(kGraphicsHardware.init());
+    ASSERT_TRUE(kSceneManager.init());
+    ASSERT_TRUE(kFontManager.init());
+    ASSERT_TRUE(kUIManager.init());
+    kUIManager.mergeNewWindows();
+    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
+    kUIManager.mChatWindow->show(false, false);
+    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
+              D3D_OK);
+    kItemManager.loadItemDefinitions();
+
+    // The player of the scenario, and its commands played into the windows; the player's answers are
+    // given where the scenario waits for them.
+    kNetworkManager.mConnected.set();
+    kTimer.mNow = 1000000;
+    mPlayer = new cEntity;
+    dressScenarioPlayer(*mPlayer);
+    mPlayer->mId = kGame.mOwnServerId = 1001;
+    kGame.mPlayer = mPlayer;
+    kSceneManager.mEntities.push_back(mPlayer);
+    cScenarioPlayer scenario(ZENTHARA_SOURCE_DIR "/data/scenarios/bank_craft_loot.txt");
+    if (const cStep* bank = scenario.playUntilExpect()) {
+      kGame.mBankRequested = 1;
+      item_commands::sendWords(commandCode("opvl"), {6001});
+      scenario.expect(*bank);
+    }
+    if (const cStep* loot = scenario.playUntilExpect()) {
+      kItemManager.onLootUse(2);
+      scenario.expect(*loot);
+    }
+    if (const cStep* craft = scenario.playUntilExpect()) {
+      kItemManager.onCraft();
+      scenario.expect(*craft);
+    }
+    scenario.playUntilExpect();
+    kUIManager.mergeNewWindows();
+    kUIManager.mChatWindow->show(false, false);
+  }
+  void TearDown() override {
+    if (mCopy) mCopy->Release();
+    std::erase(kSceneManager.mEntities, mPlayer);
+    for (auto* items :
+         {&mPlayer->mWornItems, &mPlayer->mBagItems, &mPlayer->mBankItems, &mPlayer->mTradeItems})
+      for (cItem* item : *items) delete item;
+    kGame.mPlayer = nullptr;
+    delete mPlayer;
+    for (auto& item : kItemManager.mLootItems) item.reset();
+    kItemManager.releaseModels();
+    resetClientGlobals();
+    resetD3D9TestControl();
+  }
+
+  // The mouse rests at (x, y) for two frames, so a window's tooltip shows.
+  static void hover(float x, float y) {
+    for (int i = 0; i < 2; ++i) {
+      kUIManager.mMouseMoved = kUIManager.mMouseX != x || kUIManager.mMouseY != y;
+      kUIManager.mMouseX = x;
+      kUIManager.mMouseY = y;
+      kUIManager.update();
+    }
+  }
+
+  // The windows given (the other item windows hidden), drawn, read back and saved under the name.
+  static void showOnly(std::initializer_list<cWindow*> shown) {
+    // The tooltip is the manager's to show, where the mouse rests.
+    for (cWindow* window : kUIManager.mWindows)
+      if (window != static_cast<cWindow*>(kUIManager.mTooltipWindow))
+        window->show(std::find(shown.begin(), shown.end(), window) != shown.end(), true);
+    for (cWindow* window : shown) kUIManager.bringToFront(window);
+  }
+  void draw(std::initializer_list<cWindow*> shown, const char* name) {
+    showOnly(shown);
+    kGraphicsHardware.prepare();
+    kUIManager.render();
+    kGraphicsHardware.endScene();
+    IDirect3DSurface9* target = nullptr;
+    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
+    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
+    target->Release();
+    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
+    std::filesystem::create_directories(folder);
+    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
+  }
+
+  cColour at(float x, float y) {
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                             static_cast<UINT>(y) * locked.Pitch)[UINT(x)];
+    mCopy->UnlockRect();
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+  }
+  // The window's rectangle holds a pixel that matches.
+  bool holdsColour(const cRect& r, bool (*matches)(const cColour&)) {
+    for (float y = r.y; y < r.bottom; ++y)
+      for (float x = r.x; x < r.right; ++x)
+        if (matches(at(x, y))) return true;
+    return false;
+  }
+  bool holdsColour(const cWindow* window, bool (*matches)(const cColour&)) {
+    return holdsColour(window->getScreenRect(), matches);
+  }
+  // How far the pixels of a 32 x 32 cell differ from one another: an icon has shapes, an empty recess not.
+  int spread(const cWindow* cell) {
+    const cRect r = cell->getScreenRect();
+    int lowest = 765, highest = 0;
+    for (float y = r.y + 2; y < r.bottom - 2; ++y)
+      for (float x = r.x + 2; x < r.right - 2; ++x) {
+        const int s = at(x, y).sum();
+        lowest = std::min(lowest, s);
+        highest = std::max(highest, s);
+      }
+    return highest - lowest;
+  }
+
+  IDirect3DSurface9* mCopy = nullptr;
+  cEntity* mPlayer = nullptr;
+};
+
+cRect area(float x, float y, float width, float height) {
+  cRect r;
+  r.set(x, y, width, height);
+  return r;
+}
+
+bool redCaption(const cColour& c) { return c.r > c.g + 40 && c.r > c.b + 40; }
+bool whiteText(const cColour& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool yellowText(const cColour& c) { return c.r > 150 && c.g > 150 && c.b < 100; }
+bool pinkText(const cColour& c) { return c.r > 170 && c.r > c.g + 50 && c.g > 70 && c.b > 70 && c.b < 170; }
+bool redText(const cColour& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+
+TEST_F(ItemWindowsGl, TheBankShowsItsPageOfItemsUnderItsCaption) {
+  ASSERT_TRUE(kItemManager.mBankWindow->mVisible) << "opened by the scenario";
+  draw({kItemManager.mBankWindow}, "bank_window.jpg");
+  const cRect frame = kItemManager.mBankWindow->getScreenRect();
+  EXPECT_TRUE(redCaption(at(frame.x + 200, frame.y + 10))) << "the caption bar";
+  EXPECT_TRUE(holdsColour(area(frame.x + 17, frame.y + 4, 73, 14), whiteText)) << "\"Banka 1\"";
+  for (int k = 0; k < 8; ++k) EXPECT_GT(spread(kItemManager.mBankCells[k]), 150) << "an item in cell " << k;
+  EXPECT_LT(spread(kItemManager.mBankCells[40]), 60) << "an empty recess";
+  EXPECT_TRUE(holdsColour(kItemManager.mBankCells[3], yellowText)) << "the potions' yellow count";
+}
+
+TEST_F(ItemWindowsGl, TheCraftingWindowListsTheRecipesInTheirColoursAndDescribesTheSelection) {
+  cWindow* craft = kItemManager.mCraftWindow;
+  ASSERT_NE(craft, nullptr);
+  showOnly({});
+  kItemManager.toggleCraftWindow();
+  draw({craft}, "crafting_list.jpg");
+  const cRect list = kItemManager.mRecipeList->getScreenRect();
+  const cRect firstLine = area(list.x, list.y, list.right - list.x, 12);
+  const cRect thirdLine = area(list.x, list.y + 24, list.right - list.x, 14);
+  EXPECT_TRUE(holdsColour(firstLine, yellowText)) << "the selected recipe";
+  EXPECT_TRUE(holdsColour(thirdLine, pinkText)) << "a recipe whose materials the bag lacks";
+  EXPECT_TRUE(holdsColour(kItemManager.mRecipeTitle, whiteText));
+  EXPECT_EQ(kItemManager.mRecipeTitle->mLines.back().mBlock.mText, "Silahtar (12)");
+  // Resting on the list shows the selection's product.
+  hover(list.x + 10, list.y + 6);
+  draw({craft}, "crafting_window.jpg");
+  EXPECT_EQ(kUIManager.mTooltipOwner, kItemManager.mRecipeList);
+  const cRect tip = static_cast<cWindow*>(kUIManager.mTooltipWindow)->getScreenRect();
+  EXPECT_TRUE(holdsColour(tip, whiteText)) << "the tooltip's lines";
+  const cRect frame = craft->getScreenRect();
+  EXPECT_TRUE(redCaption(at(frame.x + 150, frame.y + 8)));
+}
+
+TEST_F(ItemWindowsGl, TheLootWindowShowsWhatIsLeftWithRedCounts) {
+  ASSERT_TRUE(kItemManager.mLootWindow->mVisible);
+  draw({kItemManager.mLootWindow}, "loot_window.jpg");
+  EXPECT_GT(spread(kItemManager.mLootCells[0]), 150) << "the curved sword";
+  EXPECT_LT(spread(kItemManager.mLootCells[2]), 60) << "the furs were taken";
+  EXPECT_LT(spread(kItemManager.mLootCells[3]), 60) << "an empty place";
+  EXPECT_TRUE(holdsColour(kItemManager.mLootCells[5], redText)) << "three pieces of ore: a red count";
+  const cRect frame = kItemManager.mLootWindow->getScreenRect();
+  EXPECT_TRUE(redCaption(at(frame.x + 80, frame.y + 10)));
+
+  kItemManager.mCraftWindow->show(true, false);
+  draw({kItemManager.mInventoryWindow, kItemManager.mBankWindow, kItemManager.mLootWindow,
+        kItemManager.mCraftWindow},
+       "item_windows.jpg");
+  EXPECT_EQ(kItemManager.cellItem(kItemManager.mCells[22])->mUid, 7010) << "the furs in the bag";
+  EXPECT_GT(spread(kItemManager.mCells[22]), 150);
+}
+
+}  // namespace

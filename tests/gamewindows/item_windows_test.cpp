@@ -1,0 +1,406 @@
+// The bank, the crafting window and the loot window as the player uses them beside the inventory, clicked
+// and dragged through the user-interface manager: the bank's pages and the request rule, crafting's
+// material check, list colours, cyclic kinds, craft and the forget question, and taking loot by drag and by
+// right click, with a full bag.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+#include "game/modules/module_startup.h"
+#include "gamewindows/items/item_commands.h"
+#include "tests/gamewindows/item_windows_fixture.h"
+#include "ui/windows/framed_windows.h"
+#include "ui/windows/text_window.h"
+
+namespace {
+
+using namespace item_commands;
+using M = cItemManager;
+
+std::vector<float> rectOf(const cRect& r) { return {r.x, r.y, r.right - r.x, r.bottom - r.y}; }
+
+// ---- the bank
+
+class BankTest : public cItemWindowsTest {};
+
+TEST_F(BankTest, TheWindowAndItsCellsStandWhereTheGamePutsThem) {
+  const cWindowTable& table = M::bankWindowTable();
+  const std::vector<cRect> places = placeRows(table, 1024, 768);
+  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mBankWindow>)]), (std::vector<float>{120, 150, 300, 300}));
+  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mBankPrevButton>)]), (std::vector<float>{95, 4, 16, 16}));
+  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mBankNextButton>)]), (std::vector<float>{112, 4, 16, 16}));
+  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mBankCloseButton>)]), (std::vector<float>{269, 4, 16, 16}));
+  // Cell k of row r and column c at (c x 33.3 + 12, r x 33.3 + 24), slot k + 37 on the first page.
+  for (int k : {0, 7, 8, 63}) {
+    const cWindow* cell = kItemManager.mBankCells[k];
+    const cRect r = cell->mRect;
+    EXPECT_FLOAT_EQ(r.x, static_cast<float>(k % 8) * 33.3f + 12) << k;
+    EXPECT_FLOAT_EQ(r.y, static_cast<float>(k / 8) * 33.3f + 24) << k;
+    EXPECT_EQ(cell->mUserData[0], SLOT_BANK_FIRST + k) << k;
+  }
+  EXPECT_EQ(kItemManager.mBankWindow->mText, L"Banka 1");
+  EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
+}
+
+TEST_F(BankTest, PagesShowTheirSixtyFourSlotsAndTheButtonsStopAtEitherEnd) {
+  give(kSword, 1, 37);
+  give(kIronOre, 2, 100, 20);
+  give(kIronHelmet, 3, 101);
+  give(kSmallPotion, 4, 164, 3);
+  openBank();
+  mMouse->frame();
+  const auto shown = [](int k) {
+    const cItem* item = kItemManager.cellItem(kItemManager.mBankCells[k]);
+    return item ? item->mSuid : 0;
+  };
+  EXPECT_EQ(shown(0), 1);
+  EXPECT_EQ(shown(63), 2) << "slot 100: the last cell of the first page";
+  EXPECT_EQ(kItemManager.mBankCells[63]->mText, L"20");
+  clickRow(M::bankWindowTable(), keep<&M::mBankPrevButton>);
+  EXPECT_EQ(kItemManager.mBankPage, 0) << "no page before the first";
+  EXPECT_EQ(kItemManager.mBankWindow->mText, L"Banka 1");
+  clickRow(M::bankWindowTable(), keep<&M::mBankNextButton>);
+  EXPECT_EQ(kItemManager.mBankPage, 1);
+  EXPECT_EQ(kItemManager.mBankWindow->mText, L"Banka 2");
+  EXPECT_EQ(shown(0), 3) << "slot 101: the first cell of the second page";
+  EXPECT_EQ(shown(63), 4);
+  EXPECT_EQ(kItemManager.mBankCells[0]->mUserData[0], 101);
+  EXPECT_EQ(kItemManager.mBankCells[63]->mUserData[0], 164);
+  clickRow(M::bankWindowTable(), keep<&M::mBankNextButton>);
+  EXPECT_EQ(kItemManager.mBankPage, 1) << "no page after the second";
+  EXPECT_EQ(kItemManager.mBankWindow->mText, L"Banka 2");
+  clickRow(M::bankWindowTable(), keep<&M::mBankPrevButton>);
+  EXPECT_EQ(kItemManager.mBankWindow->mText, L"Banka 1");
+  EXPECT_EQ(shown(0), 1);
+}
+
+TEST_F(BankTest, TheBankOpensOnlyForARequestAndOnlyOnce) {
+  kItemManager.showBank(true);
+  EXPECT_FALSE(kItemManager.mBankWindow->mVisible) << "no request, no bank";
+  openBank();
+  EXPECT_TRUE(kItemManager.mBankWindow->mVisible);
+  EXPECT_EQ(kGame.mBankRequested, 0) << "the request is used up";
+  mMouse->frame();
+  clickRow(M::bankWindowTable(), keep<&M::mBankCloseButton>);
+  EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
+  kItemManager.showBank(true);
+  EXPECT_FALSE(kItemManager.mBankWindow->mVisible) << "a second opening needs a second request";
+  // Hiding needs no request and clears one that is pending.
+  openBank();
+  kGame.mBankRequested = 1;
+  kItemManager.showBank(false);
+  EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
+  EXPECT_EQ(kGame.mBankRequested, 0);
+}
+
+TEST_F(BankTest, ItemsMoveBetweenBagAndBothPagesByDragAndWornItemsAreRefused) {
+  give(kIronOre, 11, 40, 5);
+  give(kSword, 12, 20);
+  give(kIronHelmet, 13, 7);
+  openBank();
+  mMouse->frame();
+  drag(bankCell(3), bagCell(30));
+  auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_MOVEITEM, words({77, 11, 30})));
+  clickRow(M::bankWindowTable(), keep<&M::mBankNextButton>);
+  drag(bagCell(20), bankCell(5));
+  commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_MOVEITEM, words({77, 12, 64 + 5 + 37})))
+      << "a cell of the second page names its slot there";
+  drag(bagCell(7), bankCell(6));
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(inPane(kAlert, "Giyilen bir eşyayı çıkarmadan bankaya koyamazsınız!"));
+}
+
+// ---- crafting
+
+class CraftingTest : public cItemWindowsTest {
+ public:  // the case tables reach the helpers
+  void recipes(std::vector<cRecipe> list) {
+    kItemManager.setRecipes(list);
+    kItemManager.mCraftWindow->show(true, false);
+    mMouse->frame();
+  }
+  static std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    for (const cTextWindowLine& line : kItemManager.mRecipeList->mLines) out.push_back(line.mBlock.mText);
+    return out;
+  }
+  static std::vector<uint32_t> colours() {
+    std::vector<uint32_t> out;
+    for (const cTextWindowLine& line : kItemManager.mRecipeList->mLines) out.push_back(line.mBlock.mColour);
+    return out;
+  }
+  static std::string title() { return kItemManager.mRecipeTitle->mLines.back().mBlock.mText; }
+  // A click on the n-th line of the list, where the window shows it.
+  void clickLine(size_t n) {
+    const cTextWindow* list = kItemManager.mRecipeList;
+    const cRect rect = list->getScreenRect();
+    float y = rect.y + list->mMarginY;
+    for (size_t i = 0; i < n; ++i) y += list->mLines[i].getFont()->mSize + list->mLineSpacing;
+    mMouse->click(rect.x + 20, y + 4);
+  }
+  void clickButton(const cKeep* keep) { clickRow(M::craftWindowTable(), keep); }
+};
+
+TEST_F(CraftingTest, MaterialsAreCountedInTheBagOnlyWithPrefixAndProductAmountsAdded) {
+  struct cCase {
+    const char* what;
+    cRecipe recipe;
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> items;  // class, slot, count
+    bool makeable;
+  } const cases[] = {
+      {"a silver ingot needs three pieces of copper ore: two stacks of 1 and 2",
+       {3, 0, 0, kSilverIngot},
+       {{kCopperOre, 13, 1}, {kCopperOre, 20, 2}},
+       true},
+      {"two pieces of copper ore are not enough", {3, 0, 0, kSilverIngot}, {{kCopperOre, 13, 2}}, false},
+      {"worn and bank pieces do not count",
+       {3, 0, 0, kSilverIngot},
+       {{kCopperOre, 13, 1}, {kCopperOre, 37, 5}, {kCopperOre, 120, 5}},
+       false},
+      // "Sağlam" needs 2 iron ore, the steel sword 4 and an oak log: 6 of iron ore in all.
+      {"prefix and product needing the same material add their amounts",
+       {0, kSturdy, 0, kSteelSword},
+       {{kIronOre, 13, 5}, {kOak, 14, 1}},
+       false},
+      {"six pieces of iron ore and the log make it",
+       {0, kSturdy, 0, kSteelSword},
+       {{kIronOre, 13, 5}, {kIronOre, 15, 1}, {kOak, 14, 1}},
+       true},
+      {"an unknown prefix adds nothing", {0, 999, 0, kSilverIngot}, {{kCopperOre, 13, 3}}, true},
+      {"a recipe without product needs its prefixes' materials", {0, kFlaming, 0, 0}, {{kRuby, 13, 1}}, true},
+  };
+  for (const cCase& c : cases) {
+    for (auto* items : {&mPlayer->mWornItems, &mPlayer->mBagItems, &mPlayer->mBankItems}) {
+      for (cItem* item : *items) delete item;
+      items->clear();
+    }
+    for (const auto& [uid, slot, count] : c.items) give(uid, 100 + slot, slot, count);
+    const cItem* product = c.recipe.product ? kItemManager.findClass(c.recipe.product) : nullptr;
+    EXPECT_EQ(kItemManager.hasMaterials(c.recipe.prefix1, c.recipe.prefix2, c.recipe.product != 0, product),
+              c.makeable)
+        << c.what;
+  }
+}
+
+TEST_F(CraftingTest, MaterialAndAmountListsOfDifferentLengthsMakeNothing) {
+  writeClasses(
+      {classOf("object", 7001, "Demir Cevheri", "component", {{"stackable", "1"}}),
+       classOf("object", 1002, "Kılıç", "weaponlight", {{"components", "7001;"}, {"amounts", "1;2;"}})});
+  writePrefixes({});
+  freshItemManager();
+  kItemManager.loadItemDefinitions();
+  kItemManager.rebuildWindows();
+  give(7001, 1, 13, 10);
+  EXPECT_FALSE(kItemManager.hasMaterials(0, 0, true, kItemManager.findClass(1002)));
+  EXPECT_TRUE(kItemManager.hasMaterials(0, 0, false, kItemManager.findClass(1002)))
+      << "without the product only the prefixes count";
+}
+
+TEST_F(CraftingTest, TheListNamesEachRecipeAndColoursItBySelectionAndMaterials) {
+  give(kCopperOre, 1, 13, 3);
+  recipes(
+      {{3, 0, 0, kSilverIngot}, {3, 0, 0, kSilverIngot}, {3, kSturdy, 0, kSilverIngot}, {0, 0, 0, kSword}});
+  EXPECT_EQ(title(), "Silahtar (0)");
+  EXPECT_EQ(lines(), std::vector<std::string>{"Keskin Kılıç "}) << "kind 0 first";
+  clickButton(keep<&M::mCraftPrevKind>);
+  clickButton(keep<&M::mCraftPrevKind>);
+  clickButton(keep<&M::mCraftPrevKind>);
+  ASSERT_EQ(kItemManager.mCurrentRecipeList, 3);
+  mPlayer->mCraftLevels[3] = 24.6f;
+  kItemManager.showRecipeTitle();
+  EXPECT_EQ(title(), "Madenci (25)");
+  EXPECT_EQ(lines(), (std::vector<std::string>{"Gümüş Külçe ", "Gümüş Külçe ", "Sağlam Gümüş Külçe "}));
+  // Selected yellow; makeable white; the prefix's two iron ore are missing.
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0xFFFFFF00, 0xFFFFFFFF, 0xFFFF7777}));
+  clickLine(2);
+  EXPECT_EQ(kItemManager.mSelectedRecipe, 2);
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFF00}));
+  // The selection's product is described in the list's hover lines; the recipe template stays as it was.
+  ASSERT_FALSE(kItemManager.mRecipeList->mTooltipLines.empty());
+  bool named = false;
+  for (const auto& line : kItemManager.mRecipeList->mTooltipLines)
+    named = named || toNarrow(line.mText).find("Gümüş Külçe") != std::string::npos;
+  EXPECT_TRUE(named);
+  const cItem* recipeTemplate = kItemManager.findClass(kRecipeTemplateUid);
+  EXPECT_EQ(recipeTemplate->mPrefix1, 0);
+  EXPECT_EQ(recipeTemplate->mProduct, 0);
+}
+
+TEST_F(CraftingTest, KindsPageRoundBothWaysAndEachChangeSelectsTheFirstRecipe) {
+  recipes({{0, 0, 0, kSteelSword}, {0, 0, 0, kSword}, {5, 0, 0, kSalve}});
+  clickLine(1);
+  ASSERT_EQ(kItemManager.mSelectedRecipe, 1);
+  clickButton(keep<&M::mCraftPrevKind>);
+  EXPECT_EQ(kItemManager.mCurrentRecipeList, 5) << "kind 5 before kind 0";
+  EXPECT_EQ(title(), "Lokman (0)");
+  EXPECT_EQ(kItemManager.mSelectedRecipe, 0);
+  EXPECT_EQ(lines(), std::vector<std::string>{"Şifa Merhemi "});
+  clickButton(keep<&M::mCraftNextKind>);
+  EXPECT_EQ(kItemManager.mCurrentRecipeList, 0) << "kind 0 after kind 5";
+  EXPECT_EQ(kItemManager.mSelectedRecipe, 0);
+  for (int k = 1; k <= 5; ++k) {
+    clickButton(keep<&M::mCraftNextKind>);
+    EXPECT_EQ(kItemManager.mCurrentRecipeList, k);
+    EXPECT_EQ(title(), std::string(kCraftNames[k]) + " (0)");
+  }
+}
+
+TEST_F(CraftingTest, ALongListKeepsTheWindowsLastHundredLinesEachNamingItsRecipe) {
+  std::vector<cRecipe> many;
+  for (int i = 0; i < 120; ++i) many.push_back({0, 0, 0, i % 2 ? kSword : kSteelSword});
+  recipes(many);
+  ASSERT_EQ(kItemManager.mRecipeList->mLines.size(), 100u);
+  EXPECT_EQ(kItemManager.mRecipeList->mLines.front().mUserWord, 20);
+  EXPECT_EQ(kItemManager.mRecipeList->mLines.front().mBlock.mText, "Çelik Kılıç ");
+  EXPECT_EQ(kItemManager.mRecipeList->mLines.back().mUserWord, 119);
+  kItemManager.mRecipeList->mScrollRow = 0;
+  clickLine(1);
+  EXPECT_EQ(kItemManager.mSelectedRecipe, 21);
+}
+
+TEST_F(CraftingTest, CraftingSendsTheSelectedRecipeOnlyWithItsMaterials) {
+  recipes({});
+  clickButton(keep<&M::mCraftButton>);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(inPane(kLogLine, "Üretebileceğiniz birşey seçili değil."));
+  recipes({{3, 0, 0, kSilverIngot}});
+  for (int k = 0; k < 3; ++k) clickButton(keep<&M::mCraftNextKind>);
+  clickButton(keep<&M::mCraftButton>);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(inPane(kAlert, "Çantanızda bu üretim için yeterli materyal yok!"));
+  EXPECT_TRUE(inPane(kInformation, "Çantanızda bu üretim için yeterli materyal yok!"));
+  give(kCopperOre, 1, 13, 3);
+  clickButton(keep<&M::mCraftButton>);
+  const auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_CRAFTITEM, words({0, 0, kSilverIngot})));
+}
+
+TEST_F(CraftingTest, ForgettingAsksFirstAndTheOkSendsTheRecipeAskedAbout) {
+  recipes({{0, kFlaming, 0, kSword}, {0, kSturdy, 0, kSteelSword}});
+  clickLine(1);
+  clickButton(keep<&M::mForgetButton>);
+  ASSERT_NE(kModuleStartup.mMessagePanel, nullptr);
+  EXPECT_TRUE(kModuleStartup.mMessagePanel->mVisible);
+  EXPECT_EQ(kModuleStartup.mMessageText->mLines.back().mBlock.mText,
+            "Bu üretim reçetesi hafızanızdan kalıcı olarak silinecektir. Emin misiniz?");
+  EXPECT_TRUE(sent().empty()) << "nothing before the answer";
+  mMouse->clickWindow(kModuleStartup.mMessageOkButton);
+  auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_DELETERECIPE, words({kSturdy, 0, kSteelSword})));
+  // Cancel sends nothing.
+  mMouse->frame();
+  clickButton(keep<&M::mForgetButton>);
+  mMouse->clickWindow(kModuleStartup.mMessageCancelButton);
+  EXPECT_TRUE(sent().empty());
+  // A recipe the server took away while the question was up is not named again.
+  clickButton(keep<&M::mForgetButton>);
+  kItemManager.setRecipes({{0, kFlaming, 0, kSword}});
+  mMouse->clickWindow(kModuleStartup.mMessageOkButton);
+  EXPECT_TRUE(sent().empty());
+  recipes({});
+  clickButton(keep<&M::mForgetButton>);
+  EXPECT_TRUE(inPane(kLogLine, "Silinmek üzere birşey seçili değil."));
+  EXPECT_FALSE(kModuleStartup.mMessagePanel->mVisible);
+}
+
+TEST_F(CraftingTest, CtrlClickLinksTheRecipeClicked) {
+  recipes({{0, kFlaming, 0, kSword}, {0, kSturdy, 0, kSteelSword}});
+  scriptedInput().setKey(DIK_LCONTROL, true);
+  clickLine(1);
+  scriptedInput().setKey(DIK_LCONTROL, false);
+  const auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].first, DI_CCMD_CHAT);
+  EXPECT_EQ(commands[0].second, words({4, 0, 24, -1, kRecipeTemplateUid, kSturdy, 0, kSteelSword, 0}));
+}
+
+// ---- loot
+
+class LootTest : public cItemWindowsTest {};
+
+TEST_F(LootTest, TheListFillsNineCellsWithRedCountsAndLeavesUnknownAndEmptyOnesBlank) {
+  const cWindowTable& table = M::lootWindowTable();
+  const std::vector<cRect> places = placeRows(table, 1024, 768);
+  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mLootWindow>)]), (std::vector<float>{200, 100, 120, 134}));
+  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mLootCells, 4>)]), (std::vector<float>{42, 59, 32, 32}));
+  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mLootCells, 8>)]), (std::vector<float>{75, 92, 32, 32}));
+  showLoot(5, {});
+  EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(kItemManager.lootItem(i), nullptr) << i;
+    EXPECT_TRUE(kItemManager.mLootCells[i]->mTooltipLines.empty()) << i;
+  }
+  showLoot(6, {{kSword, 1}, {4321, 1}, {0, 0}, {kIronOre, 7}, {2004, 1}});
+  EXPECT_EQ(kItemManager.mLootSourceId, 6);
+  ASSERT_NE(kItemManager.lootItem(0), nullptr);
+  EXPECT_EQ(kItemManager.lootItem(0)->mSuid, 900);
+  EXPECT_EQ(kItemManager.lootItem(1), nullptr) << "a class the database lacks";
+  EXPECT_EQ(kItemManager.lootItem(2), nullptr);
+  const cWindow* ore = kItemManager.mLootCells[3];
+  EXPECT_EQ(ore->mText, L"7");
+  EXPECT_EQ(ore->mTextColor, 0xFFFF0000u) << "red, unlike the inventory's yellow counts";
+  EXPECT_EQ(ore->getFont(), kFontManager.mVerdana12);
+  EXPECT_EQ(kItemManager.mLootCells[0]->mText, L"");
+  EXPECT_EQ(kItemManager.mLootCells[0]->mColor, 0xFFFFFFFFu);
+  EXPECT_EQ(kItemManager.mLootCells[4]->mColor, 0xEEFF2222u) << "a level 25 helmet at level 10";
+  EXPECT_FALSE(kItemManager.mLootCells[0]->mTooltipLines.empty());
+  EXPECT_EQ(kItemManager.findLootCell(903), 3);
+  EXPECT_EQ(kItemManager.findLootCell(1), M::kNoLootCell);
+  clickRow(table, keep<&M::mLootCloseButton>);
+  EXPECT_FALSE(kItemManager.mLootWindow->mVisible);
+}
+
+TEST_F(LootTest, ARightClickTakesIntoTheFirstFreeCellOrOntoTheSameStack) {
+  give(kSword, 1, 13);
+  give(kIronOre, 2, 15, 4);
+  showLoot(44, {{kSword, 1}, {kIronOre, 5}});
+  rightClick(lootCell(0));
+  auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_TAKELOOT, words({44, 0, 14}))) << "the first empty bag cell";
+  rightClick(lootCell(1));
+  commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_TAKELOOT, words({44, 1, 15}))) << "onto the ore's stack";
+  rightClick(lootCell(5));
+  EXPECT_TRUE(sent().empty()) << "an empty cell";
+}
+
+TEST_F(LootTest, AFullBagRefusesARightClickOnBothChannelsButADragIsTheServersToRefuse) {
+  fillBag();
+  showLoot(44, {{kSmallPotion, 2}});
+  rightClick(lootCell(0));
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(inPane(kAlert, "Çantanızda yer yok!!"));
+  EXPECT_TRUE(inPane(kInformation, "Çantanızda yer yok!!"));
+  EXPECT_EQ(countInPane("Çantanızda yer yok!!"), 2);
+  drag(lootCell(0), bagCell(22));
+  const auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_TAKELOOT, words({44, 0, 22})));
+}
+
+TEST_F(LootTest, ADragTakesOnlyIntoTheBag) {
+  showLoot(3, {{0, 0}, {kSword, 1}});
+  drag(lootCell(1), bagCell(36));
+  auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0], std::make_pair(DI_CCMD_TAKELOOT, words({3, 1, 36})));
+  drag(lootCell(1), bagCell(11));
+  EXPECT_TRUE(sent().empty()) << "a worn cell";
+  drag(lootCell(1), lootCell(2));
+  EXPECT_TRUE(sent().empty()) << "another loot cell";
+  drag(lootCell(1), {600, 600});
+  EXPECT_TRUE(sent().empty()) << "outside";
+  EXPECT_NE(kItemManager.lootItem(1), nullptr) << "the item stays until the server answers";
+}
+
+}  // namespace
