@@ -61,10 +61,6 @@ void net_itemunusable(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("n
 void net_itemadd(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_itemadd", size); }
 void net_loottaken(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_loottaken", size); }
 void net_lootlist(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_lootlist", size); }
-void net_characterlist(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_characterlist", size); }
-void net_gotochargen(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_gotochargen", size); }
-void net_characterok(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_characterok", size); }
-void net_namerefused(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_namerefused", size); }
 void net_npcdialog(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_npcdialog", size); }
 void net_groupremove(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupremove", size); }
 void net_groupleader(const uint8_t*, uint32_t size, uint32_t) { logUnhandled("net_groupleader", size); }
