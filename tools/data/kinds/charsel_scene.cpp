@@ -55,7 +55,7 @@ cSpot along(const cView& view, float distance, float aside) {
   return {view.x + view.fx * distance - view.fz * aside, view.z + view.fz * distance + view.fx * aside};
 }
 // The yaw that turns a character's front (its -z) toward the camera.
-float facing(const cView& view) { return std::atan2(view.fx, -view.fz); }
+float facing(const cView& view) { return std::atan2(view.fx, -view.fz) + 3.1415927f; }
 
 pc::cItem itemOf(int32_t id, const std::string& name, const pc::cFloat3& size) {
   pc::cItem item;
