@@ -69,7 +69,7 @@ constexpr skin::cPiece kArrowPrev{96, 752, 16, 16}, kArrowNext{112, 752, 16, 16}
 constexpr cWindowRow label(const cKeep* member, float x, float y, const wchar_t* text, float width = 119) {
   return {.keep = member,
           .kind = eRowKind::kLabel,
-          .rect = {x, y, width, 16},
+          .rect = {x, y, width, 20},
           .text = text,
           .font = eRowFont::k12,
           .textColour = kWhite,
