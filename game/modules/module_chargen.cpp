@@ -60,11 +60,11 @@ constexpr uint32_t kFaceSlot = 1, kHairSlot = 6, kExtraSlot = 6, kBodySlot = 3;
 constexpr uint32_t kRequestSlots[cModuleChargen::kItemCount] = {kFaceSlot, kHairSlot, kExtraSlot, kBodySlot};
 
 // The choice buttons' pictures: chosen, then normal.
-constexpr skin::cPiece kMaleChosen{0, 720, 48, 48}, kMaleNormal{48, 720, 48, 48};
-constexpr skin::cPiece kFemaleChosen{0, 768, 48, 48}, kFemaleNormal{48, 768, 48, 48};
-constexpr skin::cPiece kClassChosen[3] = {{96, 768, 48, 48}, {0, 816, 48, 48}, {96, 816, 48, 48}};
-constexpr skin::cPiece kClassNormal[3] = {{144, 768, 48, 48}, {48, 816, 48, 48}, {144, 816, 48, 48}};
-constexpr skin::cPiece kArrowPrev{96, 752, 16, 16}, kArrowNext{112, 752, 16, 16};
+constexpr skin::cPiece kMaleChosen = skin::kMaleChosen, kMaleNormal = skin::kMale;
+constexpr skin::cPiece kFemaleChosen = skin::kFemaleChosen, kFemaleNormal = skin::kFemale;
+constexpr skin::cPiece kClassChosen[3] = {skin::kWarriorChosen, skin::kMageChosen, skin::kHealerChosen};
+constexpr skin::cPiece kClassNormal[3] = {skin::kWarrior, skin::kMage, skin::kHealer};
+constexpr skin::cPiece kArrowPrev = skin::kArrowPrevious, kArrowNext = skin::kArrowNext;
 
 constexpr cWindowRow label(const cKeep* member, float x, float y, const wchar_t* text, float width = 119) {
   return {.keep = member,
@@ -130,7 +130,7 @@ constexpr cWindowRow kRows[] = {
      .kind = eRowKind::kTextInput,
      .rect = {32, 256, 144, 16},
      .font = eRowFont::k12,
-     .textColour = 0xFF000000,
+     .textColour = kWhite,
      .onClick = G::onNameFocus,
      .onType = G::onNameKey,
      .maxLength = static_cast<int>(kMaxNameLength)},
