@@ -129,7 +129,8 @@ constexpr cWindowRow kRows[] = {
     {.keep = keep<&G::mNameInput>,
      .kind = eRowKind::kTextInput,
      .rect = {32, 256, 144, 16},
-     .font = eRowFont::k12,
+     // The 12-point face does not fit the 16-pixel field.
+     .font = eRowFont::k10,
      .textColour = kWhite,
      .onClick = G::onNameFocus,
      .onType = G::onNameKey,
@@ -354,7 +355,8 @@ int cModuleChargen::deactivate(cGameModule*) {
 }
 
 int cModuleChargen::update(uint32_t) {
-  show(kUIManager.mLoadingLogo, true);
+  // Only when hidden: showing a window makes it the one that takes the keyboard.
+  if (kUIManager.mLoadingLogo && !kUIManager.mLoadingLogo->mVisible) show(kUIManager.mLoadingLogo, true);
   cCamera& camera = kSceneManager.mCamera;
   camera.mCameraPosition = {camera.mCameraPosition.x * kCameraKeep + kCameraStep.x,
                             camera.mCameraPosition.y * kCameraKeep + kCameraStep.y,

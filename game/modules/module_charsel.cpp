@@ -378,7 +378,8 @@ void cModuleCharsel::updateInfoText() {
 
 int cModuleCharsel::update(uint32_t timeMs) {
   if (mStarting) return 0;
-  show(kUIManager.mLoadingLogo, true);
+  // Only when hidden: showing a window makes it the one that takes the keyboard.
+  if (kUIManager.mLoadingLogo && !kUIManager.mLoadingLogo->mVisible) show(kUIManager.mLoadingLogo, true);
   stepCredits(timeMs);
   for (cModel* root : kSceneManager.mRoots) root->requestTextures(kTextureLoadNow, true);
   updateInfoText();

@@ -96,6 +96,16 @@ class SelectionProcessTest : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
 
+  // The display's picture into the build's artefacts.
+  void shoot(const std::string& name) {
+    cChildProcess tool;
+    const std::string folder = std::string(ZENTHARA_BINARY_DIR) + "/artefacts";
+    fs::create_directories(folder);
+    if (tool.start("/usr/bin/import", {"-display", mDisplay.name(), "-window", "root", folder + "/" + name},
+                   mFolder, mEnv, "import"))
+      tool.wait(20000);
+  }
+
   std::string mFolder;
   std::vector<std::string> mEnv;
   cVirtualDisplay mDisplay;
@@ -128,12 +138,15 @@ TEST_F(SelectionProcessTest, TwoCharactersAThirdMadeByNameThenPickedAndStarted) 
   // The name box at (1024 - 416 + 32, 200 + 256), 144 x 16: a click clears "isimsiz"; Enter sends.
   clickAt(700, 464);
   xdo({"type", "--delay", "150", "Ahmet"});
+  shoot("e2e_chargen_name.png");
   xdo({"key", "Return"});
   // The server accepts him and the selection shows three.
-  ASSERT_TRUE(waitForLogCount(selection, 2, 20000)) << readFile(mFolder + "/server.out");
+  ASSERT_TRUE(waitForLogCount(selection, 2, 20000))
+      << readFile(mFolder + "/server.out") << readFile(logPath()).substr(readFile(logPath()).size() / 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   // Ahmet stands at the third slot: picked on his body, then "BAŞLAT" at (1024 - 240, 26), 160 x 48.
   clickAt(600, 600);
+  shoot("e2e_charsel_three.png");
   clickAt(864, 50);
   ASSERT_TRUE(waitForText(mFolder + "/server.out", "Ahmet was chosen", 20000)) << readFile(mFolder + "/server.out");
   mLauncher.signal(SIGTERM);
