@@ -2,6 +2,7 @@
 // creation spot, the right-button turn, the name rules and the create request.
 #include "game/modules/module_chargen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -69,7 +70,8 @@ constexpr skin::cPiece kArrowPrev = skin::kArrowPrevious, kArrowNext = skin::kAr
 constexpr cWindowRow label(const cKeep* member, float x, float y, const wchar_t* text, float width = 119) {
   return {.keep = member,
           .kind = eRowKind::kLabel,
-          .rect = {x, y, width, 20},
+          // 20 high for the 12-point face; no wider than the panel leaves.
+          .rect = {x, y, x + width > 208 ? 208 - x : width, 20},
           .text = text,
           .font = eRowFont::k12,
           .textColour = kWhite,
@@ -464,8 +466,14 @@ cEntity* cModuleChargen::takePreview() {
   cEntity* preview = mPreview;
   mPreview = nullptr;
   mCreateSpot = nullptr;
-  // The worn items go with it: new records for the next creation.
-  for (cItem*& item : mPreviewItems) item = nullptr;
+  // The worn items go with it (the records of a row left empty stay here and go): new records for the next
+  // creation.
+  for (cItem*& item : mPreviewItems) {
+    const bool worn = preview && std::find(preview->mWornItems.begin(), preview->mWornItems.end(), item) !=
+                                     preview->mWornItems.end();
+    if (!worn) delete item;
+    item = nullptr;
+  }
   return preview;
 }
 

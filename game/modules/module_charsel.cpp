@@ -53,10 +53,11 @@ constexpr int32_t kCharacterFlags = 0x81;
 constexpr cWindowRow topButton(const cKeep* member, cRowPlace x, cWindowCallback onClick) {
   return {.keep = member, .kind = eRowKind::kFrame, .depth = 0, .rect = {x, 26, 160, 48}, .onClick = onClick};
 }
+// Its caption: 144 wide, trimmed to the button it stands in.
 constexpr cWindowRow caption(const cKeep* member, float x, float y, const wchar_t* text) {
   return {.keep = member,
           .kind = eRowKind::kLabel,
-          .rect = {x, y, 144, 20},
+          .rect = {x, y, x + 144 > 160 ? 160 - x : 144, 20},
           .text = text,
           .font = eRowFont::k12,
           .textColour = kWhite,
@@ -75,13 +76,7 @@ constexpr auto kButtonRows = std::to_array<cWindowRow>({
      .depth = 0,
      .rect = {fromEnd(209), fromEnd(48), 160, 48},
      .onClick = S::showCredits},
-    {.keep = keep<&S::mCreditsLabel>,
-     .kind = eRowKind::kLabel,
-     .rect = {18, 14, 144, 20},
-     .text = L"HAZIRLAYANLAR",
-     .font = eRowFont::k12,
-     .textColour = kWhite,
-     .picture = eRowPicture::kNone},
+    caption(keep<&S::mCreditsLabel>, 18, 14, L"HAZIRLAYANLAR"),
     {.keep = keep<&S::mVersionText>,
      .kind = eRowKind::kLabel,
      .depth = 0,
@@ -103,7 +98,8 @@ constexpr std::array<cWindowRow, 5> infoPanel() {
   const auto line = [](const cKeep* member, float y) {
     return cWindowRow{.keep = member,
                       .kind = eRowKind::kLabel,
-                      .rect = {12, y, 300, 20},
+                      // Inside the panel, which cuts the lines there anyway.
+                      .rect = {12, y, 116, 20},
                       .font = eRowFont::k12,
                       .textColour = kWhite,
                       .picture = eRowPicture::kNone};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/game_view.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -271,6 +272,7 @@ TEST_F(SelectionTest, TheCreditsCrawlTwoPixelsAfterFortyMillisecondsWrapAndEndWi
   moduleFrame();
   kModuleCharsel.mCreditsButton->fireClick();
   ASSERT_TRUE(kModuleCharsel.creditsShown());
+  EXPECT_TRUE(game_view::regionInputs().creditsShown) << "the sound manager plays the credits music";
   cTextWindow* text = kModuleCharsel.mCreditsText;
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->mRect.y, 768.0f);
@@ -410,6 +412,10 @@ TEST_F(CreationTest, TheNameBoxTheRulesAndTheServersAnswers) {
   EXPECT_EQ(chargenName(), "isimsiz");
   m.mNameInput->fireClick();
   EXPECT_EQ(chargenName(), "");
+  // The box keeps the keyboard over the frames that follow.
+  moduleFrame();
+  moduleFrame();
+  EXPECT_EQ(kUIManager.mActiveWindow, m.mNameInput);
   sent();
   // A broken rule is a notice and nothing is sent.
   m.mNameInput->setText(L"ağaç");
