@@ -295,10 +295,15 @@ TEST_F(SelectionTest, TheCreditsCrawlTwoPixelsAfterFortyMillisecondsWrapAndEndWi
   kModuleCharsel.update(t + 200);
   EXPECT_EQ(text->mRect.y, 768.0f);
   EXPECT_FALSE(kModuleCharsel.creditsShown());
-  // The button toggles.
+  // The button toggles; Escape hides them too.
   kModuleCharsel.mCreditsButton->fireClick();
   EXPECT_TRUE(kModuleCharsel.creditsShown());
   kModuleCharsel.mCreditsButton->fireClick();
+  EXPECT_FALSE(kModuleCharsel.creditsShown());
+  kModuleCharsel.mCreditsButton->fireClick();
+  kInputManager.mPrevKeys[0x01] = 0x80;  // Escape released
+  kInputManager.mKeys[0x01] = 0;
+  kGame.update();
   EXPECT_FALSE(kModuleCharsel.creditsShown());
 }
 
