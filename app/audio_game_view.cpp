@@ -2,6 +2,7 @@
 #include "audio/game_view.h"
 
 #include "game/game.h"
+#include "game/modules/module_charsel.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 
@@ -18,8 +19,7 @@ cRegionInputs regionInputs() {
   }
   inputs.musicGrid = kGame.mMusicRegionGrid;
   inputs.soundGrid = kGame.mSoundRegionGrid;
-  // The character selection module with its credits screen is not built yet, so its backdrop is never up.
-  inputs.creditsShown = false;
+  inputs.creditsShown = kModuleCharsel.creditsShown();
   return inputs;
 }
 

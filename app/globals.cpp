@@ -212,14 +212,10 @@ constexpr cRenewal renewal(const char* name) {
   return {name, [] { std::destroy_at(&global); }, [] { constructFresh(global); }};
 }
 
-// Plain state whose start value is not its type's zero.
-template <auto& global, auto value>
-constexpr cRenewal renewalTo(const char* name) {
-  return {name, [] {}, [] { global = value; }};
-}
-
 #define RENEW(global) renewal<global>(#global)
-#define RENEW_TO(global, value) renewalTo<global, value>(#global)
+// Plain state whose start value is not its type's zero (a lambda, since not every compiler takes a float as a
+// template argument).
+#define RENEW_TO(global, value) cRenewal{#global, [] {}, [] { global = value; }}
 
 // Every global above, in its construction order (destroyed in the reverse), and the dispatcher's
 // statistics. The browser pointers are nulled here; what they held is released before.

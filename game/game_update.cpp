@@ -12,6 +12,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/game_module.h"
+#include "game/modules/module_charsel.h"
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/character/help_window.h"
@@ -121,6 +122,7 @@ const cEscapeCase kEscapeChain[] = {
     {[] { return visible(kItemManager.mInventoryWindow); }, [] { kItemManager.toggleInventory(); }},
     {[] { return visible(kHelpWindow.mWindow); }, [] { hide(kHelpWindow.mWindow); }},
     {[] { return visible(kChat.mContactsWindow); }, [] { hide(kChat.mContactsWindow); }},
+    {[] { return kModuleCharsel.creditsShown(); }, [] { kModuleCharsel.hideCredits(); }},
     {[] { return visible(kGame.mMenus.mQuitDialog); },
      [] {
        hide(kGame.mMenus.mQuitDialog);

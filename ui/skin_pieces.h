@@ -38,6 +38,19 @@ inline constexpr float kEditFieldMiddleX = kEditField.x + 6;
 inline constexpr float kEditFieldRightX = kEditField.x + kEditField.w - 16;
 inline constexpr cPiece kOkButton{64, 704, 16, 16};
 inline constexpr cPiece kCancelButton{80, 704, 16, 16};
+// Character creation: the sex and class choices, each chosen and as it stands, and the panel's arrows.
+inline constexpr cPiece kMaleChosen{0, 720, 48, 48};
+inline constexpr cPiece kMale{48, 720, 48, 48};
+inline constexpr cPiece kFemaleChosen{0, 768, 48, 48};
+inline constexpr cPiece kFemale{48, 768, 48, 48};
+inline constexpr cPiece kWarriorChosen{96, 768, 48, 48};
+inline constexpr cPiece kWarrior{144, 768, 48, 48};
+inline constexpr cPiece kMageChosen{0, 816, 48, 48};
+inline constexpr cPiece kMage{48, 816, 48, 48};
+inline constexpr cPiece kHealerChosen{96, 816, 48, 48};
+inline constexpr cPiece kHealer{144, 816, 48, 48};
+inline constexpr cPiece kArrowPrevious{96, 752, 16, 16};
+inline constexpr cPiece kArrowNext{112, 752, 16, 16};
 inline constexpr cPiece kOfflineMessageIcon{468, 224, 16, 16};
 // The loading screen.
 inline constexpr cPiece kLoadingLabel{0, 952, 100, 16};
@@ -192,6 +205,18 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     {"edit field", eAtlas::kFirst, kEditField},
     {"OK button", eAtlas::kFirst, kOkButton},
     {"Cancel button", eAtlas::kFirst, kCancelButton},
+    {"male chosen", eAtlas::kFirst, kMaleChosen},
+    {"male", eAtlas::kFirst, kMale},
+    {"female chosen", eAtlas::kFirst, kFemaleChosen},
+    {"female", eAtlas::kFirst, kFemale},
+    {"warrior chosen", eAtlas::kFirst, kWarriorChosen},
+    {"warrior", eAtlas::kFirst, kWarrior},
+    {"mage chosen", eAtlas::kFirst, kMageChosen},
+    {"mage", eAtlas::kFirst, kMage},
+    {"healer chosen", eAtlas::kFirst, kHealerChosen},
+    {"healer", eAtlas::kFirst, kHealer},
+    {"arrow previous", eAtlas::kFirst, kArrowPrevious},
+    {"arrow next", eAtlas::kFirst, kArrowNext},
     {"offline message icon", eAtlas::kFirst, kOfflineMessageIcon},
     {"loading label", eAtlas::kFirst, kLoadingLabel},
     {"loading bar", eAtlas::kFirst, kLoadingBar},

@@ -125,7 +125,7 @@ void cModuleGameLoop::onGroundClick(float cursorX, float cursorY, bool checkWind
 }
 
 void cModuleGameLoop::moveTo(const cVector4& target, float minDistance, bool marker) {
-  hide(kItemManager.mBankWindow);
+  kItemManager.showBank(false);
   hide(kQuestWindow.mOffer);
   if (kGame.mIsTrading) {
     const uint32_t partner = kGame.mTradePartnerId;

@@ -276,7 +276,8 @@ int cModuleGameLoop::activate(int) {
 }
 
 // The world handlers reach the module through these: the halt walks on to the next way-point, the game
-// time writes the clock and starts the sky's change, the trade row asks through the busy check.
+// time writes the clock and starts the sky's change, the trade row asks through the busy check, and a
+// removed treasure box closes the loot window that shows it.
 void cModuleGameLoop::installWorldHooks() {
   gMoveTo = [](float x, float y, float z) { kModuleGameLoop.moveTo({x, y, z, 1.0f}, 0.0f, false); };
   gStartSkyTransition = [](const cSkyState& sky, uint32_t ms) {
@@ -286,6 +287,9 @@ void cModuleGameLoop::installWorldHooks() {
   };
   gRequestTrade = [](uint32_t partnerId) { kModuleGameLoop.requestTrade(static_cast<int32_t>(partnerId)); };
   mOpenInteractionMenu = [](float x, float y, cEntity* entity) { kGame.openInteractionMenu(x, y, entity); };
+  gTreasureBoxRemoved = [](uint32_t boxId) {
+    if (static_cast<uint32_t>(kItemManager.mLootSourceId) == boxId) kItemManager.showLootWindow(false);
+  };
 }
 
 // The display is built at the first activation and kept: a later activation (a second world entry) shows
@@ -328,7 +332,7 @@ int cModuleGameLoop::deactivate(cGameModule*) {
 // ---- trade
 
 void cModuleGameLoop::cancelTrade() {
-  hide(kItemManager.mBankWindow);
+  kItemManager.showBank(false);
   hide(kQuestWindow.mOffer);
   if (kGame.mIsTrading != 1) return;
   const uint32_t partner = kGame.mTradePartnerId;
@@ -385,8 +389,7 @@ void cModuleGameLoop::toggleCameraLock() {
 void cModuleGameLoop::onCharacterButton(cWindow*, intptr_t) { kCharacterWindow.toggle(); }
 void cModuleGameLoop::onBagButton(cWindow*, intptr_t) { kItemManager.toggleInventory(); }
 void cModuleGameLoop::onSkillsButton(cWindow*, intptr_t) { kSkillWindow.toggle(); }
-// The crafting window is not part of this client yet; its button and key do nothing until it is.
-void cModuleGameLoop::onCraftButton(cWindow*, intptr_t) {}
+void cModuleGameLoop::onCraftButton(cWindow*, intptr_t) { kItemManager.toggleCraftWindow(); }
 void cModuleGameLoop::onMapButton(cWindow*, intptr_t) {
   if (cWindow* frame = kModuleGameLoop.mMiniMapFrame) frame->toggle();
 }

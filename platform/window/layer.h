@@ -53,6 +53,8 @@ class cWindowBackend {
   // The system's own cursor position in screen coordinates, where it has one.
   virtual bool cursorPos(POINT* screen) = 0;
   virtual void warpCursor(cWindowRecord* window, POINT client, POINT screen) = 0;
+  // A captured drag: the cursor hidden and held in place while the mouse still reports its movement.
+  virtual void setMouseCaptured(bool captured) = 0;
   virtual int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) = 0;
 };
 

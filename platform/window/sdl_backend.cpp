@@ -165,6 +165,10 @@ class cSdlWindowBackend final : public cWindowBackend {
       SDL_WarpMouseGlobal(screen.x, screen.y);
   }
 
+  void setMouseCaptured(bool captured) override {
+    if (gVideoReady) SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  }
+
   int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override {
     int answer = window_layer::defaultBoxAnswer(type);
     if (!headless()) {

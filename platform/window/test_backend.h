@@ -84,6 +84,7 @@ class cWindowTestBackend final : public cWindowBackend {
   bool cursorVisible() const { return mCursorVisible; }
   bool cursorClipped() const { return mCursorClipped; }
   int cursorWarps() const { return mCursorWarps; }
+  bool mouseCaptured() const { return mMouseCaptured; }
 
  private:
   void reset();
@@ -99,6 +100,7 @@ class cWindowTestBackend final : public cWindowBackend {
   void clipCursor(cWindowRecord& window, const RECT* clientRect) override;
   bool cursorPos(POINT*) override { return false; }
   void warpCursor(cWindowRecord*, POINT, POINT) override { ++mCursorWarps; }
+  void setMouseCaptured(bool captured) override { mMouseCaptured = captured; }
   int messageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
 
   bool mInstalled = false;
@@ -115,6 +117,7 @@ class cWindowTestBackend final : public cWindowBackend {
   bool mCursorVisible = true;
   bool mCursorClipped = false;
   int mCursorWarps = 0;
+  bool mMouseCaptured = false;
 };
 
 cWindowTestBackend& windowTestBackend();

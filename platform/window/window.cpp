@@ -435,6 +435,13 @@ BOOL SetCursorPos(int x, int y) {
   return TRUE;
 }
 
+void beginCapturedDrag() { windowLayer().backend().setMouseCaptured(true); }
+
+void endCapturedDrag(POINT screen) {
+  windowLayer().backend().setMouseCaptured(false);
+  SetCursorPos(screen.x, screen.y);
+}
+
 void setFullScreenPopups(bool fullScreen) { windowLayer().mFullScreenPopups = fullScreen; }
 
 SDL_Window* getSdlWindow(HWND window) {

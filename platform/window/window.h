@@ -53,6 +53,11 @@ int ShowCursor(BOOL show);
 BOOL ClipCursor(const RECT* rect);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
+// A drag that turns something with the mouse: the cursor vanishes and stays where it is while the mouse's
+// movement is still reported (hiding and warping back every frame would report the warp as movement too);
+// ending it shows the cursor again at the screen point given.
+void beginCapturedDrag();
+void endCapturedDrag(POINT screen);
 
 // Each call first turns a pending close signal and SDL's waiting events into messages, then looks at the
 // queue: the first message matching the window filter (null: any; (HWND)-1: messages without a window) and

@@ -9,6 +9,7 @@
 #include "core/little_endian.h"
 #include "core/timer.h"
 #include "game/game_menus.h"
+#include "game/handlers/world_handlers.h"
 #include "game/modules/minimap_window.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/character/character_window.h"
@@ -35,6 +36,7 @@ enum : int {
   kKeyY = 0x15,
   kKeyG = 0x22,
   kKeyH = 0x23,
+  kKeyU = 0x16,
   kKeyNumpadPlus = 0x4E,
   kKeyNumpadMinus = 0x4A,
   kKeyW = 0x11,
@@ -88,6 +90,7 @@ class GameLoopTest : public cGameLoopTest {
 
 TEST_F(GameLoopTest, EachLetterKeyTogglesItsWindowOnReleaseUnlessTheChatTypesOrCtrlIsHeld) {
   kItemManager.createInventoryWindow();
+  kItemManager.createCraftWindow();
   kSkillWindow.create();
   const struct {
     int key;
@@ -101,6 +104,7 @@ TEST_F(GameLoopTest, EachLetterKeyTogglesItsWindowOnReleaseUnlessTheChatTypesOrC
       {kKeyG, "quests", [] { return kQuestWindow.mWindow && kQuestWindow.mWindow->mVisible != 0; }},
       {kKeyH, "minimap",
        [] { return kModuleGameLoop.mMiniMapFrame && kModuleGameLoop.mMiniMapFrame->mVisible != 0; }},
+      {kKeyU, "crafting", [] { return kItemManager.mCraftWindow && kItemManager.mCraftWindow->mVisible != 0; }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -370,6 +374,45 @@ TEST_F(GameLoopTest, ATradeIsAskedForOnlyWhileNoneIsOpen) {
   commands = sent();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, DI_CCMD_CANCELTRADE);
+}
+
+TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
+  // A walk, and leaving a trade, hide the bank and end the pending request.
+  kItemManager.createBankWindow();
+  for (auto leave : {+[] { kModuleGameLoop.moveTo({11, 0, 0, 1}, 0, false); },
+                     +[] { kModuleGameLoop.cancelTrade(); }}) {
+    kGame.mBankRequested = 1;
+    kItemManager.showBank(true);
+    ASSERT_TRUE(kItemManager.mBankWindow->mVisible);
+    leave();
+    EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
+    EXPECT_EQ(kGame.mBankRequested, 0);
+  }
+  sent();
+
+  // The halt's next way-point is walked to without a marker.
+  ASSERT_NE(gMoveTo, nullptr);
+  gMoveTo(12, 0, 0);
+  const std::vector<cMove> walked = moves();
+  ASSERT_EQ(walked.size(), 1u);
+  EXPECT_EQ(walked[0].to[0], 12.0f);
+
+  // The game time's clock text reaches the display with the sky's change.
+  ASSERT_NE(gStartSkyTransition, nullptr);
+  gClockText = "14:05";
+  gStartSkyTransition(cSkyState{}, 1600);
+  ASSERT_NE(kModuleGameLoop.mClockText, nullptr);
+  EXPECT_EQ(kModuleGameLoop.mClockText->mText, L"14:05");
+
+  // Only the removal of the box the loot window shows closes it.
+  kItemManager.createLootWindow();
+  kItemManager.mLootSourceId = 31;
+  kItemManager.showLootWindow(true);
+  ASSERT_NE(gTreasureBoxRemoved, nullptr);
+  gTreasureBoxRemoved(32);
+  EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
+  gTreasureBoxRemoved(31);
+  EXPECT_FALSE(kItemManager.mLootWindow->mVisible);
 }
 
 // ---- entities under the cursor

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/game_menus.h"
+#include "game/modules/module_chargen.h"
+#include "game/modules/module_charsel.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/help_window.h"
@@ -68,6 +70,11 @@ std::vector<cTableCase> allTables() {
        &kQuickBar},
       {cSkillWindow::windowTable(), [] { return buildWindows(cSkillWindow::windowTable(), kSkillWindow); },
        &kSkillWindow},
+      // Character selection and creation.
+      {cModuleCharsel::windowTable(), [] { return buildWindows(cModuleCharsel::windowTable(), kModuleCharsel); },
+       &kModuleCharsel},
+      {cModuleChargen::windowTable(), [] { return buildWindows(cModuleChargen::windowTable(), kModuleChargen); },
+       &kModuleChargen},
   };
 }
 

@@ -26,3 +26,5 @@ void addZoneData(cDataSet& data);
 void addZoneRegionData(cDataSet& data);
 // Zone 1 (Mısır Çarşısı): packs, grids, region grids, pictures.
 void addBazaarZoneData(cDataSet& data);
+// The character selection and creation scene: its packs (kinds/charsel_scene.cpp).
+void addCharselSceneData(cDataSet& data);

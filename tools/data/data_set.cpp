@@ -64,7 +64,7 @@ void buildDataSet(const std::filesystem::path& workingFolder) {
       addAnimationData, addItemData,       addSkillData,         addMusicData,  addRegionData,
       addHelpData,      addSoundData,      addParticleData,      addShaderData, addTextureData,
       addFontData,      addInterfaceSkin,  addInterfacePictures, addZoneData,   addZoneRegionData,
-      addCharacterData, addBazaarZoneData,
+      addCharacterData, addBazaarZoneData, addCharselSceneData,
   };
   cDataSet data(workingFolder);
   for (auto add : kinds) add(data);

@@ -278,6 +278,15 @@ std::vector<cClassRow> makeClassRows() {
       {"npc", 2, "Kadın", nullptr, -1, kNoLook, "kadin",
        "path=characters\\kadin.adf|classid=2|bodypiecelist=kadin;*;*;*;*;*;|boundx=0,8|boundy=2,8|boundz=0,"
        "6"},
+      // The mages and healers wear the same bodies.
+      {"npc", 4, "Kadın Büyücü", nullptr, -1, kNoLook, "kadin",
+       "path=characters\\kadin.adf|classid=4|bodypiecelist=kadin;*;*;*;*;*;|boundx=0,8|boundy=2,8|boundz=0,6"},
+      {"npc", 5, "Erkek Büyücü", nullptr, -1, kNoLook, "erkek",
+       "path=characters\\erkek.adf|classid=5|bodypiecelist=erkek;*;*;*;*;*;|boundx=0,8|boundy=3|boundz=0,6"},
+      {"npc", 6, "Kadın Şifacı", nullptr, -1, kNoLook, "kadin",
+       "path=characters\\kadin.adf|classid=6|bodypiecelist=kadin;*;*;*;*;*;|boundx=0,8|boundy=2,8|boundz=0,6"},
+      {"npc", 7, "Erkek Şifacı", nullptr, -1, kNoLook, "erkek",
+       "path=characters\\erkek.adf|classid=7|bodypiecelist=erkek;*;*;*;*;*;|boundx=0,8|boundy=3|boundz=0,6"},
       {"npc", 301, "Esnaf Hüsnü", nullptr, -1, kNoLook, "erkek",
        "path=characters\\erkek.adf|classid=301|bodypiecelist=erkek;*;*;*;*;*;|boundx=0,8|boundy=3|boundz=0,6|"
        "diffuse_texture=textures\\esnaf.dds|detail=Kapalıçarşı'nın en eski dükkânı onun."},
@@ -336,8 +345,50 @@ std::vector<cPrefixRow> makePrefixRows() {
 
 }  // namespace
 
+// What character creation offers: faces, hair, jewellery and beards (no models of their own), and each
+// class's clothing, which shows the class: the warrior's breastplate, the mage's turban, the healer's cap.
+// Ids the database already holds keep their rows.
+std::vector<cClassRow> creationRows(const std::vector<cClassRow>& existing) {
+  std::vector<cClassRow> rows;
+  const auto add = [&](int uid, const std::string& name, int slot, const std::string& mesh = "") {
+    for (const cClassRow& row : existing)
+      if (row.uid == uid && std::string(row.element) == "object") return;
+    for (const cClassRow& row : rows)
+      if (row.uid == uid) return;
+    rows.push_back({"object", uid, name, "defensive", -1, kNoLook, mesh,
+                    "suitableslot=" + std::to_string(slot) + "|itemflag=2"});
+  };
+  for (int uid : {5002, 5008, 5009, 5006, 5012, 5013, 5202, 5203, 4015, 4017})
+    add(uid, "*Kadın Yüzü " + std::to_string(uid), 6);
+  for (int uid : {4002, 4007, 4008, 4009, 4012, 4013, 5200, 5201, 4014, 4016})
+    add(uid, "*Erkek Yüzü " + std::to_string(uid), 6);
+  for (int colour = 0; colour < 10; ++colour)
+    for (int shape = 0; shape < 20; ++shape) add(3201 + 20 * colour + shape, "*Kadın Saçı", 1);
+  for (int colour = 0; colour < 5; ++colour)
+    for (int shape = 0; shape < 17; ++shape) add(3001 + 17 * colour + shape, "*Erkek Saçı", 1);
+  for (int colour = 0; colour < 2; ++colour)
+    for (int shape = 1; shape < 25; ++shape) add(6300 + 24 * colour + shape, "*Takı", 6);
+  for (int colour = 0; colour < 5; ++colour)
+    for (int shape = 1; shape < 15; ++shape) add(6200 + 14 * colour + shape, "*Sakal", 6);
+  add(4101, "*Savaşçı Giysisi", 2, "gogusluk");
+  add(5101, "*Savaşçı Giysisi", 2, "gogusluk");
+  add(6104, "*Büyücü Giysisi", 7, "sarik");
+  add(7104, "*Büyücü Giysisi", 7, "sarik");
+  add(8104, "*Şifacı Giysisi", 7, "baslik");
+  add(9104, "*Şifacı Giysisi", 7, "baslik");
+  return rows;
+}
+
 const std::vector<cClassRow>& classRows() {
-  static const std::vector<cClassRow> rows = makeClassRows();
+  static const std::vector<cClassRow> rows = [] {
+    std::vector<cClassRow> all = makeClassRows();
+    const std::vector<cClassRow> creation = creationRows(all);
+    // After the other objects, before the locations.
+    auto at = all.begin();
+    while (at != all.end() && std::string(at->element) == "object") ++at;
+    all.insert(at, creation.begin(), creation.end());
+    return all;
+  }();
   return rows;
 }
 

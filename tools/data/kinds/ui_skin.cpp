@@ -144,6 +144,57 @@ void cancelButton(cCanvas& c, int x, int y, int w, int h) {
   c.line(x + 11.0f, y + 5.0f, x + 5.0f, y + 11.0f, 1.8f, kWhite);
 }
 
+// Character creation's choices: a bronze-rimmed tile, bright and gold-edged when chosen, with its emblem.
+enum class eEmblem { kMale, kFemale, kWarrior, kMage, kHealer };
+void choiceTile(cCanvas& c, int x, int y, int w, int h, eEmblem emblem, bool chosen) {
+  const cColour face = chosen ? cColour{70, 82, 110, 255} : cColour{40, 44, 56, 255};
+  c.fill(x, y, w, h, chosen ? kGold : kBronzeDark);
+  c.verticalGradient(x + 2, y + 2, w - 4, h - 4, face.shade(1.3f), face.shade(0.8f));
+  const cColour ink = chosen ? kWhite : kSilver.shade(0.8f);
+  const float cx = x + w / 2.0f, cy = y + h / 2.0f;
+  switch (emblem) {
+    case eEmblem::kMale:  // a ring with its arrow to the upper right
+      c.disc(cx - 3, cy + 3, 10, ink);
+      c.disc(cx - 3, cy + 3, 7, face);
+      c.line(cx + 4, cy - 4, cx + 13, cy - 13, 2.5f, ink);
+      c.line(cx + 13, cy - 13, cx + 6, cy - 13, 2.5f, ink);
+      c.line(cx + 13, cy - 13, cx + 13, cy - 6, 2.5f, ink);
+      break;
+    case eEmblem::kFemale:  // a ring over its cross
+      c.disc(cx, cy - 5, 10, ink);
+      c.disc(cx, cy - 5, 7, face);
+      c.line(cx, cy + 5, cx, cy + 17, 2.5f, ink);
+      c.line(cx - 6, cy + 11, cx + 6, cy + 11, 2.5f, ink);
+      break;
+    case eEmblem::kWarrior:  // a sword, point up
+      c.line(cx, cy - 17, cx, cy + 8, 4.0f, ink);
+      c.line(cx - 8, cy + 8, cx + 8, cy + 8, 3.0f, kGold);
+      c.line(cx, cy + 8, cx, cy + 16, 3.0f, kBronze);
+      break;
+    case eEmblem::kMage:  // a four-pointed star
+      c.line(cx, cy - 16, cx, cy + 16, 3.0f, ink);
+      c.line(cx - 16, cy, cx + 16, cy, 3.0f, ink);
+      c.disc(cx, cy, 6, {150, 120, 230, 255});
+      break;
+    case eEmblem::kHealer:  // a green cross
+      c.fill(static_cast<int>(cx) - 4, static_cast<int>(cy) - 14, 8, 28, {70, 190, 90, 255});
+      c.fill(static_cast<int>(cx) - 14, static_cast<int>(cy) - 4, 28, 8, {70, 190, 90, 255});
+      break;
+  }
+}
+cSkinPiece choicePiece(const char* name, int x, int y, eEmblem emblem, bool chosen) {
+  return {name, eAtlas::kFirst, x, y, 48, 48,
+          [emblem, chosen](cCanvas& c, int px, int py, int w, int h) { choiceTile(c, px, py, w, h, emblem, chosen); }};
+}
+// A small bronze arrow on slate, pointing left (previous) or right (next).
+void arrowButton(cCanvas& c, int x, int y, int w, int h, bool next) {
+  c.fill(x, y, w, h, kBronzeDark);
+  c.fill(x + 1, y + 1, w - 2, h - 2, {40, 44, 56, 255});
+  const float tip = next ? x + 12.0f : x + 4.0f, back = next ? x + 5.0f : x + 11.0f;
+  c.line(back, y + 4.0f, tip, y + 8.0f, 2.0f, kGold);
+  c.line(tip, y + 8.0f, back, y + 12.0f, 2.0f, kGold);
+}
+
 void envelope(cCanvas& c, int x, int y, int w, int h) {
   c.fill(x + 1, y + 3, w - 2, h - 6, {236, 226, 196, 255});
   c.frame(x + 1, y + 3, w - 2, h - 6, 1, kBronzeDark);
@@ -764,6 +815,20 @@ std::vector<cSkinPiece> skinPieces() {
       // Controls.
       {"edit field", eAtlas::kFirst, 192, 672, 32, 16, textField},
       {"OK button", eAtlas::kFirst, 64, 704, 16, 16, okButton},
+      choicePiece("male chosen", 0, 720, eEmblem::kMale, true),
+      choicePiece("male", 48, 720, eEmblem::kMale, false),
+      choicePiece("female chosen", 0, 768, eEmblem::kFemale, true),
+      choicePiece("female", 48, 768, eEmblem::kFemale, false),
+      choicePiece("warrior chosen", 96, 768, eEmblem::kWarrior, true),
+      choicePiece("warrior", 144, 768, eEmblem::kWarrior, false),
+      choicePiece("mage chosen", 0, 816, eEmblem::kMage, true),
+      choicePiece("mage", 48, 816, eEmblem::kMage, false),
+      choicePiece("healer chosen", 96, 816, eEmblem::kHealer, true),
+      choicePiece("healer", 144, 816, eEmblem::kHealer, false),
+      {"arrow previous", eAtlas::kFirst, 96, 752, 16, 16,
+       [](cCanvas& c, int x, int y, int w, int h) { arrowButton(c, x, y, w, h, false); }},
+      {"arrow next", eAtlas::kFirst, 112, 752, 16, 16,
+       [](cCanvas& c, int x, int y, int w, int h) { arrowButton(c, x, y, w, h, true); }},
       {"Cancel button", eAtlas::kFirst, 80, 704, 16, 16, cancelButton},
       {"offline message icon", eAtlas::kFirst, 468, 224, 16, 16, envelope},
       // The loading screen.

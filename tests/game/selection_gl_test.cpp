@@ -1,0 +1,176 @@
+// The character selection and creation scenes on Mesa's software renderer at 1024 x 768 with the sample data
+// set: two characters from a character list standing lit on their dais with their info panels, then the
+// creation panel with its preview. The pictures land in build/<dir>/artefacts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "core/pack_archive.h"
+#include "core/timer.h"
+#include "game/game.h"
+#include "game/handlers/character_handlers.h"
+#include "game/modules/module_chargen.h"
+#include "game/modules/module_charsel.h"
+#include "game/modules/module_startup.h"
+#include "gamewindows/items/item_manager.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "graphics/texture_manager.h"
+#include "platform/d3d9/test_control.h"
+#include "platform/d3dx/d3dx9.h"
+#include "scene/actors/animation_manager.h"
+#include "scene/actors/entity.h"
+#include "scene/graph/model.h"
+#include "scene/particles/effect_manager.h"
+#include "scene/particles/particle_library.h"
+#include "scene/render/scene_manager.h"
+#include "scene/world/physics.h"
+#include "tests/support/temp_dir.h"
+#include "tools/testserver/command_fields.h"
+#include "tools/testserver/server_commands.h"
+#include "ui/ui_manager.h"
+#include "ui/windows/framed_windows.h"
+
+namespace {
+
+constexpr UINT kWidth = 1024;
+constexpr UINT kHeight = 768;
+
+struct cColour {
+  int r, g, b;
+};
+
+class SelectionGl : public cTempDirTest {
+ protected:
+  void SetUp() override {
+    resetClientGlobals();
+    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
+    ASSERT_TRUE(std::filesystem::exists(sample / "objects.dat")) << "the build writes the sample data set";
+    std::filesystem::create_directories(mDir.path() / "base");
+    for (const auto& entry : std::filesystem::directory_iterator(sample))
+      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    cPreferences& prefs = kGame.mPrefs;
+    prefs.mScreenWidth = kWidth;
+    prefs.mScreenHeight = kHeight;
+    prefs.mFullscreen = 0;
+    prefs.mTextureDetail = 0;
+    prefs.mLightmapDetail = 0;
+    ASSERT_TRUE(kGraphicsHardware.init());
+    ASSERT_TRUE(kSceneManager.init());
+    ASSERT_TRUE(kPackArchive.openObjects());
+    kTextureManager.start();
+    kPhysics.init();
+    ASSERT_TRUE(kFontManager.init());
+    ASSERT_TRUE(kUIManager.init());
+    kUIManager.mergeNewWindows();
+    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
+    ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
+    ASSERT_EQ(kAnimationManager.load(), 1);
+    kItemManager.loadItemDefinitions();
+    kGame.registerZones();
+    kGame.mModules = {&kModuleStartup, &kModuleChargen, &kModuleCharsel};
+    kModuleStartup.buildMessageDialog();
+    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
+                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
+              D3D_OK);
+  }
+  void TearDown() override {
+    if (mCopy) mCopy->Release();
+    kModuleCharsel.clearCharacters();
+    resetClientGlobals();
+    kPackArchive.clear();
+    resetD3D9TestControl();
+  }
+
+  void frame() {
+    kTimer.mNow += 16;
+    ++kTimer.mFrameCount;
+    kUIManager.mergeNewWindows();
+    if (kGame.mCurrentModule) kGame.mCurrentModule->update(kTimer.mNow);
+    kSceneManager.update();
+    kTextureManager.update();
+    kSceneManager.prepare();
+    kGraphicsHardware.prepare();
+    kSceneManager.render();
+    kUIManager.update();
+    kUIManager.render();
+    kGraphicsHardware.endScene();
+    IDirect3DSurface9* target = nullptr;
+    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
+    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
+    target->Release();
+  }
+  void save(const char* name) {
+    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
+    std::filesystem::create_directories(folder);
+    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
+  }
+  cColour at(float x, float y) {
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                             static_cast<UINT>(y) * locked.Pitch)[UINT(x)];
+    mCopy->UnlockRect();
+    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+  }
+  // How many pixels of the rectangle differ from its top-left pixel by more than a little.
+  int varied(float x0, float y0, float x1, float y1) {
+    const cColour first = at(x0, y0);
+    int count = 0;
+    for (float y = y0; y < y1; y += 2)
+      for (float x = x0; x < x1; x += 2) {
+        const cColour c = at(x, y);
+        if (std::abs(c.r - first.r) + std::abs(c.g - first.g) + std::abs(c.b - first.b) > 60) ++count;
+      }
+    return count;
+  }
+
+  IDirect3DSurface9* mCopy = nullptr;
+};
+
+TEST_F(SelectionGl, TwoCharactersStandLitWithTheirPanelsAndCreationShowsItsPreview) {
+  servercmd::cCharacterList list;
+  list.characters.push_back({.name = "Ali", .classId = 3, .level = 7.0f, .zone = 0});
+  list.characters.push_back({.name = "Ayşe", .classId = 2, .level = 12.0f, .zone = 1});
+  const std::vector<uint8_t> body = bodyOf(list);
+  net_characterlist(body.data(), static_cast<uint32_t>(body.size()), 0);
+  ASSERT_EQ(kGame.mCurrentModule, &kModuleCharsel);
+  for (int i = 0; i < 200; ++i) frame();
+  save("charsel.jpg");
+  // Each character's body shows against the scene where it stands, and its panel holds text.
+  for (const cCharselEntry& entry : kModuleCharsel.mCharacters) {
+    const cVector3 p = entry.mEntity->mRootModel->getWorldPosition();
+    const cVector4 s = kSceneManager.worldToScreen({p.x, p.y + 2.9f, p.z});
+    const float x = s.a / s.c, y = s.b / s.c;
+    ASSERT_GT(x, 40.0f) << entry.mEntity->mName;
+    ASSERT_LT(x, kWidth - 40.0f);
+    ASSERT_GT(y, 100.0f);
+    ASSERT_LT(y, kHeight - 60.0f);
+    EXPECT_GT(varied(x - 30, y - 60, x + 30, y + 60), 20) << entry.mEntity->mName << " at " << x << "," << y;
+    const cColour lit = at(x, y);
+    EXPECT_GT(lit.r + lit.g + lit.b, 45) << "lit, not black";
+  }
+  for (size_t i = 0; i < 2; ++i) {
+    const cRect panel = kModuleCharsel.mInfoPanels[i]->getScreenRect();
+    EXPECT_TRUE(kModuleCharsel.mInfoPanels[i]->mVisible);
+    EXPECT_GT(varied(panel.x + 12, panel.y + 14, panel.x + 130, panel.y + 80), 40) << "panel " << i;
+  }
+
+  kGame.switchGameModule("chargen");
+  for (int i = 0; i < 120; ++i) frame();
+  save("chargen.jpg");
+  ASSERT_NE(kModuleChargen.mPreview, nullptr);
+  const cVector3 p = kModuleChargen.mPreview->mRootModel->getWorldPosition();
+  const cVector4 s = kSceneManager.worldToScreen({p.x, p.y + 2.9f, p.z});
+  const float x = s.a / s.c, y = s.b / s.c;
+  EXPECT_GT(varied(x - 30, y - 60, x + 30, y + 60), 20) << "the preview at " << x << "," << y;
+  const cRect panel = kModuleChargen.mPanel->getScreenRect();
+  EXPECT_GT(varied(panel.x + 10, panel.y + 20, panel.right - 10, panel.bottom - 20), 200);
+}
+
+}  // namespace
