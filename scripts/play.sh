@@ -27,7 +27,7 @@
 #
 # Headless, what the client played is recorded by OpenAL Soft's wave output into build/play/sound.wav.
 # For the tests: PLAY_BUILD (the build folder, default build/main) and PLAY_NO_BUILD=1 (it is built already),
-# PLAY_DIR (the working folder, default build/play).
+# PLAY_DIR (the working folder, default build/play); PLAY_KEEP_GOING=1 plays on past a failed step.
 #   scripts/play.sh [--offline | HOST PORT MODE]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -146,7 +146,8 @@ main_window() {
 
 # ---- the scripted session's steps (scripts/play_steps.txt)
 # A step's input: actions separated by ';' (click X Y, rclick X Y, dclick X Y, move X Y, key NAME,
-# type TEXT, wait MS, snap, clicknew DX DY, shot NAME), X and Y in the main window's pixels.
+# drag X1 Y1 X2 Y2, type TEXT, wait MS, snap, clicknew DX DY, clickmenu ROW, shot NAME), X and Y in the main
+# window's pixels.
 # The largest region that changed since the last snap, "W H X Y": a window that opened where the client
 # chose (the NPC dialogue's menu); what walks about in the world changes less.
 new_region() {
@@ -169,6 +170,25 @@ type_text() {
   done
   sleep 0.2
 }
+# The NPC dialogue's menu: the client puts its corner at f x (screen width / 2 - 144, screen height / 2) for
+# a factor f of its own (at least (150, 100)); the corner is where the picture changed since the last snap,
+# and the three pixels just outside it did not. Prints "X Y".
+menu_corner() {
+  import -window "$window" now.png 2>/dev/null
+  convert snap.png now.png -compose difference -composite -colorspace Gray -threshold 6% -compress none pgm:- \
+    | awk 'NR == 2 { width = $1 } NR > 3 { for (k = 1; k <= NF; ++k) changed[n++] = ($k > 0) }
+      function at(x, y) { return changed[y * width + x] }
+      END {
+        for (f = 0.40; f <= 1.60; f += 0.001) {
+          x = int(368 * f + 0.5); y = int(384 * f + 0.5)
+          if (x < 150) x = 150
+          if (y < 100) y = 100
+          if (at(x + 3, y + 3) && at(x + 8, y + 3) && at(x + 3, y + 8) && !at(x - 3, y - 3) && !at(x + 8, y - 3) && !at(x - 3, y + 8)) {
+            print x, y; exit
+          }
+        }
+      }'
+}
 act() {
   local action words
   IFS=';' read -ra actions <<<"$1"
@@ -184,12 +204,27 @@ act() {
         for ((k = 0; k < repeat; ++k)); do xdotool mousedown "$button" sleep 0.15 mouseup "$button" sleep 0.15; done
         ;;
       move) xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.2 ;;
+      # Pressed, carried in small moves (a drag starts once the mouse has moved), let go.
+      drag)
+        xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.3 mousedown 1 sleep 0.2
+        for f in 1 2 3 4 5 6 7 8; do
+          xdotool mousemove --window "$window" $((words[1] + (words[3] - words[1]) * f / 8)) \
+            $((words[2] + (words[4] - words[2]) * f / 8)) sleep 0.06
+        done
+        xdotool sleep 0.2 mouseup 1 sleep 0.2
+        ;;
       # Held long enough for the client's frame to see it down and then up.
       key) xdotool keydown "${words[1]}" sleep 0.2 keyup "${words[1]}" sleep 0.2 ;;
       type) type_text "${action#*type }" ;;
       wait) sleep "$(awk "BEGIN { print ${words[1]} / 1000 }")" ;;
       snap) import -window "$window" snap.png 2>/dev/null ;;
       shot) import -window "$window" "screenshots/${words[1]}.png" 2>/dev/null ;;
+      clickmenu)
+        local mx my
+        read -r mx my <<<"$(menu_corner)"
+        [[ -n "$my" ]] || { echo "play.sh: no menu on the screen to click"; return 1; }
+        xdotool mousemove --window "$window" $((mx + 60)) $((my + 21 + 16 * words[1])) sleep 0.3 mousedown 1 sleep 0.15 mouseup 1
+        ;;
       clicknew)
         local w h x y
         read -r w h x y <<<"$(new_region)"
@@ -246,8 +281,10 @@ looks_right() {  # PICTURE BEFORE CHECKS
         ;;
       changed)
         local region="${words[3]}x${words[4]}+${words[1]}+${words[2]}" differ
-        differ=$(compare -metric AE -fuzz 8% <(convert "$picture" -crop "$region" +repage png:-) \
-          <(convert "$before" -crop "$region" +repage png:-) null: 2>&1)
+        convert "$picture" -crop "$region" +repage region-after.png
+        convert "$before" -crop "$region" +repage region-before.png
+        differ=$(compare -metric AE -fuzz 8% region-after.png region-before.png null: 2>&1)
+        rm -f region-after.png region-before.png
         [[ ${differ%%.*} -gt $((words[3] * words[4] / 50)) ]] \
           || { echo "nothing changed in $region ($differ pixels)"; ok=1; }
         ;;
@@ -268,7 +305,7 @@ looks_right() {  # PICTURE BEFORE CHECKS
 }
 # Plays every step that is on; the first that does not happen ends the session with its name.
 play_steps() {
-  local number=0 state name actions expect shot checks
+  local number=0 state name actions expect shot checks failed=0
   from=0
   : >steps.txt
   while IFS='|' read -r state name actions expect shot checks; do
@@ -294,6 +331,8 @@ play_steps() {
       import -window "$window" "screenshots/$shot-FAILED.png" 2>/dev/null
       echo "play.sh: step '$name' FAILED: $expect did not happen within 20 s"
       echo "$name|FAILED|$expect" >>steps.txt
+      failed=1
+      [[ -n "${PLAY_KEEP_GOING:-}" ]] && continue
       return 1
     fi
     sleep 1.2  # what the command brings, drawn
@@ -304,12 +343,15 @@ play_steps() {
     if ! wrong=$(looks_right "$picture" before.png "$checks"); then
       echo "play.sh: step '$name' FAILED on the screen ($picture): $wrong"
       echo "$name|FAILED|$wrong" >>steps.txt
+      failed=1
+      [[ -n "${PLAY_KEEP_GOING:-}" ]] && continue
       return 1
     fi
     echo "play.sh: step $number $name: $(echo "$seen" | sed 's/^ *//') [$picture]"
     echo "$name|ok|$(echo "$seen" | sed 's/^ *//')|$picture" >>steps.txt
   done <"$root/scripts/play_steps.txt"
   rm -f before.png snap.png now.png
+  [[ $failed -eq 0 ]] || return 1
   echo "play.sh: all $number steps played"
 }
 # The soak: the scripted player walks, talks and opens windows for $soak_seconds s while the resident memory

@@ -477,7 +477,8 @@ TEST_F(WorldScenario, AWolfFightsBackDiesAndLeavesAChestWhoseLootIsTaken) {
   cQuestAdd added;
   ASSERT_TRUE(until(added));
   EXPECT_EQ(added.title, "Liman N\xF6" "beti");
-  // The wolf bites back at the first exchange of blows (12 off its 60); then two skills (25 each) end it.
+  // The wolf bites back at the first exchange of blows (12 off its 100); two skills (25 each) and the blows
+  // end it.
   send(clientcmd::cTargetAction{.target = 5101});
   cAttributeSet bite;
   ASSERT_TRUE(until(bite, [&](const cAttributeSet& a) { return a.entity == player && a.attribute == 4; }));
@@ -491,10 +492,10 @@ TEST_F(WorldScenario, AWolfFightsBackDiesAndLeavesAChestWhoseLootIsTaken) {
   EXPECT_EQ(effect.skill, 2u);
   cAttributeSet hurt;
   ASSERT_TRUE(until(hurt, [](const cAttributeSet& a) { return a.entity == 5101 && a.attribute == 4; }));
-  EXPECT_EQ(hurt.base, 23.0f);
+  EXPECT_EQ(hurt.base, 63.0f);
   send(clientcmd::cUseSkill{.skill = 2, .target = 5101});
   cSpawnTb chest;
-  ASSERT_TRUE(until(chest, [](const cSpawnTb&) { return true; }, 8000));
+  ASSERT_TRUE(until(chest, [](const cSpawnTb&) { return true; }, 12000));
   EXPECT_EQ(chest.box, 7101u);
   send(clientcmd::cOpenBox{.box = 7101});
   cLootList loot;
