@@ -88,12 +88,7 @@ class GameLoopGl : public cGlPictureTest {
     stepParticleSystems(0.016f);
     kTextureManager.update();
     kUIManager.mergeNewWindows();
-    kSceneManager.prepare();
-    kGraphicsHardware.prepare();
-    kSceneManager.render();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
-    readFrame();
+    drawWorld();
   }
 
   cEntity* mPlayer = nullptr;

@@ -11,12 +11,10 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/modules/module_offline.h"
-#include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/gl_picture_fixture.h"
 #include "ui/input_manager.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -37,11 +35,7 @@ class OfflineViewerGl : public cGlPictureTest {
     kModuleOffline.update(kTimer.mNow);
     kSceneManager.update();
     kTextureManager.update();
-    kSceneManager.prepare();
-    kGraphicsHardware.prepare();
-    kSceneManager.render();
-    kGraphicsHardware.endScene();
-    readFrame();
+    drawWorld();
   }
 
   // The mean colour of a band of rows, of every fourth pixel along them.

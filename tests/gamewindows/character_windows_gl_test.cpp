@@ -35,13 +35,7 @@ class CharacterWindowsGl : public cGlPictureTest {
     kUIManager.mChatWindow->show(false, false);
 
     // The player of the scenario, and its commands played into the windows.
-    kNetworkManager.mConnected.set();
-    kTimer.mNow = 1000000;
-    mPlayer = new cEntity;
-    dressScenarioPlayer(*mPlayer);
-    mPlayer->mId = kGame.mOwnServerId = 1001;
-    kGame.mPlayer = mPlayer;
-    kSceneManager.mEntities.push_back(mPlayer);
+    mPlayer = enterScenarioPlayer();
     mGameLoop = std::make_unique<cCharacterGameLoop>();
     cScenarioPlayer scenario(ZENTHARA_SOURCE_DIR "/data/scenarios/character_windows.txt");
     if (const cStep* accept = scenario.playUntilExpect()) {

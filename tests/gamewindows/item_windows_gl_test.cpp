@@ -35,13 +35,7 @@ class ItemWindowsGl : public cGlPictureTest {
 
     // The player of the scenario, and its commands played into the windows; the player's answers are
     // given where the scenario waits for them.
-    kNetworkManager.mConnected.set();
-    kTimer.mNow = 1000000;
-    mPlayer = new cEntity;
-    dressScenarioPlayer(*mPlayer);
-    mPlayer->mId = kGame.mOwnServerId = 1001;
-    kGame.mPlayer = mPlayer;
-    kSceneManager.mEntities.push_back(mPlayer);
+    mPlayer = enterScenarioPlayer();
     cScenarioPlayer scenario(ZENTHARA_SOURCE_DIR "/data/scenarios/bank_craft_loot.txt");
     if (const cStep* bank = scenario.playUntilExpect()) {
       kGame.mBankRequested = 1;

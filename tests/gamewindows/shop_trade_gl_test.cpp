@@ -30,17 +30,11 @@ class ShopTradeGl : public cGlPictureTest {
     ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     kItemManager.loadItemDefinitions();
 
-    kNetworkManager.mConnected.set();
-    kTimer.mNow = 1000000;
-    mPlayer = new cEntity;
-    dressScenarioPlayer(*mPlayer);
-    mPlayer->mId = kGame.mOwnServerId = 1001;
+    mPlayer = enterScenarioPlayer();
     mPlayer->setBaseAttribute(ATTR_LEVEL, 20);
     mPlayer->setBaseAttribute(ATTR_MONEY, 1250300);
     mPlayer->setBaseAttribute(ATTR_CLAN_MONEY, 4200);
     mPlayer->setBaseAttribute(ATTR_AKCE, 75);
-    kGame.mPlayer = mPlayer;
-    kSceneManager.mEntities.push_back(mPlayer);
     // The shop keeper and the trading partner stand in the scene, as their spawns would put them.
     for (auto [id, name, typeCode] : {std::tuple{5301u, "Esnaf Hüsnü", 10}, std::tuple{6001u, "Ayşe", 2}}) {
       auto* entity = new cEntity;

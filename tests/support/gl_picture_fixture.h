@@ -53,7 +53,8 @@ class cGlPictureTest : public cTempDirTest {
     resetClientGlobals();
     mLog.start();  // the reset took the capture away
     const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / mSetup.sampleFile)) << "the build writes the sample data set";
+    ASSERT_TRUE(std::filesystem::exists(sample / mSetup.sampleFile))
+        << "the build writes the sample data set";
     std::filesystem::create_directories(mDir.path() / "base");
     for (const auto& entry : std::filesystem::directory_iterator(sample))
       std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
@@ -104,6 +105,15 @@ class cGlPictureTest : public cTempDirTest {
   void drawUi() {
     kGraphicsHardware.prepare();
     kUIManager.render();
+    kGraphicsHardware.endScene();
+    readFrame();
+  }
+  // The scene and, when the suite started it, the user interface, drawn and read back.
+  void drawWorld() {
+    kSceneManager.prepare();
+    kGraphicsHardware.prepare();
+    kSceneManager.render();
+    if (mSetup.ui) kUIManager.render();
     kGraphicsHardware.endScene();
     readFrame();
   }

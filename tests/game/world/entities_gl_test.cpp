@@ -10,7 +10,6 @@
 #include "game/game.h"
 #include "game/handlers/world_handlers.h"
 #include "gamewindows/items/item_manager.h"
-#include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
@@ -20,7 +19,6 @@
 #include "scene/render/scene_manager.h"
 #include "tests/gamewindows/scenario_player.h"
 #include "tests/support/gl_picture_fixture.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -55,12 +53,7 @@ class EntitiesGl : public cGlPictureTest {
         if (model) model->requestTextures(kTextureLoadNow, true);
     kSceneManager.update();
     kTextureManager.update();
-    kSceneManager.prepare();
-    kGraphicsHardware.prepare();
-    kSceneManager.render();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
-    readFrame();
+    drawWorld();
   }
 
   cEntity* mPlayer = nullptr;
