@@ -77,6 +77,14 @@ constexpr cWindowRow label(const cKeep* member, float x, float y, const wchar_t*
           .textColour = kWhite,
           .picture = eRowPicture::kNone};
 }
+// A feature's label beside its arrows: the small face, 60 wide, so the words end before the next arrows
+// (the extra pair stands 12 further right than the game's layout, which our wider face would overrun).
+constexpr float kExtraShift = 12;
+constexpr cWindowRow featureLabel(const cKeep* member, float x, float y, const wchar_t* text) {
+  cWindowRow row = label(member, x, y, text, 60);
+  row.font = eRowFont::k9;
+  return row;
+}
 constexpr cWindowRow choice(const cKeep* member, float x, float y, skin::cPiece piece, cWindowCallback onClick,
                             intptr_t data) {
   return {.keep = member,
@@ -112,21 +120,21 @@ constexpr cWindowRow kRows[] = {
     label(keep<&G::mClassLabels, 1>, 80, 160, L"Büyücü"),
     label(keep<&G::mClassLabels, 2>, 144, 160, L"Şifacı"),
     label(nullptr, 32, 176, L"Karakterin fiziksel özellikleri", 150),
-    label(nullptr, 48, 192, L"Yüz şekli"),
-    label(nullptr, 48, 208, L"Saç şekli"),
-    label(nullptr, 48, 224, L"Saç rengi"),
-    label(keep<&G::mExtraShapeLabel>, 128, 208, L"Sakal şekli"),
-    label(keep<&G::mExtraColourLabel>, 128, 224, L"Sakal rengi"),
+    featureLabel(nullptr, 48, 192, L"Yüz şekli"),
+    featureLabel(nullptr, 48, 208, L"Saç şekli"),
+    featureLabel(nullptr, 48, 224, L"Saç rengi"),
+    featureLabel(keep<&G::mExtraShapeLabel>, 128 + kExtraShift, 208, L"Sakal şekli"),
+    featureLabel(keep<&G::mExtraColourLabel>, 128 + kExtraShift, 224, L"Sakal rengi"),
     arrow(16, 192, kArrowPrev, G::onFacePrev),
     arrow(32, 192, kArrowNext, G::onFaceNext),
     arrow(16, 208, kArrowPrev, G::onHairShapePrev),
     arrow(32, 208, kArrowNext, G::onHairShapeNext),
     arrow(16, 224, kArrowPrev, G::onHairColourPrev),
     arrow(32, 224, kArrowNext, G::onHairColourNext),
-    arrow(96, 208, kArrowPrev, G::onExtraShapePrev),
-    arrow(112, 208, kArrowNext, G::onExtraShapeNext),
-    arrow(96, 224, kArrowPrev, G::onExtraColourPrev),
-    arrow(112, 224, kArrowNext, G::onExtraColourNext),
+    arrow(96 + kExtraShift, 208, kArrowPrev, G::onExtraShapePrev),
+    arrow(112 + kExtraShift, 208, kArrowNext, G::onExtraShapeNext),
+    arrow(96 + kExtraShift, 224, kArrowPrev, G::onExtraColourPrev),
+    arrow(112 + kExtraShift, 224, kArrowNext, G::onExtraColourNext),
     label(nullptr, 64, 240, L"Karakterin ismi"),
     {.keep = keep<&G::mNameInput>,
      .kind = eRowKind::kTextInput,

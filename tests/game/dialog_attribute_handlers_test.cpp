@@ -41,27 +41,13 @@ void handle(void (*handler)(const uint8_t*, uint32_t, uint32_t), const Bytes& bo
   handler(body.data(), static_cast<uint32_t>(body.size()), 0);
 }
 
-class DialogAttributeTest : public cGameTest {
+class DialogAttributeTest : public cGameUiTest {
  protected:
   void SetUp() override {
-    cGameTest::SetUp();
-    resetD3D9TestControl();
-    d3d9TestControl().backend = eD3D9Backend::kRecording;
-    mDevice = createRecordingDevice(1024, 768);
-    ASSERT_NE(mDevice, nullptr);
-    mDevice->AddRef();
-    kGraphicsHardware.mDevice = mDevice;
-    writeCursorFiles(mDir);
-    ASSERT_TRUE(kUIManager.init());
+    ASSERT_NO_FATAL_FAILURE(cGameUiTest::SetUp());
     ASSERT_EQ(kGame.init(), 1);
     sent();
   }
-  void TearDown() override {
-    cGameTest::TearDown();
-    if (mDevice) mDevice->Release();
-    resetD3D9TestControl();
-  }
-  IDirect3DDevice9* mDevice = nullptr;
 };
 
 TEST(DialogRows, SplitAtEveryBarByTheirFirstCharacter) {

@@ -1,6 +1,7 @@
 // A fixture for the game object and its modules: fresh client globals in a working folder of the test's
 // own, the log captured, the commands the game sends collected (the connection counts as made, no sender
-// runs), keys set in the input manager's two snapshots, and entities placed in the scene.
+// runs), keys set in the input manager's two snapshots, and entities placed in the scene; and the same with
+// the user interface started on the recording device.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,13 +14,18 @@
 #include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
+#include "platform/d3d9/recording_device.h"
+#include "platform/d3d9/test_control.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_files.h"
 #include "ui/input_manager.h"
+#include "ui/ui_manager.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -84,4 +90,28 @@ class cGameTest : public cTempDirTest {
 
   cLogCapture mLog;
   std::vector<cEntity*> mEntities;
+};
+
+// The same on the recording device at 1024 x 768 with the cursors written and the user interface started.
+class cGameUiTest : public cGameTest {
+ protected:
+  void SetUp() override {
+    cGameTest::SetUp();
+    resetD3D9TestControl();
+    d3d9TestControl().backend = eD3D9Backend::kRecording;
+    mDevice = createRecordingDevice(1024, 768);
+    ASSERT_NE(mDevice, nullptr);
+    // The graphics object holds a reference of its own, which the reset of the globals releases.
+    mDevice->AddRef();
+    kGraphicsHardware.mDevice = mDevice;
+    writeCursorFiles(mDir);
+    ASSERT_TRUE(kUIManager.init());
+  }
+  void TearDown() override {
+    cGameTest::TearDown();
+    if (mDevice) mDevice->Release();
+    resetD3D9TestControl();
+  }
+
+  IDirect3DDevice9* mDevice = nullptr;
 };

@@ -65,28 +65,13 @@ using M = cGameMenus;
 
 // The game on the recording device with the user interface started, as the engine starts it before the game:
 // the manager's standard windows (the dimmer, the log window) exist.
-class GameTest : public cGameTest {
+class GameTest : public cGameUiTest {
  protected:
   void SetUp() override {
-    cGameTest::SetUp();
-    resetD3D9TestControl();
-    d3d9TestControl().backend = eD3D9Backend::kRecording;
-    mDevice = createRecordingDevice(1024, 768);
-    ASSERT_NE(mDevice, nullptr);
-    // The graphics object holds a reference of its own, which the reset of the globals releases.
-    mDevice->AddRef();
-    kGraphicsHardware.mDevice = mDevice;
-    writeCursorFiles(mDir);
-    ASSERT_TRUE(kUIManager.init());
+    ASSERT_NO_FATAL_FAILURE(cGameUiTest::SetUp());
     ASSERT_NE(kUIManager.mDimWindow, nullptr);
     ASSERT_NE(kUIManager.mLogWindow, nullptr);
   }
-  void TearDown() override {
-    cGameTest::TearDown();
-    if (mDevice) mDevice->Release();
-    resetD3D9TestControl();
-  }
-
   static const cWindowTable& menus() { return cGameMenus::windowTable(); }
   // The game start, and its login command dropped.
   void startGame() {
@@ -94,8 +79,6 @@ class GameTest : public cGameTest {
     sent();
   }
   static cRect rectOf(const cWindow* window) { return window->getScreenRect(); }
-
-  IDirect3DDevice9* mDevice = nullptr;
 };
 
 TEST_F(GameTest, TheStartRegistersSixModulesAndSeventyOneZonesAndMakesStartupCurrent) {

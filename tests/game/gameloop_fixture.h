@@ -24,23 +24,15 @@
 #include "tests/support/ui_files.h"
 #include "ui/ui_manager.h"
 
-class cGameLoopTest : public cGameTest {
+class cGameLoopTest : public cGameUiTest {
  protected:
   static constexpr float kCentreX = 512.0f, kCentreY = 384.0f;
   // Where the screen centre's ray meets the ground.
   static constexpr float kGroundAhead = 11.0f;
 
   void SetUp() override {
-    cGameTest::SetUp();
-    windowTestBackend().install();
-    resetD3D9TestControl();
-    d3d9TestControl().backend = eD3D9Backend::kRecording;
-    mDevice = createRecordingDevice(1024, 768);
-    ASSERT_NE(mDevice, nullptr);
-    mDevice->AddRef();
-    kGraphicsHardware.mDevice = mDevice;
-    writeCursorFiles(mDir);
-    ASSERT_TRUE(kUIManager.init());
+    windowTestBackend().install();  // before the user interface starts
+    ASSERT_NO_FATAL_FAILURE(cGameUiTest::SetUp());
     ASSERT_TRUE(kPhysics.init());
     mGround = world_test::groundQuad("walkset_ground", -200, -200, 200, 200, 0);
     ASSERT_NE(kPhysics.createBody(2, mGround), nullptr);
@@ -70,9 +62,7 @@ class cGameLoopTest : public cGameTest {
     for (cModel* model : mRootModels) delete model;
     kPhysics.shutdown();
     delete mGround;
-    cGameTest::TearDown();
-    if (mDevice) mDevice->Release();
-    resetD3D9TestControl();
+    cGameUiTest::TearDown();
     windowTestBackend().uninstall();
   }
 
@@ -128,7 +118,6 @@ class cGameLoopTest : public cGameTest {
     return ids;
   }
 
-  IDirect3DDevice9* mDevice = nullptr;
   cModel* mGround = nullptr;
   cEntity* mPlayer = nullptr;
   std::vector<cModel*> mRootModels;

@@ -4,61 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
-#include "app/globals.h"
-#include "core/pack_archive.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/modules/module_gameloop.h"
-#include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
-#include "platform/d3d9/test_control.h"
-#include "platform/d3dx/d3dx9.h"
 #include "scene/actors/entity.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
-#include "scene/world/physics.h"
 #include "scene/world/zone_map.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/gl_picture_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
-
-struct cColour {
-  int r, g, b;
-};
-
-class GameLoopGl : public cTempDirTest {
+// The head-up display's windows stay as the game loop shows them.
+class GameLoopGl : public cGlPictureTest {
  protected:
+  GameLoopGl() : cGlPictureTest({.sampleFile = "zone00.bin", .world = true, .hideWindows = false}) {}
+
   void SetUp() override {
-    resetClientGlobals();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "zone00.bin")) << "the build writes the sample data set";
-    std::filesystem::create_directories(mDir.path() / "base");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    cPreferences& prefs = kGame.mPrefs;
-    prefs.mScreenWidth = kWidth;
-    prefs.mScreenHeight = kHeight;
-    prefs.mFullscreen = 0;
-    prefs.mTextureDetail = 0;
-    prefs.mLightmapDetail = 0;
-    ASSERT_TRUE(kGraphicsHardware.init());
-    ASSERT_TRUE(kSceneManager.init());
-    ASSERT_TRUE(kFontManager.init());
-    ASSERT_TRUE(kUIManager.init());
-    ASSERT_TRUE(kPackArchive.openObjects());
-    kTextureManager.start();
-    kPhysics.init();
+    ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
     kGame.registerZones();
     kGame.mMenus.build();
@@ -80,18 +50,12 @@ class GameLoopGl : public cTempDirTest {
     cCamera& camera = kSceneManager.mCamera;
     camera.mFollowDistance = 30.0f;
     camera.mOrientation = cQuaternion::fromYawPitch(0.6f, 0.45f);
-    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
-              D3D_OK);
   }
   void TearDown() override {
-    if (mCopy) mCopy->Release();
     kGame.mPlayer = nullptr;
     std::erase(kSceneManager.mEntities, mPlayer);
     delete mPlayer;
-    resetClientGlobals();
-    kPackArchive.clear();
-    resetD3D9TestControl();
+    cGlPictureTest::TearDown();
   }
 
   // The player on the walkable cell nearest the grid's middle.
@@ -124,39 +88,10 @@ class GameLoopGl : public cTempDirTest {
     stepParticleSystems(0.016f);
     kTextureManager.update();
     kUIManager.mergeNewWindows();
-    kSceneManager.prepare();
-    kGraphicsHardware.prepare();
-    kSceneManager.render();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
-  }
-
-  cColour mean(UINT left, UINT top, UINT right, UINT bottom) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    int64_t r = 0, g = 0, b = 0, n = 0;
-    for (UINT y = top; y < bottom; ++y)
-      for (UINT x = left; x < right; ++x) {
-        const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                                 y * locked.Pitch)[x];
-        r += (pixel >> 16) & 0xFF, g += (pixel >> 8) & 0xFF, b += pixel & 0xFF, ++n;
-      }
-    mCopy->UnlockRect();
-    return {int(r / n), int(g / n), int(b / n)};
-  }
-
-  void save(const char* name) {
-    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
-    std::filesystem::create_directories(folder);
-    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
+    drawWorld();
   }
 
   cEntity* mPlayer = nullptr;
-  IDirect3DSurface9* mCopy = nullptr;
 };
 
 TEST_F(GameLoopGl, TheDisplayStandsOverTheZoneAndAGroundClickLeavesItsMarker) {
@@ -174,7 +109,7 @@ TEST_F(GameLoopGl, TheDisplayStandsOverTheZoneAndAGroundClickLeavesItsMarker) {
   frame();
   const cColour bare = mean(mx - 30, my - 20, mx + 30, my + 20);
   for (int i = 0; i < 14; ++i) frame();
-  save("gameloop_hud.jpg");
+  savePicture("gameloop_hud.jpg");
   // Its green rings light the stones round the clicked point.
   const cColour marked = mean(mx - 30, my - 20, mx + 30, my + 20);
   EXPECT_GT(marked.g, bare.g + 10) << "green " << bare.g << " -> " << marked.g;
@@ -192,7 +127,7 @@ TEST_F(GameLoopGl, TheDisplayStandsOverTheZoneAndAGroundClickLeavesItsMarker) {
 
   kModuleGameLoop.toggleHelp();
   for (int i = 0; i < 4; ++i) frame();
-  save("gameloop_help.jpg");
+  savePicture("gameloop_help.jpg");
   // The parchment page fills the middle of the screen.
   const cColour page = mean(300, 200, 700, 400);
   EXPECT_GT(page.r, 150) << "parchment " << page.r << " " << page.g << " " << page.b;

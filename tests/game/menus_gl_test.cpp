@@ -5,102 +5,42 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
-#include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
-#include "graphics/font_manager.h"
-#include "graphics/graphics_hardware.h"
-#include "graphics/texture_manager.h"
-#include "platform/d3d9/test_control.h"
-#include "platform/d3dx/d3dx9.h"
 #include "scene/render/scene_manager.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/gl_picture_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
-
-struct cColour {
-  int r, g, b;
-};
-
-class MenusGl : public cTempDirTest {
+// Only the menus are drawn: the standard windows are hidden.
+class MenusGl : public cGlPictureTest {
  protected:
   void SetUp() override {
-    resetClientGlobals();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "ui")) << "the build writes the sample data set";
-    std::filesystem::create_directories(mDir.path() / "base");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    cPreferences& prefs = kGame.mPrefs;
-    prefs.mScreenWidth = kWidth;
-    prefs.mScreenHeight = kHeight;
-    prefs.mFullscreen = 0;
-    ASSERT_TRUE(kGraphicsHardware.init());
-    ASSERT_TRUE(kSceneManager.init());
-    ASSERT_TRUE(kFontManager.init());
-    ASSERT_TRUE(kUIManager.init());
-    // Only the menus are drawn: the standard windows are hidden.
-    kUIManager.mergeNewWindows();
-    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
+    ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     kGame.mMenus.build();
     kUIManager.mergeNewWindows();
-    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
-              D3D_OK);
-  }
-  void TearDown() override {
-    if (mCopy) mCopy->Release();
-    resetClientGlobals();
-    resetD3D9TestControl();
   }
 
-  // The user interface alone, drawn and read back.
-  void frame() {
-    kGraphicsHardware.prepare();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
-  }
   // The window alone, drawn; saved under the name.
   void draw(cWindow* window, const char* name) {
     for (cWindow* menu :
          {static_cast<cWindow*>(kGame.mMenus.mMainMenu), static_cast<cWindow*>(kGame.mMenus.mQuitDialog),
           static_cast<cWindow*>(kGame.mMenus.mSettingsWindow)})
       menu->show(menu == window, false);
-    frame();
-    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
-    std::filesystem::create_directories(folder);
-    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
+    drawUi();
+    savePicture(name);
   }
 
-  cColour at(float x, float y) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                             static_cast<UINT>(y) * locked.Pitch)[UINT(x)];
-    mCopy->UnlockRect();
-    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
-  }
   // The colour below the centre of the row kept in that member, clear of an icon's white mark.
   cColour belowCentre(const cKeep* keep) {
     const cRect rect = rowScreenRect(cGameMenus::windowTable(), findRow(cGameMenus::windowTable(), keep));
     return at((rect.x + rect.right) / 2, (rect.y + rect.bottom) / 2 + 5);
   }
-
-  IDirect3DSurface9* mCopy = nullptr;
 };
 
 TEST_F(MenusGl, TheMenusShowTheirFramesButtonsAndCaptions) {

@@ -4,12 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "core/pack_archive.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/character_handlers.h"
@@ -17,19 +14,15 @@
 #include "game/modules/module_charsel.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/items/item_manager.h"
-#include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
-#include "platform/d3d9/test_control.h"
-#include "platform/d3dx/d3dx9.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
 #include "scene/render/scene_manager.h"
-#include "scene/world/physics.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/gl_picture_fixture.h"
 #include "tools/testserver/command_fields.h"
 #include "tools/testserver/server_commands.h"
 #include "ui/ui_manager.h"
@@ -37,54 +30,22 @@
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
-
-struct cColour {
-  int r, g, b;
-};
-
-class SelectionGl : public cTempDirTest {
+class SelectionGl : public cGlPictureTest {
  protected:
+  SelectionGl() : cGlPictureTest({.sampleFile = "objects.dat", .world = true}) {}
+
   void SetUp() override {
-    resetClientGlobals();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "objects.dat")) << "the build writes the sample data set";
-    std::filesystem::create_directories(mDir.path() / "base");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    cPreferences& prefs = kGame.mPrefs;
-    prefs.mScreenWidth = kWidth;
-    prefs.mScreenHeight = kHeight;
-    prefs.mFullscreen = 0;
-    prefs.mTextureDetail = 0;
-    prefs.mLightmapDetail = 0;
-    ASSERT_TRUE(kGraphicsHardware.init());
-    ASSERT_TRUE(kSceneManager.init());
-    ASSERT_TRUE(kPackArchive.openObjects());
-    kTextureManager.start();
-    kPhysics.init();
-    ASSERT_TRUE(kFontManager.init());
-    ASSERT_TRUE(kUIManager.init());
-    kUIManager.mergeNewWindows();
-    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
+    ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
     ASSERT_EQ(kAnimationManager.load(), 1);
     kItemManager.loadItemDefinitions();
     kGame.registerZones();
     kGame.mModules = {&kModuleStartup, &kModuleChargen, &kModuleCharsel};
     kModuleStartup.buildMessageDialog();
-    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
-              D3D_OK);
   }
   void TearDown() override {
-    if (mCopy) mCopy->Release();
     kModuleCharsel.clearCharacters();
-    resetClientGlobals();
-    kPackArchive.clear();
-    resetD3D9TestControl();
+    cGlPictureTest::TearDown();
   }
 
   void frame() {
@@ -100,23 +61,7 @@ class SelectionGl : public cTempDirTest {
     kUIManager.update();
     kUIManager.render();
     kGraphicsHardware.endScene();
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
-  }
-  void save(const char* name) {
-    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
-    std::filesystem::create_directories(folder);
-    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
-  }
-  cColour at(float x, float y) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                             static_cast<UINT>(y) * locked.Pitch)[UINT(x)];
-    mCopy->UnlockRect();
-    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
+    readFrame();
   }
   // How many pixels of the rectangle differ from its top-left pixel by more than a little.
   int varied(float x0, float y0, float x1, float y1) {
@@ -129,8 +74,6 @@ class SelectionGl : public cTempDirTest {
       }
     return count;
   }
-
-  IDirect3DSurface9* mCopy = nullptr;
 };
 
 TEST_F(SelectionGl, TwoCharactersStandLitWithTheirPanelsAndCreationShowsItsPreview) {
@@ -141,7 +84,7 @@ TEST_F(SelectionGl, TwoCharactersStandLitWithTheirPanelsAndCreationShowsItsPrevi
   net_characterlist(body.data(), static_cast<uint32_t>(body.size()), 0);
   ASSERT_EQ(kGame.mCurrentModule, &kModuleCharsel);
   for (int i = 0; i < 200; ++i) frame();
-  save("charsel.jpg");
+  savePicture("charsel.jpg");
   // Each character's body shows against the scene where it stands, and its panel holds text.
   for (const cCharselEntry& entry : kModuleCharsel.mCharacters) {
     const cVector3 p = entry.mEntity->mRootModel->getWorldPosition();
@@ -163,7 +106,7 @@ TEST_F(SelectionGl, TwoCharactersStandLitWithTheirPanelsAndCreationShowsItsPrevi
 
   kGame.switchGameModule("chargen");
   for (int i = 0; i < 120; ++i) frame();
-  save("chargen.jpg");
+  savePicture("chargen.jpg");
   ASSERT_NE(kModuleChargen.mPreview, nullptr);
   const cVector3 p = kModuleChargen.mPreview->mRootModel->getWorldPosition();
   const cVector4 s = kSceneManager.worldToScreen({p.x, p.y + 2.9f, p.z});

@@ -43,16 +43,7 @@ class SelectionTest : public cItemsTest {
  protected:
   void SetUp() override {
     cItemsTest::SetUp();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    for (const char* name :
-         {"objects.dat", "textures_4.dat", "textures_2.dat", "textures_1.dat", "particle_effects"})
-      std::filesystem::create_symlink(sample / name, mDir.path() / "base" / name);
-    std::filesystem::create_directories(mDir.path() / "base/data");
-    std::filesystem::copy_file(sample / "data/animation.dat", mDir.path() / "base/data/animation.dat");
-    ASSERT_TRUE(kPackArchive.openObjects());
-    kTextureManager.openPacks();
-    ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
-    ASSERT_EQ(kAnimationManager.load(), 1);
+    ASSERT_NO_FATAL_FAILURE(openSampleModels());
     loadSampleDatabase();
     kGame.registerZones();
     kGame.mModules = {&kModuleStartup, &kModuleChargen, &kModuleCharsel};

@@ -81,21 +81,8 @@ class InventoryTest : public cItemsTest {
   }
   static cPoint cell(int slot) { return cScriptedMouse::rowCentre(table(), rowOfCell(slot)); }
   static cPoint outside() { return {400.0f, 500.0f}; }
-  static cPoint centreOf(const cWindow* window) {
-    const cRect r = window->getScreenRect();
-    return {(r.x + r.right) / 2, (r.y + r.bottom) / 2};
-  }
-  // A drag as a hand makes it: onto the source, a still frame, press, a few pixels away, onto the target,
-  // a still frame, release.
-  void drag(cPoint from, cPoint to) {
-    mMouse->moveTo(from.x, from.y);
-    mMouse->frame();
-    mMouse->press();
-    mMouse->moveTo(from.x + 5, from.y + 5);
-    mMouse->moveTo(to.x, to.y);
-    mMouse->frame();
-    mMouse->release();
-  }
+  static cPoint centreOf(const cWindow* window) { return cScriptedMouse::centreOf(window); }
+  void drag(cPoint from, cPoint to) { mMouse->drag(from, to); }
   void clickAt(cPoint at) { mMouse->click(at.x, at.y); }
   void rightClickAt(cPoint at) {
     mMouse->moveTo(at.x, at.y);

@@ -50,24 +50,11 @@ class cItemWindowsTest : public cItemsTest {
   }
 
   // The centre of a window where it stands now.
-  static cPoint centreOf(const cWindow* window) {
-    const cRect r = window->getScreenRect();
-    return {(r.x + r.right) / 2, (r.y + r.bottom) / 2};
-  }
+  static cPoint centreOf(const cWindow* window) { return cScriptedMouse::centreOf(window); }
   static cPoint bagCell(int slot) { return centreOf(kItemManager.mCells[slot]); }
   static cPoint bankCell(int k) { return centreOf(kItemManager.mBankCells[k]); }
   static cPoint lootCell(int i) { return centreOf(kItemManager.mLootCells[i]); }
-  // A drag as a hand makes it: onto the source, a still frame, press, a few pixels away, onto the target,
-  // a still frame, release.
-  void drag(cPoint from, cPoint to) {
-    mMouse->moveTo(from.x, from.y);
-    mMouse->frame();
-    mMouse->press();
-    mMouse->moveTo(from.x + 5, from.y + 5);
-    mMouse->moveTo(to.x, to.y);
-    mMouse->frame();
-    mMouse->release();
-  }
+  void drag(cPoint from, cPoint to) { mMouse->drag(from, to); }
   void click(cPoint at) { mMouse->click(at.x, at.y); }
   void rightClick(cPoint at) { mMouse->rightClick(at.x, at.y); }
   void clickRow(const cWindowTable& table, const cKeep* keep) { mMouse->clickRow(table, keep); }

@@ -8,73 +8,34 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
-#include "graphics/font_manager.h"
-#include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
-#include "platform/d3d9/test_control.h"
-#include "platform/d3dx/d3dx9.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 #include "tests/gamewindows/scenario_player.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/gl_picture_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
-
-struct cColour {
-  int r, g, b;
-  int sum() const { return r + g + b; }
-};
-
-class ItemWindowsGl : public cTempDirTest {
+class ItemWindowsGl : public cGlPictureTest {
  protected:
   void SetUp() override {
-    resetClientGlobals();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "ui")) << "the build writes the sample data set";
-    std::filesystem::create_directories(mDir.path() / "base");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    cPreferences& prefs = kGame.mPrefs;
-    prefs.mScreenWidth = kWidth;
-    prefs.mScreenHeight = kHeight;
-    prefs.mFullscreen = 0;
-    ASSERT_TRUE(kGraphicsHardware.init());
-    ASSERT_TRUE(kSceneManager.init());
-    ASSERT_TRUE(kFontManager.init());
-    ASSERT_TRUE(kUIManager.init());
-    kUIManager.mergeNewWindows();
-    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
+    ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     kUIManager.mChatWindow->show(false, false);
-    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
-              D3D_OK);
     kItemManager.loadItemDefinitions();
 
     // The player of the scenario, and its commands played into the windows; the player's answers are
     // given where the scenario waits for them.
-    kNetworkManager.mConnected.set();
-    kTimer.mNow = 1000000;
-    mPlayer = new cEntity;
-    dressScenarioPlayer(*mPlayer);
-    mPlayer->mId = kGame.mOwnServerId = 1001;
-    kGame.mPlayer = mPlayer;
-    kSceneManager.mEntities.push_back(mPlayer);
+    mPlayer = enterScenarioPlayer();
     cScenarioPlayer scenario(ZENTHARA_SOURCE_DIR "/data/scenarios/bank_craft_loot.txt");
     if (const cStep* bank = scenario.playUntilExpect()) {
       kGame.mBankRequested = 1;
@@ -94,7 +55,6 @@ class ItemWindowsGl : public cTempDirTest {
     kUIManager.mChatWindow->show(false, false);
   }
   void TearDown() override {
-    if (mCopy) mCopy->Release();
     std::erase(kSceneManager.mEntities, mPlayer);
     for (auto* items :
          {&mPlayer->mWornItems, &mPlayer->mBagItems, &mPlayer->mBankItems, &mPlayer->mTradeItems})
@@ -103,18 +63,7 @@ class ItemWindowsGl : public cTempDirTest {
     delete mPlayer;
     for (auto& item : kItemManager.mLootItems) item.reset();
     kItemManager.releaseModels();
-    resetClientGlobals();
-    resetD3D9TestControl();
-  }
-
-  // The mouse rests at (x, y) for two frames, so a window's tooltip shows.
-  static void hover(float x, float y) {
-    for (int i = 0; i < 2; ++i) {
-      kUIManager.mMouseMoved = kUIManager.mMouseX != x || kUIManager.mMouseY != y;
-      kUIManager.mMouseX = x;
-      kUIManager.mMouseY = y;
-      kUIManager.update();
-    }
+    cGlPictureTest::TearDown();
   }
 
   // The windows given (the other item windows hidden), drawn, read back and saved under the name.
@@ -127,36 +76,10 @@ class ItemWindowsGl : public cTempDirTest {
   }
   void draw(std::initializer_list<cWindow*> shown, const char* name) {
     showOnly(shown);
-    kGraphicsHardware.prepare();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
-    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
-    std::filesystem::create_directories(folder);
-    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
+    drawUi();
+    savePicture(name);
   }
 
-  cColour at(float x, float y) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                             static_cast<UINT>(y) * locked.Pitch)[UINT(x)];
-    mCopy->UnlockRect();
-    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
-  }
-  // The window's rectangle holds a pixel that matches.
-  bool holdsColour(const cRect& r, bool (*matches)(const cColour&)) {
-    for (float y = r.y; y < r.bottom; ++y)
-      for (float x = r.x; x < r.right; ++x)
-        if (matches(at(x, y))) return true;
-    return false;
-  }
-  bool holdsColour(const cWindow* window, bool (*matches)(const cColour&)) {
-    return holdsColour(window->getScreenRect(), matches);
-  }
   // How far the pixels of a 32 x 32 cell differ from one another: an icon has shapes, an empty recess not.
   int spread(const cWindow* cell) {
     const cRect r = cell->getScreenRect();
@@ -170,7 +93,6 @@ class ItemWindowsGl : public cTempDirTest {
     return highest - lowest;
   }
 
-  IDirect3DSurface9* mCopy = nullptr;
   cEntity* mPlayer = nullptr;
 };
 

@@ -15,13 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "core/pack_archive.h"
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "gamewindows/items/item_manager.h"
+#include "graphics/texture_manager.h"
 #include "kinds/item_classes.h"
 #include "net/network_manager.h"
+#include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
+#include "scene/particles/particle_library.h"
 #include "scrambler.h"
 #include "tests/support/log_capture.h"
 #include "tests/ui/ui_fixture.h"
@@ -95,6 +99,21 @@ class cItemsTest : public ui_test::cUITest {
       std::filesystem::copy_file(sample / name, mDir.path() / "base/data" / name,
                                  std::filesystem::copy_options::overwrite_existing);
     kItemManager.loadItemDefinitions();
+  }
+
+  // The sample data set's object and texture packs, particle systems and animations: what the class models
+  // need to be spawned and dressed.
+  void openSampleModels() {
+    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
+    for (const char* name :
+         {"objects.dat", "textures_4.dat", "textures_2.dat", "textures_1.dat", "particle_effects"})
+      std::filesystem::create_symlink(sample / name, mDir.path() / "base" / name);
+    std::filesystem::create_directories(mDir.path() / "base/data");
+    std::filesystem::copy_file(sample / "data/animation.dat", mDir.path() / "base/data/animation.dat");
+    ASSERT_TRUE(kPackArchive.openObjects());
+    kTextureManager.openPacks();
+    ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
+    ASSERT_EQ(kAnimationManager.load(), 1);
   }
 
   // The local player: a character of that type code (3 a male warrior) and level, alive.

@@ -23,6 +23,7 @@
 #include "gamewindows/character/quickbar.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
+#include "scene/render/scene_manager.h"
 #include "tools/testserver/scenario.h"
 #include "tools/testserver/scenario_values.h"
 
@@ -121,6 +122,18 @@ inline void dressScenarioPlayer(cEntity& player) {
       {ATTR_SPELL_DAMAGE, 2},   {ATTR_CHARISMA, 21},       {ATTR_LP, 3},
   };
   for (const auto& [id, value] : attributes) player.setBaseAttribute(id, value);
+}
+
+// That player, connected and standing in the scene as the client's own; the caller deletes it.
+inline cEntity* enterScenarioPlayer() {
+  kNetworkManager.mConnected.set();
+  kTimer.mNow = 1000000;
+  auto* player = new cEntity;
+  dressScenarioPlayer(*player);
+  player->mId = kGame.mOwnServerId = 1001;
+  kGame.mPlayer = player;
+  kSceneManager.mEntities.push_back(player);
+  return player;
 }
 
 // The game loop as far as the character windows go: the world entry switches to it, and its start builds the

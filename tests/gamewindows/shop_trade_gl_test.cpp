@@ -6,73 +6,35 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/item_handlers.h"
 #include "gamewindows/items/item_manager.h"
-#include "graphics/font_manager.h"
-#include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
-#include "platform/d3d9/test_control.h"
-#include "platform/d3dx/d3dx9.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 #include "tests/gamewindows/scenario_player.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/gl_picture_fixture.h"
 #include "tools/testserver/server_commands.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/text_window.h"
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
-
-struct cColour {
-  int r, g, b;
-  int sum() const { return r + g + b; }
-};
-
-class ShopTradeGl : public cTempDirTest {
+class ShopTradeGl : public cGlPictureTest {
  protected:
   void SetUp() override {
-    resetClientGlobals();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "ui")) << "the build writes the sample data set";
-    std::filesystem::create_directories(mDir.path() / "base");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    kGame.mPrefs.mScreenWidth = kWidth;
-    kGame.mPrefs.mScreenHeight = kHeight;
-    kGame.mPrefs.mFullscreen = 0;
-    ASSERT_TRUE(kGraphicsHardware.init());
-    ASSERT_TRUE(kSceneManager.init());
-    ASSERT_TRUE(kFontManager.init());
-    ASSERT_TRUE(kUIManager.init());
-    kUIManager.mergeNewWindows();
-    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
-    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     kItemManager.loadItemDefinitions();
 
-    kNetworkManager.mConnected.set();
-    kTimer.mNow = 1000000;
-    mPlayer = new cEntity;
-    dressScenarioPlayer(*mPlayer);
-    mPlayer->mId = kGame.mOwnServerId = 1001;
+    mPlayer = enterScenarioPlayer();
     mPlayer->setBaseAttribute(ATTR_LEVEL, 20);
     mPlayer->setBaseAttribute(ATTR_MONEY, 1250300);
     mPlayer->setBaseAttribute(ATTR_CLAN_MONEY, 4200);
     mPlayer->setBaseAttribute(ATTR_AKCE, 75);
-    kGame.mPlayer = mPlayer;
-    kSceneManager.mEntities.push_back(mPlayer);
     // The shop keeper and the trading partner stand in the scene, as their spawns would put them.
     for (auto [id, name, typeCode] : {std::tuple{5301u, "Esnaf Hüsnü", 10}, std::tuple{6001u, "Ayşe", 2}}) {
       auto* entity = new cEntity;
@@ -89,7 +51,6 @@ class ShopTradeGl : public cTempDirTest {
     mScenario = std::make_unique<cScenarioPlayer>(ZENTHARA_SOURCE_DIR "/data/scenarios/shop_trade.txt");
   }
   void TearDown() override {
-    if (mCopy) mCopy->Release();
     mScenario.reset();
     for (cEntity* entity : mOthers) {
       std::erase(kSceneManager.mEntities, entity);
@@ -102,8 +63,7 @@ class ShopTradeGl : public cTempDirTest {
       for (cItem* item : *items) delete item;
     kGame.mPlayer = nullptr;
     delete mPlayer;
-    resetClientGlobals();
-    resetD3D9TestControl();
+    cGlPictureTest::TearDown();
   }
 
   void give(int uid, int32_t suid, int32_t slot, int32_t count) {
@@ -114,7 +74,8 @@ class ShopTradeGl : public cTempDirTest {
     record.useable = c->mUseable, record.objectType = c->mObjectType, record.durability = 1000.0f;
     kItemManager.addItemToCharacter(mPlayer, record);
   }
-  // The mouse rests at (x, y) for two frames, so a window's tooltip shows.
+  // The mouse rests at (x, y) for two frames, so a window's tooltip shows; windows made meanwhile are merged
+  // before each frame.
   static void hover(float x, float y) {
     for (int i = 0; i < 2; ++i) {
       kUIManager.mMouseMoved = kUIManager.mMouseX != x || kUIManager.mMouseY != y;
@@ -127,30 +88,8 @@ class ShopTradeGl : public cTempDirTest {
   void draw(const char* name) {
     kUIManager.mergeNewWindows();
     if (kUIManager.mChatWindow) kUIManager.mChatWindow->show(false, false);
-    kGraphicsHardware.prepare();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
-    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
-    std::filesystem::create_directories(folder);
-    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
-  }
-  cColour at(float x, float y) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
-                                                             static_cast<UINT>(y) * locked.Pitch)[UINT(x)];
-    mCopy->UnlockRect();
-    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
-  }
-  int brightest(const cRect& r) {
-    int best = 0;
-    for (float y = r.y; y < r.bottom; ++y)
-      for (float x = r.x; x < r.right; ++x) best = std::max(best, at(x, y).sum());
-    return best;
+    drawUi();
+    savePicture(name);
   }
   // The cell shows more than the dark recess: an icon.
   bool showsIcon(const cWindow* cell) {
@@ -158,7 +97,6 @@ class ShopTradeGl : public cTempDirTest {
     return brightest({r.x + 3, r.y + 3, r.bottom - 3, r.right - 3}) > 3 * 110;
   }
 
-  IDirect3DSurface9* mCopy = nullptr;
   cEntity* mPlayer = nullptr;
   std::vector<cEntity*> mOthers;
   std::unique_ptr<cScenarioPlayer> mScenario;

@@ -127,19 +127,8 @@ class ShopTradeTest : public cItemsTest {
     mMouse->frame();
     sent();
   }
-  void drag(cPoint from, cPoint to) {
-    mMouse->moveTo(from.x, from.y);
-    mMouse->frame();
-    mMouse->press();
-    mMouse->moveTo(from.x + 5, from.y + 5);
-    mMouse->moveTo(to.x, to.y);
-    mMouse->frame();
-    mMouse->release();
-  }
-  static cPoint centreOf(const cWindow* window) {
-    const cRect r = window->getScreenRect();
-    return {(r.x + r.right) / 2, (r.y + r.bottom) / 2};
-  }
+  void drag(cPoint from, cPoint to) { mMouse->drag(from, to); }
+  static cPoint centreOf(const cWindow* window) { return cScriptedMouse::centreOf(window); }
   void dragWindows(const cWindow* from, const cWindow* to) { drag(centreOf(from), centreOf(to)); }
   static cWindow* bagCell(int slot) { return kItemManager.mCells[slot]; }
   static cWindow* stockCell(int tab, int p) { return kItemManager.mShopCells[tab * M::kShopTabCells + p]; }

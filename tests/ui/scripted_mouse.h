@@ -142,11 +142,26 @@ class cScriptedMouse {
     moveTo(rect.x + (rect.right - rect.x) * fraction, at.y);
     release();
   }
-  // For the windows their owner moves after building them (the message dialog's buttons): the centre of
-  // where the window stands now.
+  // The centre of where the window stands now.
+  static cPoint centreOf(const cWindow* window) {
+    const cRect r = window->getScreenRect();
+    return {(r.x + r.right) / 2, (r.y + r.bottom) / 2};
+  }
+  // For the windows their owner moves after building them (the message dialog's buttons).
   void clickWindow(const cWindow* window) {
-    const cRect rect = window->getScreenRect();
-    click((rect.x + rect.right) / 2, (rect.y + rect.bottom) / 2);
+    const cPoint at = centreOf(window);
+    click(at.x, at.y);
+  }
+  // A drag as a hand makes it: onto the source, a still frame, press, a few pixels away, onto the target,
+  // a still frame, release.
+  void drag(cPoint from, cPoint to) {
+    moveTo(from.x, from.y);
+    frame();
+    press();
+    moveTo(from.x + 5, from.y + 5);
+    moveTo(to.x, to.y);
+    frame();
+    release();
   }
 
  private:

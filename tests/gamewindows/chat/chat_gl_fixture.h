@@ -9,92 +9,40 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "app/globals.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/chat/chat.h"
 #include "graphics/font_manager.h"
-#include "graphics/graphics_hardware.h"
-#include "platform/d3d9/test_control.h"
-#include "platform/d3dx/d3dx9.h"
 #include "scene/render/scene_manager.h"
-#include "tests/support/log_capture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/gl_picture_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_input_window.h"
 #include "ui/windows/text_window.h"
 
-struct cColour {
-  int r, g, b;
-};
-
-class cChatGlTest : public cTempDirTest {
+class cChatGlTest : public cGlPictureTest {
  protected:
-  static constexpr UINT kWidth = 1024;
-  static constexpr UINT kHeight = 768;
+  cChatGlTest() : cGlPictureTest({.sampleFile = "helps.xml"}) {}
 
   void SetUp() override {
-    resetClientGlobals();
-    mLog.start();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "helps.xml")) << "the build writes the sample data set";
-    std::filesystem::create_directories(mDir.path() / "base");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    cPreferences& prefs = kGame.mPrefs;
-    prefs.mScreenWidth = kWidth;
-    prefs.mScreenHeight = kHeight;
-    prefs.mFullscreen = 0;
-    ASSERT_TRUE(kGraphicsHardware.init());
-    ASSERT_TRUE(kSceneManager.init());
-    ASSERT_TRUE(kFontManager.init());
-    ASSERT_TRUE(kUIManager.init());
-    kUIManager.mergeNewWindows();
-    for (cWindow* window : kUIManager.mWindows) window->show(false, false);
+    ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     kGame.registerZones();
     kGame.mMenus.build();
     kChat.createWindows();
     kHelpWindow.create();
     kUIManager.mergeNewWindows();
-    ASSERT_EQ(kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                                     D3DPOOL_SYSTEMMEM, &mCopy, nullptr),
-              D3D_OK);
-  }
-  void TearDown() override {
-    if (mCopy) mCopy->Release();
-    resetClientGlobals();
-    resetD3D9TestControl();
   }
 
   // The user interface drawn and read back, saved under the name.
   void draw(const char* name) {
     kUIManager.mergeNewWindows();
-    kGraphicsHardware.prepare();
-    kUIManager.render();
-    kGraphicsHardware.endScene();
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
-    const std::filesystem::path folder = std::filesystem::path(ZENTHARA_BINARY_DIR) / "artefacts";
-    std::filesystem::create_directories(folder);
-    D3DXSaveSurfaceToFileW((folder / name).wstring().c_str(), D3DXIFF_JPG, mCopy, nullptr, nullptr);
+    drawUi();
+    savePicture(name);
   }
 
-  cColour at(int x, int y) {
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(mCopy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const uint32_t pixel =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
-    mCopy->UnlockRect();
-    return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
-  }
   // How close the nearest pixel of the rectangle comes to the colour (sum of the channels' differences).
   int nearest(int left, int top, int right, int bottom, uint32_t colour) {
     const int r = int((colour >> 16) & 0xFF), g = int((colour >> 8) & 0xFF), b = int(colour & 0xFF);
@@ -129,7 +77,4 @@ class cChatGlTest : public cTempDirTest {
     }
     return {0, 0, 0, 0};
   }
-
-  cLogCapture mLog;
-  IDirect3DSurface9* mCopy = nullptr;
 };
