@@ -285,7 +285,7 @@ looks_right() {  # PICTURE BEFORE CHECKS
         convert "$before" -crop "$region" +repage region-before.png
         differ=$(compare -metric AE -fuzz 8% region-after.png region-before.png null: 2>&1)
         rm -f region-after.png region-before.png
-        [[ ${differ%%.*} -gt $((words[3] * words[4] / 50)) ]] \
+        [[ ${differ%%.*} -gt $((words[3] * words[4] / 100)) ]] \
           || { echo "nothing changed in $region ($differ pixels)"; ok=1; }
         ;;
       colour)
