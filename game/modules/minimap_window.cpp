@@ -39,14 +39,7 @@ uint32_t miniMapDotColour(const cEntity& entity) {
 
 void cWindow_MiniMap::render(float x, float y) {
   if (!mVisible) return;
-  const cOverhang cut = clip(x, y);
-  cutTexCoords(cut);
-  if (mColor >> 24) {
-    kScreenBatch.setTexture(mTexture);
-    const float left = mRect.x + x + cut.left, top = mRect.y + y + cut.top;
-    kScreenBatch.drawTexturedQuad(mDrawTexCoords, left, top, mRect.right + x - cut.right - left,
-                                  mRect.bottom + y - cut.bottom - top, mColor);
-  }
+  renderPicture(x, y);
   // The frame holding the picture: its origin is (x, y).
   const float left = x, top = y;
   const float right = x + (mParent ? mParent->width() : width());

@@ -197,8 +197,7 @@ void cWindow::finishRender(float x, float y) {
   renderChildren(x, y);
 }
 
-void cWindow::render(float x, float y) {
-  if (!mVisible) return;
+cOverhang cWindow::renderPicture(float x, float y) {
   const cOverhang cut = clip(x, y);
   cutTexCoords(cut);
   if (mColor >> 24) {
@@ -207,6 +206,12 @@ void cWindow::render(float x, float y) {
     kScreenBatch.drawTexturedQuad(mDrawTexCoords, left, top, mRect.right + x - cut.right - left,
                                   mRect.bottom + y - cut.bottom - top, mColor);
   }
+  return cut;
+}
+
+void cWindow::render(float x, float y) {
+  if (!mVisible) return;
+  const cOverhang cut = renderPicture(x, y);
   if (mFont && !mTextGlyphs.empty() && (mTextColor >> 24)) {
     cRect rect;
     rect.x = wholePart(mRect.x + x + 4.0f) + mTextOffsetX + cut.left;

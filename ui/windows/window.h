@@ -194,6 +194,8 @@ class cWindow {
   cOverhang clip(float x, float y) const;
   // mDrawTexCoords from mTexCoords cut by the overhangs.
   void cutTexCoords(const cOverhang& overhang);
+  // The window's picture at origin (x, y), cut where it overhangs its parent; returns the overhangs.
+  cOverhang renderPicture(float x, float y);
   void renderChildren(float x, float y);
   void layoutChildren(float x, float y);
   // mOnRender, then the children.
