@@ -38,6 +38,8 @@ class cIndexBuffer {
 
   // Created and filled by the model code.
   IDirect3DIndexBuffer9* mBuffer = nullptr;
+  // What mBuffer was made to hold; the indices may have grown since.
+  uint32_t mBufferBytes = 0;
   uint32_t mIndexSize = 2;
   // Three per triangle.
   uint32_t mCount = 0;

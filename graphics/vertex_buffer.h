@@ -85,6 +85,8 @@ class cVertexBuffer {
   }
 
   IDirect3DVertexBuffer9* mBuffer = nullptr;
+  // What mBuffer was made to hold; the vertices may have grown since.
+  uint32_t mBufferBytes = 0;
   uint32_t mStride = kModelStride;
   uint32_t mCount = 0;
   // The base class's own array.

@@ -49,16 +49,15 @@ cModel::cModel(bool normalMapped)
 
 cModel::~cModel() {
   kEffectManager.finishEffectsOn(this);
+  // Nodes drawing this mesh must not keep a pointer to it; its own bones, deleted with its children below,
+  // then have no list to leave.
+  for (cModel* borrower : mInstances)
+    if (borrower != this && borrower->mMeshSource == this) borrower->mMeshSource = borrower;
+  mInstances.assign(1, this);
   releaseResources();
   mDeviceResetConnection.disconnect();
   mDeviceLostConnection.disconnect();
-  // Nodes drawing this mesh must not keep a pointer to it.
-  for (cModel* borrower : mInstances)
-    if (borrower != this && borrower->mMeshSource == this) borrower->mMeshSource = borrower;
-  if (mMeshSource != this) {
-    std::erase(mMeshSource->mInstances, this);
-    mMeshSource->forgetSkinPlan();
-  }
+  leaveMeshSource();
   delete mVertexBuffer;
   delete mIndexBuffer;
 }
@@ -85,17 +84,24 @@ cVector4 cModel::getLabelScreenPosition() const {
   return kSceneManager.worldToScreen({p.x, p.y + 7.0f, p.z});
 }
 
+void cModel::leaveMeshSource() {
+  if (mMeshSource == this) return;
+  // Children go last-made first (see releaseResources), so a skeleton's bones are found at the back.
+  std::vector<cModel*>& instances = mMeshSource->mInstances;
+  const auto found = std::find(instances.rbegin(), instances.rend(), this);
+  if (found != instances.rend()) instances.erase(std::next(found).base());
+  mMeshSource->forgetSkinPlan();
+  mMeshSource = this;
+}
+
 void cModel::setMeshSource(cModel* source) {
-  if (mMeshSource != this) {
-    std::erase(mMeshSource->mInstances, this);
-    mMeshSource->forgetSkinPlan();
-  }
+  leaveMeshSource();
   if (!source || source == this) {
     mMeshSource = this;
     return;
   }
   mBatches = source->mBatches;
-  std::erase(source->mInstances, this);
+  // Left its old source above, so it is in no list: a search here would make a skeleton's load quadratic.
   source->mInstances.push_back(this);
   source->forgetSkinPlan();
   mMeshSource = source;
@@ -352,9 +358,10 @@ void cModel::releaseResources() {
   mBatches.mBatches.clear();
   std::vector<cModel*> children;
   children.swap(mChildren);
-  for (cModel* child : children) {
-    child->mParent = nullptr;
-    delete child;
+  // Last-made first: a node leaves its mesh source's list from the back.
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    (*child)->mParent = nullptr;
+    delete *child;
   }
 }
 

@@ -180,6 +180,8 @@ class cModel : private boost::noncopyable {
 
  private:
   void fillOwnVertexBuffer();
+  // Off the source's list of instances; the node draws its own mesh again.
+  void leaveMeshSource();
   cAnimationTrack mOwnTrack;
   cAnimationController mController{this};
   std::unique_ptr<cSkinPlan> mSkinPlan;

@@ -1,5 +1,6 @@
 // The scene-graph node on the GPU: its Direct3D buffers and the device signals of dynamic nodes, the draws of
 // the render, geometry, hilite and bounds passes, and the ocean and sky renders.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,12 +28,12 @@ void releaseBuffer(Buffer*& buffer) {
   buffer = nullptr;
 }
 
-// Copies bytes into a whole-buffer lock; false when the lock fails.
+// Copies bytes into a whole-buffer lock, no more than the buffer holds; false when the lock fails.
 template <class Buffer>
-bool copyInto(Buffer* buffer, const void* data, size_t bytes, DWORD flags) {
+bool copyInto(Buffer* buffer, size_t capacity, const void* data, size_t bytes, DWORD flags) {
   void* target = nullptr;
   if (FAILED(buffer->Lock(0, 0, &target, flags)) || !target) return false;
-  if (data && bytes) std::memcpy(target, data, bytes);
+  if (data && bytes) std::memcpy(target, data, std::min(bytes, capacity));
   buffer->Unlock();
   return true;
 }
@@ -48,6 +49,7 @@ void cModel::createVertexBuffer() {
   const DWORD usage = D3DUSAGE_WRITEONLY | (mDynamic ? D3DUSAGE_DYNAMIC : 0);
   const HRESULT created = device()->CreateVertexBuffer(
       size, usage, 0, mDynamic ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &mVertexBuffer->mBuffer, nullptr);
+  mVertexBuffer->mBufferBytes = SUCCEEDED(created) ? size : 0;
   if (FAILED(created)) {
     mVertexBuffer->mBuffer = nullptr;
     cThisPlatform::log(
@@ -61,7 +63,8 @@ void cModel::fillOwnVertexBuffer() {
   IDirect3DVertexBuffer9* buffer = mVertexBuffer->mBuffer;
   if (!buffer) return;
   const size_t bytes = size_t{mVertexBuffer->getCount()} * mVertexBuffer->getStride();
-  if (!copyInto(buffer, mVertexBuffer->getVertices(), bytes, mDynamic ? D3DLOCK_DISCARD : 0))
+  if (!copyInto(buffer, mVertexBuffer->mBufferBytes, mVertexBuffer->getVertices(), bytes,
+                mDynamic ? D3DLOCK_DISCARD : 0))
     cThisPlatform::log(kLogError, "FATAL ERROR: failed to lock %s vertex buffer for model '%s'",
                        kindOf(mDynamic), mName.c_str());
 }
@@ -92,7 +95,8 @@ void cModel::generateHardwareBuffers(bool recreate) {
     createVertexBuffer();
   }
   if (!mIndexBuffer->mBuffer && mIndexBuffer->mCount > 0 && device()) {
-    if (FAILED(device()->CreateIndexBuffer(mIndexBuffer->mCount * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+    mIndexBuffer->mBufferBytes = mIndexBuffer->mCount * 2;
+    if (FAILED(device()->CreateIndexBuffer(mIndexBuffer->mBufferBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                            D3DPOOL_MANAGED, &mIndexBuffer->mBuffer, nullptr))) {
       mIndexBuffer->mBuffer = nullptr;
       cThisPlatform::log(kLogError, "FATAL ERROR: failed to create %s index buffer for model '%s'",
@@ -124,7 +128,8 @@ void cModel::fillVertexBuffer(int pass) {
 
 void cModel::fillIndexBuffer(int pass) {
   if (IDirect3DIndexBuffer9* buffer = mIndexBuffer->mBuffer) {
-    if (!copyInto(buffer, mIndexBuffer->indices(), size_t{mIndexBuffer->mCount} * 2, 0))
+    if (!copyInto(buffer, mIndexBuffer->mBufferBytes, mIndexBuffer->indices(),
+                  size_t{mIndexBuffer->mCount} * 2, 0))
       cThisPlatform::log(kLogError, "FATAL ERROR: failed to lock %s index buffer for model '%s'",
                          kindOf(mDynamic), mName.c_str());
     const cIndexBuffer* source = meshIndices();
