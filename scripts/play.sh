@@ -204,14 +204,16 @@ act() {
         for ((k = 0; k < repeat; ++k)); do xdotool mousedown "$button" sleep 0.15 mouseup "$button" sleep 0.15; done
         ;;
       move) xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.2 ;;
-      # Pressed, carried in small moves (a drag starts once the mouse has moved), let go.
+      # As a hand does it, each part held for a few of the client's frames: rest on the cell (it takes the
+      # mouse only after a hover), press, nudge inside the cell (the drag starts there), carry, rest, let go.
       drag)
-        xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.3 mousedown 1 sleep 0.2
+        xdotool mousemove --window "$window" "${words[1]}" "${words[2]}" sleep 0.6 mousedown 1 sleep 0.4
+        xdotool mousemove --window "$window" $((words[1] + 4)) $((words[2] + 4)) sleep 0.4
         for f in 1 2 3 4 5 6 7 8; do
           xdotool mousemove --window "$window" $((words[1] + (words[3] - words[1]) * f / 8)) \
-            $((words[2] + (words[4] - words[2]) * f / 8)) sleep 0.06
+            $((words[2] + (words[4] - words[2]) * f / 8)) sleep 0.1
         done
-        xdotool sleep 0.2 mouseup 1 sleep 0.2
+        xdotool sleep 0.4 mouseup 1 sleep 0.3
         ;;
       # Held long enough for the client's frame to see it down and then up.
       key) xdotool keydown "${words[1]}" sleep 0.2 keyup "${words[1]}" sleep 0.2 ;;
