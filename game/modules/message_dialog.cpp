@@ -1,9 +1,11 @@
 // The program-wide modal message dialog of the start-up module: one framed panel with one line of text and
 // OK, or OK and Cancel.
+#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "game/modules/module_startup.h"
@@ -22,6 +24,7 @@ constexpr float kPanelWidth = 400.0f;
 constexpr float kPanelHeight = 64.0f;
 constexpr float kButtonY = 48.0f;
 constexpr float kCharacterWidth = 6.0f;
+constexpr float kTextLeft = 14.0f;
 
 cWindow* skinButton(cGridWindow* panel, float x, const skin::cPiece& piece, cWindowCallback onClick) {
   auto* button = new cWindow;
@@ -34,6 +37,17 @@ cWindow* skinButton(cGridWindow* panel, float x, const skin::cPiece& piece, cWin
   button->mClickData = 0;
   panel->addChild(button);
   return button;
+}
+
+// Six pixels a character, and wider where the font's glyphs need it, so no text runs out of the panel.
+float panelWidth(const cFontPtr& font, const std::wstring& text) {
+  float measured = 0.0f;
+  if (font) {
+    std::vector<cGlyph> glyphs;
+    font->measureText(text, glyphs);
+    measured = font->getTextWidth() + 2.0f * kTextLeft;
+  }
+  return std::max(kCharacterWidth * static_cast<float>(text.size()), measured);
 }
 
 // The text as the format and its arguments make it, cut at the dialog's length.
@@ -65,7 +79,7 @@ void cModuleStartup::buildMessageDialog() {
   mMessagePanel->setTextureSize(1024.0f, 1024.0f);
 
   mMessageText = new cTextWindow;
-  mMessageText->setRect(14.0f, 18.0f, 380.0f, 40.0f, true);
+  mMessageText->setRect(kTextLeft, 18.0f, 380.0f, 40.0f, true);
   mMessageText->mColor = 0;
   mMessageText->mTextColor = 0xFF000000;
   mMessageText->setMaxLines(1);
@@ -92,9 +106,10 @@ cWindow* cModuleStartup::showMessage(bool okOnly, MessageCallback onOk, int okAr
 
   kUIManager.bringToFront(mMessagePanel);
   mMessageText->addText(0xFFFFFFFF, true, text);
-  const float width = kCharacterWidth * static_cast<float>(text.size());
   const float screenWidth = static_cast<float>(kGame.mPrefs.mScreenWidth);
   const float screenHeight = static_cast<float>(kGame.mPrefs.mScreenHeight);
+  const float width = panelWidth(mMessageText->getFont(), text);
+  mMessageText->setRect(kTextLeft, 18.0f, std::max(0.0f, width - 2.0f * kTextLeft), 40.0f, true);
   mMessagePanel->setRect((screenWidth - width) * 0.5f, (screenHeight - kPanelHeight) * 0.5f, width,
                          kPanelHeight, true);
   if (okOnly) {

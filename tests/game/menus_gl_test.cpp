@@ -9,6 +9,7 @@
 
 #include "core/timer.h"
 #include "game/game.h"
+#include "game/modules/module_startup.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/gl_picture_fixture.h"
 #include "ui/ui_manager.h"
@@ -41,6 +42,15 @@ class MenusGl : public cGlPictureTest {
     const cRect rect = rowScreenRect(cGameMenus::windowTable(), findRow(cGameMenus::windowTable(), keep));
     return at((rect.x + rect.right) / 2, (rect.y + rect.bottom) / 2 + 5);
   }
+
+  // Bright text pixels on the message dialog's text row between two x positions.
+  int brightOnTextRow(const cRect& panel, float from, float to) {
+    int bright = 0;
+    for (float y = panel.y + 18; y < panel.y + 34; ++y)
+      for (float x = std::max(0.0f, from); x < std::min(float(kWidth), to); ++x)
+        if (at(x, y).sum() > 3 * 170) ++bright;
+    return bright;
+  }
 };
 
 TEST_F(MenusGl, TheMenusShowTheirFramesButtonsAndCaptions) {
@@ -69,6 +79,22 @@ TEST_F(MenusGl, TheMenusShowTheirFramesButtonsAndCaptions) {
   draw(kGame.mMenus.mSettingsWindow, "menus_settings.jpg");
   const cColour settingsOk = belowCentre(keep<&M::mSettingsOkButton>);
   EXPECT_GT(settingsOk.g, settingsOk.r + 40);
+}
+
+TEST_F(MenusGl, TheMessageDialogHoldsALongTurkishTextInsideItsPanel) {
+  for (cWindow* menu :
+       {static_cast<cWindow*>(kGame.mMenus.mMainMenu), static_cast<cWindow*>(kGame.mMenus.mQuitDialog),
+        static_cast<cWindow*>(kGame.mMenus.mSettingsWindow)})
+    menu->show(false, false);
+  // Wide letters the six pixels a character of the panel's width do not hold.
+  kModuleStartup.showMessage(true, nullptr, 0, nullptr, 0, L"%ls",
+                             L"MÜŞTERİ HİZMETLERİ: ŞİFRENİZİ DEĞİŞTİRMEK İÇİN GİRİŞ SAYFASINI KULLANIN.");
+  kUIManager.mergeNewWindows();
+  drawUi();
+  savePicture("message_dialog_long.jpg");
+  const cRect panel = kModuleStartup.mMessagePanel->getScreenRect();
+  EXPECT_GT(brightOnTextRow(panel, panel.x + 14, panel.right - 14), 40) << "the text is drawn";
+  EXPECT_EQ(brightOnTextRow(panel, panel.right + 2, panel.right + 120), 0) << "none beyond the panel";
 }
 
 }  // namespace
