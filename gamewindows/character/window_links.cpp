@@ -38,15 +38,18 @@ float wornArmourTotal(const cEntity& entity) {
 bool useFirstPotion(const cPotionKey& potion) {
   const cEntity* player = game_view::player();
   if (!player) return false;
+  // The first bag cell that holds one, not the first to arrive in the bag.
+  cItem* first = nullptr;
   for (cItem* item : player->mBagItems) {
     if (!item || item->mSlot < kFirstBagSlot || item->mSlot > kLastBagSlot) continue;
     if (item->mObjectType != potion.mObjectType || item->mUid != potion.mClassUid ||
         item->mPrefix1 != potion.mPrefix1 || item->mPrefix2 != potion.mPrefix2)
       continue;
-    kItemManager.useItem(kItemManager.mCells[item->mSlot], item);
-    return true;
+    if (!first || item->mSlot < first->mSlot) first = item;
   }
-  return false;
+  if (!first) return false;
+  kItemManager.useItem(kItemManager.mCells[first->mSlot], first);
+  return true;
 }
 
 // Written from a copy, so the shared template keeps its own prefixes.

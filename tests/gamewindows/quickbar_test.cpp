@@ -183,14 +183,17 @@ TEST_F(QuickBarTest, OnlySkillsAndPotionsGoOntoTheSlotsAndPotionsAreUsedThroughT
   EXPECT_EQ(saved(2).mIcon, 100);
   ASSERT_TRUE(kQuickBar.assign(kQuickBar.mSlots[3].mIcon, Q::kSkillKind, 4));
   EXPECT_EQ(kQuickBar.mSlots[3].mIcon->mTooltipLines.at(0).mText, L"Yetenek 4");
-  // A right click uses the slot: the first potion of its kind in the bag, through the bag's own use.
+  // A right click uses the slot: the potion of its kind in the first bag cell, through the bag's own use.
   auto* other = new cItem;  // another prefix: not the slot's potion
   other->mObjectType = potion(), other->mUid = 2001, other->mPrefix1 = 8, other->mSlot = 13,
   other->mSuid = 54;
   auto* bagged = new cItem;
   bagged->mObjectType = potion(), bagged->mUid = 2001, bagged->mPrefix1 = 7, bagged->mSlot = 16;
   bagged->mSuid = 55;
-  mPlayer->mBagItems = {other, bagged};
+  auto* later = new cItem;  // the slot's potion too, first to arrive but in a later cell
+  later->mObjectType = potion(), later->mUid = 2001, later->mPrefix1 = 7, later->mSlot = 20,
+  later->mSuid = 56;
+  mPlayer->mBagItems = {later, other, bagged};
   mPlayer->setBaseAttribute(ATTR_ENERGY, 100.0f);  // the dead use nothing
   sent();
   mouse().hoverRow(Q::windowTable(), keepIn<&Q::mSlots, 2, &cQuickBarSlot::mIcon>);
@@ -202,8 +205,9 @@ TEST_F(QuickBarTest, OnlySkillsAndPotionsGoOntoTheSlotsAndPotionsAreUsedThroughT
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, DI_CCMD_USEITEM);
   const Bytes suid(commands[0].second.begin(), commands[0].second.begin() + 4);
-  EXPECT_EQ(suid, (Bytes{55, 0, 0, 0})) << "the bag's potion with the slot's prefix";
+  EXPECT_EQ(suid, (Bytes{55, 0, 0, 0})) << "the first bag cell's potion with the slot's prefix";
   mPlayer->mBagItems.clear();
+  delete later;
   delete other;
   delete bagged;
 }
