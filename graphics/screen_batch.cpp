@@ -168,7 +168,7 @@ void cScreenBatch::drawQuad(float u, float v, float textureWidth, float textureH
 
 void cScreenBatch::flush() {
   if (mCommandCount == 0) return;
-  D3DPERF_BeginEvent(kMarkerColour, L"cScreenBatch::flush()");
+  D3DPERF_BeginEvent(kMarkerColour, L"cUIManager::flush_render()");
   IDirect3DDevice9* device = kGraphicsHardware.mDevice;
   mLastFlushDraws = 0;
   if (device && mVertexBuffer.mBuffer) {

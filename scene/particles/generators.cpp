@@ -42,17 +42,17 @@ bool sameNameAnyCase(const std::string& a, const char* b) {
 }
 
 template <class Generator>
-std::unique_ptr<cParticleSystem_Generator__base> withParameters(const std::string& parameters) {
+std::unique_ptr<cParticleSystemGeneratorBase> withParameters(const std::string& parameters) {
   return std::make_unique<Generator>(parameters);
 }
 template <class Generator>
-std::unique_ptr<cParticleSystem_Generator__base> withoutParameters(const std::string&) {
+std::unique_ptr<cParticleSystemGeneratorBase> withoutParameters(const std::string&) {
   return std::make_unique<Generator>();
 }
 
 struct cGeneratorKind {
   const char* name;
-  std::unique_ptr<cParticleSystem_Generator__base> (*make)(const std::string& parameters);
+  std::unique_ptr<cParticleSystemGeneratorBase> (*make)(const std::string& parameters);
 };
 
 constexpr cGeneratorKind kGeneratorKinds[] = {
@@ -69,15 +69,15 @@ constexpr cGeneratorKind kGeneratorKinds[] = {
 
 // ---- base
 
-void cParticleSystem_Generator__base::generate(cVector3& out) { out = finish(shapePoint()); }
+void cParticleSystemGeneratorBase::generate(cVector3& out) { out = finish(shapePoint()); }
 
-void cParticleSystem_Generator__base::setTransform(cMatrix4 matrix, bool offsetFirst) {
+void cParticleSystemGeneratorBase::setTransform(cMatrix4 matrix, bool offsetFirst) {
   mMatrix = matrix;
   mTransform = true;
   mOffsetFirst = offsetFirst;
 }
 
-cVector3 cParticleSystem_Generator__base::finish(const cVector3& point) const {
+cVector3 cParticleSystemGeneratorBase::finish(const cVector3& point) const {
   if (!mTransform) return add(point, mOffset);
   if (mOffsetFirst) return mMatrix.transformPoint(add(point, mOffset));
   return add(mMatrix.transformPoint(point), mOffset);
@@ -216,8 +216,8 @@ cVector3 cParticleSystem_Generator_MeshNormal::shapePoint() {
 
 // ---- factory
 
-std::unique_ptr<cParticleSystem_Generator__base> createParticleGenerator(const std::string& type,
-                                                                         const std::string& parameters) {
+std::unique_ptr<cParticleSystemGeneratorBase> createParticleGenerator(const std::string& type,
+                                                                      const std::string& parameters) {
   for (const cGeneratorKind& kind : kGeneratorKinds)
     if (sameNameAnyCase(type, kind.name)) return kind.make(parameters);
   cThisPlatform::log(kLogWarning, "unknown generator '%s'", type.c_str());

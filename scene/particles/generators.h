@@ -10,9 +10,9 @@
 
 class cModel;
 
-class cParticleSystem_Generator__base {
+class cParticleSystemGeneratorBase {
  public:
-  virtual ~cParticleSystem_Generator__base() = default;
+  virtual ~cParticleSystemGeneratorBase() = default;
   virtual void generate(cVector3& out);
   virtual void setOffset(float x, float y, float z) { mOffset = {x, y, z}; }
   virtual void setTransform(cMatrix4 matrix, bool offsetFirst);
@@ -29,7 +29,7 @@ class cParticleSystem_Generator__base {
   cVector3 finish(const cVector3& point) const;
 };
 
-class cParticleSystem_Generator_Box final : public cParticleSystem_Generator__base {
+class cParticleSystem_Generator_Box final : public cParticleSystemGeneratorBase {
  public:
   explicit cParticleSystem_Generator_Box(const std::string& parameters);
   cVector3 mSize{0.0f, 0.0f, 0.0f};
@@ -38,7 +38,7 @@ class cParticleSystem_Generator_Box final : public cParticleSystem_Generator__ba
   cVector3 shapePoint() override;
 };
 
-class cParticleSystem_Generator_Sphere final : public cParticleSystem_Generator__base {
+class cParticleSystem_Generator_Sphere final : public cParticleSystemGeneratorBase {
  public:
   explicit cParticleSystem_Generator_Sphere(const std::string& parameters);
   float mRadiusMin = 0.0f, mRadiusMax = 0.0f;
@@ -47,7 +47,7 @@ class cParticleSystem_Generator_Sphere final : public cParticleSystem_Generator_
   cVector3 shapePoint() override;
 };
 
-class cParticleSystem_Generator_Cylinder final : public cParticleSystem_Generator__base {
+class cParticleSystem_Generator_Cylinder final : public cParticleSystemGeneratorBase {
  public:
   explicit cParticleSystem_Generator_Cylinder(const std::string& parameters);
   float mRadius1 = 0.0f, mRadius2 = 0.0f, mHeight = 0.0f;
@@ -58,7 +58,7 @@ class cParticleSystem_Generator_Cylinder final : public cParticleSystem_Generato
 
 // The four generators that draw from a model's mesh. Without a model (as made from a template) they yield
 // the origin before offset and transform.
-class cParticleSystem_Generator_MeshBase : public cParticleSystem_Generator__base {
+class cParticleSystem_Generator_MeshBase : public cParticleSystemGeneratorBase {
  public:
   void generate(cVector3& out) final;
 
@@ -109,5 +109,5 @@ class cParticleSystem_Generator_MeshNormal final : public cParticleSystem_Genera
 
 // The generator of that type name (compared without regard to case) with its parameters read from the
 // text; null for another name, with the warning "unknown generator '%s'".
-std::unique_ptr<cParticleSystem_Generator__base> createParticleGenerator(const std::string& type,
-                                                                         const std::string& parameters);
+std::unique_ptr<cParticleSystemGeneratorBase> createParticleGenerator(const std::string& type,
+                                                                      const std::string& parameters);

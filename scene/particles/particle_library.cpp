@@ -243,7 +243,7 @@ const cParticleSystemTemplate* cParticleSystemLibrary::find(const std::string& n
   return found == mTemplates.end() ? nullptr : &found->second;
 }
 
-std::unique_ptr<cParticleSystem_Generator__base> cParticleSystemLibrary::createGenerator(
+std::unique_ptr<cParticleSystemGeneratorBase> cParticleSystemLibrary::createGenerator(
     const std::string& type, const std::string& parameters) {
   return createParticleGenerator(type, parameters);
 }

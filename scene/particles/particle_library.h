@@ -57,8 +57,8 @@ class cParticleSystemLibrary {
   // A new system of the named template (names are case-sensitive), scaled by the game's particle
   // modifiers; null when there is no such template.
   cParticleSystem* createSystem(const std::string& name);
-  std::unique_ptr<cParticleSystem_Generator__base> createGenerator(const std::string& type,
-                                                                   const std::string& parameters);
+  std::unique_ptr<cParticleSystemGeneratorBase> createGenerator(const std::string& type,
+                                                                const std::string& parameters);
   const cParticleSystemTemplate* find(const std::string& name) const;
 
   std::map<std::string, cParticleSystemTemplate> mTemplates;

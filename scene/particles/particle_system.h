@@ -11,7 +11,7 @@
 #include "core/math.h"
 #include "graphics/texture_ref.h"
 
-class cParticleSystem_Generator__base;
+class cParticleSystemGeneratorBase;
 
 // A value range; draw() is min + (max - min) * rand() / 32767, or min without a draw when both ends agree.
 struct cParticleRange {
@@ -163,9 +163,9 @@ class Default_EmiterPolicy2 {
   int32_t mRemaining = 0;
   bool mDieAtDestination = true;
   std::vector<cWeightedSet> mTextureSets;
-  std::unique_ptr<cParticleSystem_Generator__base> mPositionGenerator;
-  std::unique_ptr<cParticleSystem_Generator__base> mVelocityGenerator;
-  std::unique_ptr<cParticleSystem_Generator__base> mDestinationGenerator;
+  std::unique_ptr<cParticleSystemGeneratorBase> mPositionGenerator;
+  std::unique_ptr<cParticleSystemGeneratorBase> mVelocityGenerator;
+  std::unique_ptr<cParticleSystemGeneratorBase> mDestinationGenerator;
   cParticleRange mLifeRange;
   cParticleRange mSizeRange;
   cParticleRange mSpinRange;

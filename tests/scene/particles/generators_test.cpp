@@ -17,7 +17,7 @@ constexpr int kSamples = 10000;
 
 class Generators : public cParticleTest {
  protected:
-  static std::unique_ptr<cParticleSystem_Generator__base> make(const char* type, const char* parameters) {
+  static std::unique_ptr<cParticleSystemGeneratorBase> make(const char* type, const char* parameters) {
     auto generator = createParticleGenerator(type, parameters);
     EXPECT_NE(generator, nullptr) << type;
     return generator;
