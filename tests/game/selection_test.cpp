@@ -17,8 +17,8 @@
 #include "game/handlers/selection_handlers.h"
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"
-#include "game/modules/module_startup.h"
 #include "game/modules/module_editor.h"
+#include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_manager.h"
@@ -26,10 +26,10 @@
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
 #include "scene/render/scene_manager.h"
-#include "tools/testserver/command_fields.h"
-#include "tools/testserver/server_commands.h"
 #include "tests/gamewindows/items_fixture.h"
 #include "tests/ui/scripted_mouse.h"
+#include "tools/testserver/command_fields.h"
+#include "tools/testserver/server_commands.h"
 #include "ui/input_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_input_window.h"
@@ -89,7 +89,8 @@ class SelectionTest : public cItemsTest {
 };
 
 TEST_F(SelectionTest, TheListStandsAtTheSlotsForOneTwoAndFourCharacters) {
-  const std::vector<std::pair<std::string, uint32_t>> all = {{"Ali", 3}, {"Ayşe", 2}, {"Kemal", 5}, {"Elif", 6}};
+  const std::vector<std::pair<std::string, uint32_t>> all = {
+      {"Ali", 3}, {"Ayşe", 2}, {"Kemal", 5}, {"Elif", 6}};
   for (size_t count : {1u, 2u, 4u}) {
     receiveList({all.begin(), all.begin() + static_cast<long>(count)});
     ASSERT_EQ(kGame.mCurrentModule, &kModuleCharsel) << count;
@@ -197,12 +198,12 @@ TEST_F(SelectionTest, TheButtonsSendTheirCommandsAndAskBeforeDeleting) {
   mouse.clickRow(rows, keep<&cModuleCharsel::mDeleteButton>);
   EXPECT_EQ(dialogText(), cp1254(L"Karakterinizi silmek istediğinizden emin misiniz?"));
   EXPECT_TRUE(kModuleStartup.mMessageCancelButton->mVisible);
-  kModuleStartup.mMessageOkButton->fireClick();
+  mouse.clickWindow(kModuleStartup.mMessageOkButton);
   auto commands = sent();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, DI_CCMD_DELETECHARACTER);
-  EXPECT_EQ(commands[0].second, Bytes({uint8_t(ayseId), uint8_t(ayseId >> 8), uint8_t(ayseId >> 16),
-                                       uint8_t(ayseId >> 24)}));
+  EXPECT_EQ(commands[0].second,
+            Bytes({uint8_t(ayseId), uint8_t(ayseId >> 8), uint8_t(ayseId >> 16), uint8_t(ayseId >> 24)}));
   EXPECT_EQ(listedNames(), std::vector<std::string>{"Ali"});
   EXPECT_TRUE(mLog.has("character 'Ay"));
 
@@ -214,7 +215,8 @@ TEST_F(SelectionTest, TheButtonsSendTheirCommandsAndAskBeforeDeleting) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, DI_CCMD_SELECTCHARACTER);
   const uint32_t crc = cThisPlatform::stringCrc("Ali");
-  EXPECT_EQ(commands[0].second, Bytes({uint8_t(crc), uint8_t(crc >> 8), uint8_t(crc >> 16), uint8_t(crc >> 24)}));
+  EXPECT_EQ(commands[0].second,
+            Bytes({uint8_t(crc), uint8_t(crc >> 8), uint8_t(crc >> 16), uint8_t(crc >> 24)}));
   EXPECT_EQ(kGame.mPlayer, ali);
   EXPECT_EQ(kGame.mCurrentZone, 1);
   EXPECT_FALSE(kModuleCharsel.mStartButton->mVisible);
@@ -246,7 +248,7 @@ TEST_F(SelectionTest, NewCharacterGoesToCreationUnlessFourAreListedAndCreationCo
   EXPECT_TRUE(kModuleChargen.mCancelButton->mVisible) << "there is a character to go back to";
   moduleFrame();
   ASSERT_NE(kModuleChargen.mPreview, nullptr) << "the preview stands at c_create";
-  kModuleChargen.mCancelButton->fireClick();
+  mouse.clickWindow(kModuleChargen.mCancelButton);
   EXPECT_EQ(kGame.mCurrentModule, &kModuleCharsel);
   EXPECT_EQ(kModuleChargen.mPreview, nullptr);
   EXPECT_EQ(kModuleCharsel.mReady, 1);
@@ -259,9 +261,10 @@ TEST_F(SelectionTest, NewCharacterGoesToCreationUnlessFourAreListedAndCreationCo
 }
 
 TEST_F(SelectionTest, TheCreditsCrawlTwoPixelsAfterFortyMillisecondsWrapAndEndWithoutMusic) {
+  cScriptedMouse mouse;
   receiveList({{"Ali", 3}});
   moduleFrame();
-  kModuleCharsel.mCreditsButton->fireClick();
+  mouse.clickWindow(kModuleCharsel.mCreditsButton);
   ASSERT_TRUE(kModuleCharsel.creditsShown());
   EXPECT_TRUE(game_view::regionInputs().creditsShown) << "the sound manager plays the credits music";
   cTextWindow* text = kModuleCharsel.mCreditsText;
@@ -287,11 +290,11 @@ TEST_F(SelectionTest, TheCreditsCrawlTwoPixelsAfterFortyMillisecondsWrapAndEndWi
   EXPECT_EQ(text->mRect.y, 768.0f);
   EXPECT_FALSE(kModuleCharsel.creditsShown());
   // The button toggles; Escape hides them too.
-  kModuleCharsel.mCreditsButton->fireClick();
+  mouse.clickWindow(kModuleCharsel.mCreditsButton);
   EXPECT_TRUE(kModuleCharsel.creditsShown());
-  kModuleCharsel.mCreditsButton->fireClick();
+  mouse.clickWindow(kModuleCharsel.mCreditsButton);
   EXPECT_FALSE(kModuleCharsel.creditsShown());
-  kModuleCharsel.mCreditsButton->fireClick();
+  mouse.clickWindow(kModuleCharsel.mCreditsButton);
   kInputManager.mPrevKeys[0x01] = 0x80;  // Escape released
   kInputManager.mKeys[0x01] = 0;
   kGame.update();
@@ -331,7 +334,8 @@ class CreationTest : public SelectionTest {
     moduleFrame();
     ASSERT_NE(kModuleChargen.mPreview, nullptr);
   }
-  static Bytes createBody(int sex, int cls, std::initializer_list<std::pair<cModuleChargen::eRow, int>> values,
+  static Bytes createBody(int sex, int cls,
+                          std::initializer_list<std::pair<cModuleChargen::eRow, int>> values,
                           const char* name = "Ahmet") {
     cModuleChargen& m = kModuleChargen;
     m.mSex = sex;
@@ -343,7 +347,8 @@ class CreationTest : public SelectionTest {
   static std::vector<uint32_t> words(const Bytes& body, size_t count) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < count && 4 * i + 4 <= body.size(); ++i)
-      out.push_back(body[4 * i] | body[4 * i + 1] << 8 | body[4 * i + 2] << 16 | uint32_t(body[4 * i + 3]) << 24);
+      out.push_back(body[4 * i] | body[4 * i + 1] << 8 | body[4 * i + 2] << 16 |
+                    uint32_t(body[4 * i + 3]) << 24);
     return out;
   }
 };
@@ -351,8 +356,9 @@ class CreationTest : public SelectionTest {
 TEST_F(CreationTest, TheCreateRequestCarriesTypeItemsAndName) {
   using R = cModuleChargen;
   const Bytes defaults = createBody(1, 0, {});
-  const Bytes expected = {3, 0, 0, 0, 3, 0, 0, 0, 0xA2, 0x0F, 0, 0, 1, 0, 0, 0, 0xB9, 0x0B, 0, 0, 6, 0, 0, 0,
-                          0x05, 0x10, 0, 0, 3, 0, 0, 0, 6, 0, 0, 0, 'A', 'h', 'm', 'e', 't', 0};
+  const Bytes expected = {3, 0, 0,    0,    3, 0, 0, 0, 0xA2, 0x0F, 0,    0,    1,   0,
+                          0, 0, 0xB9, 0x0B, 0, 0, 6, 0, 0,    0,    0x05, 0x10, 0,   0,
+                          3, 0, 0,    0,    6, 0, 0, 0, 'A',  'h',  'm',  'e',  't', 0};
   EXPECT_EQ(defaults, expected);
   const struct {
     int sex, cls;
@@ -362,7 +368,10 @@ TEST_F(CreationTest, TheCreateRequestCarriesTypeItemsAndName) {
       {0, 0, {{R::kHairShapeRow, 20}}, {2, 2, 5002, 1, 5101, 3}},
       {0, 1, {{R::kExtraShapeRow, 1}, {R::kExtraColourRow, 1}}, {4, 4, 5002, 1, 3201, 6, 6325, 6, 7104, 3}},
       {1, 2, {{R::kExtraShapeRow, 14}, {R::kExtraColourRow, 4}}, {7, 4, 4002, 1, 3001, 6, 6270, 6, 8104, 3}},
-      {1, 1, {{R::kHairShapeRow, 16}, {R::kHairColourRow, 4}, {R::kFaceRow, 9}}, {5, 3, 4016, 1, 3085, 6, 6104, 3}},
+      {1,
+       1,
+       {{R::kHairShapeRow, 16}, {R::kHairColourRow, 4}, {R::kFaceRow, 9}},
+       {5, 3, 4016, 1, 3085, 6, 6104, 3}},
   };
   for (const auto& c : cases) {
     const Bytes body = createBody(c.sex, c.cls, c.values);
@@ -405,8 +414,9 @@ TEST_F(CreationTest, ArrowsWrapAndASexSwitchResetsAndRelabels) {
 
 TEST_F(CreationTest, TheNameBoxTheRulesAndTheServersAnswers) {
   cModuleChargen& m = kModuleChargen;
+  cScriptedMouse mouse;
   EXPECT_EQ(chargenName(), "isimsiz");
-  m.mNameInput->fireClick();
+  mouse.clickWindow(m.mNameInput);
   EXPECT_EQ(chargenName(), "");
   // The box keeps the keyboard over the frames that follow.
   moduleFrame();
