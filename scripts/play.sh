@@ -222,8 +222,13 @@ act() {
       snap) import -window "$window" snap.png 2>/dev/null ;;
       shot) import -window "$window" "screenshots/${words[1]}.png" 2>/dev/null ;;
       clickmenu)
-        local mx my
-        read -r mx my <<<"$(menu_corner)"
+        # The dialogue comes when the server answers the talk: look again for a few seconds.
+        local mx="" my="" tries
+        for tries in 1 2 3 4 5 6 7 8; do
+          read -r mx my <<<"$(menu_corner)"
+          [[ -n "$my" ]] && break
+          sleep 0.5
+        done
         [[ -n "$my" ]] || { echo "play.sh: no menu on the screen to click"; return 1; }
         xdotool mousemove --window "$window" $((mx + 60)) $((my + 21 + 16 * words[1])) sleep 0.3 mousedown 1 sleep 0.15 mouseup 1
         ;;
