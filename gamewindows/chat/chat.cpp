@@ -86,8 +86,7 @@ uint32_t ownId() {
   return player ? player->mId : 0;
 }
 
-// The item windows' split dialog takes Enter while it is up; it comes with the item windows
-// (cItemManager's open split dialog), which are not in this tree yet.
+// The item windows' split dialog takes Enter while it is up.
 bool splitDialogShown() { return kItemManager.mSplitDialogOpen != 0; }
 
 }  // namespace
