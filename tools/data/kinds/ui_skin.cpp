@@ -269,16 +269,17 @@ void barFrame(cCanvas& c, int x, int y, int w, int h) {
   c.frame(x + 1, y + 1, w - 2, h - 2, 1, kBronzeLight.withAlpha(200));
 }
 
+// A ribbon in the top 14 rows of the piece: the mark stands in the band under the portrait's last bar, and a
+// creature's short frame ends 16 rows below that band's top.
 Painter selectionMark(cColour colour) {
-  return [=](cCanvas& c, int x, int y, int w, int h) {
+  return [=](cCanvas& c, int x, int y, int w, int) {
+    const float mid = float(y) + 7.0f, left = float(x) + 3.0f, right = float(x + w) - 3.0f;
     for (int glow = 3; glow >= 1; --glow)
-      c.frame(x + 3 - glow, y + 3 - glow, w - 6 + 2 * glow, h - 6 + 2 * glow, 1,
-              colour.withAlpha(uint8_t(60 / glow)));
-    c.frame(x + 3, y + 3, w - 6, h - 6, 2, colour);
-    for (int corner = 0; corner < 4; ++corner) {
-      const int cx = corner % 2 ? x + w - 9 : x + 3, cy = corner / 2 ? y + h - 9 : y + 3;
-      c.fill(cx, cy, 6, 6, colour.shade(1.3f));
-    }
+      c.line(left, mid, right, mid, 2.0f + 2.0f * float(glow), colour.withAlpha(uint8_t(50 / glow)));
+    c.line(left, mid, right, mid, 2.0f, colour);
+    for (float end : {left, right}) c.line(end, mid - 5.0f, end, mid + 5.0f, 2.0f, colour.shade(1.3f));
+    const float cx = float(x) + float(w) / 2.0f;
+    c.polygon({{cx, mid - 5.0f}, {cx + 6.0f, mid}, {cx, mid + 5.0f}, {cx - 6.0f, mid}}, colour.shade(1.3f));
   };
 }
 
