@@ -39,15 +39,17 @@ cWindow* skinButton(cGridWindow* panel, float x, const skin::cPiece& piece, cWin
   return button;
 }
 
-// Six pixels a character, and wider where the font's glyphs need it, so no text runs out of the panel.
-float panelWidth(const cFontPtr& font, const std::wstring& text) {
+// Six pixels a character, and wider where the font's glyphs need it, so no text runs out of the panel; never
+// wider than the screen, where a longer text wraps, so its buttons stay where a click reaches them.
+float panelWidth(const cFontPtr& font, const std::wstring& text, float screenWidth) {
   float measured = 0.0f;
   if (font) {
     std::vector<cGlyph> glyphs;
     font->measureText(text, glyphs);
     measured = font->getTextWidth() + 2.0f * kTextLeft;
   }
-  return std::max(kCharacterWidth * static_cast<float>(text.size()), measured);
+  const float width = std::max(kCharacterWidth * static_cast<float>(text.size()), measured);
+  return screenWidth > 0.0f ? std::min(width, screenWidth) : width;
 }
 
 // The text as the format and its arguments make it, cut at the dialog's length.
@@ -108,7 +110,7 @@ cWindow* cModuleStartup::showMessage(bool okOnly, MessageCallback onOk, int okAr
   mMessageText->addText(0xFFFFFFFF, true, text);
   const float screenWidth = static_cast<float>(kGame.mPrefs.mScreenWidth);
   const float screenHeight = static_cast<float>(kGame.mPrefs.mScreenHeight);
-  const float width = panelWidth(mMessageText->getFont(), text);
+  const float width = panelWidth(mMessageText->getFont(), text, screenWidth);
   mMessageText->setRect(kTextLeft, 18.0f, std::max(0.0f, width - 2.0f * kTextLeft), 40.0f, true);
   mMessagePanel->setRect((screenWidth - width) * 0.5f, (screenHeight - kPanelHeight) * 0.5f, width,
                          kPanelHeight, true);

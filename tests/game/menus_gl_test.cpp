@@ -95,6 +95,14 @@ TEST_F(MenusGl, TheMessageDialogHoldsALongTurkishTextInsideItsPanel) {
   const cRect panel = kModuleStartup.mMessagePanel->getScreenRect();
   EXPECT_GT(brightOnTextRow(panel, panel.x + 14, panel.right - 14), 40) << "the text is drawn";
   EXPECT_EQ(brightOnTextRow(panel, panel.right + 2, panel.right + 120), 0) << "none beyond the panel";
+
+  // Longer than the screen is wide: the panel keeps to the screen and its OK button stays on it.
+  kModuleStartup.mMessagePanel->show(false, false);
+  kModuleStartup.showMessage(true, nullptr, 0, nullptr, 0, L"%ls", std::wstring(300, L'Ş').c_str());
+  const cRect wide = kModuleStartup.mMessagePanel->getScreenRect();
+  EXPECT_GE(wide.x, 0.0f);
+  EXPECT_LE(wide.right, 1024.0f);
+  EXPECT_LE(kModuleStartup.mMessageOkButton->getScreenRect().right, 1024.0f);
 }
 
 }  // namespace
