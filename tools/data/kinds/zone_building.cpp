@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
+
+#include "data_set.h"
 
 namespace zonebuilding {
 
@@ -79,6 +82,41 @@ void appendParticlePlace(std::vector<cPackEntrySource>& entries, int32_t id, con
   pc::cKey key;
   key.position = pc::packLength(position);
   entries.push_back(pc::keys(id, {key}));
+}
+
+namespace {
+
+// Half away from zero, as the editor rounds.
+double rounded(double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+}  // namespace
+
+void addWalkGrids(cDataSet& data, const std::string& maskName, const std::string& heightName,
+                  const cWalkProbe& probe) {
+  constexpr int kGrid = 2048;
+  ByteVector mask(size_t{kGrid} * kGrid, 0);
+  std::vector<float> heights(size_t{kGrid} * kGrid, 0.0f);
+  size_t cell = 0;
+  for (int r = -kGrid / 2; r < kGrid / 2; ++r)
+    for (int c = -kGrid / 2; c < kGrid / 2; ++c, ++cell) {
+      const double x0 = rounded(c * 1.5), x1 = rounded((c + 0.5) * 1.5), z0 = r * 1.5,
+                   z1 = rounded(r + 0.5) * 1.5;
+      const double probes[4][2] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+      float height = 0.0f;
+      bool all = true;
+      for (const auto& at : probes) all = all && probe(at[0], at[1], height);
+      if (!all) continue;
+      mask[cell] = 255;
+      heights[cell] = height;
+    }
+  data.writeFile(maskName, mask);
+  ByteVector heightBytes(heights.size() * sizeof(float));
+  for (size_t k = 0; k < heights.size(); ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, &heights[k], sizeof bits);
+    for (int b = 0; b < 4; ++b) heightBytes[k * 4 + b] = static_cast<uint8_t>(bits >> (8 * b));
+  }
+  data.writeFile(heightName, heightBytes);
 }
 
 }  // namespace zonebuilding

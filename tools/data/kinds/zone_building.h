@@ -1,14 +1,18 @@
 // What the zones' game packs are built from alike: a zone's material table, a model's chunks (its item,
-// mesh, pose and light map) and a master model placed again as instances that share its buffers.
+// mesh, pose and light map) and a master model placed again as instances that share its buffers; and the
+// walk grids the editor derives from a zone's walk mesh.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "mesh_builder.h"
 #include "pack_chunks.h"
+
+class cDataSet;
 
 namespace zonebuilding {
 
@@ -51,5 +55,16 @@ void appendMasterUse(std::vector<cPackEntrySource>& entries, const std::string& 
 // A particle emitter of the template at a place.
 void appendParticlePlace(std::vector<cPackEntrySource>& entries, int32_t id, const std::string& templateName,
                          const std::string& objectName, const packchunks::cFloat3& position);
+
+// Where a downward probe at (x, z) lands on the walk mesh: false when it misses, else true with the height.
+using cWalkProbe = std::function<bool(double x, double z, float& height)>;
+
+// The walk mask maskName and the height grid heightName (2048 x 2048 cells of 1.5 units, row by row from
+// (-1536, -1536)) by the editor's walk-grid rule: four probes per cell, at (round(c * 1.5), r * 1.5),
+// (round((c + 0.5) * 1.5), r * 1.5), the same x with z = round(r + 0.5) * 1.5, and (round(c * 1.5),
+// round(r + 0.5) * 1.5); a cell is walkable when all four land, at the last one's height, else 0 with height
+// 0.
+void addWalkGrids(cDataSet& data, const std::string& maskName, const std::string& heightName,
+                  const cWalkProbe& probe);
 
 }  // namespace zonebuilding

@@ -592,24 +592,10 @@ std::vector<cPackEntrySource> particlePack() {
   return entries;
 }
 
-// The editor's walk-grid rule worked out on the layout: four probes a cell, all on the aisles' floor.
+// The editor's walk-grid rule worked out on the layout: a probe lands on the aisles' floor, level at 0.
 void addGrids(cDataSet& data) {
-  constexpr int kGrid = 2048;
-  const auto rounded = [](double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); };
-  ByteVector mask(size_t{kGrid} * kGrid, 0);
-  size_t cell = 0;
-  for (int r = -kGrid / 2; r < kGrid / 2; ++r)
-    for (int c = -kGrid / 2; c < kGrid / 2; ++c, ++cell) {
-      const double x0 = rounded(c * 1.5), x1 = rounded((c + 0.5) * 1.5), z0 = r * 1.5,
-                   z1 = rounded(r + 0.5) * 1.5;
-      const double probes[4][2] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-      bool all = true;
-      for (const auto& probe : probes) all = all && walkable(float(probe[0]), float(probe[1]));
-      if (all) mask[cell] = 255;
-    }
-  data.writeFile("zone01.bin", mask);
-  // The floor is level at 0 everywhere.
-  data.writeFile("zone01_height.bin", ByteVector(size_t{kGrid} * kGrid * 4, 0));
+  addWalkGrids(data, "zone01.bin", "zone01_height.bin",
+               [](double x, double z, float&) { return walkable(float(x), float(z)); });
 }
 
 // The market's music and the crowd inside the hall; outside it, where nobody goes, silence.
