@@ -24,10 +24,10 @@ using zonebuilding::itemOf;
 enum eMaterial : uint32_t { kCobble = 1, kStone, kPlaster, kWood, kGrass };
 
 constexpr zonebuilding::cZoneMaterial kMaterials[] = {{kCobble, "eminonu_cobble.dds", false, 0.0f},
-                                                     {kStone, "eminonu_stone.dds", false, 0.0f},
-                                                     {kPlaster, "eminonu_plaster.dds", false, 0.0f},
-                                                     {kWood, "wood.jpg", false, 0.0f},
-                                                     {kGrass, "eminonu_grass.dds", false, 0.0f}};
+                                                      {kStone, "eminonu_stone.dds", false, 0.0f},
+                                                      {kPlaster, "eminonu_plaster.dds", false, 0.0f},
+                                                      {kWood, "wood.jpg", false, 0.0f},
+                                                      {kGrass, "eminonu_grass.dds", false, 0.0f}};
 
 // The two cameras the modules hold (selection fixed, creation where its glide settles), as the camera sees
 // them: the level direction it looks along.
