@@ -11,6 +11,7 @@
 #include "data_set.h"
 #include "mesh_builder.h"
 #include "pack_chunks.h"
+#include "zone_building.h"
 
 namespace {
 
@@ -18,18 +19,15 @@ namespace pc = packchunks;
 using meshbuilder::cMeshBuilder;
 using meshbuilder::cUv;
 using meshbuilder::cV3;
+using zonebuilding::itemOf;
 
 enum eMaterial : uint32_t { kCobble = 1, kStone, kPlaster, kWood, kGrass };
 
-struct cMaterialRow {
-  uint32_t id;
-  const char* texture;
-};
-constexpr cMaterialRow kMaterials[] = {{kCobble, "eminonu_cobble.dds"},
-                                       {kStone, "eminonu_stone.dds"},
-                                       {kPlaster, "eminonu_plaster.dds"},
-                                       {kWood, "wood.jpg"},
-                                       {kGrass, "eminonu_grass.dds"}};
+constexpr zonebuilding::cZoneMaterial kMaterials[] = {{kCobble, "eminonu_cobble.dds", false, 0.0f},
+                                                      {kStone, "eminonu_stone.dds", false, 0.0f},
+                                                      {kPlaster, "eminonu_plaster.dds", false, 0.0f},
+                                                      {kWood, "wood.jpg", false, 0.0f},
+                                                      {kGrass, "eminonu_grass.dds", false, 0.0f}};
 
 // The two cameras the modules hold (selection fixed, creation where its glide settles), as the camera sees
 // them: the level direction it looks along.
@@ -56,16 +54,6 @@ cSpot along(const cView& view, float distance, float aside) {
 }
 // The yaw that turns a character's front (its -z) toward the camera.
 float facing(const cView& view) { return std::atan2(view.fx, -view.fz) + 3.1415927f; }
-
-pc::cItem itemOf(int32_t id, const std::string& name, const pc::cFloat3& size) {
-  pc::cItem item;
-  item.id = id;
-  item.objectName = name;
-  item.extents = pc::packLength(size);
-  item.size = std::sqrt(item.extents[0] * item.extents[0] + item.extents[1] * item.extents[1] +
-                        item.extents[2] * item.extents[2]);
-  return item;
-}
 
 void appendMesh(std::vector<cPackEntrySource>& entries, const pc::cItem& item, const cMeshBuilder& mesh) {
   entries.push_back(pc::item(item));
@@ -107,14 +95,7 @@ std::vector<cSpot> slotSpots() {
 cSpot createSpot() { return along(kCreation, kCreateDistance, kCreateAside); }
 
 std::vector<cPackEntrySource> scenePack() {
-  std::vector<pc::cMaterial> materials;
-  for (const cMaterialRow& row : kMaterials) {
-    pc::cMaterial m;
-    m.id = static_cast<int32_t>(row.id);
-    m.diffuse = row.texture;
-    materials.push_back(m);
-  }
-  std::vector<cPackEntrySource> entries = {pc::materials(materials)};
+  std::vector<cPackEntrySource> entries = {zonebuilding::materialsChunk(kMaterials)};
 
   // The courtyard: paving round both stages, grass beyond.
   cMeshBuilder ground;
@@ -171,15 +152,8 @@ std::vector<cPackEntrySource> particlePack() {
   std::vector<cPackEntrySource> entries;
   int32_t id = 1;
   for (const cSpot& at : fires) {
-    pc::cItem item;
-    item.id = id;
-    item.kind = 11;
-    item.masterName = "ates";
-    item.objectName = "mangal" + std::to_string(id);
-    entries.push_back(pc::item(item));
-    pc::cKey key;
-    key.position = pc::packLength({at.x, 2.3f, at.z});
-    entries.push_back(pc::keys(id++, {key}));
+    zonebuilding::appendParticlePlace(entries, id, "ates", "mangal" + std::to_string(id), {at.x, 2.3f, at.z});
+    ++id;
   }
   return entries;
 }

@@ -4,8 +4,8 @@
 // particle places), then its pictures and grids (zone_eminonu_images.cpp, zone_eminonu_grids.cpp).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_kinds.h"
@@ -13,6 +13,7 @@
 #include "eminonu_layout.h"
 #include "mesh_builder.h"
 #include "pack_chunks.h"
+#include "zone_building.h"
 #include "zone_eminonu.h"
 
 namespace {
@@ -22,6 +23,7 @@ using meshbuilder::cMeshBuilder;
 using meshbuilder::cUv;
 using meshbuilder::cV3;
 using namespace eminonu;
+using namespace zonebuilding;
 
 enum eMaterial : uint32_t {
   kGrass = 1,
@@ -40,14 +42,7 @@ enum eMaterial : uint32_t {
   kEarth,
 };
 
-struct cMaterialRow {
-  uint32_t id;
-  const char* texture;
-  bool twoSided;
-  float opacity;
-};
-
-constexpr cMaterialRow kMaterials[] = {
+constexpr cZoneMaterial kMaterials[] = {
     {kGrass, "eminonu_grass.dds", false, 0.0f},
     {kCobble, "eminonu_cobble.dds", false, 0.0f},
     {kPlaster, "eminonu_plaster.dds", false, 0.0f},
@@ -63,55 +58,6 @@ constexpr cMaterialRow kMaterials[] = {
     {kWindow, "eminonu_window.dds", false, 0.0f},
     {kEarth, "eminonu_earth.dds", false, 0.0f},
 };
-
-cPackEntrySource materialsChunk() {
-  std::vector<pc::cMaterial> materials;
-  for (const cMaterialRow& row : kMaterials) {
-    pc::cMaterial m;
-    m.id = static_cast<int32_t>(row.id);
-    m.diffuse = row.texture;
-    m.twoSided = row.twoSided ? 1 : 0;
-    m.opacity = row.opacity;
-    materials.push_back(m);
-  }
-  return pc::materials(materials);
-}
-
-// One model's chunks: its item, vertices, triangles, then its pose and light map when it has them.
-struct cModelChunks {
-  pc::cItem item;
-  cMeshBuilder mesh;
-  bool placed = false;
-  pc::cKey pose;
-  std::string lightMap;
-};
-
-void append(std::vector<cPackEntrySource>& entries, const cModelChunks& model) {
-  entries.push_back(pc::item(model.item));
-  if (!model.mesh.mVertices.empty()) {
-    entries.push_back(pc::vertices(model.mesh.mVertices));
-    entries.push_back(pc::triangles(model.mesh.mTriangles));
-  }
-  if (model.placed) entries.push_back(pc::keys(model.item.id, {model.pose}));
-  if (!model.lightMap.empty()) entries.push_back(pc::lightMap(model.item.id, model.lightMap));
-}
-
-pc::cItem itemOf(int32_t id, const std::string& name, const pc::cFloat3& size) {
-  pc::cItem item;
-  item.id = id;
-  item.objectName = name;
-  item.extents = pc::packLength(size);
-  // The radius is size x 0.05: half the box's diagonal.
-  item.size = std::sqrt(item.extents[0] * item.extents[0] + item.extents[1] * item.extents[1] +
-                        item.extents[2] * item.extents[2]);
-  return item;
-}
-
-void place(cModelChunks& model, float x, float y, float z, float yaw = 0.0f) {
-  model.placed = true;
-  model.pose.position = pc::packLength({x, y, z});
-  model.pose.rotation = pc::yawRotation(yaw);
-}
 
 // ---- the ground and the meshes made from its grid
 
@@ -331,38 +277,23 @@ float groundAt(float x, float z) {
   return height;
 }
 
-// The master at its first place, then an instance at every other one sharing its buffers.
+// The master standing on the ground at its first place, an instance at every other one.
 void appendMasterUse(std::vector<cPackEntrySource>& entries, const cMasterUse& use, int32_t& nextId) {
-  if (use.places.empty()) return;
   const cMasterShape& shape = shapeOf(use.master);
   const float half = shape.height / 2;
   const float width = shape.height > 5.0f ? 8.0f : 2.6f;
-  cModelChunks master{
-      itemOf(pc::idOfName(use.master), use.master, {width, shape.height, width}), {}, false, {}, {}};
-  shape.build(master.mesh, half);
-  const cPlacement& first = use.places[0];
-  place(master, first.x, groundAt(first.x, first.z) + half, first.z, first.yaw);
-  append(entries, master);
-  for (size_t k = 1; k < use.places.size(); ++k) {
-    const cPlacement& at = use.places[k];
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "_%02zu", k);
-    cModelChunks copy{itemOf(nextId++, std::string(use.instance) + suffix, {width, shape.height, width}),
-                      {},
-                      false,
-                      {},
-                      {}};
-    copy.item.hasMaster = 1;
-    copy.item.masterName = use.master;
-    place(copy, at.x, groundAt(at.x, at.z) + half, at.z, at.yaw);
-    append(entries, copy);
-  }
+  cMeshBuilder mesh;
+  shape.build(mesh, half);
+  std::vector<cPose> poses;
+  for (const cPlacement& at : use.places) poses.push_back({at.x, groundAt(at.x, at.z) + half, at.z, at.yaw});
+  zonebuilding::appendMasterUse(entries, use.master, use.instance, {width, shape.height, width},
+                                std::move(mesh), poses, nextId);
 }
 
 // ---- the three packs
 
 std::vector<cPackEntrySource> zonePack() {
-  std::vector<cPackEntrySource> entries = {materialsChunk()};
+  std::vector<cPackEntrySource> entries = {materialsChunk(kMaterials)};
   for (const cModelChunks& model : {groundModel(), walkMesh(), cameraMesh(), harbourWater(), quayWall()})
     append(entries, model);
   int32_t id = 100;
@@ -391,24 +322,15 @@ std::vector<cPackEntrySource> skyPack() {
       // Seen from inside.
       dome.mesh.quad({point(s, r), point(s, r + 1), point(s + 1, r + 1), point(s + 1, r)}, uv, kSky);
     }
-  return {materialsChunk(), pc::item(dome.item), pc::vertices(dome.mesh.mVertices),
+  return {materialsChunk(kMaterials), pc::item(dome.item), pc::vertices(dome.mesh.mVertices),
           pc::triangles(dome.mesh.mTriangles)};
 }
 
 std::vector<cPackEntrySource> particlePack() {
   std::vector<cPackEntrySource> entries;
   int32_t id = 1;
-  for (const cParticlePlace& at : particlePlaces()) {
-    pc::cItem item;
-    item.id = id;
-    item.kind = 11;
-    item.masterName = at.templateName;
-    item.objectName = at.objectName;
-    entries.push_back(pc::item(item));
-    pc::cKey key;
-    key.position = pc::packLength({at.x, at.y, at.z});
-    entries.push_back(pc::keys(id++, {key}));
-  }
+  for (const cParticlePlace& at : particlePlaces())
+    appendParticlePlace(entries, id++, at.templateName, at.objectName, {at.x, at.y, at.z});
   return entries;
 }
 

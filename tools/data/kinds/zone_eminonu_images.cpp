@@ -4,56 +4,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "data_set.h"
 #include "eminonu_layout.h"
 #include "tools/imagewriters/image_writers.h"
 #include "zone_eminonu.h"
+#include "zone_painting.h"
 
 namespace {
 
 using imagewriters::cRgbaImage;
 using imagewriters::DdsFormat;
 using namespace eminonu;
-
-// ---- painting helpers
-
-float hash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / 16777215.0f;
-}
-
-// Smooth value noise in 0..1 with the given cell size, wrapping at period (so textures tile).
-float noise(float x, float y, float cell, int seed, int period) {
-  const float fx = x / cell, fy = y / cell;
-  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-  const float tx = fx - x0, ty = fy - y0;
-  const int p = std::max(1, static_cast<int>(period / cell));
-  const auto at = [&](int i, int j) { return hash(((i % p) + p) % p, ((j % p) + p) % p, seed); };
-  const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-  return top + (bottom - top) * sy;
-}
-
-uint8_t clampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-
-void set(uint8_t* p, float r, float g, float b, float a = 255.0f) {
-  p[0] = clampByte(r), p[1] = clampByte(g), p[2] = clampByte(b), p[3] = clampByte(a);
-}
-
-using cPainter = std::function<void(int x, int y, int size, uint8_t* rgba)>;
-
-cRgbaImage paint(int width, int height, const cPainter& painter) {
-  cRgbaImage image(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) painter(x, y, width, image.pixel(x, y));
-  return image;
-}
+using namespace zonepainting;
 
 // ---- textures
 
@@ -170,13 +134,6 @@ void nightClouds(int x, int y, int size, uint8_t* p) {
   if (star > 0.996f && up > 0.15f) r = g = b = 150 + 100 * (star - 0.996f) / 0.004f;
   set(p, r + (70 - r) * cloud, g + (62 - g) * cloud, b + (80 - b) * cloud);
 }
-
-struct cZoneTexture {
-  const char* name;
-  DdsFormat format;
-  int width, height;
-  cPainter painter;
-};
 
 const cZoneTexture kTextures[] = {
     {"eminonu_grass.dds", DdsFormat::DXT1, 128, 128, grass},
@@ -373,14 +330,7 @@ void addMinimap(cDataSet& data) {
 }  // namespace
 
 void addEminonuPictures(cDataSet& data) {
-  for (const cZoneTexture& texture : kTextures) {
-    cRgbaImage image = paint(texture.width, texture.height, texture.painter);
-    for (int level = 0; level < 3; ++level) {
-      // Full, half and quarter size of the same picture.
-      if (level > 0) image = imagewriters::halveImage(image);
-      data.textures(level).addFile(texture.name, imagewriters::encodeDds(image, texture.format, 0));
-    }
-  }
+  addTextures(data, kTextures);
   addLightMaps(data);
   addLightSet(data);
   addMinimap(data);

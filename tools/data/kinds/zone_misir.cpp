@@ -5,9 +5,9 @@
 // shops), its grids, then its pictures (zone_misir_images.cpp).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_kinds.h"
@@ -16,6 +16,7 @@
 #include "misir_layout.h"
 #include "pack_chunks.h"
 #include "playlist_entries.h"
+#include "zone_building.h"
 #include "zone_misir.h"
 
 namespace {
@@ -25,6 +26,7 @@ using meshbuilder::cMeshBuilder;
 using meshbuilder::cUv;
 using meshbuilder::cV3;
 using namespace misir;
+using namespace zonebuilding;
 
 constexpr float kPi = 3.14159265f;
 constexpr float kRadius = kAisle / 2;  // of the vaults
@@ -54,19 +56,6 @@ const std::vector<cZoneMaterial>& materialRows() {
       {kLokum, "misir_lokum.dds", false, 0.0f},
   };
   return kRows;
-}
-
-cPackEntrySource materialsChunk() {
-  std::vector<pc::cMaterial> materials;
-  for (const cZoneMaterial& row : materialRows()) {
-    pc::cMaterial m;
-    m.id = static_cast<int32_t>(row.id);
-    m.diffuse = row.texture;
-    m.twoSided = row.twoSided ? 1 : 0;
-    m.opacity = row.opacity;
-    materials.push_back(m);
-  }
-  return pc::materials(materials);
 }
 
 cV3 operator+(const cV3& a, const cV3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -410,40 +399,6 @@ cMeshBuilder shellMesh() {
 
 // ---- models
 
-struct cModelChunks {
-  pc::cItem item;
-  cMeshBuilder mesh;
-  bool placed = false;
-  pc::cKey pose;
-  std::string lightMap;
-};
-
-void append(std::vector<cPackEntrySource>& entries, const cModelChunks& model) {
-  entries.push_back(pc::item(model.item));
-  if (!model.mesh.mVertices.empty()) {
-    entries.push_back(pc::vertices(model.mesh.mVertices));
-    entries.push_back(pc::triangles(model.mesh.mTriangles));
-  }
-  if (model.placed) entries.push_back(pc::keys(model.item.id, {model.pose}));
-  if (!model.lightMap.empty()) entries.push_back(pc::lightMap(model.item.id, model.lightMap));
-}
-
-pc::cItem itemOf(int32_t id, const std::string& name, const pc::cFloat3& size) {
-  pc::cItem item;
-  item.id = id;
-  item.objectName = name;
-  item.extents = pc::packLength(size);
-  item.size = std::sqrt(item.extents[0] * item.extents[0] + item.extents[1] * item.extents[1] +
-                        item.extents[2] * item.extents[2]);
-  return item;
-}
-
-void place(cModelChunks& model, float x, float y, float z, float yaw = 0.0f) {
-  model.placed = true;
-  model.pose.position = pc::packLength({x, y, z});
-  model.pose.rotation = pc::yawRotation(yaw);
-}
-
 // A model drawn in world places, moved round the middle of its box and placed there, so its box is where
 // it stands.
 cModelChunks centred(int32_t id, const std::string& name, cMeshBuilder mesh, const std::string& lightMap) {
@@ -592,42 +547,22 @@ const cMasterShape& shapeOf(const std::string& name) {
 }
 
 void appendMasterUse(std::vector<cPackEntrySource>& entries, const cMasterUse& use, int32_t& nextId) {
-  if (use.places.empty()) return;
   const cMasterShape& shape = shapeOf(use.master);
   // What hangs is placed by its middle (a lantern's glass, a string's middle), the rest by its foot.
   const bool hanging = std::string(use.master) == "kandil" || std::string(use.master) == "biber_dizisi";
   const float half = shape.height / 2;
-  const auto yOf = [&](const cPlacement& p) { return hanging ? p.y : p.y + half; };
-  cModelChunks master{itemOf(pc::idOfName(use.master), use.master, {shape.width, shape.height, shape.width}),
-                      {},
-                      false,
-                      {},
-                      {}};
-  shape.build(master.mesh, half, spiceOf(use.master));
-  const cPlacement& first = use.places[0];
-  place(master, first.x, yOf(first), first.z, first.yaw);
-  append(entries, master);
-  for (size_t k = 1; k < use.places.size(); ++k) {
-    const cPlacement& at = use.places[k];
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "_%02zu", k);
-    cModelChunks copy{
-        itemOf(nextId++, std::string(use.master) + suffix, {shape.width, shape.height, shape.width}),
-        {},
-        false,
-        {},
-        {}};
-    copy.item.hasMaster = 1;
-    copy.item.masterName = use.master;
-    place(copy, at.x, yOf(at), at.z, at.yaw);
-    append(entries, copy);
-  }
+  cMeshBuilder mesh;
+  shape.build(mesh, half, spiceOf(use.master));
+  std::vector<cPose> poses;
+  for (const cPlacement& at : use.places) poses.push_back({at.x, hanging ? at.y : at.y + half, at.z, at.yaw});
+  zonebuilding::appendMasterUse(entries, use.master, use.master, {shape.width, shape.height, shape.width},
+                                std::move(mesh), poses, nextId);
 }
 
 // ---- the packs
 
 std::vector<cPackEntrySource> zonePack() {
-  std::vector<cPackEntrySource> entries = {materialsChunk()};
+  std::vector<cPackEntrySource> entries = {materialsChunk(materialRows())};
   append(entries, centred(1, "zemin_misir", floorMesh(false), "zemin.dds"));
   // The walk mesh and the camera's walls stay in world places, as the collision queries take them.
   cModelChunks walk{itemOf(2, "walkset_misir", {600.0f, 10.0f, 600.0f}), floorMesh(true), false, {}, {}};
@@ -651,37 +586,16 @@ std::vector<cPackEntrySource> particlePack() {
   for (const cShop& s : shops()) {
     if (s.index % 6 != 2) continue;
     const cBox counter = counterOf(s);
-    pc::cItem item;
-    item.id = id;
-    item.kind = 11;
-    item.masterName = "tutsu";
-    item.objectName = "particle_tutsu";
-    entries.push_back(pc::item(item));
-    pc::cKey key;
-    key.position = pc::packLength({counter.x0 + 0.8f, counter.y1 + 0.3f, counter.z0 + 0.8f});
-    entries.push_back(pc::keys(id++, {key}));
+    appendParticlePlace(entries, id++, "tutsu", "particle_tutsu",
+                        {counter.x0 + 0.8f, counter.y1 + 0.3f, counter.z0 + 0.8f});
   }
   return entries;
 }
 
-// The editor's walk-grid rule worked out on the layout: four probes a cell, all on the aisles' floor.
+// The editor's walk-grid rule worked out on the layout: a probe lands on the aisles' floor, level at 0.
 void addGrids(cDataSet& data) {
-  constexpr int kGrid = 2048;
-  const auto rounded = [](double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); };
-  ByteVector mask(size_t{kGrid} * kGrid, 0);
-  size_t cell = 0;
-  for (int r = -kGrid / 2; r < kGrid / 2; ++r)
-    for (int c = -kGrid / 2; c < kGrid / 2; ++c, ++cell) {
-      const double x0 = rounded(c * 1.5), x1 = rounded((c + 0.5) * 1.5), z0 = r * 1.5,
-                   z1 = rounded(r + 0.5) * 1.5;
-      const double probes[4][2] = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-      bool all = true;
-      for (const auto& probe : probes) all = all && walkable(float(probe[0]), float(probe[1]));
-      if (all) mask[cell] = 255;
-    }
-  data.writeFile("zone01.bin", mask);
-  // The floor is level at 0 everywhere.
-  data.writeFile("zone01_height.bin", ByteVector(size_t{kGrid} * kGrid * 4, 0));
+  addWalkGrids(data, "zone01.bin", "zone01_height.bin",
+               [](double x, double z, float&) { return walkable(float(x), float(z)); });
 }
 
 // The market's music and the crowd inside the hall; outside it, where nobody goes, silence.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "misir_layout.h"
+#include "zone_building.h"
 
 class cDataSet;
 
@@ -32,13 +33,7 @@ enum eMisirMaterial : uint32_t {
   kLokum,
 };
 
-struct cZoneMaterial {
-  uint32_t id;
-  const char* texture;
-  bool twoSided;
-  float opacity;
-};
-const std::vector<cZoneMaterial>& misirMaterials();
+const std::vector<zonebuilding::cZoneMaterial>& misirMaterials();
 
 // The floor's light map covers the hall's bounding rectangle; v runs north as stored.
 inline constexpr float kFloorX0 = misir::kWestGate, kFloorX1 = misir::kJunctionEast + misir::kShopDepth;

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "data_set.h"
@@ -12,59 +11,14 @@
 #include "painter.h"
 #include "tools/imagewriters/image_writers.h"
 #include "zone_misir.h"
+#include "zone_painting.h"
 
 namespace {
 
 using imagewriters::cRgbaImage;
 using imagewriters::DdsFormat;
 using namespace misir;
-
-// ---- painting helpers
-
-float hash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(seed) * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / 16777215.0f;
-}
-
-// Smooth value noise in 0..1 with the given cell size, wrapping at period (so textures tile).
-float noise(float x, float y, float cell, int seed, int period) {
-  const float fx = x / cell, fy = y / cell;
-  const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
-  const float tx = fx - x0, ty = fy - y0;
-  const int p = std::max(1, static_cast<int>(period / cell));
-  const auto at = [&](int i, int j) { return hash(((i % p) + p) % p, ((j % p) + p) % p, seed); };
-  const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-  return top + (bottom - top) * sy;
-}
-
-uint8_t clampByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
-
-void set(uint8_t* p, float r, float g, float b, float a = 255.0f) {
-  p[0] = clampByte(r), p[1] = clampByte(g), p[2] = clampByte(b), p[3] = clampByte(a);
-}
-
-struct cRgb {
-  float r, g, b;
-};
-
-void set(uint8_t* p, const cRgb& c, float shade = 1.0f) { set(p, c.r * shade, c.g * shade, c.b * shade); }
-
-cRgb mixed(const cRgb& a, const cRgb& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-using cPainter = std::function<void(int x, int y, int size, uint8_t* rgba)>;
-
-cRgbaImage paint(int width, int height, const cPainter& painter) {
-  cRgbaImage image(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) painter(x, y, width, image.pixel(x, y));
-  return image;
-}
+using namespace zonepainting;
 
 // ---- textures
 
@@ -314,33 +268,27 @@ cRgbaImage signs() {
   return image;
 }
 
-struct cZoneTexture {
-  const char* name;
-  int width, height;
-  cPainter painter;
-};
-
 std::vector<cZoneTexture> textures() {
   return {
-      {"misir_tas.dds", 128, 128, flagstones},
-      {"misir_duvar.dds", 128, 128, limestone},
-      {"misir_siva.dds", 128, 128, plaster},
-      {"misir_tavan.dds", 128, 128, paintedVault},
-      {"misir_kemer.dds", 64, 64, ablaq},
-      {"misir_ahsap.dds", 64, 64, wood},
-      {"misir_pencere.dds", 64, 64, window},
-      {"misir_kavanoz.dds", 128, 128, jars},
-      {"misir_kapi.dds", 128, 128, doors},
-      {"misir_kubbe.dds", 256, 256, domePainting},
-      {"misir_pirinc.dds", 64, 64, brass},
-      {"misir_cam.dds", 64, 64, lanternGlass},
-      {"misir_cuval.dds", 64, 64, sacking},
-      {"misir_pulbiber.dds", 64, 64, spice({172, 38, 24}, 131)},
-      {"misir_zerdecal.dds", 64, 64, spice({226, 172, 30}, 133)},
-      {"misir_kirmizibiber.dds", 64, 64, spice({206, 84, 30}, 135)},
-      {"misir_tarcin.dds", 64, 64, spice({134, 78, 42}, 137)},
-      {"misir_nane.dds", 64, 64, spice({104, 124, 62}, 139)},
-      {"misir_lokum.dds", 64, 64, lokum},
+      {"misir_tas.dds", DdsFormat::DXT1, 128, 128, flagstones},
+      {"misir_duvar.dds", DdsFormat::DXT1, 128, 128, limestone},
+      {"misir_siva.dds", DdsFormat::DXT1, 128, 128, plaster},
+      {"misir_tavan.dds", DdsFormat::DXT1, 128, 128, paintedVault},
+      {"misir_kemer.dds", DdsFormat::DXT1, 64, 64, ablaq},
+      {"misir_ahsap.dds", DdsFormat::DXT1, 64, 64, wood},
+      {"misir_pencere.dds", DdsFormat::DXT1, 64, 64, window},
+      {"misir_kavanoz.dds", DdsFormat::DXT1, 128, 128, jars},
+      {"misir_kapi.dds", DdsFormat::DXT1, 128, 128, doors},
+      {"misir_kubbe.dds", DdsFormat::DXT1, 256, 256, domePainting},
+      {"misir_pirinc.dds", DdsFormat::DXT1, 64, 64, brass},
+      {"misir_cam.dds", DdsFormat::DXT1, 64, 64, lanternGlass},
+      {"misir_cuval.dds", DdsFormat::DXT1, 64, 64, sacking},
+      {"misir_pulbiber.dds", DdsFormat::DXT1, 64, 64, spice({172, 38, 24}, 131)},
+      {"misir_zerdecal.dds", DdsFormat::DXT1, 64, 64, spice({226, 172, 30}, 133)},
+      {"misir_kirmizibiber.dds", DdsFormat::DXT1, 64, 64, spice({206, 84, 30}, 135)},
+      {"misir_tarcin.dds", DdsFormat::DXT1, 64, 64, spice({134, 78, 42}, 137)},
+      {"misir_nane.dds", DdsFormat::DXT1, 64, 64, spice({104, 124, 62}, 139)},
+      {"misir_lokum.dds", DdsFormat::DXT1, 64, 64, lokum},
   };
 }
 
@@ -489,18 +437,8 @@ void addMinimap(cDataSet& data) {
 }  // namespace
 
 void addMisirPictures(cDataSet& data) {
-  for (const cZoneTexture& texture : textures()) {
-    cRgbaImage image = paint(texture.width, texture.height, texture.painter);
-    for (int level = 0; level < 3; ++level) {
-      if (level > 0) image = imagewriters::halveImage(image);
-      data.textures(level).addFile(texture.name, imagewriters::encodeDds(image, DdsFormat::DXT1, 0));
-    }
-  }
-  cRgbaImage sign = signs();
-  for (int level = 0; level < 3; ++level) {
-    if (level > 0) sign = imagewriters::halveImage(sign);
-    data.textures(level).addFile("misir_tabela.dds", imagewriters::encodeDds(sign, DdsFormat::DXT1, 0));
-  }
+  addTextures(data, textures());
+  addTexture(data, "misir_tabela.dds", signs(), DdsFormat::DXT1);
   addLightMaps(data);
   addLightSet(data);
   addMinimap(data);
