@@ -6,74 +6,39 @@
 // and hud_share, what the game loop's logic and its display add to the scene frame (goal: <= 0.15). Each
 // frame waits for the GPU (Mesa's software renderer) by reading the back buffer back.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/pack_archive.h"
-#include "core/platform.h"
 #include "core/timer.h"
-#include "data_set.h"
 #include "game/game.h"
 #include "game/modules/module_gameloop.h"
 #include "gamewindows/chat/chat.h"
-#include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
-#include "platform/d3d9/test_control.h"
+#include "offline_scene.h"
 #include "scene/actors/entity.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
-#include "scene/world/physics.h"
 #include "scene/world/zone_map.h"
 #include "ui/ui_manager.h"
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
 constexpr int kWalkers = 50;
 constexpr int kWarmFrames = 300;
 constexpr int kMeasuredFrames = 300;
 
-using Clock = std::chrono::steady_clock;
-double msBetween(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
+// The offline scene with the game loop active on zone 0: the player, fifty walkers round it, a day sky.
 class cGameLoopScene {
  public:
   cGameLoopScene() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zenthara-bench-gameloop-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    buildDataSet(mFolder);
-    std::filesystem::current_path(mFolder);
-    cThisPlatform::setLogMirror([](uint32_t, const wchar_t*) {});
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    kTimer.mNow = 1000;
-    kTimer.mFps = 60;
-    cPreferences& prefs = kGame.mPrefs;
-    prefs.mScreenWidth = kWidth;
-    prefs.mScreenHeight = kHeight;
-    prefs.mFullscreen = 0;
-    prefs.mTextureDetail = 0;
-    prefs.mLightmapDetail = 0;
-    mReady = kGraphicsHardware.init() && kSceneManager.init();
-    if (!mReady) return;
-    kPackArchive.openObjects();
-    kTextureManager.start();
-    kPhysics.init();
-    kFontManager.init();
-    kUIManager.init();
+    if (!ready()) return;
     kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml");
-    kGame.registerZones();
     kGame.mMenus.build();
     kGame.enterZone(0);
     placePlayer();
@@ -98,30 +63,14 @@ class cGameLoopScene {
     }
     kUIManager.mMouseX = 512;
     kUIManager.mMouseY = 500;
-    kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                           D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
     for (int i = 0; i < kWarmFrames; ++i) frame(i, true);
   }
 
   ~cGameLoopScene() {
-    if (mCopy) mCopy->Release();
     kGame.mPlayer = nullptr;
     std::erase_if(kSceneManager.mEntities, [](cEntity*) { return true; });
     for (cEntity* walker : mWalkers) delete walker;
     delete mPlayer;
-    kTextureManager.stop();
-    kUIManager.reset();
-    kSceneManager.clear();
-    kCameraCollisionWorld.clear();
-    kPhysics.shutdown();
-    kTextureManager.forgetTextures();
-    kPackArchive.clear();
-    kFontManager.shutdown();
-    kSceneManager.releaseShaders();
-    kGraphicsHardware.release();
-    cThisPlatform::setLogMirror(nullptr);
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(mFolder);
   }
 
   // One frame as the main loop runs it; without the display, the game loop's update and the user interface
@@ -145,14 +94,11 @@ class cGameLoopScene {
     kSceneManager.render();
     if (display) kUIManager.render();
     kGraphicsHardware.endScene();
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
+    mScene.finish();
     return msBetween(start, Clock::now());
   }
 
-  bool mReady = false;
+  bool ready() const { return mScene.ready(); }
 
  private:
   void placePlayer() {
@@ -187,8 +133,7 @@ class cGameLoopScene {
     entity.mMoveElapsed = 0;
   }
 
-  std::filesystem::path mFolder;
-  IDirect3DSurface9* mCopy = nullptr;
+  cOfflineScene mScene{"gameloop", 1000, 60};
   cEntity* mPlayer = nullptr;
   std::vector<cEntity*> mWalkers;
   float mX = 0.0f, mZ = 0.0f;
@@ -201,7 +146,7 @@ double median(std::vector<double> values) {
 
 void BM_GameLoopFrame(benchmark::State& state) {
   cGameLoopScene scene;
-  if (!scene.mReady) return state.SkipWithError("no OpenGL device");
+  if (!scene.ready()) return state.SkipWithError("no OpenGL device");
   std::vector<double> withDisplay, sceneOnly;
   int index = kWarmFrames;
   for (auto _ : state) {

@@ -8,33 +8,24 @@
 // before (the swap copies it): work_ratio is the main thread's median frame work, that wait included,
 // against the 16 ms interval. Goal: <= 0.25. Every repetition starts afresh and draws the same frames.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
-#include "core/pack_archive.h"
-#include "core/platform.h"
 #include "core/timer.h"
-#include "data_set.h"
-#include "game/game.h"
 #include "game/modules/module_offline.h"
-#include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
+#include "offline_scene.h"
 #include "platform/d3d9/test_control.h"
 #include "scene/render/scene_manager.h"
-#include "scene/world/physics.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
 // Up, right, down, left: each held for a side of the square.
 constexpr int kPathKeys[] = {0xC8, 0xCD, 0xD0, 0xCB};
 constexpr int kSideFrames = 150;
@@ -44,60 +35,14 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 // Where a frame waits for the GPU: after its own end, or where a window's Present waits for the one before.
 enum class eGpuWait { kAfterFrame, kAtPresent };
 
-using Clock = std::chrono::steady_clock;
-double msBetween(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-// The sample data set in a folder of its own, the engine's modules the viewer needs, and the zone entered.
+// The offline scene with the viewer's module active on zone 0.
 class cOfflineViewer {
  public:
   cOfflineViewer() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-offline-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    buildDataSet(mFolder);
-    std::filesystem::current_path(mFolder);
-    cThisPlatform::setLogMirror([](uint32_t, const wchar_t*) {});
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    kTimer.mNow = 0;
-    kTimer.mFrameCount = 0;
-    cPreferences& prefs = kGame.mPrefs;
-    prefs.mScreenWidth = kWidth;
-    prefs.mScreenHeight = kHeight;
-    prefs.mFullscreen = 0;
-    prefs.mTextureDetail = 0;
-    prefs.mLightmapDetail = 0;
-    mReady = kGraphicsHardware.init() && kSceneManager.init();
-    if (!mReady) return;
-    kPackArchive.openObjects();
-    kTextureManager.start();
-    kPhysics.init();
-    kFontManager.init();
-    kUIManager.init();
-    kGame.registerZones();
+    if (!ready()) return;
     kModuleOffline.activate(0);
-    kGraphicsHardware.mDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8,
-                                                           D3DPOOL_SYSTEMMEM, &mCopy, nullptr);
     // The light maps and textures stream in, one upload a frame.
     for (int i = 0; i < kWarmFrames; ++i) frame(i);
-  }
-
-  ~cOfflineViewer() {
-    if (mCopy) mCopy->Release();
-    kTextureManager.stop();
-    kUIManager.reset();
-    kSceneManager.clear();
-    kCameraCollisionWorld.clear();
-    kPhysics.shutdown();
-    kTextureManager.forgetTextures();
-    kPackArchive.clear();
-    kFontManager.shutdown();
-    // The next viewer's device gets shaders and declarations of its own.
-    kSceneManager.releaseShaders();
-    kGraphicsHardware.release();
-    cThisPlatform::setLogMirror(nullptr);
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(mFolder);
   }
 
   struct cTimes {
@@ -118,7 +63,7 @@ class cOfflineViewer {
     kUIManager.mergeNewWindows();
     kSceneManager.prepare();
     const Clock::time_point prepared = Clock::now();
-    if (wait == eGpuWait::kAtPresent) finish();
+    if (wait == eGpuWait::kAtPresent) mScene.finish();
     const Clock::time_point waited = Clock::now();
     kGraphicsHardware.prepare();
     const Clock::time_point presented = Clock::now();
@@ -127,7 +72,7 @@ class cOfflineViewer {
     kUIManager.render();
     const Clock::time_point drawn = Clock::now();
     kGraphicsHardware.endScene();
-    if (wait == eGpuWait::kAfterFrame) finish();
+    if (wait == eGpuWait::kAfterFrame) mScene.finish();
     const Clock::time_point done = Clock::now();
     const double gpu = wait == eGpuWait::kAtPresent ? msBetween(prepared, waited) : msBetween(drawn, done);
     return {msBetween(start, updated),      msBetween(updated, prepared), msBetween(waited, presented),
@@ -135,24 +80,15 @@ class cOfflineViewer {
             msBetween(start, done)};
   }
 
-  bool mReady = false;
+  bool ready() const { return mScene.ready(); }
 
  private:
-  // Waits for the GPU by reading the back buffer back.
-  void finish() {
-    IDirect3DSurface9* target = nullptr;
-    kGraphicsHardware.mDevice->GetRenderTarget(0, &target);
-    kGraphicsHardware.mDevice->GetRenderTargetData(target, mCopy);
-    target->Release();
-  }
-
-  std::filesystem::path mFolder;
-  IDirect3DSurface9* mCopy = nullptr;
+  cOfflineScene mScene{"offline", 0, 0};
 };
 
 void BM_OfflineViewerFrame(benchmark::State& state) {
   cOfflineViewer viewer;
-  if (!viewer.mReady) return state.SkipWithError("no OpenGL device");
+  if (!viewer.ready()) return state.SkipWithError("no OpenGL device");
   std::vector<double> totals;
   cOfflineViewer::cTimes sum{};
   int index = 0;
@@ -182,7 +118,7 @@ BENCHMARK(BM_OfflineViewerFrame)->Iterations(4 * kSideFrames)->UseManualTime()->
 
 void BM_OfflineViewerPacedFrame(benchmark::State& state) {
   cOfflineViewer viewer;
-  if (!viewer.mReady) return state.SkipWithError("no OpenGL device");
+  if (!viewer.ready()) return state.SkipWithError("no OpenGL device");
   std::vector<double> works, waits;
   int index = 0;
   Clock::time_point tick = Clock::now();
