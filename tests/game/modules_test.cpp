@@ -140,7 +140,9 @@ TEST_F(ModulesTest, TheDialogIsSixPixelsACharacterCentredWithItsButtonsAtTheRigh
 TEST_F(ModulesTest, TheDialogTextIsCutAt511AndShownAsItStands) {
   kModuleStartup.showMessage(true, nullptr, 0, nullptr, 0, L"%ls", std::wstring(600, L'b').c_str());
   EXPECT_EQ(shownText(), std::string(511, 'b'));
-  EXPECT_EQ(kModuleStartup.mMessagePanel->width(), 6.0f * 511);
+  // Six pixels a character would be three screens wide: the panel keeps to the screen.
+  ASSERT_GT(kGame.mPrefs.mScreenWidth, 0);
+  EXPECT_EQ(kModuleStartup.mMessagePanel->width(), static_cast<float>(kGame.mPrefs.mScreenWidth));
   kModuleStartup.showMessage(true, nullptr, 0, nullptr, 0, L"Gelen mesajınız var:\n%ls", L"%d%s %n");
   EXPECT_EQ(shownText(), "Gelen mesajınız var:\n%d%s %n");
   EXPECT_EQ(kModuleStartup.mMessageText->mLines.size(), 1u) << "one line: the previous message went";
