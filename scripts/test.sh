@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs every test: the whole suite in the normal build (the sample
-# world's ten-minute soak is run by hand: ctest --test-dir build/main -L soak), the unit
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the suites that start threads under
-# ThreadSanitizer, and the fuzz targets in a clang build.
+# Installs the dependencies, builds, and runs every test: the whole suite in the normal build (with the sample
+# world's headless session and its soak, ten game minutes with the memory watched), the unit suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the suites that start threads under ThreadSanitizer,
+# and the fuzz targets in a clang build.
 # Exits non-zero on any failure and ends with a one-line summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +29,7 @@ configure_and_build() {  # DIR [--target NAME] CMAKE-ARGS...
 mkdir -p build
 step build configure_and_build build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [[ $failed -eq 0 ]]; then
-  step tests ctest --test-dir build/main -j "$jobs" --output-on-failure --no-tests=error -LE "fuzz|soak"
+  step tests ctest --test-dir build/main -j "$jobs" --output-on-failure --no-tests=error -LE fuzz
 fi
 
 step sanitize-build configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug -DZENTHARA_SANITIZE=ON -DZENTHARA_BENCH=OFF
