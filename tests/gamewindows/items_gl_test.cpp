@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/graph/model.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/sample_data.h"
 #include "ui/ui_manager.h"
 #include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
@@ -35,11 +35,7 @@ class ItemsGl : public cSceneTest {
  protected:
   void SetUp() override {
     cSceneTest::SetUp();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "objects.dat")) << "the build writes the sample data set";
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      if (!std::filesystem::exists(mDir.path() / "base" / entry.path().filename()))
-        std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    ASSERT_TRUE(linkSampleData(mDir.path()));
     d3d9TestControl().backend = eD3D9Backend::kGl;
     kGame.mPrefs.mScreenWidth = kWidth;
     kGame.mPrefs.mScreenHeight = kHeight;

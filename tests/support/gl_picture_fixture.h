@@ -21,6 +21,7 @@
 #include "scene/render/scene_manager.h"
 #include "scene/world/physics.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sample_data.h"
 #include "tests/support/temp_dir.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"
@@ -52,12 +53,7 @@ class cGlPictureTest : public cTempDirTest {
   void SetUp() override {
     resetClientGlobals();
     mLog.start();  // the reset took the capture away
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / mSetup.sampleFile))
-        << "the build writes the sample data set";
-    std::filesystem::create_directories(mDir.path() / "base");
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    ASSERT_TRUE(linkSampleData(mDir.path(), mSetup.sampleFile));
     d3d9TestControl().backend = eD3D9Backend::kGl;
     cPreferences& prefs = kGame.mPrefs;
     prefs.mScreenWidth = kWidth;

@@ -19,17 +19,18 @@
 #include "graphics/texture_manager.h"
 #include "net/network_manager.h"
 #include "scene/actors/animation_manager.h"
+#include "scene/graph/model.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
-#include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "tests/gamewindows/items_fixture.h"
+#include "tests/support/sample_data.h"
 #include "tools/testserver/server_commands.h"
 
 namespace world_test {
 
 inline constexpr uint32_t kPlayerId = 1001;
-inline constexpr uint32_t kHumanClass = 3;     // a male character
+inline constexpr uint32_t kHumanClass = 3;  // a male character
 inline constexpr uint32_t kShopkeeperClass = 301;
 inline constexpr uint32_t kWolfClass = 300;
 
@@ -37,13 +38,10 @@ class WorldTest : public cItemsTest {
  protected:
   void SetUp() override {
     cItemsTest::SetUp();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "zone00.bin")) << "the build writes the sample data set";
+    // A folder of its own, not a link: the copies below must not land in the sample data set.
     std::filesystem::create_directories(mDir.path() / "base/data");
-    for (const auto& entry : std::filesystem::directory_iterator(sample)) {
-      const auto link = mDir.path() / "base" / entry.path().filename();
-      if (!std::filesystem::exists(link)) std::filesystem::create_symlink(entry.path(), link);
-    }
+    ASSERT_TRUE(linkSampleData(mDir.path(), "zone00.bin"));
+    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
     for (const char* name : {"animation.dat", "skills.dat"})
       std::filesystem::copy_file(sample / "data" / name, mDir.path() / "base/data" / name,
                                  std::filesystem::copy_options::overwrite_existing);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "scene/world/game_pack_loader.h"
 #include "scene/world/physics.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/sample_data.h"
 
 namespace {
 
@@ -44,11 +44,7 @@ class ActorsGl : public cSceneTest {
  protected:
   void SetUp() override {
     cSceneTest::SetUp();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "objects.dat")) << "the build writes the sample data set";
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      if (!std::filesystem::exists(mDir.path() / "base" / entry.path().filename()))
-        std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    ASSERT_TRUE(linkSampleData(mDir.path()));
     d3d9TestControl().backend = eD3D9Backend::kGl;
     kGame.mPrefs.mScreenWidth = kWidth;
     kGame.mPrefs.mScreenHeight = kHeight;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "gamewindows/items/item.h"
 #include "scene/graph/skin_plan.h"
 #include "scene/world/game_pack_loader.h"
+#include "tests/support/sample_data.h"
 
 namespace {
 
@@ -37,11 +37,7 @@ class SampleCharactersTest : public cActorTest {
  protected:
   void SetUp() override {
     cActorTest::SetUp();
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "objects.dat")) << "the build writes the sample data set";
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      if (!std::filesystem::exists(mDir.path() / "base" / entry.path().filename()))
-        std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    ASSERT_TRUE(linkSampleData(mDir.path()));
     ASSERT_TRUE(kPackArchive.openObjects());
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "graphics/texture_manager.h"
 #include "particle_fixture.h"
+#include "tests/support/sample_data.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ class ParticleData : public cParticleTest {
  protected:
   void SetUp() override {
     cParticleTest::SetUp();
-    takeSampleData();
+    ASSERT_TRUE(linkSampleData(mDir.path(), "particle_effects"));
     mLog.clear();
     ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
     ASSERT_TRUE(kEffectManager.load("base\\particle_effects\\effects\\effects.xml"));

@@ -22,18 +22,6 @@
 template <class SceneFixture>
 class cParticleTestOn : public SceneFixture {
  protected:
-  // The sample data set the build writes, linked into the working folder's base (entries already there,
-  // such as the shaders, stay).
-  void takeSampleData() {
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "particle_effects"))
-        << "the build writes the sample data set";
-    for (const auto& entry : std::filesystem::directory_iterator(sample)) {
-      const std::filesystem::path link = this->mDir.path() / "base" / entry.path().filename();
-      if (!std::filesystem::exists(link)) std::filesystem::create_symlink(entry.path(), link);
-    }
-  }
-
   void SetUp() override {
     SceneFixture::SetUp();
     crtSrand(1);

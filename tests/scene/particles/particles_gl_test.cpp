@@ -14,6 +14,7 @@
 #include "graphics/texture_manager.h"
 #include "particle_fixture.h"
 #include "tests/scene/scene_gl_fixture.h"
+#include "tests/support/sample_data.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(ParticlesGl, ACameraFacingQuadFacesTheEyeAndAFixedOneLiesOnTheGround) {
 }
 
 TEST_F(ParticlesGl, TheSampleZonesParticlePackSetsItsSmokeFountainGullsAndCloudShadows) {
-  takeSampleData();
+  ASSERT_TRUE(linkSampleData(mDir.path(), "particle_effects"));
   ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
   gamePrefs().mTextureDetail = 0;
   gamePrefs().mLightmapDetail = 0;
@@ -200,7 +201,7 @@ TEST_F(ParticlesGl, TheSampleZonesParticlePackSetsItsSmokeFountainGullsAndCloudS
 }
 
 TEST_F(ParticlesGl, TheZoneDecorationsBurnSmokeSprayAndGlow) {
-  takeSampleData();
+  ASSERT_TRUE(linkSampleData(mDir.path(), "particle_effects"));
   ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
   kSceneManager.mTimeOfDay = 975;  // dusk: halfway from the sunset key to the evening one
   kSceneManager.setFogStart(200.0f);
@@ -241,7 +242,7 @@ TEST_F(ParticlesGl, TheZoneDecorationsBurnSmokeSprayAndGlow) {
 }
 
 TEST_F(ParticlesGl, EveryEffectKindShowsAndLeavesAPicture) {
-  takeSampleData();
+  ASSERT_TRUE(linkSampleData(mDir.path(), "particle_effects"));
   ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
   ASSERT_TRUE(kEffectManager.load("base\\particle_effects\\effects\\effects.xml"));
   kSceneManager.mTimeOfDay = 555;

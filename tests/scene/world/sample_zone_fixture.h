@@ -3,21 +3,17 @@
 // texture and light-map packs and the zone registry as the engine start leaves them.
 #pragma once
 
-#include <filesystem>
-
 #include "core/pack_archive.h"
 #include "graphics/texture_manager.h"
 #include "tests/scene/world/world_fixture.h"
+#include "tests/support/sample_data.h"
 
 namespace world_test {
 
 class SampleZoneTest : public WorldTest {
  protected:
   void SetUp() override {
-    const std::filesystem::path sample = std::filesystem::path(ZENTHARA_SAMPLE_DIR) / "base";
-    ASSERT_TRUE(std::filesystem::exists(sample / "zone00.bin")) << "the build writes the sample data set";
-    for (const auto& entry : std::filesystem::directory_iterator(sample))
-      std::filesystem::create_symlink(entry.path(), mDir.path() / "base" / entry.path().filename());
+    ASSERT_TRUE(linkSampleData(mDir.path(), "zone00.bin"));
     WorldTest::SetUp();
     kGame.mPrefs.mTextureDetail = 0;
     kGame.mPrefs.mLightmapDetail = 0;
