@@ -36,13 +36,7 @@ class ItemsGl : public cSceneTest {
   void SetUp() override {
     cSceneTest::SetUp();
     ASSERT_TRUE(linkSampleData(mDir.path()));
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    kGame.mPrefs.mScreenWidth = kWidth;
-    kGame.mPrefs.mScreenHeight = kHeight;
-    kGame.mPrefs.mTextureDetail = 0;
-    startScene();
-    ASSERT_TRUE(kPackArchive.openObjects());
-    kTextureManager.start();
+    ASSERT_NO_FATAL_FAILURE(startWorldSceneOnGl(kWidth, kHeight));
     ASSERT_TRUE(kFontManager.init());
     ASSERT_TRUE(kUIManager.init());
     kUIManager.mergeNewWindows();

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/pack_archive.h"
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "graphics/texture_manager.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9tex.h"
 #include "scene/actors/entity.h"
@@ -52,6 +54,18 @@ class cSceneTest : public cGraphicsTest {
     ASSERT_TRUE(kSceneManager.init());
     mLog.clear();
     if (d3d9CallLog(device())) calls().clear();
+  }
+
+  // The scene on the GL device at width x height, at the lowest texture detail, with the object pack of the
+  // working folder open and texture streaming started.
+  void startWorldSceneOnGl(UINT width, UINT height) {
+    d3d9TestControl().backend = eD3D9Backend::kGl;
+    kGame.mPrefs.mScreenWidth = width;
+    kGame.mPrefs.mScreenHeight = height;
+    kGame.mPrefs.mTextureDetail = 0;
+    ASSERT_NO_FATAL_FAILURE(startScene());
+    ASSERT_TRUE(kPackArchive.openObjects());
+    kTextureManager.start();
   }
 
   // The render target's pixels (X8R8G8B8, top row first) of a width x height frame.

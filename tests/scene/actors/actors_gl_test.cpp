@@ -45,13 +45,7 @@ class ActorsGl : public cSceneTest {
   void SetUp() override {
     cSceneTest::SetUp();
     ASSERT_TRUE(linkSampleData(mDir.path()));
-    d3d9TestControl().backend = eD3D9Backend::kGl;
-    kGame.mPrefs.mScreenWidth = kWidth;
-    kGame.mPrefs.mScreenHeight = kHeight;
-    kGame.mPrefs.mTextureDetail = 0;
-    startScene();
-    ASSERT_TRUE(kPackArchive.openObjects());
-    kTextureManager.start();
+    ASSERT_NO_FATAL_FAILURE(startWorldSceneOnGl(kWidth, kHeight));
     ASSERT_EQ(kAnimationManager.load(), 1);
     kSceneManager.mClearColour = 0xFF000000;
     kTimer.mNow = kSceneManager.mLastUpdateTime = mNow;
