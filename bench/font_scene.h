@@ -32,6 +32,9 @@ class cFontScene {
     std::filesystem::remove_all(mFolder);
   }
 
+ protected:
+  const std::filesystem::path& folder() const { return mFolder; }
+
  private:
   std::filesystem::path mFolder;
   std::filesystem::path mPrevious;
