@@ -2,50 +2,26 @@
 // three rows, the oldest line dropped), and the chat's per-frame step (typing light, the alert pane's scroll
 // and fade, the new-lines marker, the filter popup and the hot keys).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
-#include "app/globals.h"
 #include "core/timer.h"
+#include "font_scene.h"
 #include "gamewindows/chat/chat.h"
 #include "graphics/font_manager.h"
-#include "graphics/graphics_hardware.h"
-#include "platform/d3d9/recording_device.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/text_window.h"
 
 namespace {
 
-// A working folder with the DejaVu faces as the standard fonts, on the recording device, and the chat's
-// windows built.
-class cChatScene {
+// The font scene with the chat's windows built.
+class cChatScene : public cFontScene {
  public:
   cChatScene() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
-    std::filesystem::create_directories(mFolder / "base/fonts");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", mFolder / "base/fonts/verdana.ttf");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf",
-                               mFolder / "base/fonts/verdanab.ttf");
-    std::filesystem::current_path(mFolder);
-    resetClientGlobals();
-    kGraphicsHardware.mDevice = createRecordingDevice();  // released by the reset
     kFontManager.init();
     kChat.createWindows();
     kUIManager.mergeNewWindows();
   }
-  ~cChatScene() {
-    resetClientGlobals();
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
-  }
-
- private:
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
 };
 
 cChatMessage sayLine(const std::string& text) {

@@ -1,48 +1,18 @@
 // Text: glyphs per second laid out by measureText and added to the user-interface batch by drawText, in the
 // 10 pt default font of the windows; and the start-up cost of rendering the five standard fonts.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "app/globals.h"
+#include "font_scene.h"
 #include "graphics/font_manager.h"
-#include "graphics/graphics_hardware.h"
-#include "platform/d3d9/recording_device.h"
 #include "ui/ui_manager.h"
 
 namespace {
 
 const std::wstring kLine =
     L"Gölgeli ormanın kuzeyinde, ışıklı kulenin yanında 42 altın ve €5 değerinde bir şey var.";
-
-// A working folder with the DejaVu faces as the standard fonts' files, on the recording device (glyphs only
-// touch the device when the atlases are made).
-class cFontScene {
- public:
-  cFontScene() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
-    std::filesystem::create_directories(mFolder / "base/fonts");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", mFolder / "base/fonts/verdana.ttf");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf",
-                               mFolder / "base/fonts/verdanab.ttf");
-    std::filesystem::current_path(mFolder);
-    resetClientGlobals();
-    kGraphicsHardware.mDevice = createRecordingDevice();  // released by the reset
-  }
-  ~cFontScene() {
-    resetClientGlobals();
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
-  }
-
- private:
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
-};
 
 void BM_MeasureText(benchmark::State& state) {
   cFontScene scene;

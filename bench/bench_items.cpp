@@ -3,7 +3,6 @@
 // an item's whole tooltip, and refreshing a full inventory (13 worn and 24 bag cells, each with its icon,
 // count and tooltip) with the standard fonts.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "font_scene.h"
 #include "game/game.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
-#include "graphics/graphics_hardware.h"
 #include "kinds/item_classes.h"
-#include "platform/d3d9/recording_device.h"
 #include "scene/actors/entity.h"
 #include "scrambler.h"
 #include "ui/windows/text_window.h"
@@ -37,18 +34,10 @@ void writeScrambled(const std::filesystem::path& file, const cXmlElement& root) 
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A working folder with the DejaVu faces as the standard fonts and the two data files, on the recording
-// device.
-class cItemScene {
+// The font scene with the two data files.
+class cItemScene : public cFontScene {
  public:
   explicit cItemScene(int classes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
-    std::filesystem::create_directories(mFolder / "base/fonts");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", mFolder / "base/fonts/verdana.ttf");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf",
-                               mFolder / "base/fonts/verdanab.ttf");
     // The sample's classes again and again under new uids, in the file's kind order.
     cXmlElement root{"classes", {}, {}, {}};
     const std::vector<itemdata::cClassRow>& rows = itemdata::classRows();
@@ -57,7 +46,7 @@ class cItemScene {
       if (i >= static_cast<int>(rows.size())) row.uid = 200000 + i;
       root.children.push_back(itemdata::classElement(row));
     }
-    writeScrambled(mFolder / "base/data/classes.dat", root);
+    writeScrambled(folder() / "base/data/classes.dat", root);
     cXmlElement prefixes{"prefixes", {}, {}, {}};
     for (const itemdata::cPrefixRow& row : itemdata::prefixRows())
       prefixes.child("prefix")
@@ -69,10 +58,7 @@ class cItemScene {
           .attribute("attreffects", row.attrEffects)
           .attribute("components", row.components)
           .attribute("amounts", row.amounts);
-    writeScrambled(mFolder / "base/data/prefixes.dat", prefixes);
-    std::filesystem::current_path(mFolder);
-    resetClientGlobals();
-    kGraphicsHardware.mDevice = createRecordingDevice();  // released by the reset
+    writeScrambled(folder() / "base/data/prefixes.dat", prefixes);
   }
   ~cItemScene() {
     if (mPlayer) {
@@ -81,9 +67,6 @@ class cItemScene {
       kGame.mPlayer = nullptr;
       mPlayer.reset();
     }
-    resetClientGlobals();
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
   }
 
   // A player with an item in every worn and bag cell.
@@ -111,8 +94,6 @@ class cItemScene {
   }
 
  private:
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
   std::unique_ptr<cEntity> mPlayer;
 };
 

@@ -26,13 +26,7 @@ namespace {
 
 using M = cItemManager;
 using enum eRowKind;
-using item_window::setCellIcon;
-
-constexpr uint32_t kUsable = 0xFFFFFFFF;
-constexpr uint32_t kUnusable = 0xEEFF2222;
-constexpr uint32_t kEmptyCell = 0x00FFFFFF;
-constexpr uint32_t kCountColour = 0xFFFFFF00;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+using namespace item_window;
 
 // The cells' rectangles by slot. Cells 2 and 7, and 8 and 9, would share a 2-pixel strip; the earlier
 // cell gives it up to the later one, which the hit test (last child first) gave it anyway.
@@ -244,34 +238,29 @@ void cItemManager::setCell(cWindow* cell, cItem* item) {
   updateRequiredLevel(*item);
   choosePotionIcon(*item);
   cell->mColor = canUseItem(item) ? kUsable : kUnusable;
-  cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
-  cell->setTextureSize(1024, 1024);
+  fillCell(cell, *item, kCountColour);
   cell->mUserData[1] = 1;
   cell->mDragData = item->mSuid;
   cell->mOnDrop = onCellDrop;
   cell->mOnRightClick = onCellRightClick;
   cell->mRightClickData = cell->mUserData[0];
-  setCellIcon(cell, item->mIcon);
-  buildTooltip(cell, item, true, nullptr);
-  cell->setFont(kFontManager.mVerdana10);
-  cell->mTextColor = kCountColour;
-  cell->setText(item->mCount > 1 ? std::to_wstring(item->mCount) : std::wstring());
   cell->mDraggable = 1;
   cell->mDragIcon = 1;
   cell->mAcceptsDrop = 1;
 }
 
 void cItemManager::clearCell(cWindow* cell) {
-  if (!cell) return;
-  cell->mUserData[1] = 0;
-  cell->mDragData = 0;
-  cell->setText(L"");
-  cell->mTooltipLines.clear();
-  cell->setTextureRect(0, 0, 0, 0);
-  cell->mColor = kEmptyCell;
-  cell->mDraggable = 0;
-  cell->mDragIcon = 0;
-  cell->mAcceptsDrop = 1;
+  if (cell) emptyCell(cell, true);
+}
+
+void cItemManager::fillCell(cWindow* cell, const cItem& item, uint32_t countColour) {
+  cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+  cell->setTextureSize(1024, 1024);
+  setCellIcon(cell, item.mIcon);
+  buildTooltip(cell, &item, true, nullptr);
+  cell->setFont(kFontManager.mVerdana10);
+  cell->mTextColor = countColour;
+  cell->setText(item.mCount > 1 ? std::to_wstring(item.mCount) : std::wstring());
 }
 
 void cItemManager::showItemInCell(cWindow* cell, const cItem* item, const std::wstring& countText) {

@@ -107,6 +107,8 @@ class cItemManager {
   void refreshInventory();
   void setCell(cWindow* cell, cItem* item);
   void clearCell(cWindow* cell);
+  // The item's icon on the interface atlas, its tooltip and its count (when above one) in countColour.
+  void fillCell(cWindow* cell, const cItem& item, uint32_t countColour);
   // An item shown in a cell as an expected move shows it: its icon with a count text in red, the cell's
   // tooltip as it was.
   void showItemInCell(cWindow* cell, const cItem* item, const std::wstring& countText);

@@ -40,15 +40,21 @@ template <typename Record>
 void fields(cWords& w, Record& r);
 
 template <>
+void fields(cWords& w, cItemState& r) {
+  w.i32(r.count), w.i32(r.prefix1), w.i32(r.prefix2), w.i32(r.product), w.i32(r.useable);
+  w.u32(r.objectType), w.f32(r.durability);
+}
+
+template <>
 void fields(cWords& w, cItemRecord& r) {
-  w.i32(r.suid), w.i32(r.classUid), w.i32(r.slot), w.i32(r.count), w.i32(r.prefix1), w.i32(r.prefix2);
-  w.i32(r.product), w.i32(r.useable), w.u32(r.objectType), w.f32(r.durability);
+  w.i32(r.suid), w.i32(r.classUid), w.i32(r.slot);
+  fields<cItemState>(w, r);
 }
 
 template <>
 void fields(cWords& w, cItemListRecord& r) {
-  w.i32(r.classUid), w.i32(r.suid), w.i32(r.count), w.i32(r.prefix1), w.i32(r.prefix2), w.i32(r.product);
-  w.i32(r.useable), w.u32(r.objectType), w.f32(r.durability);
+  w.i32(r.classUid), w.i32(r.suid);
+  fields<cItemState>(w, r);
 }
 
 template <>

@@ -6,11 +6,9 @@
 #include <array>
 #include <cstdint>
 
-struct cItemRecord {
-  static constexpr uint32_t kSize = 40;
-  int32_t suid = 0;
-  int32_t classUid = 0;
-  int32_t slot = 0;
+// What the item record and the loot list record carry after their ids, in wire order: the instance's count,
+// prefixes, product, use, object type and durability.
+struct cItemState {
   int32_t count = 0;
   int32_t prefix1 = 0;
   int32_t prefix2 = 0;
@@ -20,17 +18,17 @@ struct cItemRecord {
   float durability = 0.0f;
 };
 
-struct cItemListRecord {
+struct cItemRecord : cItemState {
+  static constexpr uint32_t kSize = 40;
+  int32_t suid = 0;
+  int32_t classUid = 0;
+  int32_t slot = 0;
+};
+
+struct cItemListRecord : cItemState {
   static constexpr uint32_t kSize = 36;
   int32_t classUid = 0;  // 0: an empty place
   int32_t suid = 0;
-  int32_t count = 0;
-  int32_t prefix1 = 0;
-  int32_t prefix2 = 0;
-  int32_t product = 0;
-  int32_t useable = 0;
-  uint32_t objectType = 0;
-  float durability = 0.0f;
 };
 
 struct cItemLink {

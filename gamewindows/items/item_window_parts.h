@@ -1,5 +1,5 @@
-// What the item windows share in their files: the refusal lines, sending a command of int32 words, the
-// locked look of a cell waiting for the server, and a cell's item icon.
+// What the item windows share in their files: their colours, the refusal lines, sending a command of int32
+// words, the locked look of a cell waiting for the server, a cell's item icon and an empty cell.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,10 @@ namespace item_window {
 inline constexpr uint32_t kLogLineColour = 0xFFFF7777;
 inline constexpr uint32_t kDimmed = 0x7FFFFFFF;
 inline constexpr uint32_t kEmptyCell = 0x00FFFFFF;
+inline constexpr uint32_t kWhite = 0xFFFFFFFF;
+inline constexpr uint32_t kUsable = 0xFFFFFFFF;
+inline constexpr uint32_t kUnusable = 0xEEFF2222;
+inline constexpr uint32_t kCountColour = 0xFFFFFF00;
 
 // A refusal as a line of the user interface's log.
 inline void logLine(const wchar_t* text) { kUIManager.log(kLogLineColour, text); }
@@ -52,6 +56,19 @@ inline void lock(cWindow* cell) {
 inline void setCellIcon(cWindow* cell, int32_t icon) {
   const skin::cPiece piece = skin::itemIcon(icon);
   cell->setTextureRect(piece.x, piece.y, piece.w, piece.h);
+}
+
+// No item, text, tooltip or icon, and nothing to drag; whether it takes a drop is the window's choice.
+inline void emptyCell(cWindow* cell, bool acceptsDrop) {
+  cell->mUserData[1] = 0;
+  cell->mDragData = 0;
+  cell->setText(L"");
+  cell->mTooltipLines.clear();
+  cell->setTextureRect(0, 0, 0, 0);
+  cell->mColor = kEmptyCell;
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = acceptsDrop ? 1 : 0;
 }
 
 }  // namespace item_window

@@ -26,10 +26,6 @@ using namespace item_commands;
 using namespace item_window;
 using enum eRowKind;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kUsable = 0xFFFFFFFF;
-constexpr uint32_t kUnusable = 0xEEFF2222;
-constexpr uint32_t kCountColour = 0xFFFFFF00;
 constexpr int32_t kNpcBuysNothing = 0x400000;
 constexpr float kSaleShare = 0.2f;
 constexpr float kAkceShare = 0.2f;
@@ -107,15 +103,7 @@ constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
 constexpr cWindowTable kTable{"shop", kRows};
 
 void emptyStockCell(cWindow* cell) {
-  cell->mUserData[1] = 0;
-  cell->mDragData = 0;
-  cell->setText(L"");
-  cell->mTooltipLines.clear();
-  cell->setTextureRect(0, 0, 0, 0);
-  cell->mColor = kEmptyCell;
-  cell->mDraggable = 0;
-  cell->mDragIcon = 0;
-  cell->mAcceptsDrop = 1;
+  emptyCell(cell, true);
   cell->mOnDrop = nullptr;
   cell->mOnRightClick = nullptr;
 }
@@ -167,13 +155,7 @@ void cItemManager::createShopWindow(const cEntity* npc) {
       cell->mDragData = stock->mUid;
       cell->mOnDrop = onStockDrop;
       cell->mOnRightClick = nullptr;
-      cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
-      cell->setTextureSize(1024, 1024);
-      setCellIcon(cell, shown.mIcon);
-      buildTooltip(cell, &shown, true, nullptr);
-      cell->setFont(kFontManager.mVerdana10);
-      cell->mTextColor = kCountColour;
-      cell->setText(shown.mCount > 1 ? std::to_wstring(shown.mCount) : std::wstring());
+      fillCell(cell, shown, kCountColour);
       cell->mDraggable = 1;
       cell->mDragIcon = 1;
     }

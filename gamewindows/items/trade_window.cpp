@@ -27,8 +27,6 @@ using namespace item_commands;
 using namespace item_window;
 using enum eRowKind;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kCountColour = 0xFFFFFF00;
 constexpr uint32_t kPartnerCountColour = 0xFFFF0000;
 
 using skin::kTradeFrame;
@@ -140,18 +138,10 @@ constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
 constexpr cWindowTable kTable{"trade", kRows};
 
 void emptyTradeCell(cWindow* cell, bool acceptsDrops) {
-  cell->mUserData[1] = 0;
-  cell->mDragData = 0;
-  cell->setText(L"");
-  cell->mTooltipLines.clear();
-  cell->setTextureRect(0, 0, 0, 0);
+  emptyCell(cell, acceptsDrops);
   cell->setTextureSize(0, 0);
-  cell->mColor = kEmptyCell;
   cell->mOnDrop = nullptr;
   cell->mOnRightClick = nullptr;
-  cell->mDraggable = 0;
-  cell->mDragIcon = 0;
-  cell->mAcceptsDrop = acceptsDrops ? 1 : 0;
 }
 
 void writeMoney(cTextWindow* window, int32_t amount) {
@@ -361,15 +351,9 @@ void cItemManager::showPartnerOffer(const std::vector<cItemRecord>& records) {
       updateRequiredLevel(*item);
       choosePotionIcon(*item);
       cell->mColor = kWhite;
-      cell->setFont(kFontManager.mVerdana10);
-      cell->mTextColor = kPartnerCountColour;
-      cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
-      cell->setTextureSize(1024, 1024);
+      fillCell(cell, *item, kPartnerCountColour);
       cell->mUserData[1] = 1;
       cell->mDragData = item->mSuid;
-      setCellIcon(cell, item->mIcon);
-      buildTooltip(cell, item.get(), true, nullptr);
-      cell->setText(record.count >= 2 ? std::to_wstring(record.count) : std::wstring());
       mPartnerCellUids[at] = item->mUid;
     }
     mPartnerOffer.push_back(std::move(item));
@@ -407,13 +391,7 @@ void cItemManager::setTradeCell(int cell, cItem* item) {
   updateRequiredLevel(*item);
   choosePotionIcon(*item);
   window->mColor = kWhite;
-  window->setFont(kFontManager.mVerdana10);
-  window->mTextColor = kCountColour;
-  window->setText(item->mCount > 1 ? std::to_wstring(item->mCount) : std::wstring());
-  window->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
-  window->setTextureSize(1024, 1024);
-  setCellIcon(window, item->mIcon);
-  buildTooltip(window, item, true, nullptr);
+  fillCell(window, *item, kCountColour);
   window->mUserData[1] = 1;
   window->mDragData = item->mSuid;
   window->mOnDrop = onOfferDrop;

@@ -133,6 +133,34 @@ bool cVirtualDisplay::start(const std::string& folder) {
   return false;
 }
 
+std::string makeTestFolder() {
+  char pattern[] = "/tmp/zenthara-e2e-XXXXXX";
+  if (!mkdtemp(pattern)) return "";
+  const std::string folder = pattern;
+  std::filesystem::create_directories(folder + "/run");
+  std::filesystem::permissions(folder + "/run", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  return folder;
+}
+
+std::vector<std::string> displayEnvironment(const std::string& folder, const std::string& display,
+                                            const std::string& videoDriver) {
+  return {"SDL_VIDEODRIVER=" + videoDriver,
+          "ALSOFT_DRIVERS=null",
+          "XDG_RUNTIME_DIR=" + folder + "/run",
+          "DISPLAY=" + display,
+          "WAYLAND_DISPLAY",
+          "GDK_BACKEND=x11",
+          "WEBKIT_DISABLE_COMPOSITING_MODE=1",
+          "WEBKIT_DISABLE_DMABUF_RENDERER=1",
+          "LIBGL_ALWAYS_SOFTWARE=1",
+          "NO_AT_BRIDGE=1",
+          "GSETTINGS_BACKEND=memory",
+          "XDG_CACHE_HOME=" + folder + "/cache",
+          "XDG_CONFIG_HOME=" + folder + "/config",
+          "XDG_DATA_HOME=" + folder + "/data"};
+}
+
 std::vector<int> processesOf(const std::string& prefix, const std::string& entry) {
   std::vector<int> found;
   std::error_code ignored;

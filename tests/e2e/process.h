@@ -53,6 +53,16 @@ class cVirtualDisplay {
   std::string mName;
 };
 
+// A fresh folder of the test's own under /tmp with its runtime folder "run" (the owner's alone, as
+// XDG_RUNTIME_DIR must be); "" when it could not be made.
+std::string makeTestFolder();
+
+// The environment of a client on the test's display through SDL's video driver: sound by OpenAL Soft's
+// null output, the runtime folder <folder>/run, and what WebKit needs on a machine without a GPU, its files
+// kept in folder.
+std::vector<std::string> displayEnvironment(const std::string& folder, const std::string& display,
+                                            const std::string& videoDriver);
+
 // Ids of the running processes whose program name starts with prefix and whose environment holds entry
 // ("NAME=value"): the ones a test's client started.
 std::vector<int> processesOf(const std::string& prefix, const std::string& entry);

@@ -21,28 +21,12 @@ namespace fs = std::filesystem;
 class SelectionProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zenthara-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
+    mFolder = makeTestFolder();
+    ASSERT_FALSE(mFolder.empty());
     buildDataSet(mFolder);
-    fs::create_directories(mFolder + "/run");
-    fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
     ASSERT_TRUE(mDisplay.start(mFolder)) << readFile(mFolder + "/xvfb.err");
     // The main window is a real X window here, so xdotool's mouse and keys reach it.
-    mEnv = {"SDL_VIDEODRIVER=x11",
-            "ALSOFT_DRIVERS=null",
-            "XDG_RUNTIME_DIR=" + mFolder + "/run",
-            "DISPLAY=" + mDisplay.name(),
-            "WAYLAND_DISPLAY",
-            "GDK_BACKEND=x11",
-            "WEBKIT_DISABLE_COMPOSITING_MODE=1",
-            "WEBKIT_DISABLE_DMABUF_RENDERER=1",
-            "LIBGL_ALWAYS_SOFTWARE=1",
-            "NO_AT_BRIDGE=1",
-            "GSETTINGS_BACKEND=memory",
-            "XDG_CACHE_HOME=" + mFolder + "/cache",
-            "XDG_CONFIG_HOME=" + mFolder + "/config",
-            "XDG_DATA_HOME=" + mFolder + "/data"};
+    mEnv = displayEnvironment(mFolder, mDisplay.name(), "x11");
   }
   void TearDown() override {
     std::error_code ignored;
@@ -90,9 +74,26 @@ class SelectionProcessTest : public ::testing::Test {
     const std::string window = mainWindow();
     ASSERT_FALSE(window.empty());
     xdo({"windowfocus", "--sync", window});
-    xdo({"mousemove", "--window", window, std::to_string(x - 10), std::to_string(y - 6), "sleep", "0.3",
-         "mousemove", "--window", window, std::to_string(x), std::to_string(y), "sleep", "0.5", "mousedown", "1",
-         "sleep", "0.2", "mouseup", "1"});
+    xdo({"mousemove",
+         "--window",
+         window,
+         std::to_string(x - 10),
+         std::to_string(y - 6),
+         "sleep",
+         "0.3",
+         "mousemove",
+         "--window",
+         window,
+         std::to_string(x),
+         std::to_string(y),
+         "sleep",
+         "0.5",
+         "mousedown",
+         "1",
+         "sleep",
+         "0.2",
+         "mouseup",
+         "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
 
@@ -115,17 +116,19 @@ class SelectionProcessTest : public ::testing::Test {
 
 TEST_F(SelectionProcessTest, TwoCharactersAThirdMadeByNameThenPickedAndStarted) {
   const std::string portFile = mFolder + "/server.port";
-  ASSERT_TRUE(mServer.start(ZENTHARA_TESTSERVER_PATH,
-                            {"--scenario", ZENTHARA_SCENARIO_DIR "/selection.txt", "--port", "0", "--port-file",
-                             portFile, "--site", "--site-wait", "60000", "--site-autologin", "e2e", "--verbose"},
-                            mFolder, mEnv, "server"));
+  ASSERT_TRUE(
+      mServer.start(ZENTHARA_TESTSERVER_PATH,
+                    {"--scenario", ZENTHARA_SCENARIO_DIR "/selection.txt", "--port", "0", "--port-file",
+                     portFile, "--site", "--site-wait", "60000", "--site-autologin", "e2e", "--verbose"},
+                    mFolder, mEnv, "server"));
   for (int i = 0; i < 7000 && !fileExists(portFile) && mServer.running(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::string port = readFile(portFile);
   while (!port.empty() && (port.back() == '\n' || port.back() == '\r')) port.pop_back();
   ASSERT_FALSE(port.empty()) << readFile(mFolder + "/server.out");
-  ASSERT_TRUE(mLauncher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", port, "2"},
-                              mFolder, mEnv, "launcher"));
+  ASSERT_TRUE(mLauncher.start(ZENTHARA_LAUNCHER_PATH,
+                              {"--client", ZENTHARA_CLIENT_PATH, "127.0.0.1", port, "2"}, mFolder, mEnv,
+                              "launcher"));
 
   // The list came: the selection with the two characters.
   const std::string selection = "'charsel' aktifle", creation = "'chargen' aktifle";
@@ -148,7 +151,8 @@ TEST_F(SelectionProcessTest, TwoCharactersAThirdMadeByNameThenPickedAndStarted) 
   clickAt(600, 600);
   shoot("e2e_charsel_three.png");
   clickAt(864, 50);
-  ASSERT_TRUE(waitForText(mFolder + "/server.out", "Ahmet was chosen", 20000)) << readFile(mFolder + "/server.out");
+  ASSERT_TRUE(waitForText(mFolder + "/server.out", "Ahmet was chosen", 20000))
+      << readFile(mFolder + "/server.out");
   mLauncher.signal(SIGTERM);
   EXPECT_EQ(mLauncher.wait(30000), 0) << mLauncher.standardError();
   EXPECT_EQ(mServer.wait(20000), 0) << readFile(mFolder + "/server.out");

@@ -28,13 +28,10 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 class StartupProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zenthara-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mFolder = pattern;
+    mFolder = makeTestFolder();
+    ASSERT_FALSE(mFolder.empty());
     // The client runs on the sample data set, as in play.sh.
     buildDataSet(mFolder);
-    fs::create_directories(mFolder + "/run");
-    fs::permissions(mFolder + "/run", fs::perms::owner_all, fs::perm_options::replace);
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
     // No display unless the test gives one (a bare name removes the variable). Sound is mixed by OpenAL
     // Soft's null output, which needs no sound device.
@@ -57,20 +54,7 @@ class StartupProcessTest : public ::testing::Test {
   // test's folder.
   void useDisplay() {
     ASSERT_TRUE(mDisplay.start(mFolder)) << readFile(mFolder + "/xvfb.err");
-    mEnv = {"SDL_VIDEODRIVER=offscreen",
-            "ALSOFT_DRIVERS=null",
-            mRuntime,
-            "DISPLAY=" + mDisplay.name(),
-            "WAYLAND_DISPLAY",
-            "GDK_BACKEND=x11",
-            "WEBKIT_DISABLE_COMPOSITING_MODE=1",
-            "WEBKIT_DISABLE_DMABUF_RENDERER=1",
-            "LIBGL_ALWAYS_SOFTWARE=1",
-            "NO_AT_BRIDGE=1",
-            "GSETTINGS_BACKEND=memory",
-            "XDG_CACHE_HOME=" + mFolder + "/cache",
-            "XDG_CONFIG_HOME=" + mFolder + "/config",
-            "XDG_DATA_HOME=" + mFolder + "/data"};
+    mEnv = displayEnvironment(mFolder, mDisplay.name(), "offscreen");
   }
 
   std::string logPath() const { return mFolder + "/base/zenthara_oyun.html"; }

@@ -22,6 +22,7 @@
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sent_commands.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_files.h"
 #include "ui/input_manager.h"
@@ -47,16 +48,7 @@ class cGameTest : public cTempDirTest {
   }
 
   // The commands queued since the last call, each as its id and body.
-  static std::vector<std::pair<CommandId, Bytes>> sent() {
-    std::vector<std::pair<CommandId, Bytes>> out;
-    for (const auto& message : kNetworkManager.mSendQueue) {
-      CommandId id = 0;
-      std::memcpy(&id, message->mData, 4);
-      out.emplace_back(id, Bytes(message->mData + 4, message->mData + message->mLength));
-    }
-    kNetworkManager.mSendQueue.clear();
-    return out;
-  }
+  static std::vector<std::pair<CommandId, Bytes>> sent() { return takeSentCommands(); }
 
   // The next frame's keyboard: the keys held now (each else up), the previous frame's as they were.
   static void keys(std::initializer_list<int> held) {

@@ -17,6 +17,7 @@
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sent_commands.h"
 #include "tests/ui/scripted_mouse.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/windows/text_window.h"
@@ -53,7 +54,6 @@ class cCharacterWindowsTest : public ui_test::cUITest {
     ui_test::cUITest::TearDown();
   }
 
-  // The commands queued since the last call, each as its id and body.
   // The lines of the chat's alert channel (9) holding the text: before the chat windows exist the chat
   // shows them in the user interface's own pane.
   static int alertLines(const std::string& text) {
@@ -71,16 +71,8 @@ class cCharacterWindowsTest : public ui_test::cUITest {
         count += line.mBlock.mText.find(text) != std::string::npos;
     return count;
   }
-  static std::vector<std::pair<CommandId, Bytes>> sent() {
-    std::vector<std::pair<CommandId, Bytes>> out;
-    for (const auto& message : kNetworkManager.mSendQueue) {
-      CommandId id = 0;
-      std::memcpy(&id, message->mData, 4);
-      out.emplace_back(id, Bytes(message->mData + 4, message->mData + message->mLength));
-    }
-    kNetworkManager.mSendQueue.clear();
-    return out;
-  }
+  // The commands queued since the last call, each as its id and body.
+  static std::vector<std::pair<CommandId, Bytes>> sent() { return takeSentCommands(); }
 
   // Another entity in the scene with that server id.
   cEntity* addEntity(uint32_t id) {

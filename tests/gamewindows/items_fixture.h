@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +27,7 @@
 #include "scene/particles/particle_library.h"
 #include "scrambler.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sent_commands.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/windows/text_window.h"
 #include "xml_writer.h"
@@ -158,16 +158,7 @@ class cItemsTest : public ui_test::cUITest {
   }
 
   // The commands queued since the last call, each as its id and body.
-  static std::vector<std::pair<CommandId, Bytes>> sent() {
-    std::vector<std::pair<CommandId, Bytes>> out;
-    for (const auto& message : kNetworkManager.mSendQueue) {
-      CommandId id = 0;
-      std::memcpy(&id, message->mData, 4);
-      out.emplace_back(id, Bytes(message->mData + 4, message->mData + message->mLength));
-    }
-    kNetworkManager.mSendQueue.clear();
-    return out;
-  }
+  static std::vector<std::pair<CommandId, Bytes>> sent() { return takeSentCommands(); }
   static Bytes words(std::initializer_list<int32_t> values) {
     Bytes out;
     for (int32_t v : values)

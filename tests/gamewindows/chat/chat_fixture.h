@@ -23,6 +23,7 @@
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sent_commands.h"
 #include "tests/ui/scripted_mouse.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/input_manager.h"
@@ -75,16 +76,7 @@ class cChatTest : public ui_test::cUITest {
   }
 
   // The commands queued since the last call, each as its id and body.
-  static std::vector<std::pair<CommandId, Bytes>> sent() {
-    std::vector<std::pair<CommandId, Bytes>> out;
-    for (const auto& message : kNetworkManager.mSendQueue) {
-      CommandId id = 0;
-      std::memcpy(&id, message->mData, 4);
-      out.emplace_back(id, Bytes(message->mData + 4, message->mData + message->mLength));
-    }
-    kNetworkManager.mSendQueue.clear();
-    return out;
-  }
+  static std::vector<std::pair<CommandId, Bytes>> sent() { return takeSentCommands(); }
 
   // An entity of the scene with its id and name.
   cEntity* addEntity(uint32_t id, const char* name) {

@@ -1,0 +1,22 @@
+// The commands the client queued for the server, taken off the network manager's send queue, for tests that
+// check what was sent.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "net/network_manager.h"
+
+// The commands queued since the last call, each as its id and body; the queue is left empty.
+inline std::vector<std::pair<CommandId, std::vector<uint8_t>>> takeSentCommands() {
+  std::vector<std::pair<CommandId, std::vector<uint8_t>>> out;
+  for (const auto& message : kNetworkManager.mSendQueue) {
+    CommandId id = 0;
+    std::memcpy(&id, message->mData, 4);
+    out.emplace_back(id, std::vector<uint8_t>(message->mData + 4, message->mData + message->mLength));
+  }
+  kNetworkManager.mSendQueue.clear();
+  return out;
+}
