@@ -171,9 +171,9 @@ type_text() {
   sleep 0.2
 }
 # The NPC dialogue's menu: the client puts its corner at f x (screen width / 2 - 144, screen height / 2) for
-# a factor f of its own (at least (150, 100)); the corner is where the picture changed since the last snap,
-# and the three pixels just outside it did not. Prints "X Y".
-menu_corner() {
+# a factor f of its own (at least (150, 100)); a corner is where the picture changed since the last snap,
+# and the three pixels just outside it did not. Prints every such corner, "X Y" a line, smallest f first.
+menu_corners() {
   import -window "$window" now.png 2>/dev/null
   convert snap.png now.png -compose difference -composite -colorspace Gray -threshold 6% -compress none pgm:- \
     | awk 'NR == 2 { width = $1 } NR > 3 { for (k = 1; k <= NF; ++k) changed[n++] = ($k > 0) }
@@ -184,10 +184,18 @@ menu_corner() {
           if (x < 150) x = 150
           if (y < 100) y = 100
           if (at(x + 3, y + 3) && at(x + 8, y + 3) && at(x + 3, y + 8) && !at(x - 3, y - 3) && !at(x + 8, y - 3) && !at(x - 3, y + 8)) {
-            print x, y; exit
+            if (!((x, y) in seen)) print x, y
+            seen[x, y] = 1
           }
         }
       }'
+}
+# The menu's corner: one found in two looks half a second apart (a puff of smoke makes corners that move).
+menu_corner() {
+  local first
+  first=$(menu_corners)
+  sleep 0.5
+  grep -m 1 -x -F -f <(menu_corners) <<<"$first"
 }
 act() {
   local action words
