@@ -171,31 +171,31 @@ type_text() {
   sleep 0.2
 }
 # The NPC dialogue's menu: the client puts its corner at f x (screen width / 2 - 144, screen height / 2) for
-# a factor f of its own (at least (150, 100)); a corner is where the picture changed since the last snap,
-# and the three pixels just outside it did not. Prints every such corner, "X Y" a line, smallest f first.
-menu_corners() {
+# a factor f of its own (at least (150, 100)). The corner is where the panel's frame shows on that line: its
+# dark outer line with the bronze one inside, along the top edge and down the left (the skin's colours, so
+# nothing that moves behind the panel, a puff of smoke, say, can make or hide it). Prints "X Y", 2 pixels left
+# of the frame and 3 above it.
+menu_corner() {
   import -window "$window" now.png 2>/dev/null
-  convert snap.png now.png -compose difference -composite -colorspace Gray -threshold 6% -compress none pgm:- \
-    | awk 'NR == 2 { width = $1 } NR > 3 { for (k = 1; k <= NF; ++k) changed[n++] = ($k > 0) }
-      function at(x, y) { return changed[y * width + x] }
+  convert now.png -depth 8 -compress none ppm:- \
+    | awk 'NR == 2 { width = $1 } NR > 3 { for (k = 1; k <= NF; ++k) v[n++] = $k }
+      function near(x, y, r, g, b,   i) {
+        i = 3 * (y * width + x)
+        return (v[i] - r) ^ 2 <= 144 && (v[i + 1] - g) ^ 2 <= 144 && (v[i + 2] - b) ^ 2 <= 144
+      }
+      function frame(x, y) {
+        return near(x + 20, y, 64, 44, 20) && near(x + 20, y + 1, 171, 135, 86) && near(x + 60, y + 1, 171, 135, 86) &&
+          near(x, y + 20, 64, 44, 20) && near(x + 1, y + 20, 171, 135, 86) && near(x + 1, y + 40, 171, 135, 86)
+      }
       END {
         for (f = 0.40; f <= 1.60; f += 0.001) {
           x = int(368 * f + 0.5); y = int(384 * f + 0.5)
           if (x < 150) x = 150
           if (y < 100) y = 100
-          if (at(x + 3, y + 3) && at(x + 8, y + 3) && at(x + 3, y + 8) && !at(x - 3, y - 3) && !at(x + 8, y - 3) && !at(x - 3, y + 8)) {
-            if (!((x, y) in seen)) print x, y
-            seen[x, y] = 1
-          }
+          for (dy = -3; dy <= 3; ++dy) for (dx = -3; dx <= 3; ++dx)
+            if (frame(x + dx, y + dy)) { print x + dx - 2, y + dy - 3; exit }
         }
       }'
-}
-# The menu's corner: one found in two looks half a second apart (a puff of smoke makes corners that move).
-menu_corner() {
-  local first
-  first=$(menu_corners)
-  sleep 0.5
-  grep -m 1 -x -F -f <(menu_corners) <<<"$first"
 }
 act() {
   local action words
