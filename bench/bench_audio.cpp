@@ -11,12 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <vector>
 
 #include "audio/audio_source.h"
 #include "audio/audio_stream.h"
 #include "audio/sound_manager.h"
+#include "bench_folder.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "scene/actors/entity.h"
@@ -48,15 +48,13 @@ void writeFile(const std::filesystem::path& path, const void* data, size_t size)
 class cAudioScene {
  public:
   cAudioScene() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
+    const std::filesystem::path& folder = mFolder.path();
     const std::vector<int16_t> voice = tone(440, 1.0, 1);
-    writeFile(mFolder / "base/audio/voice.raw", voice.data(), voice.size() * 2);
+    writeFile(folder / "base/audio/voice.raw", voice.data(), voice.size() * 2);
     const ByteVector music = encodeVorbis(tone(330, kTrackSeconds, 2), 2, kRate);
-    writeFile(mFolder / "base/audio/music/a.ogg", music.data(), music.size());
-    writeFile(mFolder / "base/audio/ambience/b.ogg", music.data(), music.size());
-    std::filesystem::current_path(mFolder);
+    writeFile(folder / "base/audio/music/a.ogg", music.data(), music.size());
+    writeFile(folder / "base/audio/ambience/b.ogg", music.data(), music.size());
+    mFolder.enter();
     kTimer.init();
     setenv("ALSOFT_DRIVERS", "null", 0);
   }
@@ -64,8 +62,6 @@ class cAudioScene {
     kSoundManager.release();
     kGame.mPlayer = nullptr;
     kGame.mMusicRegionGrid = kGame.mSoundRegionGrid = nullptr;
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
   }
 
   bool start(int voices) {
@@ -90,8 +86,7 @@ class cAudioScene {
   }
 
  private:
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
+  cBenchFolder mFolder;
   std::vector<uint8_t> mMusicGrid, mSoundGrid;
   cEntity mPlayer;
 };

@@ -3,7 +3,6 @@
 // DXT1 with its mip chain, at a few sizes. The streamed frames are 1 ms apart rather than the game's 16 ms,
 // so the upload limit of one per frame does not hide the loader's own rate (it rests 8 ms after each read).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "app/globals.h"
 #include "archive_writer.h"
+#include "bench_folder.h"
 #include "core/client_state.h"
 #include "core/timer.h"
 #include "graphics/graphics_hardware.h"
@@ -31,11 +31,8 @@ constexpr int kTextureCount = 48;
 class cStreamingScene {
  public:
   explicit cStreamingScene(uint32_t size) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
-    std::filesystem::create_directories(mFolder / "base");
-    std::filesystem::current_path(mFolder);
+    std::filesystem::create_directories(mFolder.path() / "base");
+    mFolder.enter();
 
     cArchiveDirectory root{"textures", {}, {}};
     for (int i = 0; i < kTextureCount; ++i) {
@@ -48,7 +45,7 @@ class cStreamingScene {
                    imagewriters::encodeDds(image, imagewriters::DdsFormat::DXT1, 0));
     }
     const ByteVector pack = writeArchive(root);
-    std::ofstream(mFolder / "base/textures_4.dat", std::ios::binary)
+    std::ofstream(mFolder.path() / "base/textures_4.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size()));
 
     // The graphics object holds the device; the reset of the globals releases both.
@@ -68,8 +65,6 @@ class cStreamingScene {
   ~cStreamingScene() {
     mTextures.clear();
     resetClientGlobals();
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
   }
 
   void unloadAll() {
@@ -80,8 +75,7 @@ class cStreamingScene {
   std::vector<cTextureRef> mTextures;
 
  private:
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
+  cBenchFolder mFolder;
   IDirect3DDevice9* mDevice = nullptr;
 };
 

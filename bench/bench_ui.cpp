@@ -9,7 +9,6 @@
 // a constant colour and no texture or blending; BM_UiFillRate the same number of pixels as whole-screen
 // rectangles with that shader.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <chrono>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "bench_folder.h"
 #include "core/timer.h"
 #include "data_kinds.h"
 #include "data_set.h"
@@ -77,11 +77,8 @@ class cUiScene {
  public:
   cUiScene() {
     resetClientGlobals();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
-    std::filesystem::current_path(mFolder);
-    cDataSet data(mFolder);
+    mFolder.enter();
+    cDataSet data(mFolder.path());
     addInterfaceSkin(data);
     addInterfacePictures(data);  // the cursors the manager's start needs
     addFontData(data);
@@ -112,8 +109,6 @@ class cUiScene {
     resetClientGlobals();
     if (mDevice) mDevice->Release();
     if (mDirect3D) mDirect3D->Release();
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
   }
 
   bool ready() const { return mDevice != nullptr; }
@@ -194,8 +189,7 @@ class cUiScene {
     }
   }
 
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
+  cBenchFolder mFolder;
   IDirect3D9* mDirect3D = nullptr;
   IDirect3DDevice9* mDevice = nullptr;
   int mGlyphs = 0;

@@ -3,39 +3,27 @@
 // when the scene ends.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
-
 #include "app/globals.h"
+#include "bench_folder.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3d9/recording_device.h"
 
 class cFontScene {
  public:
   cFontScene() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
-    std::filesystem::create_directories(mFolder / "base/fonts");
-    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", mFolder / "base/fonts/verdana.ttf");
+    std::filesystem::create_directories(folder() / "base/fonts");
+    std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans.ttf", folder() / "base/fonts/verdana.ttf");
     std::filesystem::copy_file(ZENTHARA_DEJAVU_DIR "/DejaVuSans-Bold.ttf",
-                               mFolder / "base/fonts/verdanab.ttf");
-    std::filesystem::current_path(mFolder);
+                               folder() / "base/fonts/verdanab.ttf");
+    mFolder.enter();
     resetClientGlobals();
     kGraphicsHardware.mDevice = createRecordingDevice();  // released by the reset
   }
-  ~cFontScene() {
-    resetClientGlobals();
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
-  }
+  ~cFontScene() { resetClientGlobals(); }
 
  protected:
-  const std::filesystem::path& folder() const { return mFolder; }
+  const std::filesystem::path& folder() const { return mFolder.path(); }
 
  private:
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
+  cBenchFolder mFolder;
 };

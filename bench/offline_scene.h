@@ -5,13 +5,11 @@
 // on top of it.
 #pragma once
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <string>
 
+#include "bench_folder.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/timer.h"
@@ -36,12 +34,9 @@ class cOfflineScene {
   static constexpr UINT kHeight = 768;
 
   // tag names the working folder; the clock starts at now ms, frame 0, showing fps (nothing here ticks it).
-  cOfflineScene(const char* tag, uint32_t now, uint32_t fps) {
-    const std::string name = std::string("zenthara-bench-") + tag + "-XXXXXX";
-    std::string pattern = (std::filesystem::temp_directory_path() / name).string();
-    mFolder = mkdtemp(pattern.data());
-    buildDataSet(mFolder);
-    std::filesystem::current_path(mFolder);
+  cOfflineScene(const char* tag, uint32_t now, uint32_t fps) : mFolder(tag) {
+    buildDataSet(mFolder.path());
+    mFolder.enter();
     cThisPlatform::setLogMirror([](uint32_t, const wchar_t*) {});
     d3d9TestControl().backend = eD3D9Backend::kGl;
     kTimer.mNow = now;
@@ -79,8 +74,6 @@ class cOfflineScene {
     kSceneManager.releaseShaders();
     kGraphicsHardware.release();
     cThisPlatform::setLogMirror(nullptr);
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::filesystem::remove_all(mFolder);
   }
 
   cOfflineScene(const cOfflineScene&) = delete;
@@ -98,7 +91,7 @@ class cOfflineScene {
   }
 
  private:
-  std::filesystem::path mFolder;
+  cBenchFolder mFolder;
   IDirect3DSurface9* mCopy = nullptr;
   bool mReady = false;
 };

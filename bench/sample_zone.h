@@ -3,11 +3,7 @@
 // zone registry filled, as the engine start leaves them.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <string>
-
+#include "bench_folder.h"
 #include "core/pack_archive.h"
 #include "data_set.h"
 #include "game/game.h"
@@ -20,11 +16,8 @@
 class cSampleZone {
  public:
   cSampleZone() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zenthara-bench-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    mPrevious = std::filesystem::current_path();
-    buildDataSet(mFolder);
-    std::filesystem::current_path(mFolder);
+    buildDataSet(mFolder.path());
+    mFolder.enter();
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(64, 64);
     if (mDirect3D) mDirect3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x50, &parameters, &mDevice);
@@ -48,15 +41,12 @@ class cSampleZone {
     kGraphicsHardware.mDevice = nullptr;
     if (mDevice) mDevice->Release();
     if (mDirect3D) mDirect3D->Release();
-    std::filesystem::current_path(mPrevious);
-    std::filesystem::remove_all(mFolder);
   }
 
   bool ready() const { return mDevice != nullptr; }
 
  private:
-  std::filesystem::path mFolder;
-  std::filesystem::path mPrevious;
+  cBenchFolder mFolder;
   IDirect3D9* mDirect3D = nullptr;
   IDirect3DDevice9* mDevice = nullptr;
 };
