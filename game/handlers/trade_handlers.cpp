@@ -1,7 +1,6 @@
 // The trade handlers: the trade states that open, change, complete and end a player trade or an NPC shop,
 // the moves of my offered items, and the partner's offered money.
 #include <algorithm>
-#include <cwchar>
 
 #include "core/little_endian.h"
 #include "core/platform.h"
@@ -20,7 +19,6 @@ namespace {
 
 constexpr uint32_t kInformationColour = 0xFFFFFF00;  // chat channel 8's
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kMissingColour = 0xFF000090;
 constexpr uint32_t kRecordSize = 40;
 constexpr int32_t kNoPartner = -1;
 constexpr int32_t kFirstShopType = 8;
@@ -111,6 +109,7 @@ void cancelled(const cEntity& partner) {
 
 bool inTradeCells(int32_t cell) { return cell >= 0 && cell < cItemManager::kTradeCells; }
 bool inInventoryCells(int32_t slot) { return slot >= 0 && slot < cItemManager::kCellCount; }
+bool inBagCells(int32_t slot) { return slot >= SLOT_BAG_FIRST && slot <= SLOT_BAG_LAST; }
 
 }  // namespace
 
@@ -183,27 +182,25 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
   cItemManager& m = kItemManager;
   const bool fromOffer = move.mMode & 1, toOffer = move.mMode & 2;
   cItem* item = fromOffer ? m.findTradeItemBySuid(move.mSuid) : m.findItemBySuid(move.mSuid);
-  if (!item) {
-    wchar_t line[160];
-    std::swprintf(line, 160, L"can not find traded item with suid %d (while moving from slot %d to %d)",
-                  move.mSuid, move.mFrom, move.mTo);
-    return kUIManager.log(kMissingColour, line);
-  }
-  // The cells come from the server: a cell outside my six trade cells or the inventory's is no move.
+  if (!item)
+    return cThisPlatform::log(kLogWarning,
+                              "can not find traded item with suid %d (while moving from slot %d to %d)",
+                              move.mSuid, move.mFrom, move.mTo);
+  // The cells come from the server: a cell outside my six trade cells, or a taken-back item sent anywhere
+  // but a bag cell (a worn cell would put it among the worn items), is no move.
   if ((fromOffer && !inTradeCells(move.mFrom)) || (toOffer && !inTradeCells(move.mTo)) ||
-      (fromOffer && !toOffer && !inInventoryCells(move.mTo))) {
-    cThisPlatform::log(kLogWarning, "net_tradeitemmove: cells %d to %d outside the windows (mode %u)",
+      (fromOffer && !toOffer && !inBagCells(move.mTo))) {
+    cThisPlatform::log(kLogWarning, "net_tradeitemmove: cells %d to %d are no trade or bag cells (mode %u)",
                        move.mFrom, move.mTo, move.mMode);
     return;
   }
   cEntity* player = kGame.mPlayer;
   if (fromOffer && !toOffer) {
     m.setTradeCell(move.mFrom, nullptr);
-    // Back in the bag at the slot the server names: the cell it was offered from no longer shows it.
-    if (item->mSlot != move.mTo && item->mSlot >= 0 && item->mSlot < cItemManager::kCellCount &&
-        m.cellItem(m.mCells[item->mSlot]) == item)
+    // Shown in the bag cell the server names, and only there; the item keeps its slot until a move of
+    // the bag itself names one.
+    if (item->mSlot != move.mTo && inInventoryCells(item->mSlot) && m.cellItem(m.mCells[item->mSlot]) == item)
       m.clearCell(m.mCells[item->mSlot]);
-    item->mSlot = move.mTo;
     m.setCell(m.mCells[move.mTo], item);
     m.removeFromTrade(player, item);
   } else if (toOffer && !fromOffer) {

@@ -162,6 +162,16 @@ void show(cWindow* window, bool visible) {
   if (window) window->show(visible, false);
 }
 
+// My acceptance holds from my click until the server resets it (an opening, states 2 and 5): exactly as
+// long as my accepted picture shows.
+bool acceptedByMe(const M& m) { return m.mTradeAccepted && m.mTradeAccepted->mVisible; }
+
+void lockOfferCell(cWindow* cell) {
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = 0;
+}
+
 }  // namespace
 
 const cWindowTable& cItemManager::tradeWindowTable() { return kTable; }
@@ -266,7 +276,7 @@ int32_t heldStep(bool up) {
 
 void cItemManager::onMoneyUp() {
   const cEntity* player = game_view::player();
-  if (!player) return;
+  if (!player || acceptedByMe(*this)) return;
   const int64_t wanted = int64_t{mOfferedMoney[0]} + heldStep(true);
   if (wanted > kMaxOfferedMoney) return alertAndInform(L"Bu kadar büyük para transferi yapamazsınız.");
   if (player->getAttribute(ATTR_MONEY) < static_cast<float>(wanted))
@@ -277,7 +287,7 @@ void cItemManager::onMoneyUp() {
 }
 
 void cItemManager::onMoneyDown() {
-  if (mOfferedMoney[0] < 1) return;
+  if (mOfferedMoney[0] < 1 || acceptedByMe(*this)) return;
   setOfferedMoney(0, std::max(0, mOfferedMoney[0] - heldStep(false)));
   const int32_t words[] = {partnerId(), mOfferedMoney[0]};
   send(DI_CCMD_TRADEMONEY, words);
@@ -285,17 +295,15 @@ void cItemManager::onMoneyDown() {
 
 void cItemManager::setOfferedMoney(int side, int32_t money) {
   if (side < 0 || side > 1) return;
-  mOfferedMoney[side] = money;
-  writeMoney(mTradeMoney[side], money);
+  // An amount is never negative: one from the server that is shows, and counts in the acceptance value,
+  // as the 0 the player sees.
+  mOfferedMoney[side] = std::max(0, money);
+  writeMoney(mTradeMoney[side], mOfferedMoney[side]);
 }
 
 void cItemManager::onTradeAccept() {
-  for (cWindow* cell : mMyTradeCells) {
-    if (!cell) continue;
-    cell->mDraggable = 0;
-    cell->mDragIcon = 0;
-    cell->mAcceptsDrop = 0;
-  }
+  for (cWindow* cell : mMyTradeCells)
+    if (cell) lockOfferCell(cell);
   const uint32_t value = agreement::tradeIntegrity(mOfferedMoney[1], mPartnerCellUids);
   show(mTradeAcceptButton, false);
   show(mTradeAccepted, true);
@@ -387,7 +395,9 @@ void cItemManager::hideTradeWindows() {
 void cItemManager::setTradeCell(int cell, cItem* item) {
   if (cell < 0 || cell >= kTradeCells || !mMyTradeCells[cell]) return;
   cWindow* window = mMyTradeCells[cell];
-  if (!item) return emptyTradeCell(window, true);
+  // An answer to a move sent before my acceptance shows the cell for real but leaves it locked.
+  const bool accepted = acceptedByMe(*this);
+  if (!item) return emptyTradeCell(window, !accepted);
   updateRequiredLevel(*item);
   choosePotionIcon(*item);
   window->mColor = kWhite;
@@ -399,4 +409,5 @@ void cItemManager::setTradeCell(int cell, cItem* item) {
   window->mDraggable = 1;
   window->mDragIcon = 1;
   window->mAcceptsDrop = 1;
+  if (accepted) lockOfferCell(window);
 }

@@ -5,7 +5,9 @@
 // states as a table; the class records left as the database read them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -152,6 +154,34 @@ class ShopTradeTest : public cItemsTest {
   }
   void clearPane() {
     if (kUIManager.mChatWindow) kUIManager.mChatWindow->clear();
+  }
+  // My bag item dragged into my trade cell and the server's answer to it: offered for real.
+  void offerConfirmed(int32_t suid, int slot, int cell) {
+    dragWindows(bagCell(slot), myCell(cell));
+    handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, static_cast<uint32_t>(suid), slot, cell}));
+    sent();
+  }
+  // The accept button clicked: the integrity value of the 'treq' it sent.
+  uint32_t acceptedValue() {
+    mMouse->clickWindow(kItemManager.mTradeAcceptButton);
+    const auto commands = sent();
+    clientcmd::cTradeAccept accept;
+    if (commands.size() != 1 || commands[0].first != DI_CCMD_TRADEACCEPT ||
+        !parseBody(commands[0].second.data(), commands[0].second.size(), accept)) {
+      ADD_FAILURE() << "no acceptance sent";
+      return 0;
+    }
+    EXPECT_EQ(accept.partner, kPartnerId);
+    return accept.integrity;
+  }
+  // Every item of the player gone, the inventory drawn empty (the offer holds the bag's own items).
+  void emptyPockets() {
+    mPlayer->mTradeItems.clear();
+    for (auto* items : {&mPlayer->mWornItems, &mPlayer->mBagItems}) {
+      for (cItem* owned : *items) delete owned;
+      items->clear();
+    }
+    kItemManager.refreshInventory();
   }
 
   std::unique_ptr<cScriptedMouse> mMouse;
@@ -501,8 +531,52 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 4, 33}));
   EXPECT_TRUE(mPlayer->mTradeItems.empty());
   EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
-  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 33);
+  EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where the server puts it";
+  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 20) << "the item keeps its slot";
+}
+
+TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
+  struct cCase {
+    const char* name;
+    int32_t to;
+    bool moved;
+  } const cases[] = {
+      {"the first bag cell", 13, true},
+      {"the last bag cell", 36, true},
+      {"worn cell 0", 0, false},
+      {"the worn head's cell", -2, false},
+      {"the last worn cell", 12, false},
+      {"a bank slot", 37, false},
+      {"no cell", -1, false},
+  };
+  const int32_t head = kItemManager.findClass(kCap)->mSuitableSlot;
+  ASSERT_TRUE(head >= 0 && head <= 12);
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t to = c.to == -2 ? head : c.to;
+    give(kSword, 701, 20);
+    give(kCap, 702, head);
+    openTrade();
+    offerConfirmed(701, 20, 0);
+    mLog.clear();
+    handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 0, to}));
+    cItem* sword = kItemManager.findItemBySuid(701);
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->mSlot, 20) << "the slot is the bag's, whatever the trade names";
+    ASSERT_EQ(mPlayer->mWornItems.size(), 1u);
+    EXPECT_EQ(mPlayer->mWornItems[0]->mSuid, 702) << "the worn items are untouched";
+    if (c.moved) {
+      EXPECT_TRUE(mPlayer->mTradeItems.empty());
+      EXPECT_EQ(kItemManager.cellItem(bagCell(to)), sword);
+      EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), nullptr);
+    } else {
+      EXPECT_TRUE(mLog.contains(kLogWarning, "net_tradeitemmove: cells 0 to " + std::to_string(to)));
+      EXPECT_EQ(mPlayer->mTradeItems.size(), 1u) << "still offered";
+      EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), sword);
+      EXPECT_EQ(kItemManager.cellItem(bagCell(head))->mSuid, 702);
+    }
+    emptyPockets();
+  }
 }
 
 TEST_F(ShopTradeTest, ThePartnersCellsTakeNoDrops) {
@@ -612,6 +686,173 @@ TEST(TradeIntegrity, IsTheAgreedFunction) {
   EXPECT_EQ(agreement::tradeIntegrity(500, uids), 0xE6BF58B2u);
   const int32_t swapped[6] = {2001, 0, 0, 1001, 0, 0};
   EXPECT_NE(agreement::tradeIntegrity(500, uids), agreement::tradeIntegrity(500, swapped)) << "cells count";
+}
+
+// FNV-1a of the 28 bytes the acceptance covers (the money, then the class uid in each of the partner's six
+// cells, 0 for an empty one, each a little-endian int32), written here apart from the client's.
+uint32_t offerValue(int32_t money, const std::array<int32_t, 6>& cellUids) {
+  uint32_t hash = 2166136261u;
+  const auto feed = [&hash](int32_t word) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      hash ^= (static_cast<uint32_t>(word) >> shift) & 0xFFu;
+      hash *= 16777619u;
+    }
+  };
+  feed(money);
+  for (int32_t uid : cellUids) feed(uid);
+  return hash;
+}
+
+// What the acceptance value covers: the money and the class in each cell; nothing else of the offer.
+TEST_F(ShopTradeTest, TheAcceptanceValueCoversTheMoneyAndTheClassInEachCell) {
+  const auto base = [] { return std::vector{offered(kSmallPotion, 801, 0, 5), offered(kCap, 802, 3)}; };
+  const auto with = [&](auto change) {
+    auto records = base();
+    change(records);
+    return records;
+  };
+  constexpr std::array<int32_t, 6> kBaseCells = {kSmallPotion, 0, 0, kCap, 0, 0};
+  struct cCase {
+    const char* name;
+    std::vector<servercmd::cTradeItemRecord> records;
+    int32_t money;  // sent by 'trom'
+    int32_t shownMoney;
+    std::array<int32_t, 6> cells;
+    bool sameAsBase;
+  } const cases[] = {
+      {"the offer", base(), 12345, 12345, kBaseCells, true},
+      {"other counts", with([](auto& r) { r[0].count = 1, r[1].count = 7; }), 12345, 12345, kBaseCells, true},
+      {"other suids", with([](auto& r) { r[0].suid = 911, r[1].suid = 912; }), 12345, 12345, kBaseCells,
+       true},
+      {"other prefixes, product and durability",
+       with([](auto& r) { r[0].prefix1 = 211, r[1].prefix2 = 215, r[1].product = 3, r[1].durability = 10; }),
+       12345, 12345, kBaseCells, true},
+      {"the records in another order", with([](auto& r) { std::swap(r[0], r[1]); }), 12345, 12345, kBaseCells,
+       true},
+      {"an item outside the six cells", with([](auto& r) { r.push_back(offered(kOre, 803, 6)); }), 12345,
+       12345, kBaseCells, true},
+      {"an unknown class (not shown)", with([](auto& r) { r.push_back(offered(99999, 804, 1)); }), 12345,
+       12345, kBaseCells, true},
+      {"another class in a cell",
+       with([](auto& r) { r[1].classUid = kGloves; }),
+       12345,
+       12345,
+       {kSmallPotion, 0, 0, kGloves, 0, 0},
+       false},
+      {"the class in another cell",
+       with([](auto& r) { r[1].slot = 4; }),
+       12345,
+       12345,
+       {kSmallPotion, 0, 0, 0, kCap, 0},
+       false},
+      {"another amount", base(), 12346, 12346, kBaseCells, false},
+      {"no money", base(), 0, 0, kBaseCells, false},
+      {"a negative amount counts as the 0 shown", base(), -5000, 0, kBaseCells, false},
+      {"an empty offer", {}, 0, 0, {}, false},
+  };
+  const uint32_t baseValue = offerValue(12345, kBaseCells);
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    openTrade();
+    handle(net_tradestate, tradeState(kPartnerId, 2, c.records));
+    handle(net_trademoney, bodyOf(servercmd::cTradeMoney{kPartnerId, c.money}));
+    const uint32_t value = acceptedValue();
+    EXPECT_EQ(value, offerValue(c.shownMoney, c.cells));
+    EXPECT_EQ(value == baseValue, c.sameAsBase);
+  }
+}
+
+// My acceptance holds until the server resets it: an answer to a move sent before it shows the cells for
+// real and leaves them locked, and the money buttons send nothing.
+TEST_F(ShopTradeTest, ALateAnswerAfterMyAcceptLeavesMyCellsLocked) {
+  enum class eBefore { kOffer, kWithin, kBack };
+  struct cCase {
+    const char* name;
+    eBefore before;
+    servercmd::cTradeItemMove answer;
+    int shownIn;  // my trade cell that shows the sword after the answer, -1 none
+  } const cases[] = {
+      {"the answer to my offer", eBefore::kOffer, {2, 701, 20, 0}, 0},
+      {"the answer to a move within my offer", eBefore::kWithin, {3, 701, 0, 4}, 4},
+      {"the answer to taking it back", eBefore::kBack, {1, 701, 0, 33}, -1},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    give(kSword, 701, 20);
+    give(kOre, 703, 25);
+    openTrade();
+    kItemManager.setOfferedMoney(0, 1000);
+    if (c.before == eBefore::kOffer) {
+      dragWindows(bagCell(20), myCell(0));
+    } else {
+      offerConfirmed(701, 20, 0);
+      dragWindows(myCell(0), c.before == eBefore::kWithin ? myCell(4) : bagCell(33));
+    }
+    ASSERT_EQ(sent().size(), 1u) << "the move request";
+    acceptedValue();
+    handle(net_tradeitemmove, bodyOf(c.answer));
+    mMouse->frame();
+    EXPECT_FALSE(kItemManager.mTradeAcceptButton->mVisible);
+    EXPECT_TRUE(kItemManager.mTradeAccepted->mVisible);
+    for (int i = 0; i < M::kTradeCells; ++i) {
+      EXPECT_FALSE(myCell(i)->mDraggable || myCell(i)->mAcceptsDrop) << i;
+      EXPECT_EQ(kItemManager.tradeCellItem(myCell(i)) != nullptr, i == c.shownIn) << i;
+    }
+    if (c.shownIn >= 0) {
+      EXPECT_EQ(myCell(c.shownIn)->mColor, 0xFFFFFFFFu) << "shown for real";
+      dragWindows(myCell(c.shownIn), bagCell(30));
+    }
+    dragWindows(bagCell(25), myCell(2));
+    mMouse->clickWindow(kItemManager.mMoneyUpButton);
+    mMouse->clickWindow(kItemManager.mMoneyDownButton);
+    EXPECT_TRUE(sent().empty()) << "nothing while I stand by my acceptance";
+    EXPECT_EQ(kItemManager.mOfferedMoney[0], 1000);
+    EXPECT_EQ(moneyLine(0), "Para: 1.000");
+    emptyPockets();
+  }
+}
+
+TEST_F(ShopTradeTest, AResetAfterMyAcceptGivesMeMyButtonAndCellsBack) {
+  for (uint32_t state : {2u, 5u}) {
+    SCOPED_TRACE(state);
+    give(kSword, 701, 20);
+    openTrade();
+    offerConfirmed(701, 20, 0);
+    acceptedValue();
+    handle(net_tradestate, tradeState(kPartnerId, state, {offered(kCap, 802, 1)}));
+    mMouse->frame();
+    EXPECT_TRUE(kItemManager.mTradeAcceptButton->mVisible);
+    EXPECT_FALSE(kItemManager.mTradeAccepted->mVisible);
+    EXPECT_TRUE(kItemManager.mPartnerNotYet->mVisible);
+    EXPECT_TRUE(myCell(0)->mDraggable);
+    for (cWindow* cell : kItemManager.mMyTradeCells) EXPECT_TRUE(cell->mAcceptsDrop);
+    dragWindows(myCell(0), myCell(4));
+    mMouse->clickWindow(kItemManager.mMoneyUpButton);
+    const auto commands = sent();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(kPartnerId), 701, 3, 4, 1}));
+    EXPECT_EQ(commands[1].first, DI_CCMD_TRADEMONEY);
+    EXPECT_EQ(commands[1].second, words({static_cast<int32_t>(kPartnerId), 500}));
+    emptyPockets();
+  }
+}
+
+TEST_F(ShopTradeTest, ThePartnersMoneyShowsAsAnAmount) {
+  openTrade();
+  struct cCase {
+    int32_t money;
+    const char* line;
+  } const cases[] = {{12345, "Para: 12.345"},
+                     {0, "Para: 0"},
+                     {-5000, "Para: 0"},
+                     {INT32_MIN, "Para: 0"},
+                     {200000000, "Para: 200.000.000"},
+                     {INT32_MAX, "Para: 2.147.483.647"}};
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.money);
+    handle(net_trademoney, bodyOf(servercmd::cTradeMoney{kPartnerId, c.money}));
+    EXPECT_EQ(moneyLine(1), c.line);
+  }
 }
 
 TEST_F(ShopTradeTest, ThePartnersOfferIsShownFromInstancesOfItsOwn) {
@@ -771,9 +1012,11 @@ TEST_F(ShopTradeTest, BadTradeBodiesAreLoggedAndSkipped) {
   handle(net_trademoney, Bytes(7, 0));
   handle(net_trademoney, bodyOf(servercmd::cTradeMoney{4242, 500}));
   EXPECT_EQ(kItemManager.mOfferedMoney[1], 0) << "another partner's money";
+  clearPane();
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 9999, 20, 0}));
-  EXPECT_TRUE(
-      hasLine(0xFF000090, "can not find traded item with suid 9999 (while moving from slot 20 to 0)"));
+  const std::string missing = "can not find traded item with suid 9999 (while moving from slot 20 to 0)";
+  EXPECT_TRUE(mLog.contains(kLogWarning, missing));
+  EXPECT_TRUE(paneLines().empty()) << "a log line, not a chat line";
 }
 
 }  // namespace
