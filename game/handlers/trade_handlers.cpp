@@ -186,10 +186,11 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
     return cThisPlatform::log(kLogWarning,
                               "can not find traded item with suid %d (while moving from slot %d to %d)",
                               move.mSuid, move.mFrom, move.mTo);
-  // The cells come from the server: a cell outside my six trade cells, or a taken-back item sent anywhere
-  // but a bag cell (a worn cell would put it among the worn items), is no move.
+  // The cells come from the server: a cell outside my six trade cells, a taken-back item sent anywhere but
+  // a bag cell, or an offer of an item that is not in the bag, is no move (else a worn item could be shown
+  // as a bag item, or a bag item take a worn slot, and a later move carry the wrong item).
   if ((fromOffer && !inTradeCells(move.mFrom)) || (toOffer && !inTradeCells(move.mTo)) ||
-      (fromOffer && !toOffer && !inBagCells(move.mTo))) {
+      (fromOffer && !toOffer && !inBagCells(move.mTo)) || (!fromOffer && !inBagCells(item->mSlot))) {
     cThisPlatform::log(kLogWarning, "net_tradeitemmove: cells %d to %d are no trade or bag cells (mode %u)",
                        move.mFrom, move.mTo, move.mMode);
     return;

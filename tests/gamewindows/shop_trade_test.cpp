@@ -1008,6 +1008,11 @@ TEST_F(ShopTradeTest, BadTradeBodiesAreLoggedAndSkipped) {
         servercmd::cTradeItemMove{1, 701, 9, 20}, servercmd::cTradeItemMove{3, 701, 0, 100}})
     handle(net_tradeitemmove, bodyOf(move));
   EXPECT_TRUE(mPlayer->mTradeItems.empty()) << "no cell outside my six";
+  const int32_t head = kItemManager.findClass(kCap)->mSuitableSlot;
+  give(kCap, 702, head);
+  handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 702, head, 0}));
+  EXPECT_TRUE(mPlayer->mTradeItems.empty()) << "only a bag item is offered";
+  EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), nullptr);
   handle(net_tradeitemmove, Bytes(19, 0));
   handle(net_trademoney, Bytes(7, 0));
   handle(net_trademoney, bodyOf(servercmd::cTradeMoney{4242, 500}));
