@@ -198,10 +198,12 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
   cEntity* player = kGame.mPlayer;
   if (fromOffer && !toOffer) {
     m.setTradeCell(move.mFrom, nullptr);
-    // Shown in the bag cell the server names, and only there; the item keeps its slot until a move of
-    // the bag itself names one.
+    // Back in the bag where the server now has it, shown there only. Kept in the cell it was offered from,
+    // it would be carried along by the next wear of whatever the server puts in that cell, and the bag's
+    // own moves, which name the server's cell, would not find it.
     if (item->mSlot != move.mTo && inInventoryCells(item->mSlot) && m.cellItem(m.mCells[item->mSlot]) == item)
       m.clearCell(m.mCells[item->mSlot]);
+    item->mSlot = move.mTo;
     m.setCell(m.mCells[move.mTo], item);
     m.removeFromTrade(player, item);
   } else if (toOffer && !fromOffer) {

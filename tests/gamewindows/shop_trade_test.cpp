@@ -531,8 +531,8 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 4, 33}));
   EXPECT_TRUE(mPlayer->mTradeItems.empty());
   EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where the server puts it";
-  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 20) << "the item keeps its slot";
+  EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
+  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 33);
 }
 
 TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
@@ -562,12 +562,13 @@ TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
     handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 0, to}));
     cItem* sword = kItemManager.findItemBySuid(701);
     ASSERT_NE(sword, nullptr);
-    EXPECT_EQ(sword->mSlot, 20) << "the slot is the bag's, whatever the trade names";
+    EXPECT_EQ(sword->mSlot, c.moved ? to : 20);
     ASSERT_EQ(mPlayer->mWornItems.size(), 1u);
     EXPECT_EQ(mPlayer->mWornItems[0]->mSuid, 702) << "the worn items are untouched";
     if (c.moved) {
       EXPECT_TRUE(mPlayer->mTradeItems.empty());
       EXPECT_EQ(kItemManager.cellItem(bagCell(to)), sword);
+      EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr);
       EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), nullptr);
     } else {
       EXPECT_TRUE(mLog.contains(kLogWarning, "net_tradeitemmove: cells 0 to " + std::to_string(to)));
@@ -577,6 +578,31 @@ TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
     }
     emptyPockets();
   }
+}
+
+// An item taken back lies, for the server, in the bag cell it names: the bag's own moves find it there, and
+// an item the server then puts in the cell it was offered from takes only itself along.
+TEST_F(ShopTradeTest, ATakenBackItemLiesWhereTheServerPutsIt) {
+  const int32_t head = kItemManager.findClass(kCap)->mSuitableSlot;
+  give(kSword, 701, 20);
+  openTrade();
+  offerConfirmed(701, 20, 0);
+  dragWindows(myCell(0), bagCell(33));
+  sent();
+  handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 0, 33}));
+  give(kCap, 702, 20);
+  handle(net_itemmove, bodyOf(servercmd::cItemMove{702, 20, head}));
+  ASSERT_EQ(mPlayer->mWornItems.size(), 1u);
+  EXPECT_EQ(mPlayer->mWornItems[0]->mSuid, 702) << "the cap is worn, the sword stays in the bag";
+  EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
+  dragWindows(bagCell(33), bagCell(25));
+  const auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(mPlayer->mId), 701, 25}));
+  handle(net_itemmove, bodyOf(servercmd::cItemMove{701, 33, 25}));
+  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 25);
+  EXPECT_EQ(kItemManager.cellItem(bagCell(25))->mSuid, 701);
+  EXPECT_EQ(kItemManager.cellItem(bagCell(33)), nullptr);
 }
 
 TEST_F(ShopTradeTest, ThePartnersCellsTakeNoDrops) {
