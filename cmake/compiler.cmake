@@ -24,6 +24,13 @@ elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+# lld links the large test programs several times faster than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ZENTHARA_HAS_LLD)
+if(ZENTHARA_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(ZENTHARA_SANITIZE)
   # gcc leaves float-to-int overflow out of "undefined"; data files can hold any float.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer

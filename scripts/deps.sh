@@ -10,7 +10,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libunwind-dev libopenal-dev libopenal1
   xvfb xauth x11-utils xdotool imagemagick libx11-dev libxfixes-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
   libstb-dev fonts-dejavu-core
   file procps psmisc
 )

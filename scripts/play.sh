@@ -108,6 +108,12 @@ if [[ $offline -eq 1 ]]; then
 elif [[ ${#args[@]} -eq 0 ]]; then
   # Any free port: another run of the game (a test, a second player) may hold the default one.
   rm -f testserver.port
+  # The site's port is the client's built-in site address, so it cannot move: say at once when it is taken.
+  site_taken=0
+  if (exec 3<>/dev/tcp/127.0.0.1/27080) 2>/dev/null; then
+    site_taken=1
+    echo "play.sh: port 27080 (the game's web site) is taken by another program; waiting up to 60 s for it"
+  fi
   clock=()
   [[ $soak_seconds -gt 0 ]] && clock=(--set "clockSpeed=(${PLAY_GAME_MINUTES:-10} * 60 / $soak_seconds)")
   "$build/tools/testserver/zenthara-testserver" --scenario "$root/data/scenarios/world.txt" "${clock[@]}" \
@@ -119,7 +125,15 @@ elif [[ ${#args[@]} -eq 0 ]]; then
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [[ -f testserver.port ]] || { cat testserver.out; echo "play.sh: the test server did not start"; exit 1; }
+  if [[ ! -f testserver.port ]]; then
+    cat testserver.out
+    if [[ $site_taken -eq 1 ]]; then
+      echo "play.sh: the test server did not start: port 27080 (the game's web site) is still taken"
+    else
+      echo "play.sh: the test server did not start"
+    fi
+    exit 1
+  fi
   port=$(head -n 1 testserver.port)
   args=(127.0.0.1 "$port" 2)
   echo "play.sh: test server with the sample world on 127.0.0.1:$port, the game's web site on 127.0.0.1:27080"
