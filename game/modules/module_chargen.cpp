@@ -77,15 +77,18 @@ constexpr cWindowRow label(const cKeep* member, float x, float y, const wchar_t*
           .textColour = kWhite,
           .picture = eRowPicture::kNone};
 }
+// The row with its text moved by (x, y) inside its rectangle.
 constexpr cWindowRow textShifted(cWindowRow row, float x, float y) {
   row.textOffset = {x, y};
   return row;
 }
 // A feature's label beside its arrows: the small face, 60 wide, so the words end before the next arrows
-// (the extra pair stands 12 further right than the game's layout, which our wider face would overrun).
+// (the extra pair stands 12 further right than the game's layout, which our wider face would overrun; its
+// labels reach 4 further, to the panel's edge).
 constexpr float kExtraShift = 12;
 constexpr float kExtraLabelWidth = 64;
-constexpr cWindowRow featureLabel(const cKeep* member, float x, float y, const wchar_t* text, float width = 60) {
+constexpr cWindowRow featureLabel(const cKeep* member, float x, float y, const wchar_t* text,
+                                  float width = 60) {
   cWindowRow row = label(member, x, y, text, width);
   row.font = eRowFont::k9;
   return row;

@@ -74,10 +74,10 @@ std::vector<cTableCase> allTables() {
       {cSkillWindow::windowTable(), [] { return buildWindows(cSkillWindow::windowTable(), kSkillWindow); },
        &kSkillWindow},
       // Character selection and creation.
-      {cModuleCharsel::windowTable(), [] { return buildWindows(cModuleCharsel::windowTable(), kModuleCharsel); },
-       &kModuleCharsel},
-      {cModuleChargen::windowTable(), [] { return buildWindows(cModuleChargen::windowTable(), kModuleChargen); },
-       &kModuleChargen},
+      {cModuleCharsel::windowTable(),
+       [] { return buildWindows(cModuleCharsel::windowTable(), kModuleCharsel); }, &kModuleCharsel},
+      {cModuleChargen::windowTable(),
+       [] { return buildWindows(cModuleChargen::windowTable(), kModuleChargen); }, &kModuleChargen},
   };
 }
 
@@ -188,18 +188,18 @@ cInk inkOf(const std::vector<cGlyph>& glyphs) {
 // A row drawn over its earlier siblings: a picture or colour that shows.
 bool coversSiblings(const cWindowRow& row) {
   if (!row.visible || row.picture == eRowPicture::kNone) return false;
-  if (row.kind == eRowKind::kLabel || row.kind == eRowKind::kTextButton || row.kind == eRowKind::kTextWindow ||
-      row.kind == eRowKind::kTextInput)
+  if (row.kind == eRowKind::kLabel || row.kind == eRowKind::kTextButton ||
+      row.kind == eRowKind::kTextWindow || row.kind == eRowKind::kTextInput)
     return row.colour.value_or(0) >> 24 != 0;
   return row.colour.value_or(0xFFFFFFFF) >> 24 != 0;
 }
 
 TEST_F(WindowTextTest, EveryRowsTextFitsItsRectangleInItsFaceAndNoLaterRowCoversIt) {
   // A caption stands at 4 + its offset from the left and its baseline at the face's size + 2 + its offset
-  // from the top; a frame's caption 18 in, on the bar that grows with it, clear of the far corner tile; a text
-  // window's first line inside its margins unless it wraps. A text input either cuts its text (and scrolls
-  // with the caret) or holds its longest text of the face's widest letter. A row's text may not run past
-  // its rectangle, nor under a later sibling that draws over it.
+  // from the top; a frame's caption 18 in, on the bar that grows with it, clear of the far corner tile; a
+  // text window's first line inside its margins unless it wraps. A text input either cuts its text (and
+  // scrolls with the caret) or holds its longest text of the face's widest letter. A row's text may not run
+  // past its rectangle, nor under a later sibling that draws over it.
   constexpr float kCaptionInset = 4, kFrameCaptionInset = 18, kTile = 16, kMarginX = 4, kMarginY = 2;
   for (const auto& [screenWidth, screenHeight] : {std::pair{1024.0f, 768.0f}, std::pair{800.0f, 600.0f}}) {
     for (const cTableCase& c : allTables()) {
@@ -216,7 +216,8 @@ TEST_F(WindowTextTest, EveryRowsTextFitsItsRectangleInItsFaceAndNoLaterRowCovers
           if (row.clipText) continue;
           font->measureText(L"W", glyphs);
           const float longest = font->getTextWidth() * float(row.maxLength > 0 ? row.maxLength : 48);
-          EXPECT_LE(longest, widthOf(r) - 2 * kCaptionInset) << where << ": a long text runs out of the field";
+          EXPECT_LE(longest, widthOf(r) - 2 * kCaptionInset)
+              << where << ": a long text runs out of the field";
           continue;
         }
         if (row.kind == eRowKind::kSlider) continue;  // a slider shows no caption

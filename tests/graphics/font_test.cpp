@@ -249,7 +249,7 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   ASSERT_EQ(kScreenBatch.mCommandCodes[0], kUICommandTexture);
   EXPECT_EQ(kScreenBatch.batchTexture(kScreenBatch.mCommandData[0]), font.mAtlas.getTexture());
   EXPECT_EQ(quadLefts(), (std::vector<float>{100.5f + bearings[0], 100.5f + widths[0] + bearings[1],
-                                              100.5f + widths[0] + widths[1] + bearings[2]}));
+                                             100.5f + widths[0] + widths[1] + bearings[2]}));
   // The glyph's top offset places it against the rectangle's top.
   float top;
   std::memcpy(&top, &kScreenBatch.mCommandData[2], 4);

@@ -237,7 +237,8 @@ TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
 
     // What the quads must show: each pixel whose centre a quad covers takes the texel under it, white with
     // the texel's alpha blended over what is there (quads of neighbours may overlap where the face's bitmaps
-    // reach past their advances). Each quad stands at the pen plus its left bearing; the pen moves by advances.
+    // reach past their advances). Each quad stands at the pen plus its left bearing; the pen moves by
+    // advances.
     std::vector<uint16_t> atlas(256 * 256);
     {
       D3DLOCKED_RECT locked{};
