@@ -43,6 +43,9 @@ constexpr cSetting kSettings[cGameMenus::kSettingsCount] = {
 };
 
 // The alert line of the chat; the user interface's chat pane shows it until the chat window is built.
+// The settings labels reach to the window's right edge tile: the longest ("Ölü Yok Olma Süresi") is wider
+// than the 80 pixels a label of its own would have.
+constexpr float kSettingsLabelWidth = 112.0f;
 constexpr uint32_t kHoverTextColour = 0xFFFFFF00;
 constexpr uint32_t kTextColour = 0xFFFFFFFF;
 
@@ -171,31 +174,31 @@ constexpr cWindowRow kRows[] = {
      .rect = {centred(144), centred(128, 10), 144, 328}, .visible = false, .text = L"Ayarlar"},
     {.keep = keep<&M::mSettingsSliders, 0>, .kind = kSlider, .rect = {22, 40, 100, 16},
      .onSlide = onSlide, .data = 0},
-    {.keep = keep<&M::mSettingsLabels, 0>, .kind = kLabel, .rect = {16, 25, 80, 24},
+    {.keep = keep<&M::mSettingsLabels, 0>, .kind = kLabel, .rect = {16, 25, kSettingsLabelWidth, 24},
      .text = L"Arkaplan müziği"},
     {.keep = keep<&M::mSettingsSliders, 1>, .kind = kSlider, .rect = {22, 80, 100, 16},
      .onSlide = onSlide, .data = 1},
-    {.keep = keep<&M::mSettingsLabels, 1>, .kind = kLabel, .rect = {16, 65, 80, 24},
+    {.keep = keep<&M::mSettingsLabels, 1>, .kind = kLabel, .rect = {16, 65, kSettingsLabelWidth, 24},
      .text = L"Ses Efektleri"},
     {.keep = keep<&M::mSettingsSliders, 2>, .kind = kSlider, .rect = {22, 120, 100, 16},
      .onSlide = onSlide, .data = 2},
-    {.keep = keep<&M::mSettingsLabels, 2>, .kind = kLabel, .rect = {16, 105, 80, 24},
+    {.keep = keep<&M::mSettingsLabels, 2>, .kind = kLabel, .rect = {16, 105, kSettingsLabelWidth, 24},
      .text = L"Karakter Detay Mes."},
     {.keep = keep<&M::mSettingsSliders, 3>, .kind = kSlider, .rect = {22, 160, 100, 16},
      .onSlide = onSlide, .data = 3},
-    {.keep = keep<&M::mSettingsLabels, 3>, .kind = kLabel, .rect = {16, 145, 80, 24},
+    {.keep = keep<&M::mSettingsLabels, 3>, .kind = kLabel, .rect = {16, 145, kSettingsLabelWidth, 24},
      .text = L"Görüş Mesafesi"},
     {.keep = keep<&M::mSettingsSliders, 4>, .kind = kSlider, .rect = {22, 200, 100, 16},
      .onSlide = onSlide, .data = 4},
-    {.keep = keep<&M::mSettingsLabels, 4>, .kind = kLabel, .rect = {16, 185, 80, 24},
+    {.keep = keep<&M::mSettingsLabels, 4>, .kind = kLabel, .rect = {16, 185, kSettingsLabelWidth, 24},
      .text = L"Ortam Efektleri"},
     {.keep = keep<&M::mSettingsSliders, 5>, .kind = kSlider, .rect = {22, 240, 100, 16},
      .onSlide = onSlide, .data = 5},
-    {.keep = keep<&M::mSettingsLabels, 5>, .kind = kLabel, .rect = {16, 225, 80, 24},
+    {.keep = keep<&M::mSettingsLabels, 5>, .kind = kLabel, .rect = {16, 225, kSettingsLabelWidth, 24},
      .text = L"Karakter Efektleri"},
     {.keep = keep<&M::mSettingsSliders, 6>, .kind = kSlider, .rect = {22, 280, 100, 16},
      .onSlide = onSlide, .data = 6},
-    {.keep = keep<&M::mSettingsLabels, 6>, .kind = kLabel, .rect = {16, 265, 80, 24},
+    {.keep = keep<&M::mSettingsLabels, 6>, .kind = kLabel, .rect = {16, 265, kSettingsLabelWidth, 24},
      .text = L"Ölü Yok Olma Süresi"},
     {.keep = keep<&M::mSettingsOkButton>, .kind = kIconButton, .rect = {96, 312, 16, 16},
      .piece = skin::kOkButton, .onClick = onSettingsOk},

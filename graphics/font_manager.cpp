@@ -190,11 +190,11 @@ class cGlyphPacker {
 
 // A blank such as the space: it only advances.
 cGlyph blankGlyph(float size) {
-  return cGlyph{1.0f, 1.0f, size / 3.0f, 0.0f, size / 3.0f, 0.0f, 0.0f, 0.0f, 0};
+  return cGlyph{1.0f, 1.0f, size / 3.0f, 0.0f, size / 3.0f, 0.0f, 0.0f, 0.0f, 0, 0};
 }
 
-// The record of a glyph rendered with its top-left texel at (column, row).
-cGlyph placedGlyph(const FT_Glyph_Metrics& metrics, uint32_t column, uint32_t row) {
+// The record of a glyph rendered with its top-left texel at (column, row), its bitmap that far from the pen.
+cGlyph placedGlyph(const FT_Glyph_Metrics& metrics, int bitmapLeft, uint32_t column, uint32_t row) {
   cGlyph glyph{};
   glyph.mU = (static_cast<float>(column) - 0.25f) / kAtlasSize;
   glyph.mV = (static_cast<float>(row) - 0.25f) / kAtlasSize;
@@ -204,6 +204,7 @@ cGlyph placedGlyph(const FT_Glyph_Metrics& metrics, uint32_t column, uint32_t ro
   glyph.mHeight = ceilPixels(metrics.height) + 1.0f;
   glyph.mExtentU = glyph.mWidth / kAtlasSize;
   glyph.mExtentV = glyph.mHeight / kAtlasSize;
+  glyph.mLeftBearing = static_cast<int16_t>(std::clamp(bitmapLeft, -64, 64));
   return glyph;
 }
 
@@ -223,7 +224,7 @@ void renderGlyphs(FT_Face face, float size, const wchar_t* characters, size_t ch
     }
     packer.makeRoom(bitmap.width, bitmap.rows);
     atlas.copy(bitmap, packer.column(), packer.row());
-    glyphs[index] = placedGlyph(metrics, packer.column(), packer.row());
+    glyphs[index] = placedGlyph(metrics, face->glyph->bitmap_left, packer.column(), packer.row());
     packer.advance(static_cast<uint32_t>(ceilPixels(metrics.width)),
                    static_cast<uint32_t>(ceilPixels(metrics.height)), bitmap.width);
   }
@@ -255,7 +256,7 @@ void cFontObject::measureText(const std::wstring& text, std::vector<cGlyph>& gly
     if (index == 0 || index >= mGlyphs.size()) continue;
     const cGlyph& glyph = mGlyphs[index];
     glyphs.push_back(glyph);
-    width += glyph.mWidth;
+    width += glyph.mAdvance;
     height = std::max(height, glyph.mHeight);
   }
   mWidth = width;
@@ -277,10 +278,10 @@ void cFontObject::drawText(const std::vector<cGlyph>& glyphs, const cRect& rect,
   float x = 0.0f;
   for (uint32_t i = first; i <= end; ++i) {
     const cGlyph& glyph = glyphs[i];
-    if (rangeOnly && x + glyph.mWidth > room) break;
-    kScreenBatch.drawQuad(glyph.mU, glyph.mV, glyph.mExtentU, glyph.mExtentV, rect.x + x,
+    if (rangeOnly && x + glyph.mAdvance > room) break;
+    kScreenBatch.drawQuad(glyph.mU, glyph.mV, glyph.mExtentU, glyph.mExtentV, rect.x + x + glyph.mLeftBearing,
                           rect.y + glyph.mTopOffset, glyph.mWidth, glyph.mHeight, colour);
-    x += glyph.mWidth;
+    x += glyph.mAdvance;
   }
 }
 

@@ -19,6 +19,7 @@ struct cGlyph {
   // The glyph's texel origin minus a quarter texel, as a fraction of the atlas.
   float mU;
   float mV;
+  // How far the pen moves past the glyph, in whole pixels: text is laid out by advances.
   float mAdvance;
   // The negated bearing above the baseline, in pixels.
   float mTopOffset;
@@ -28,6 +29,9 @@ struct cGlyph {
   float mExtentU;
   float mExtentV;
   uint16_t mCode;
+  // Pixels from the pen to the bitmap's left edge (negative for a glyph such as T that reaches back over
+  // the pen), so the ink stands where the face puts it.
+  int16_t mLeftBearing;
 };
 static_assert(sizeof(cGlyph) == 36);
 
@@ -55,12 +59,13 @@ class cFontObject {
   cFontObject& operator=(const cFontObject&) = delete;
 
   // Copies of the glyph records of the text's characters that the face has; the width (sum of the glyph
-  // widths) and height (largest glyph height) are kept for getTextWidth and getTextHeight. Nothing happens
+  // advances) and height (largest glyph height) are kept for getTextWidth and getTextHeight. Nothing happens
   // while the font has no face.
   void measureText(const std::wstring& text, std::vector<cGlyph>& glyphs);
-  // Adds the glyph quads to the user-interface batch, left to right from the rectangle's left and each at
-  // the rectangle's top plus its top offset. With rangeOnly, only glyphs first..last are drawn, and only
-  // while they fit the rectangle's width. Nothing for an empty rectangle or list.
+  // Adds the glyph quads to the user-interface batch, the pen moving by each advance from the rectangle's
+  // left, each quad at the pen plus its left bearing and at the rectangle's top plus its top offset. With
+  // rangeOnly, only glyphs first..last are drawn, and only while their advances fit the rectangle's width.
+  // Nothing for an empty rectangle or list.
   void drawText(const std::vector<cGlyph>& glyphs, const cRect& rect, uint32_t colour, bool rangeOnly,
                 uint32_t first, uint32_t last);
   // The size of the text measured last.

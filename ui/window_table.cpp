@@ -47,7 +47,9 @@ cWindow* makeWindow(eRowKind kind) {
   }
 }
 
-const cFontPtr& fontOf(eRowFont font) {
+}  // namespace
+
+const cFontPtr& rowFont(eRowFont font) {
   switch (font) {
     case eRowFont::k9: return kFontManager.mVerdana9;
     case eRowFont::kBold10: return kFontManager.mVerdanaBold10;
@@ -56,6 +58,8 @@ const cFontPtr& fontOf(eRowFont font) {
     default: return kFontManager.mVerdana10;
   }
 }
+
+namespace {
 
 cTextureRef pictureOf(eRowPicture picture) {
   const cTextureRef* textures = kRenderResources.mStandardTextures;
@@ -113,7 +117,7 @@ cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect) {
   window->setRect(rect.x, rect.y, rect.right - rect.x, rect.bottom - rect.y, row.visible);
   window->mColor = row.colour.value_or(look.colour);
   window->mTextColor = row.textColour.value_or(look.textColour);
-  window->setFont(fontOf(row.font));
+  window->setFont(rowFont(row.font));
   window->setTexture(pictureOf(row.picture));
   window->setTextureSize(row.textureWidth, row.textureHeight);
   if (row.piece) window->setTextureRect(row.piece->x, row.piece->y, row.piece->w, row.piece->h);

@@ -255,3 +255,5 @@ cRect rowScreenRect(const cWindowTable& table, size_t index);
 int findRow(const cWindowTable& table, const cKeep* keep);
 // A row that takes the mouse's clicks or drags.
 bool isClickable(const cWindowRow& row);
+// The standard font a row's face names (empty before the fonts are loaded).
+const cFontPtr& rowFont(eRowFont font);

@@ -77,11 +77,19 @@ constexpr cWindowRow label(const cKeep* member, float x, float y, const wchar_t*
           .textColour = kWhite,
           .picture = eRowPicture::kNone};
 }
+// The row with its text moved by (x, y) inside its rectangle.
+constexpr cWindowRow textShifted(cWindowRow row, float x, float y) {
+  row.textOffset = {x, y};
+  return row;
+}
 // A feature's label beside its arrows: the small face, 60 wide, so the words end before the next arrows
-// (the extra pair stands 12 further right than the game's layout, which our wider face would overrun).
+// (the extra pair stands 12 further right than the game's layout, which our wider face would overrun; its
+// labels reach 4 further, to the panel's edge).
 constexpr float kExtraShift = 12;
-constexpr cWindowRow featureLabel(const cKeep* member, float x, float y, const wchar_t* text) {
-  cWindowRow row = label(member, x, y, text, 60);
+constexpr float kExtraLabelWidth = 64;
+constexpr cWindowRow featureLabel(const cKeep* member, float x, float y, const wchar_t* text,
+                                  float width = 60) {
+  cWindowRow row = label(member, x, y, text, width);
   row.font = eRowFont::k9;
   return row;
 }
@@ -107,7 +115,8 @@ constexpr cWindowRow kRows[] = {
      .rect = {fromEnd(416), 200, 208, 304},
      .text = L"Karakter Yaratma",
      .font = eRowFont::k9},
-    label(nullptr, 48, 16, L"Karakterin cinsiyeti"),
+    // A pixel higher, so the descender of its y clears the sex buttons below.
+    textShifted(label(nullptr, 48, 16, L"Karakterin cinsiyeti", 124), 0, -1),
     choice(keep<&G::mMaleButton>, 48, 32, kMaleChosen, G::onSexChoice, 1),
     choice(keep<&G::mFemaleButton>, 112, 32, kFemaleNormal, G::onSexChoice, 0),
     label(keep<&G::mMaleLabel>, 48, 80, L"Erkek"),
@@ -119,12 +128,13 @@ constexpr cWindowRow kRows[] = {
     label(keep<&G::mClassLabels, 0>, 16, 160, L"Savaşçı"),
     label(keep<&G::mClassLabels, 1>, 80, 160, L"Büyücü"),
     label(keep<&G::mClassLabels, 2>, 144, 160, L"Şifacı"),
-    label(nullptr, 32, 176, L"Karakterin fiziksel özellikleri", 150),
+    // To the panel's edge: the words are wider than the 150 pixels a label of its own would have.
+    label(nullptr, 32, 176, L"Karakterin fiziksel özellikleri", 176),
     featureLabel(nullptr, 48, 192, L"Yüz şekli"),
     featureLabel(nullptr, 48, 208, L"Saç şekli"),
     featureLabel(nullptr, 48, 224, L"Saç rengi"),
-    featureLabel(keep<&G::mExtraShapeLabel>, 128 + kExtraShift, 208, L"Sakal şekli"),
-    featureLabel(keep<&G::mExtraColourLabel>, 128 + kExtraShift, 224, L"Sakal rengi"),
+    featureLabel(keep<&G::mExtraShapeLabel>, 128 + kExtraShift, 208, L"Sakal şekli", kExtraLabelWidth),
+    featureLabel(keep<&G::mExtraColourLabel>, 128 + kExtraShift, 224, L"Sakal rengi", kExtraLabelWidth),
     arrow(16, 192, kArrowPrev, G::onFacePrev),
     arrow(32, 192, kArrowNext, G::onFaceNext),
     arrow(16, 208, kArrowPrev, G::onHairShapePrev),
@@ -144,6 +154,7 @@ constexpr cWindowRow kRows[] = {
      .textColour = kWhite,
      .onClick = G::onNameFocus,
      .onType = G::onNameKey,
+     .clipText = true,
      .maxLength = static_cast<int>(kMaxNameLength)},
     {.keep = keep<&G::mCreateButton>,
      .kind = eRowKind::kIconButton,
@@ -161,7 +172,9 @@ constexpr cWindowRow kRows[] = {
      .text = L"Karakteri farenin sağ tuşuna basılı tutarak çevirebilirsiniz",
      .colour = kHintColour,
      .textColour = kWhite,
-     .picture = eRowPicture::kNone},
+     .picture = eRowPicture::kNone,
+     // The words fill the bar: they start 2 pixels in, not 4, to end inside it.
+     .textOffset = {-2, 0}},
 };
 constexpr cWindowTable kTable{"character creation", kRows};
 

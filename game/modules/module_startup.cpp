@@ -39,12 +39,14 @@ using S = cModuleStartup;
 constexpr cWindowRow barButton(const cKeep* member, float x, const wchar_t* label, cWindowCallback onClick) {
   return {.keep = member,
           .kind = eRowKind::kTextButton,
-          .rect = {x, 20, 60, 20},
+          // 64 wide with the text a pixel in, so "GAMMA 1.0" stays on its button.
+          .rect = {x, 20, 64, 20},
           .text = label,
           .colour = kButtonColour,
           .textColour = kButtonTextColour,
           .picture = eRowPicture::kNone,
-          .onClick = onClick};
+          .onClick = onClick,
+          .textOffset = {-3, 0}};
 }
 
 // The bar, hidden, and its buttons left to right (the last three kept in no member).

@@ -131,6 +131,9 @@ constexpr cLinePlace kLinePlaces[C::kLineCount] = {{23, 40, true},
                                                    {125, 330, false},
                                                    {125, 345, false}};
 
+// The bold headers are a little wider than the 96 of a line: "Büyü Efsunları :" needs 89 inside margins.
+constexpr float kHeaderWidth = 100;
+
 // clang-format off
 constexpr auto kFixedRows = std::to_array<cWindowRow>({
     {.keep = keep<&C::mWindow>, .kind = kWindow, .depth = 0, .rect = {fromEnd(425), 32, 250, 580},
@@ -146,17 +149,17 @@ constexpr auto kFixedRows = std::to_array<cWindowRow>({
      .onClick = onClose},
     {.keep = keep<&C::mHelpButton>, .kind = kWindow, .rect = {211, 7, 16, 16}, .colour = 0u, .picture = kNone,
      .onClick = onHelp},
-    {.kind = kTextWindow, .rect = {7, 132, 96, 15}, .font = kBold10, .maxLines = 1, .line = L"Özellikler :",
+    {.kind = kTextWindow, .rect = {7, 132, kHeaderWidth, 15}, .font = kBold10, .maxLines = 1, .line = L"Özellikler :",
      .mouseTransparent = true},
-    {.kind = kTextWindow, .rect = {7, 237, 96, 15}, .font = kBold10, .maxLines = 1,
+    {.kind = kTextWindow, .rect = {7, 237, kHeaderWidth, 15}, .font = kBold10, .maxLines = 1,
      .line = L"Silah Efsunları :", .mouseTransparent = true},
-    {.kind = kTextWindow, .rect = {125, 237, 96, 15}, .font = kBold10, .maxLines = 1,
+    {.kind = kTextWindow, .rect = {125, 237, kHeaderWidth, 15}, .font = kBold10, .maxLines = 1,
      .line = L"Büyü Efsunları :", .mouseTransparent = true},
-    {.kind = kTextWindow, .rect = {7, 360, 96, 15}, .font = kBold10, .maxLines = 1, .line = L"Dirençler :",
+    {.kind = kTextWindow, .rect = {7, 360, kHeaderWidth, 15}, .font = kBold10, .maxLines = 1, .line = L"Dirençler :",
      .mouseTransparent = true},
-    {.kind = kTextWindow, .rect = {7, 453, 96, 15}, .font = kBold10, .maxLines = 1, .line = L"Üretim :",
+    {.kind = kTextWindow, .rect = {7, 453, kHeaderWidth, 15}, .font = kBold10, .maxLines = 1, .line = L"Üretim :",
      .mouseTransparent = true},
-    {.kind = kTextWindow, .rect = {125, 453, 96, 15}, .font = kBold10, .maxLines = 1, .line = L"Toplama :",
+    {.kind = kTextWindow, .rect = {125, 453, kHeaderWidth, 15}, .font = kBold10, .maxLines = 1, .line = L"Toplama :",
      .mouseTransparent = true},
     {.keep = keepIn<&C::mPools, C::kResistancePool, &cPointPool::mLabel>, .kind = kTextWindow,
      .rect = {7, 438, 80, 15}, .maxLines = 1, .line = L"Puan", .mouseTransparent = true},

@@ -128,8 +128,9 @@ constexpr cWindowRow kRows[] = {
      .onClick = onScrollButton, .data = 1},
     {.keep = keep<&C::mScrollBottomButton>, .rect = {50, 42, 16, 16}, .colour = kHotspot,
      .onClick = onScrollButton, .data = 0},
+    // Cut at the field's edge, so a long line scrolls with the caret instead of running over the strip.
     {.keep = keep<&C::mInput>, .kind = kTextInput, .rect = {14, 20, 272, 16}, .font = k9, .colour = 0,
-     .textColour = kWhite, .onType = onInputType, .maxLength = 166, .mouseTransparent = true},
+     .textColour = kWhite, .onType = onInputType, .clipText = true, .maxLength = 166, .mouseTransparent = true},
 
     {.keep = keep<&C::mFilterPopup>, .depth = 0, .rect = {0, -58, 79, 250}, .visible = false,
      .piece = skin::kChatFilterPopup, .noClip = true},

@@ -1,9 +1,11 @@
 // Every window table of the client against the rules all of them keep: rows below the top stand inside
-// their parents, clickable rows shown side by side never overlap, and every row is built into the member
-// that keeps it.
+// their parents, clickable rows shown side by side never overlap, every row is built into the member that
+// keeps it, and every row's text, measured in its face, stands inside its rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +22,7 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
+#include "graphics/font_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/window_table.h"
@@ -71,10 +74,10 @@ std::vector<cTableCase> allTables() {
       {cSkillWindow::windowTable(), [] { return buildWindows(cSkillWindow::windowTable(), kSkillWindow); },
        &kSkillWindow},
       // Character selection and creation.
-      {cModuleCharsel::windowTable(), [] { return buildWindows(cModuleCharsel::windowTable(), kModuleCharsel); },
-       &kModuleCharsel},
-      {cModuleChargen::windowTable(), [] { return buildWindows(cModuleChargen::windowTable(), kModuleChargen); },
-       &kModuleChargen},
+      {cModuleCharsel::windowTable(),
+       [] { return buildWindows(cModuleCharsel::windowTable(), kModuleCharsel); }, &kModuleCharsel},
+      {cModuleChargen::windowTable(),
+       [] { return buildWindows(cModuleChargen::windowTable(), kModuleChargen); }, &kModuleChargen},
   };
 }
 
@@ -147,6 +150,115 @@ TEST_F(WindowTablesTest, EveryRowIsBuiltIntoTheMemberThatKeepsItAndNoMemberKeeps
     }
   }
   EXPECT_FALSE(mLog.contains(kLogError, "Window table")) << "no row fell out";
+}
+
+// The same with the standard fonts loaded from the DejaVu faces the sample data set ships.
+class WindowTextTest : public cGameUiTest {
+ protected:
+  void SetUp() override {
+    cGameUiTest::SetUp();
+    std::filesystem::create_directories(mDir.path() / "base/fonts");
+    std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans.ttf", mDir.path() / "base/fonts/verdana.ttf");
+    std::filesystem::copy_file(ZENTHARA_FONT_DIR "/DejaVuSans-Bold.ttf",
+                               mDir.path() / "base/fonts/verdanab.ttf");
+    ASSERT_TRUE(kFontManager.init());
+  }
+};
+
+// Where a text's ink stands, relative to the pen's start and the baseline; and its advances' sum.
+struct cInk {
+  float left = 0, right = 0, top = 0, bottom = 0, advance = 0;
+};
+cInk inkOf(const std::vector<cGlyph>& glyphs) {
+  cInk ink{1e9f, -1e9f, 1e9f, -1e9f, 0};
+  for (const cGlyph& g : glyphs) {
+    if (g.mHeight > 0) {  // blanks show nothing
+      ink.left = std::min(ink.left, ink.advance + g.mLeftBearing);
+      // The last column and row of a glyph's quad are its one-texel margin.
+      ink.right = std::max(ink.right, ink.advance + g.mLeftBearing + g.mWidth - 1);
+      ink.top = std::min(ink.top, g.mTopOffset);
+      ink.bottom = std::max(ink.bottom, g.mTopOffset + g.mHeight - 1);
+    }
+    ink.advance += g.mAdvance;
+  }
+  if (ink.left > ink.right) ink = {};
+  return ink;
+}
+
+// A row drawn over its earlier siblings: a picture or colour that shows.
+bool coversSiblings(const cWindowRow& row) {
+  if (!row.visible || row.picture == eRowPicture::kNone) return false;
+  if (row.kind == eRowKind::kLabel || row.kind == eRowKind::kTextButton ||
+      row.kind == eRowKind::kTextWindow || row.kind == eRowKind::kTextInput)
+    return row.colour.value_or(0) >> 24 != 0;
+  return row.colour.value_or(0xFFFFFFFF) >> 24 != 0;
+}
+
+TEST_F(WindowTextTest, EveryRowsTextFitsItsRectangleInItsFaceAndNoLaterRowCoversIt) {
+  // A caption stands at 4 + its offset from the left and its baseline at the face's size + 2 + its offset
+  // from the top; a frame's caption 18 in, on the bar that grows with it, clear of the far corner tile; a
+  // text window's first line inside its margins unless it wraps. A text input either cuts its text (and
+  // scrolls with the caret) or holds its longest text of the face's widest letter. A row's text may not run
+  // past its rectangle, nor under a later sibling that draws over it.
+  constexpr float kCaptionInset = 4, kFrameCaptionInset = 18, kTile = 16, kMarginX = 4, kMarginY = 2;
+  for (const auto& [screenWidth, screenHeight] : {std::pair{1024.0f, 768.0f}, std::pair{800.0f, 600.0f}}) {
+    for (const cTableCase& c : allTables()) {
+      const cWindowTable& table = c.table;
+      const std::vector<cRect> places = placeRows(table, screenWidth, screenHeight);
+      for (size_t i = 0; i < table.rows.size(); ++i) {
+        const cWindowRow& row = table.rows[i];
+        const cFontPtr& font = rowFont(row.font);
+        ASSERT_TRUE(font);
+        const cRect& r = places[i];
+        const std::string where = rowName(table, i) + " at " + std::to_string(int(screenWidth));
+        std::vector<cGlyph> glyphs;
+        if (row.kind == eRowKind::kTextInput) {
+          if (row.clipText) continue;
+          font->measureText(L"W", glyphs);
+          const float longest = font->getTextWidth() * float(row.maxLength > 0 ? row.maxLength : 48);
+          EXPECT_LE(longest, widthOf(r) - 2 * kCaptionInset)
+              << where << ": a long text runs out of the field";
+          continue;
+        }
+        if (row.kind == eRowKind::kSlider) continue;  // a slider shows no caption
+        const wchar_t* text = row.kind == eRowKind::kTextWindow ? row.line : row.text;
+        if (!text || !*text) continue;
+        if (row.kind == eRowKind::kTextWindow && row.clipText) continue;  // it wraps
+        font->measureText(text, glyphs);
+        const cInk ink = inkOf(glyphs);
+        EXPECT_FLOAT_EQ(ink.advance, font->getTextWidth()) << where;
+        // The ink's rectangle in the parent's frame.
+        float left = r.x, top = r.y, room = widthOf(r);
+        if (row.kind == eRowKind::kFrame) {
+          left += kFrameCaptionInset + row.textOffset.x;
+          room -= kFrameCaptionInset + row.textOffset.x + kTile;
+          top += 4 + font->getTextHeight() + row.textOffset.y;
+        } else if (row.kind == eRowKind::kTextWindow) {
+          left += kMarginX;
+          room -= 2 * kMarginX;
+          top += font->mSize + kMarginY;
+        } else {
+          left += kCaptionInset + row.textOffset.x;
+          room -= 2 * kCaptionInset + row.textOffset.x;
+          top += font->mSize + 2 + row.textOffset.y;
+        }
+        cRect shown;
+        shown.set(left + ink.left, top + ink.top, ink.right - ink.left, ink.bottom - ink.top);
+        EXPECT_LE(ink.advance, room) << where << ": " << ink.advance << " px of text in " << room;
+        if (row.kind != eRowKind::kFrame) {
+          EXPECT_TRUE(shown.x >= r.x && shown.right <= r.right && shown.y >= r.y && shown.bottom <= r.bottom)
+              << where << ": its ink at " << shown.x << ", " << shown.y << " - " << shown.right << ", "
+              << shown.bottom << " leaves " << r.x << ", " << r.y << " - " << r.right << ", " << r.bottom;
+        }
+        const int parent = parentRow(table, i);
+        for (size_t j = i + 1; j < table.rows.size(); ++j) {
+          if (row.depth == 0 || parentRow(table, j) != parent || !coversSiblings(table.rows[j])) continue;
+          if (!row.visible || table.rows[j].visible != row.visible) continue;
+          EXPECT_FALSE(overlap(shown, places[j])) << where << ": its text lies under " << rowName(table, j);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

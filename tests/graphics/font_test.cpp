@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cwchar>
 #include <filesystem>
 
 #include "core/platform.h"
@@ -220,8 +222,11 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   std::vector<cGlyph> glyphs;
   font.measureText(L"Ay\x4E00ş", glyphs);
   ASSERT_EQ(glyphs.size(), 3u);
-  const float widths[3] = {glyphOf(font, L'A').mWidth, glyphOf(font, L'y').mWidth,
-                           glyphOf(font, L'ş').mWidth};
+  // Text is laid out by advances; each quad stands at the pen plus the glyph's left bearing.
+  const float widths[3] = {glyphOf(font, L'A').mAdvance, glyphOf(font, L'y').mAdvance,
+                           glyphOf(font, L'ş').mAdvance};
+  const float bearings[3] = {float(glyphs[0].mLeftBearing), float(glyphs[1].mLeftBearing),
+                             float(glyphs[2].mLeftBearing)};
   EXPECT_FLOAT_EQ(font.getTextWidth(), widths[0] + widths[1] + widths[2]);
   EXPECT_FLOAT_EQ(font.getTextHeight(), std::max({glyphs[0].mHeight, glyphs[1].mHeight, glyphs[2].mHeight}));
 
@@ -243,7 +248,8 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   font.drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
   ASSERT_EQ(kScreenBatch.mCommandCodes[0], kUICommandTexture);
   EXPECT_EQ(kScreenBatch.batchTexture(kScreenBatch.mCommandData[0]), font.mAtlas.getTexture());
-  EXPECT_EQ(quadLefts(), (std::vector<float>{100.5f, 100.5f + widths[0], 100.5f + widths[0] + widths[1]}));
+  EXPECT_EQ(quadLefts(), (std::vector<float>{100.5f + bearings[0], 100.5f + widths[0] + bearings[1],
+                                             100.5f + widths[0] + widths[1] + bearings[2]}));
   // The glyph's top offset places it against the rectangle's top.
   float top;
   std::memcpy(&top, &kScreenBatch.mCommandData[2], 4);
@@ -257,7 +263,7 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   kScreenBatch.flush();
   rect.set(100, 50, 200, 20);
   font.drawText(glyphs, rect, 0xFFFFFFFF, true, 1, 1);
-  EXPECT_EQ(quadLefts(), std::vector<float>{100.5f});
+  EXPECT_EQ(quadLefts(), std::vector<float>{100.5f + bearings[1]});
   kScreenBatch.flush();
 
   // Nothing at all for a first glyph past the end, an empty rectangle or an empty list.
@@ -269,6 +275,55 @@ TEST_F(FontTest, MeasuringDropsMissingCharactersAndDrawingAddsOneQuadPerGlyph) {
   // An invisible colour gives the texture command but no quads.
   font.drawText(glyphs, rect, 0x00FFFFFF, false, 0, 0);
   EXPECT_EQ(kScreenBatch.mCommandCount, 1u);
+}
+
+TEST_F(FontTest, CaptionLettersStandAsEvenlyBeforeTAndYAsBetweenTheOthers) {
+  // T and Y reach a hair back over the pen; laid out by their bitmaps' edges they stood a column apart
+  // ("KARAK TER", "BAŞLA T"). The ink columns on the screen come from the quads drawText adds and the texels
+  // under them.
+  ASSERT_TRUE(kFontManager.init());
+  for (cFontObject* font : {kFontManager.mVerdana9.get(), kFontManager.mVerdanaBold10.get()}) {
+    const std::vector<uint16_t> texels = atlasTexels(*font);
+    for (const wchar_t* word : {L"KARAKTER", L"BAŞLAT", L"HAZIRLAYANLAR", L"YENİ", L"ATY"}) {
+      std::vector<cGlyph> glyphs;
+      font->measureText(word, glyphs);
+      cRect rect;
+      rect.set(100, 50, 300, 20);
+      font->drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
+      // Each glyph's first and last screen column that shows ink.
+      std::vector<std::pair<int, int>> ink;
+      uint32_t data = 0, glyph = 0;
+      for (uint32_t i = 0; i < kScreenBatch.mCommandCount; ++i) {
+        if (kScreenBatch.mCommandCodes[i] == kUICommandQuad) {
+          float x;
+          std::memcpy(&x, &kScreenBatch.mCommandData[data], 4);
+          const cGlyph& g = glyphs[glyph++];
+          const uint32_t column = columnOf(g), row = rowOf(g);
+          int first = 1000, last = -1000;
+          for (int c = 0; c < int(g.mWidth); ++c)
+            for (int r = 0; r < int(g.mHeight); ++r)
+              if (column + c < 256 && row + r < 256 && texels[(row + r) * 256 + column + c] >> 12) {
+                first = std::min(first, c);
+                last = std::max(last, c);
+              }
+          ink.emplace_back(int(std::lround(x - 0.5f)) + first, int(std::lround(x - 0.5f)) + last);
+        }
+        data += kScreenBatch.mCommandCodes[i] == kUICommandQuad ? kUIQuadWords : kUITextureWords;
+      }
+      kScreenBatch.flush();
+      ASSERT_EQ(ink.size(), glyphs.size()) << font->mSize;
+      int widestOther = 0, beforeTY = -100;
+      for (size_t i = 1; i < ink.size(); ++i) {
+        const int gap = ink[i].first - ink[i - 1].second - 1;
+        if (word[i] == L'T' || word[i] == L'Y')
+          beforeTY = std::max(beforeTY, gap);
+        else
+          widestOther = std::max(widestOther, gap);
+      }
+      EXPECT_LE(beforeTY, widestOther) << "before T or Y in " << std::string(word, word + std::wcslen(word))
+                                       << " at " << font->mSize << " pt";
+    }
+  }
 }
 
 TEST_F(FontTest, AFontThatCannotLoadIsAnEmptyPointerWithItsRedLine) {

@@ -236,7 +236,9 @@ TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
     f.drawText(glyphs, rect, 0xFFFFFFFF, false, 0, 0);
 
     // What the quads must show: each pixel whose centre a quad covers takes the texel under it, white with
-    // the texel's alpha over black.
+    // the texel's alpha blended over what is there (quads of neighbours may overlap where the face's bitmaps
+    // reach past their advances). Each quad stands at the pen plus its left bearing; the pen moves by
+    // advances.
     std::vector<uint16_t> atlas(256 * 256);
     {
       D3DLOCKED_RECT locked{};
@@ -245,10 +247,10 @@ TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
         std::memcpy(&atlas[y * 256], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, 512);
       f.mAtlas.getTexture()->UnlockRect(0);
     }
-    std::vector<int> expected(kTargetWidth * kTargetHeight, 0);
+    std::vector<float> expected(kTargetWidth * kTargetHeight, 0.0f);
     float x = rect.x;
     for (const cGlyph& glyph : glyphs) {
-      const float left = x + 0.5f, top = rect.y + glyph.mTopOffset + 0.5f;
+      const float left = x + glyph.mLeftBearing + 0.5f, top = rect.y + glyph.mTopOffset + 0.5f;
       for (uint32_t py = 0; py < kTargetHeight; ++py)
         for (uint32_t px = 0; px < kTargetWidth; ++px) {
           if (px < left || px >= left + glyph.mWidth || py < top || py >= top + glyph.mHeight) continue;
@@ -256,9 +258,11 @@ TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
           const float v = glyph.mV + (py - top) / glyph.mHeight * glyph.mExtentV;
           const int tx = int(std::floor(u * 256)), ty = int(std::floor(v * 256));
           const uint16_t texel = (tx >= 0 && ty >= 0 && tx < 256 && ty < 256) ? atlas[ty * 256 + tx] : 0;
-          expected[py * kTargetWidth + px] = (texel >> 12) * 17;
+          const float alpha = float(texel >> 12) / 15.0f;
+          float& out = expected[py * kTargetWidth + px];
+          out = alpha * 255.0f + out * (1.0f - alpha);
         }
-      x += glyph.mWidth;
+      x += glyph.mAdvance;
     }
 
     beginFrame();
@@ -270,7 +274,7 @@ TEST_F(GraphicsGl, ALineOfTextInEachStandardFontShowsItsAtlasTexels) {
     for (uint32_t i = 0; i < pixels.size(); ++i) {
       const int value = channel(pixels[i], 8);
       lit += value > 0;
-      if (std::abs(value - expected[i]) > 1) ++wrong;
+      if (std::abs(float(value) - expected[i]) > 1.5f) ++wrong;
     }
     EXPECT_GT(lit, 60) << f.mSize;
     EXPECT_EQ(wrong, 0) << f.mSize << " pt";

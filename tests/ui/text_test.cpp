@@ -257,7 +257,7 @@ TEST_F(TextInputTest, TheCaretBlinksEvery251MsAndAWideTextScrollsToKeepItInTheFi
 
   std::vector<cGlyph> w;
   kFontManager.mVerdana10->measureText(L"w", w);
-  const float g = w[0].mWidth;
+  const float g = w[0].mAdvance;
   type(L"w");
   const cDrawn one = render(10700);
   ASSERT_EQ(one.caret.size(), 1u);

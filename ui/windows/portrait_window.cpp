@@ -227,7 +227,7 @@ void cPortraitWindow::drawTexts(const cLayout& layout, float, float top, const f
       font->measureText(percentText(percent), *percentGlyphs[i]);
     }
     float width = 0.0f;
-    for (const cGlyph& glyph : *percentGlyphs[i]) width += glyph.mWidth;
+    for (const cGlyph& glyph : *percentGlyphs[i]) width += glyph.mAdvance;
     draw(*percentGlyphs[i], layout.percentX[i] - width / 2.0f, top + 33.0f, width + 1.0f, 12.0f);
   }
 }

@@ -187,8 +187,8 @@ void cTextInputWindow::render(float x, float y) {
       size_t first = 0;
       float shown = static_cast<float>(mCaretX), scrolled = 0.0f;
       while (first < mGlyphsBeforeCaret && shown > room) {
-        shown -= mInputGlyphs[first].mWidth;
-        scrolled += mInputGlyphs[first].mWidth;
+        shown -= mInputGlyphs[first].mAdvance;
+        scrolled += mInputGlyphs[first].mAdvance;
         ++first;
       }
       if (!mInputGlyphs.empty()) {

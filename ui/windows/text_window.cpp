@@ -139,9 +139,9 @@ void cTextWindow::wrapLine(cTextWindowLine& line) const {
   // Pieces: a space on its own, or the glyphs up to the next space.
   for (uint32_t start = 0; start < count;) {
     uint32_t end = start + 1;
-    float width = glyphs[start].mWidth;
+    float width = glyphs[start].mAdvance;
     if (glyphs[start].mCode != kSpace) {
-      while (end < count && glyphs[end].mCode != kSpace) width += glyphs[end++].mWidth;
+      while (end < count && glyphs[end].mCode != kSpace) width += glyphs[end++].mAdvance;
     }
     if (row.mWidth + width <= inner) {
       addToRow(start, end - 1, width);
@@ -152,8 +152,8 @@ void cTextWindow::wrapLine(cTextWindowLine& line) const {
       // Wider than a whole row: glyph by glyph over as many rows as it needs.
       closeRow();
       for (uint32_t i = start; i < end; ++i) {
-        if (!rowEmpty && row.mWidth + glyphs[i].mWidth > inner) closeRow();
-        addToRow(i, i, glyphs[i].mWidth);
+        if (!rowEmpty && row.mWidth + glyphs[i].mAdvance > inner) closeRow();
+        addToRow(i, i, glyphs[i].mAdvance);
       }
     }
     start = end;

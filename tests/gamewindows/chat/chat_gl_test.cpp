@@ -3,7 +3,9 @@
 // each checked at its own pixels. Pictures: build/<dir>/artefacts/chat_window.jpg and help_book.jpg.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tests/gamewindows/chat/chat_gl_fixture.h"
 
@@ -70,6 +72,44 @@ TEST_F(ChatGl, TheChatWindowShowsItsLinesInTheirChannelsColoursAndTheAlertsAbove
   EXPECT_LT(nearest(int(input.x), int(input.y), int(input.x) + 60, int(input.bottom), 0xFFFFFFFF), 60);
   const cBand friendRow = lineBand(kChat.mNameColumn, 0);
   EXPECT_LT(nearest(friendRow.left, friendRow.top, friendRow.right, friendRow.bottom, 0xFF3333FF), 90);
+}
+
+TEST_F(ChatGl, ALongInputLineStaysInsideItsFieldAndScrollsWithTheCaret) {
+  // The strip right of the field (the typing light and the frame's edge) looks the same with a long line
+  // typed as with the prefix alone, and the caret stays in view inside the field.
+  cTextInputWindow* input = kChat.mInput;
+  kUIManager.setActiveWindow(input);
+  const cRect field = input->getScreenRect();
+  const cRect strip = kChat.mBottomStrip->getScreenRect();
+  const auto stripRight = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = int(field.y); y < int(field.bottom); ++y)
+      for (int x = int(field.right); x < int(strip.right) + 40; ++x) {
+        const cColour c = at(x, y);
+        pixels.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
+      }
+    return pixels;
+  };
+  input->mCaretVisible = 0;
+  input->mLastBlink = kTimer.mNow;
+  draw("chat_input_short.jpg");
+  const std::vector<uint32_t> shortLine = stripRight();
+
+  input->appendWord(
+      L"Bu satır, kutusundan çok daha uzun bir satırdır; gönder düğmesine ve dünyaya taşmamalı");
+  input->mCaretVisible = 1;
+  input->mLastBlink = kTimer.mNow;
+  draw("chat_input_long.jpg");
+  const std::vector<uint32_t> longLine = stripRight();
+  const auto changed = std::mismatch(longLine.begin(), longLine.end(), shortLine.begin()).first;
+  const int across = int(strip.right) + 40 - int(field.right), at = int(changed - longLine.begin());
+  EXPECT_EQ(changed, longLine.end()) << "the long line ran out of its field at "
+                                     << int(field.right) + at % across << ", " << int(field.y) + at / across;
+  // The caret (a magenta line a pixel wide, blended at its edges) stands inside the field.
+  EXPECT_LT(nearest(int(field.x), int(field.y), int(field.right), int(field.bottom), 0xFFFF00FF), 120);
+  // The text is scrolled: the field's left holds white text, not the prefix's start alone.
+  EXPECT_LT(nearest(int(field.right) - 60, int(field.y), int(field.right) - 8, int(field.bottom), 0xFFFFFFFF),
+            60);
 }
 
 TEST_F(ChatGl, TheHelpBookShowsAPageWithItsHeaderColouredParagraphsAndCounter) {
