@@ -82,16 +82,18 @@ TEST_F(WireNumbersTest, AttributesWithoutANumberOrPastTheFloatRangeKeepTheWindow
     const char* name;
     std::function<void()> receive;
     std::string experienceLine;  // the sheet's target of the nearest level in the table
-    std::wstring portraitName;   // the level behind the name: 0 for no number, "??" above level 59
+    std::wstring portraitName;   // the level behind the name, "??" above level 59
     std::string pointsLeft;      // the skill window's free points
+    bool dropped;                // a warning says that pairs were left out
   } cases[] = {
+      // A pair that is no number is dropped: the level stays 10.
       {"atrt level NaN",
        [] {
          cAttrSet set;
          set.entity = kPlayerId, set.level = {kNaN, 0.0f}, set.energy = {100.0f, 0.0f};
          send(set);
        },
-       experienceLine(0), L"Deniz (0)", "0"},
+       experienceLine(10), L"Deniz (10)", "0", true},
       {"alrr level NaN",
        [] {
          cAllAttrSet set;
@@ -101,9 +103,9 @@ TEST_F(WireNumbersTest, AttributesWithoutANumberOrPastTheFloatRangeKeepTheWindow
          set.attributes[ATTR_SKILL_POINTS] = {kNaN, 0.0f};
          send(set);
        },
-       experienceLine(0), L"Deniz (0)", "0"},
+       experienceLine(10), L"Deniz (10)", "0", true},
       {"aetr level 3e38 + 3e38", [&] { send(level(3.0e38f, 3.0e38f)); },
-       experienceLine(kExperienceLevels - 1), L"Deniz (\?\?)", "0"},
+       experienceLine(kExperienceLevels - 1), L"Deniz (\?\?)", "0", false},
       {"aetr free points 3e38 + 3e38",
        [&] {
          send(level(10.0f, 0.0f));
@@ -112,15 +114,17 @@ TEST_F(WireNumbersTest, AttributesWithoutANumberOrPastTheFloatRangeKeepTheWindow
          set.temporary = 3.0e38f;
          send(set);
        },
-       experienceLine(10), L"Deniz (10)", "2147483647"},
+       experienceLine(10), L"Deniz (10)", "2147483647", false},
   };
   for (const auto& c : cases) {
+    mLog.clear();
     c.receive();
     frame();
     EXPECT_EQ(lastLine(kCharacterWindow.mLines[cCharacterWindow::kExperienceLine]), c.experienceLine)
         << c.name;
     EXPECT_EQ(portrait()->mNameText, c.portraitName) << c.name;
     EXPECT_EQ(lastLine(kSkillWindow.mPointsValue), c.pointsLeft) << c.name;
+    EXPECT_EQ(mLog.has("are no numbers and stay as they were"), c.dropped) << c.name;
   }
 }
 
