@@ -3,7 +3,9 @@
 // for row vectors: a point is multiplied from the left and the translation is the last row.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
 
 struct cVector3 {
   float x, y, z;
@@ -82,3 +84,15 @@ struct cRect {
 float randomRange(float a, float b);
 // Half away from zero, saturated to the int range; NaN gives 0.
 int roundToInt(float v);
+
+// Toward zero, saturated to Int's range; NaN gives 0. Converting a float outside the target's range is
+// undefined, and the server and the data files can send any float.
+template <std::integral Int>
+constexpr Int saturatingCast(double v) {
+  constexpr Int kLowest = std::numeric_limits<Int>::min(), kHighest = std::numeric_limits<Int>::max();
+  if (v != v) return 0;
+  // The highest value of a 64-bit type rounds up to the next power of two, which is out of range too.
+  if (v >= static_cast<double>(kHighest)) return kHighest;
+  if (v <= static_cast<double>(kLowest)) return kLowest;
+  return static_cast<Int>(v);
+}

@@ -3,6 +3,7 @@
 #include "game/handlers/dialog_attribute_handlers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/math.h"
@@ -32,13 +33,22 @@ void applyAttributes(const cAttributeSetBody& set, const int* ids, eAttributeSet
     return;
   }
   const bool player = entity == kGame.mPlayer;
+  int dropped = 0;
   for (size_t i = 0; i < set.mValues.size(); ++i) {
     const int id = ids ? ids[i] : static_cast<int>(i);
     const auto [base, bonus] = set.mValues[i];
+    // As a single attribute's change does: a value that is no number keeps the one the entity has.
+    if (!std::isfinite(base) || !std::isfinite(bonus)) {
+      ++dropped;
+      continue;
+    }
     entity->setBaseAttribute(id, base);
     entity->setBonusAttribute(id, bonus);
     if (id == ATTR_ENERGY && base < 0.0f && player) kGame.startReviveTimer();
   }
+  if (dropped)
+    cThisPlatform::log(kLogWarning, "%s: %d attributes of entity %u are no numbers and stay as they were",
+                       kind == eAttributeSet::kSome ? "ATTRSET" : "ALLATTRSET", dropped, set.mEntityId);
   entity->mFlags = static_cast<int32_t>(set.mFlags);
   if (player) kItemManager.refreshMoneyAndCharacter();
   const bool dead = entity->isDead();

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/little_endian.h"
+#include "core/math.h"
 #include "core/platform.h"
 #include "core/timer.h"
 #include "game/game.h"
@@ -75,21 +76,21 @@ cAnimationController* rootController(const cEntity* entity) {
 uint32_t rootClipMs(const cEntity* entity) {
   const cAnimationController* controller = rootController(entity);
   if (!controller) return 0;
-  return static_cast<uint32_t>(controller->getClipLength() * 1000.0f);
+  return saturatingCast<uint32_t>(controller->getClipLength() * 1000.0f);
 }
 
 int32_t clipMs(const cAnimationClip* clip) {
   if (clip->mLoops == 1) return cEntity::kLoopingClipDuration;
-  const float ms = (clip->mEnd - clip->mStart) * 1000.0f;
-  return ms > 0.0f ? static_cast<int32_t>(ms) : 0;
+  return std::max(0, saturatingCast<int32_t>((clip->mEnd - clip->mStart) * 1000.0f));
 }
 
-// Samples a walk from where the entity stands to its target; the arrival time in ms, 0 without a walk.
+// Samples a walk from where the entity stands to its target; the arrival time in ms, 0 without a walk. A
+// server's duration near 2^32 ms can make the time come out at 2^32 or beyond: it stays at the longest.
 uint32_t sampleWalk(cEntity* entity, float speed) {
   entity->mWayPoints.clear();
   const cVector3 from{entity->mPosition.a, entity->mPosition.b, entity->mPosition.c};
-  const float t = sampleWalkPath(kWalkMode, speed, from, entity->mMoveTarget, entity->mWayPoints);
-  return t > 0.0f ? static_cast<uint32_t>(t) : 0;
+  return saturatingCast<uint32_t>(
+      sampleWalkPath(kWalkMode, speed, from, entity->mMoveTarget, entity->mWayPoints));
 }
 
 void standAt(cEntity* entity, const cVector4& at) {
@@ -132,9 +133,10 @@ void refreshClocks(cEntity* entity, uint16_t travelTime) {
   entity->mLastUpdate = kSceneManager.mLastUpdateTime;
 }
 
-void setTexts(cEntity* entity, int32_t guildWord, uint8_t guildByte, const std::string& title,
+void setTexts(cEntity* entity, uint32_t guildWord, uint8_t guildByte, const std::string& title,
               const std::string& second) {
-  entity->mInfoWord = guildWord;
+  // Only whether it is 0 counts; the same bits either way.
+  entity->mInfoWord = static_cast<int32_t>(guildWord);
   entity->mInfoByte = guildByte;
   entity->mTitle = title;
   entity->mSecondText = second;
@@ -192,7 +194,7 @@ bool readEnterAoi(cBodyReader& in, cEnterAoiMessage& out) {
   in.u32(out.mEntityId), in.u32(out.mClassId), in.u16(out.mTravelTime), in.u32(out.mAnimation);
   readGround(in, out.mStart), readGround(in, out.mTarget), in.skip(4);
   if (!in.u32(nameLength) || !readCut(in, nameLength, kEntityNameBytes, out.mName)) return false;
-  in.i32(out.mGuildWord), in.u8(out.mGuildByte);
+  in.u32(out.mGuildWord), in.u8(out.mGuildByte);
   return readByteCountedText(in, out.mTitle) && readByteCountedText(in, out.mSecondText);
 }
 
@@ -213,7 +215,7 @@ bool readEntityWord(cBodyReader& in, uint32_t wordOffset, uint32_t bodySize, cEn
 }
 
 bool readEntityInfo(cBodyReader& in, cEntityInfoMessage& out) {
-  in.u32(out.mEntityId), in.i32(out.mGuildWord), in.u8(out.mGuildByte);
+  in.u32(out.mEntityId), in.u32(out.mGuildWord), in.u8(out.mGuildByte);
   return readByteCountedText(in, out.mTitle) && readByteCountedText(in, out.mSecondText);
 }
 
@@ -433,7 +435,8 @@ void net_entityinfo(const uint8_t* body, uint32_t size, uint32_t) {
   if (!readEntityInfo(in, m)) return logBadBody("net_entityinfo", size);
   cEntity* entity = kSceneManager.findEntity(m.mEntityId);
   if (!entity) return;
-  const bool joinedGuild = isPlayer(entity) && entity->mInfoWord == 0 && m.mGuildWord > 0;
+  // The word is unsigned on the wire: any word but 0 is a guild.
+  const bool joinedGuild = isPlayer(entity) && entity->mInfoWord == 0 && m.mGuildWord != 0;
   setTexts(entity, m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
   if (joinedGuild) kCharacterWindow.show(true);
 }
@@ -545,7 +548,7 @@ uint32_t net_enterworld(const uint8_t* body) {
       if (player->mCurrentClip) {
         player->mForwardSpeed = player->mCurrentClip->mForwardSpeed;
         player->mClipDuration =
-            static_cast<int32_t>((player->mCurrentClip->mEnd - player->mCurrentClip->mStart) * 1000.0f);
+            saturatingCast<int32_t>((player->mCurrentClip->mEnd - player->mCurrentClip->mStart) * 1000.0f);
       }
     }
     player->mClipElapsed = 0;

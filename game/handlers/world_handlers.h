@@ -57,7 +57,7 @@ struct cEnterAoiMessage {
   cGroundPosition mStart{};
   cGroundPosition mTarget{};
   std::string mName;  // at most kEntityNameBytes
-  int32_t mGuildWord = 0;
+  uint32_t mGuildWord = 0;
   uint8_t mGuildByte = 0;
   std::string mTitle;       // the guild name, at most kEntityTextBytes
   std::string mSecondText;  // at most kEntityTextBytes
@@ -94,7 +94,7 @@ bool readEntityWord(cBodyReader& in, uint32_t wordOffset, uint32_t bodySize, cEn
 
 struct cEntityInfoMessage {
   uint32_t mEntityId = 0;
-  int32_t mGuildWord = 0;
+  uint32_t mGuildWord = 0;
   uint8_t mGuildByte = 0;
   std::string mTitle;
   std::string mSecondText;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/math.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "game/game.h"
@@ -479,7 +480,7 @@ void cModuleChargen::rebuildPreview(bool place) {
   root->setTrackClip(kIdleClip, mPreview->mAnimModelKey);
   mPreview->mCurrentAnimation = kIdleClip;
   if (const cAnimationClip* clip = kAnimationManager.findClip(kIdleClip, mPreview->mAnimModelKey))
-    mPreview->mMoveDuration = static_cast<uint32_t>((clip->mEnd - clip->mStart) * 1000.0f);
+    mPreview->mMoveDuration = saturatingCast<uint32_t>((clip->mEnd - clip->mStart) * 1000.0f);
   kSceneManager.addModel(root);
 }
 

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "audio/audio_stream.h"
 #include "audio/sound_manager.h"
+#include "core/math.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "game/game.h"
@@ -264,6 +266,8 @@ void cModuleCharsel::buildWindows() {
 // ---- the characters
 
 void cModuleCharsel::findCharacterSlots() {
+  // Only a model the scene holds now can be a slot.
+  std::fill(std::begin(mSlots), std::end(mSlots), nullptr);
   for (cModel* root : kSceneManager.mRoots)
     for (size_t i = 0; i < kMaxCharacters; ++i)
       if (root->getName() == kSlotNames[i]) {
@@ -326,7 +330,7 @@ void cModuleCharsel::placeCharacter(cEntity* entity, size_t slot) {
   root->setTrackClip(clip, entity->mAnimModelKey);
   entity->mCurrentAnimation = clip;
   if (const cAnimationClip* found = kAnimationManager.findClip(clip, entity->mAnimModelKey))
-    entity->mMoveDuration = static_cast<uint32_t>((found->mEnd - found->mStart) * 1000.0f);
+    entity->mMoveDuration = saturatingCast<uint32_t>((found->mEnd - found->mStart) * 1000.0f);
   kSceneManager.removeModel(root);
   kSceneManager.addModel(root);
 }
@@ -449,6 +453,10 @@ void cModuleCharsel::onStartButton(cWindow*, intptr_t) {
   // The others go with the scene: the list must not keep them.
   m.clearCharacters();
   kSceneManager.clear();
+  // The slot models went with the scene: a later character list (the server sending the player back) loads
+  // the selection's scene again and finds its slots there.
+  std::fill(std::begin(m.mSlots), std::end(m.mSlots), nullptr);
+  m.mScenesLoaded = 0;
   kUIManager.showLoadingScreen(true);
   const uint32_t id = chosen->mId;
   sendGameCommand(&id, sizeof id, DI_CCMD_SELECTCHARACTER);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/client_state.h"
+#include "core/math.h"
 #include "core/platform.h"
 #include "core/timer.h"
 #include "game/game.h"
@@ -147,7 +148,7 @@ void cModuleStartup::requestExperience() {
   const float level = player->getAttribute(ATTR_LEVEL);
   // The request needs the next level's threshold: there is none at the last level (or past the table).
   if (!(level >= 0.0f) || level >= static_cast<float>(kExperienceLevels - 1)) {
-    cThisPlatform::log(kLogWarning, "XP!!: no next level after level %d", static_cast<int>(level));
+    cThisPlatform::log(kLogWarning, "XP!!: no next level after level %d", saturatingCast<int>(level));
     return;
   }
   const size_t l = static_cast<size_t>(level);

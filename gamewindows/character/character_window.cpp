@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cwchar>
 
+#include "core/math.h"
 #include "core/text.h"
 #include "gamewindows/character/character_commands.h"
 #include "gamewindows/character/character_statistics.h"
@@ -269,10 +270,9 @@ void cCharacterWindow::refresh() {
   else
     setLine(mLines[kGuildLine], kWhite, L"Lonca  :");
   setFormatted(mLines[kLevelLine], L"Seviye %.0f %ls", v(ATTR_LEVEL), toWide(p->mDetail).c_str());
-  // A level outside the table shows the nearest level's target.
-  const float level = std::clamp(v(ATTR_LEVEL), 0.0f, static_cast<float>(kExperienceLevels - 1));
-  setFormatted(mLines[kExperienceLine], L"Puan: %.0f/%.0f", v(ATTR_EXPERIENCE),
-               kExperienceTable[static_cast<size_t>(level)]);
+  // A level outside the table (or no number at all) shows the nearest level's target.
+  const size_t level = std::min(saturatingCast<size_t>(v(ATTR_LEVEL)), kExperienceLevels - 1);
+  setFormatted(mLines[kExperienceLine], L"Puan: %.0f/%.0f", v(ATTR_EXPERIENCE), kExperienceTable[level]);
   const int team = (p->mFlags & cEntity::kTeamMask) >> 8;
   setFormatted(mLines[kClanLine], L"Klan  : %ls", team <= 2 ? kClanNames[team] : L"?");
   setFormatted(mLines[kFameLine], L"Şan   : %.0f", v(ATTR_FAME));

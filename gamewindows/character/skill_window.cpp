@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "audio/sound_manager.h"
 #include "core/file.h"
+#include "core/math.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/timer.h"
@@ -314,7 +316,7 @@ void cSkillWindow::update() {
     slot.mCooldownRemaining = passed >= slot.mCooldownRemaining ? 0 : slot.mCooldownRemaining - passed;
     slot.mLastStep = now;
   }
-  const int free = static_cast<int>(freePoints());
+  const int free = saturatingCast<int>(freePoints());
   if (mPointsValue) {
     wchar_t text[24];
     std::swprintf(text, 24, L"%d", free);
@@ -413,8 +415,9 @@ void cSkillWindow::dropPending() {
 void cSkillWindow::refreshButtonText(int n) {
   cWindow* button = mSlots[n].mButton;
   if (!button) return;
-  wchar_t text[24];
-  std::swprintf(text, 24, L"%.0f", skillValue(n) + mSlots[n].mPending);
+  // A float's whole part has up to 39 digits; a text that did not fit would end nowhere.
+  wchar_t text[48];
+  if (std::swprintf(text, std::size(text), L"%.0f", skillValue(n) + mSlots[n].mPending) < 0) text[0] = 0;
   button->setText(text);
   button->mTextColor = mSlots[n].mPending != 0.0f ? kPendingText : kWhite;
 }

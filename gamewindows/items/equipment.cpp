@@ -138,7 +138,8 @@ void cItemManager::cloneItemModel(const cItem* classRecord, cItem* item) {
   auto* clone = new cModel;
   clone->mDynamic = source->mDynamic;
   clone->setMeshSource(source);
-  clone->mNodeId = 2 * item->mSuid;
+  // Twice a server's suid can pass the int range: the node id wraps as a 32-bit word would.
+  clone->mNodeId = static_cast<int>(2u * static_cast<uint32_t>(item->mSuid));
   clone->setPosition(0.0f, 0.0f, 0.0f, 1.0f);
   clone->setName(source->getName());
   // The clone draws the class model's mesh where the class model's key puts it, in the same box.

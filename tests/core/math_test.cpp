@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/math.h"
@@ -180,6 +181,39 @@ TEST(Helpers, RectVectorsAndRounding) {
                {std::numeric_limits<float>::quiet_NaN(), 0},
                {-std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case& c : cases) EXPECT_EQ(roundToInt(c.value), c.rounded) << c.value;
+}
+
+TEST(Math, SaturatingCastTruncatesInsideTheRangeAndClampsOutsideIt) {
+  constexpr float kInf = std::numeric_limits<float>::infinity(),
+                  kNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    double value;
+    int32_t asInt;
+    uint32_t asUnsigned;
+    int64_t asWide;
+  } const cases[] = {
+      {2.9, 2, 2u, 2},
+      {-2.9, -2, 0u, -2},
+      {-0.5, 0, 0u, 0},
+      {2147483647.5, INT32_MAX, 2147483647u, 2147483647},
+      {4294967295.0, INT32_MAX, UINT32_MAX, 4294967295},
+      {4294967296.0f, INT32_MAX, UINT32_MAX, 4294967296},
+      {-2147483649.0, INT32_MIN, 0u, -2147483649},
+      {9.3e18, INT32_MAX, UINT32_MAX, INT64_MAX},
+      {-9.3e18, INT32_MIN, 0u, INT64_MIN},
+      {3.0e38f, INT32_MAX, UINT32_MAX, INT64_MAX},
+      {kInf, INT32_MAX, UINT32_MAX, INT64_MAX},
+      {-kInf, INT32_MIN, 0u, INT64_MIN},
+      {kNaN, 0, 0u, 0},
+      {-kNaN, 0, 0u, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(saturatingCast<int32_t>(c.value), c.asInt) << c.value;
+    EXPECT_EQ(saturatingCast<uint32_t>(c.value), c.asUnsigned) << c.value;
+    EXPECT_EQ(saturatingCast<int64_t>(c.value), c.asWide) << c.value;
+  }
+  EXPECT_EQ(saturatingCast<uint64_t>(1.9e19), UINT64_MAX) << "above 2^64 - 1, which rounds to 2^64";
+  EXPECT_EQ(saturatingCast<size_t>(7.99f), 7u);
 }
 
 TEST(Random, WindowsGeneratorSequenceAndRange) {

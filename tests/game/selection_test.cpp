@@ -231,6 +231,40 @@ TEST_F(SelectionTest, TheButtonsSendTheirCommandsAndAskBeforeDeleting) {
   delete ali;
 }
 
+TEST_F(SelectionTest, AListAfterTheStartStandsTheCharactersInTheSelectionSceneAgain) {
+  cScriptedMouse mouse;
+  receiveList({{"Ali", 3}, {"Ayşe", 2}});
+  cEntity* ali = kModuleCharsel.mCharacters[0].mEntity;
+  kModuleCharsel.selectCharacter(ali);
+  mouse.frame();
+  mouse.clickRow(cModuleCharsel::windowTable(), keep<&cModuleCharsel::mStartButton>);
+  ASSERT_EQ(kGame.mPlayer, ali) << "started";
+  // The server sends the player back to the selection instead of into the world: the selection's scene,
+  // emptied by the start, stands again with its slots, and the new list stands at them.
+  receiveList({{"Veli", 3}, {"Ayşe", 2}, {"Kemal", 5}});
+  ASSERT_EQ(kGame.mCurrentModule, &kModuleCharsel);
+  EXPECT_EQ(kModuleCharsel.mStarting, 0);
+  EXPECT_EQ(kModuleCharsel.mReady, 1);
+  ASSERT_EQ(listedNames(), (std::vector<std::string>{"Veli", "Ayşe", "Kemal"}));
+  for (size_t i = 0; i < kModuleCharsel.mCharacters.size(); ++i) {
+    const cModel* slot = kModuleCharsel.mSlots[i];
+    ASSERT_NE(slot, nullptr) << i;
+    EXPECT_TRUE(kSceneManager.containsModel(slot)) << "slot " << i << " is a model of the scene";
+    const cEntity* e = kModuleCharsel.mCharacters[i].mEntity;
+    EXPECT_NEAR(e->mRootModel->mPosition.a, slot->getWorldPosition().x, 1e-4f) << i;
+    EXPECT_NEAR(e->mRootModel->mPosition.c, slot->getWorldPosition().z, 1e-4f) << i;
+    EXPECT_TRUE(kSceneManager.containsModel(e->mRootModel)) << i;
+  }
+  // The started character is still the game's.
+  kSceneManager.removeEntity(ali);
+  kSceneManager.removeModel(ali->mRootModel);
+  if (ali->mBodyModel) kSceneManager.removeModel(ali->mBodyModel);
+  for (cItem* item : ali->mWornItems) delete item;
+  ali->mWornItems.clear();
+  kGame.mPlayer = nullptr;
+  delete ali;
+}
+
 TEST_F(SelectionTest, NewCharacterGoesToCreationUnlessFourAreListedAndCreationComesBack) {
   cScriptedMouse mouse;
   const cWindowTable& rows = cModuleCharsel::windowTable();

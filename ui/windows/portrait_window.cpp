@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "core/math.h"
 #include "core/text.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/experience_table.h"
@@ -37,17 +38,18 @@ constexpr int kKindMask = 0x0F;
 constexpr int kKindPlayer = 1;
 constexpr int kClassBits = 0x0F00;
 
-float fraction(float value, float maximum) {
-  return maximum > 0.0f ? std::clamp(value / maximum, 0.0f, 1.0f) : 0.0f;
-}
+// 0..1; no number at all counts as 0, so a bar and its percentage stay inside their frame.
+float unitRange(float f) { return f > 0.0f ? std::min(f, 1.0f) : 0.0f; }
+
+float fraction(float value, float maximum) { return maximum > 0.0f ? unitRange(value / maximum) : 0.0f; }
 
 // The part of the current level's experience span that the entity has.
 float experienceFraction(const cEntity& entity) {
-  const int level = static_cast<int>(entity.getAttribute(ATTR_LEVEL));
+  const int level = saturatingCast<int>(entity.getAttribute(ATTR_LEVEL));
   if (level < 0) return 0.0f;
-  if (level + 1 >= static_cast<int>(kExperienceLevels)) return 1.0f;
+  if (level >= static_cast<int>(kExperienceLevels) - 1) return 1.0f;
   const float start = kExperienceTable[level], next = kExperienceTable[level + 1];
-  return std::clamp((entity.getAttribute(ATTR_EXPERIENCE) - start) / (next - start), 0.0f, 1.0f);
+  return unitRange((entity.getAttribute(ATTR_EXPERIENCE) - start) / (next - start));
 }
 
 int groupIndex(const cEntity* entity) {
@@ -164,7 +166,7 @@ void cPortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
 
   const bool classBits = (flags & kClassBits) != 0;
   if (classBits) {
-    const int index = static_cast<int>(mEntity->getAttribute(ATTR_CHARISMA) * 0.1f);
+    const int index = saturatingCast<int>(mEntity->getAttribute(ATTR_CHARISMA) * 0.1f);
     if (index >= 0 && index <= kLastClassIcon) {
       const cPiece icon = skin::classIcon(index);
       drawSkinPiece(mTexture, icon.x, icon.y, icon.w, icon.h, left + 108.0f, band, icon.w, icon.h, mColor);
@@ -205,7 +207,7 @@ void cPortraitWindow::drawTexts(const cLayout& layout, float, float top, const f
     font->drawText(glyphs, rect, kTextColour, mClipText != 0, 0, static_cast<uint32_t>(glyphs.size() - 1));
   };
 
-  const int level = static_cast<int>(mEntity->getAttribute(ATTR_LEVEL));
+  const int level = saturatingCast<int>(mEntity->getAttribute(ATTR_LEVEL));
   if (level != mCachedValues[0]) {
     mCachedValues[0] = level;
     const std::wstring levelText = level > kLastShownLevel ? L"??" : std::to_wstring(level);

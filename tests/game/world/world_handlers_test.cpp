@@ -76,7 +76,7 @@ TEST(WorldReaders, EnterAreaFieldsAndCutTexts) {
   EXPECT_FLOAT_EQ(m.mStart.w, 1.5f);
   EXPECT_FLOAT_EQ(m.mTarget.z, -9.0f);
   EXPECT_EQ(m.mName, std::string(63, 'n')) << "cut to its 63-byte buffer";
-  EXPECT_EQ(m.mGuildWord, static_cast<int32_t>(0x80000001u));
+  EXPECT_EQ(m.mGuildWord, 0x80000001u);
   EXPECT_EQ(m.mGuildByte, 255);
   EXPECT_EQ(m.mTitle, std::string(51, 'g'));
   EXPECT_EQ(m.mSecondText, "");
