@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "font_scene.h"
 #include "core/little_endian.h"
 #include "core/timer.h"
+#include "font_scene.h"
 #include "game/game.h"
 #include "game/handlers/character_handlers.h"
 #include "game/handlers/item_handlers.h"
@@ -243,7 +243,8 @@ void BM_AddedQuestsInOneMessage(benchmark::State& state) {
     u32(static_cast<uint32_t>(t.size()));
     body.insert(body.end(), t.begin(), t.end());
   };
-  u32(1), u32(0), text("Kayıp Kedi"), text("Kediyi bul.|Ayşe Hanım'a götür."), text("Pazar yerinde kayboldu.");
+  u32(1), u32(0), text("Kayıp Kedi"), text("Kediyi bul.|Ayşe Hanım'a götür."),
+      text("Pazar yerinde kayboldu.");
   for (auto _ : state) {
     for (int32_t i = 0; i < quests; ++i)
       kTaskQueue.addTask(net_questadd, body.data(), static_cast<uint32_t>(body.size()));

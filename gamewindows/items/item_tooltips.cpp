@@ -381,5 +381,6 @@ void cItemManager::refreshMoneyAndCharacter() {
 }
 
 void cItemManager::refreshMoneyAndCharacterAfterTasks() {
-  kTaskQueue.runAfterQueued([](const uint8_t*, uint32_t, uint32_t) { kItemManager.refreshMoneyAndCharacter(); });
+  kTaskQueue.runAfterQueued(
+      [](const uint8_t*, uint32_t, uint32_t) { kItemManager.refreshMoneyAndCharacter(); });
 }

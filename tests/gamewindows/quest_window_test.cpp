@@ -205,7 +205,8 @@ TEST_F(QuestWindowTest, ThousandsOfAddedQuestsAllJoinAndTheListKeepsTheNewestLin
       listed.push_back({line.mBlock.mText, line.mUserWord});
       EXPECT_EQ(line.mBlock.mColour, Q::kTextColour) << line.mBlock.mText;
     }
-    const std::vector<cLine> newest(titles.end() - std::min<ptrdiff_t>(100, std::ssize(titles)), titles.end());
+    const std::vector<cLine> newest(titles.end() - std::min<ptrdiff_t>(100, std::ssize(titles)),
+                                    titles.end());
     EXPECT_EQ(listed, newest);
     EXPECT_EQ(kQuestWindow.mList->mScrollRow, kQuestWindow.mList->mMaxScrollRow);
     ASSERT_EQ(kQuestWindow.quests().size(), ids.size());
@@ -228,7 +229,8 @@ TEST_F(QuestWindowTest, ThousandsOfAddedQuestsAllJoinAndTheListKeepsTheNewestLin
   add(20000, longTitle);
   expectNewest();
   kQuestWindow.removeQuest(10002);
-  titles.erase(std::find_if(titles.begin(), titles.end(), [](const cLine& l) { return l.text == "Görev 10002"; }));
+  titles.erase(
+      std::find_if(titles.begin(), titles.end(), [](const cLine& l) { return l.text == "Görev 10002"; }));
   ids.erase(ids.end() - 2);
   for (cLine& line : titles)
     if (line.text.starts_with("satır")) --line.quest;

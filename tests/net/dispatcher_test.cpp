@@ -142,7 +142,8 @@ TEST_F(Dispatcher, UnknownIdsAreCountedInOneEntry) {
   ASSERT_EQ(tasks().size(), 0u);
   dispatch(bytes);
   ASSERT_EQ(tasks().size(), 1u) << "every garbage word is an unknown id";
-  for (const CommandStatistics* map : {&gCommandFrequency, &gCommandTotalSize, &gStatFrequency, &gStatTotalSize})
+  for (const CommandStatistics* map :
+       {&gCommandFrequency, &gCommandTotalSize, &gStatFrequency, &gStatTotalSize})
     EXPECT_EQ(map->size(), 2u);
   EXPECT_EQ(gCommandFrequency.at(kUnknownCommandKey), int32_t(kUnknown));
   EXPECT_EQ(gStatFrequency.at(kUnknownCommandKey), int32_t(kUnknown));

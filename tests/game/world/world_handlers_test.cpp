@@ -224,10 +224,12 @@ TEST_F(WorldHandlersTest, EntitiesPastTheBoundAreRefusedWithOneWarningAndTheOthe
     if (!made || made->mName != "Kurt" + std::to_string(i)) ++missing;
   }
   EXPECT_EQ(missing, 0);
-  for (uint32_t i = room; i < room + kPast; ++i) ASSERT_EQ(kSceneManager.findEntity(kFirst + i), nullptr) << i;
+  for (uint32_t i = room; i < room + kPast; ++i)
+    ASSERT_EQ(kSceneManager.findEntity(kFirst + i), nullptr) << i;
   const auto warnings = [this] {
-    return std::count_if(mLog.lines().begin(), mLog.lines().end(),
-                         [](const cLoggedLine& l) { return l.text.find("no more are generated") != std::string::npos; });
+    return std::count_if(mLog.lines().begin(), mLog.lines().end(), [](const cLoggedLine& l) {
+      return l.text.find("no more are generated") != std::string::npos;
+    });
   };
   EXPECT_EQ(warnings(), 1);
   EXPECT_TRUE(mLog.contains(kLogWarning, "the scene already holds 2048 entities: no more are generated"));
