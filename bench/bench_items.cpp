@@ -1,7 +1,9 @@
 // The item database and its windows: reading classes.dat and prefixes.dat of 2,000 classes (the sample
 // data set's classes repeated under new uids, written by the data generator's writers, scrambled), building
 // an item's whole tooltip, and refreshing a full inventory (13 worn and 24 bag cells, each with its icon,
-// count and tooltip) with the standard fonts.
+// count and tooltip) with the standard fonts; and one message of many items the server adds ('piok'), each
+// shown in its cell, the money lines and the character sheet refreshed after them, which grows linearly
+// with the items; and the same for quests the server adds ('adqo') to the quest window's list.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,8 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
+#include "core/timer.h"
 #include "font_scene.h"
 #include "game/game.h"
+#include "game/handlers/character_handlers.h"
+#include "game/handlers/item_handlers.h"
+#include "gamewindows/character/character_window.h"
+#include "gamewindows/character/quest_window.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "kinds/item_classes.h"
@@ -71,10 +79,7 @@ class cItemScene : public cFontScene {
 
   // A player with an item in every worn and bag cell.
   void fillInventory() {
-    mPlayer = std::make_unique<cEntity>();
-    mPlayer->mTypeCode = 3;
-    mPlayer->setBaseAttribute(ATTR_LEVEL, 20.0f);
-    kGame.mPlayer = mPlayer.get();
+    makePlayer();
     const int worn[13] = {4999, 4000, 2103, 2202, 2302, 2403, 5219, 2002, 3102, 3103, 3302, 1001, 2501};
     const int bag[8] = {6001, 6012, 7001, 8001, 9001, 1202, 1302, 7008};
     int32_t suid = 1;
@@ -91,6 +96,16 @@ class cItemScene : public cFontScene {
       record.durability = 1000.0f;
       kItemManager.addItemToCharacter(mPlayer.get(), record);
     }
+  }
+  void makePlayer() {
+    mPlayer = std::make_unique<cEntity>();
+    mPlayer->mTypeCode = 3;
+    mPlayer->setBaseAttribute(ATTR_LEVEL, 20.0f);
+    kGame.mPlayer = mPlayer.get();
+  }
+  void emptyBag() {
+    for (cItem* item : mPlayer->mBagItems) delete item;
+    mPlayer->mBagItems.clear();
   }
 
  private:
@@ -183,5 +198,63 @@ void BM_OpenShop(benchmark::State& state) {
   npc.mBagItems.clear();
 }
 BENCHMARK(BM_OpenShop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// One message's worth of items added to the bag's 24 cells, through their handler from the task queue, with
+// the inventory and the character sheet built.
+void BM_AddedItemsInOneMessage(benchmark::State& state) {
+  cItemScene scene(kClassCount);
+  kFontManager.init();
+  kItemManager.loadItemDefinitions();
+  kItemManager.createInventoryWindow();
+  kCharacterWindow.create();
+  scene.makePlayer();
+  const auto items = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    for (int32_t i = 0; i < items; ++i) {
+      uint8_t body[40] = {};
+      const int32_t fields[4] = {i + 1, 1001, SLOT_BAG_FIRST + i % 24, 1};  // suid, class, slot, count
+      for (int k = 0; k < 4; ++k) writeU32(body + 4 * k, static_cast<uint32_t>(fields[k]));
+      kTaskQueue.addTask(net_itemadd, body, sizeof body);
+    }
+    kTaskQueue.runTasks();
+    state.PauseTiming();
+    scene.emptyBag();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+BENCHMARK(BM_AddedItemsInOneMessage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One message's worth of quests the server adds to the quest window's list.
+void BM_AddedQuestsInOneMessage(benchmark::State& state) {
+  cItemScene scene(kClassCount);
+  kFontManager.init();
+  kQuestWindow.create();
+  const auto quests = static_cast<int32_t>(state.range(0));
+  std::vector<uint8_t> body;
+  const auto u32 = [&body](uint32_t v) {
+    for (int s = 0; s < 32; s += 8) body.push_back(static_cast<uint8_t>(v >> s));
+  };
+  const auto text = [&](const std::string& t) {
+    u32(static_cast<uint32_t>(t.size()));
+    body.insert(body.end(), t.begin(), t.end());
+  };
+  u32(1), u32(0), text("Kayıp Kedi"), text("Kediyi bul.|Ayşe Hanım'a götür."),
+      text("Pazar yerinde kayboldu.");
+  for (auto _ : state) {
+    for (int32_t i = 0; i < quests; ++i)
+      kTaskQueue.addTask(net_questadd, body.data(), static_cast<uint32_t>(body.size()));
+    kTaskQueue.runTasks();
+    state.PauseTiming();
+    kQuestWindow.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * quests);
+}
+BENCHMARK(BM_AddedQuestsInOneMessage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/timer.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 #include <memory>
@@ -101,6 +102,14 @@ uint32_t cTaskQueue::addTask(TaskHandler handler, const void* source, uint32_t s
   return size;
 }
 
+void cTaskQueue::runAfterQueued(TaskHandler handler) {
+  if (mRunDepth == 0) return handler(nullptr, 0, mSequence);
+  if (std::find(mQueuedOnce.begin(), mQueuedOnce.end(), handler) != mQueuedOnce.end()) return;
+  const size_t queued = mTasks.size();
+  addTask(handler, nullptr, 0);
+  if (mTasks.size() > queued) mQueuedOnce.push_back(handler);
+}
+
 void cTaskQueue::runTasks() {
   gTaskRunTime = kTimer.mNow;
   drain();
@@ -109,10 +118,13 @@ void cTaskQueue::runTasks() {
 void cTaskQueue::drain() {
   // Each record leaves the queue before its handler runs, so a handler may add tasks (they run in this same
   // call) or run the queue itself from inside a load.
+  ++mRunDepth;
   while (!mTasks.empty()) {
     const cTask task = mTasks.front();
     mTasks.pop_front();
+    std::erase(mQueuedOnce, task.mHandler);
     std::unique_ptr<uint8_t, cPayloadDeleter> payload(task.mPayload);
     task.mHandler(payload.get(), task.mSize, task.mSequence);
   }
+  --mRunDepth;
 }

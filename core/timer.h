@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 class cTimer {
  public:
@@ -46,9 +47,15 @@ class cTaskQueue {
   uint32_t addTask(TaskHandler handler, const void* source, uint32_t size);
   void runTasks();
   void drain();
+  // From inside a task: the handler (a refresh of what the player sees) runs once after every task queued
+  // so far, however often it is asked for before then; outside the tasks it runs at once. A message of many
+  // commands so refreshes a window once, not once per command.
+  void runAfterQueued(TaskHandler handler);
 
   std::deque<cTask> mTasks;
   uint32_t mSequence = 0;
+  int mRunDepth = 0;
+  std::vector<TaskHandler> mQueuedOnce;
 };
 
 extern cTimer kTimer;

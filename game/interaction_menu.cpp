@@ -33,12 +33,19 @@ constexpr float kTextRoom = 32.0f;
 constexpr uint32_t kRowText = 0xFFFFFFFF;
 constexpr uint32_t kHoveredRowText = 0xFFFFFF00;
 
+int gRowBatches = 0;
+
 void onRowEnter(cWindow* row, intptr_t) {
   if (row) row->mTextColor = kHoveredRowText;
 }
 
 void onRowLeave(cWindow* row, intptr_t) {
   if (row) row->mTextColor = kRowText;
+}
+
+// Every row spans the menu's inside, so a click beside the menu never reaches one.
+void fitRows(cGridWindow* menu) {
+  for (cWindow* child : menu->mChildren) child->setSize(menu->width() - 2 * kRowLeft, kRowHeight);
 }
 
 cWindow* addRow(const std::wstring& text, int row, bool bold) {
@@ -53,8 +60,7 @@ cWindow* addRow(const std::wstring& text, int row, bool bold) {
   const float width = std::max(menu->width(), window->mTextWidth + kTextRoom);
   menu->setSize(width, kRowHeight * static_cast<float>(row + 3));
   window->setRect(kRowLeft, kRowTop + kRowHeight * static_cast<float>(row), 0, kRowHeight, true);
-  // Every row spans the menu's inside, so a click beside the menu never reaches one.
-  for (cWindow* child : menu->mChildren) child->setSize(width - 2 * kRowLeft, kRowHeight);
+  if (gRowBatches == 0) fitRows(menu);
   return window;
 }
 
@@ -153,6 +159,13 @@ void okfunc_acceptpartyinvite(cWindow*, int inviterId) {
 void okfunc_leavegroup(cWindow*, int) {
   sendId(DI_CCMD_LEAVEGROUP, kGame.mOwnServerId);
   kGame.removeGroupMember(kGame.mPlayer);
+}
+
+cInteractionMenuRowBatch::cInteractionMenuRowBatch() { ++gRowBatches; }
+
+cInteractionMenuRowBatch::~cInteractionMenuRowBatch() {
+  if (--gRowBatches > 0) return;
+  if (cGridWindow* menu = kGame.mMenus.mInteractionMenu) fitRows(menu);
 }
 
 void addInteractionMenuText(const std::wstring& text, int row, bool bold) { addRow(text, row, bold); }

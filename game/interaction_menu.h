@@ -15,6 +15,16 @@ void addInteractionMenuItem(const std::wstring& text, uint32_t id, int row, uint
 // The menu's rows deleted, the menu hidden and made size x size pixels.
 void clearInteractionMenu(float size);
 
+// While one lives, added rows leave the older rows' widths alone; it gives every row the menu's inner width
+// when it ends, so a list of many rows (an NPC's dialogue) costs one pass, not one per row.
+class cInteractionMenuRowBatch {
+ public:
+  cInteractionMenuRowBatch();
+  ~cInteractionMenuRowBatch();
+  cInteractionMenuRowBatch(const cInteractionMenuRowBatch&) = delete;
+  cInteractionMenuRowBatch& operator=(const cInteractionMenuRowBatch&) = delete;
+};
+
 class cWindow;
 
 // The confirmations the menu's rows ask for: each OK callback gets the dialog's argument, the id the

@@ -15,6 +15,13 @@ CommandStatistics gStatTotalSize;
 uint8_t gStatLoggingActive = 0;
 CommandId gLastCommandId = 0;
 
+namespace {
+
+// The counters wrap as 32-bit words, never overflowing a signed value.
+void count(int32_t& total, uint64_t amount) { total = int32_t(uint32_t(total) + uint32_t(amount)); }
+
+}  // namespace
+
 std::string commandName(CommandId id) { return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)}; }
 
 void cNetworkManager::setCommandTable(ServerCommands commands) { mCommands = cCommandIndex(commands); }
@@ -73,7 +80,7 @@ void cNetworkManager::dispatchCommands(cNetMessage& message) {
     }
     const CommandId id = readU32(data + i);
     const uint64_t available = length - i - 4;
-    const auto key = int32_t(id);
+    const int32_t key = mCommands.find(id) ? int32_t(id) : kUnknownCommandKey;
     if (kClientState.mDebugTrace)
       cThisPlatform::log(kLogNetTrace, "command message received: %s (%d) freq:%d ttlsz:%d",
                          commandName(id).c_str(), int(length), gCommandFrequency[key],
@@ -82,11 +89,11 @@ void cNetworkManager::dispatchCommands(cNetMessage& message) {
     // A command that ran past its message is still the last one seen.
     gLastCommandId = id;
     if (size > available) break;
-    gCommandFrequency[key] += 1;
-    gCommandTotalSize[key] += int32_t(size);
+    count(gCommandFrequency[key], 1);
+    count(gCommandTotalSize[key], size);
     if (gStatLoggingActive) {
-      gStatFrequency[key] += 1;
-      gStatTotalSize[key] += int32_t(size);
+      count(gStatFrequency[key], 1);
+      count(gStatTotalSize[key], size);
     }
     i += 4 + size;
   }

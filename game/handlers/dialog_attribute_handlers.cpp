@@ -109,15 +109,18 @@ void net_npcdialog(const uint8_t* body, uint32_t size, uint32_t) {
   kGame.mMenuTargetId = npc->mId;
   kGame.mMenuTargetName = toWide(npc->mName);
   kGame.mMenuTargetNarrowName = npc->mName;
-  uint32_t options = 0;
-  int row = 0;
-  for (const cDialogRow& line : dialogRows(dialog.mText)) {
-    const std::wstring text = toWide(line.mText);
-    if (line.mKind == cDialogRow::eKind::kOption)
-      addInteractionMenuItem(text, options++, row, 0);
-    else
-      addInteractionMenuText(text, row, line.mKind == cDialogRow::eKind::kBold);
-    ++row;
+  {
+    cInteractionMenuRowBatch batch;
+    uint32_t options = 0;
+    int row = 0;
+    for (const cDialogRow& line : dialogRows(dialog.mText)) {
+      const std::wstring text = toWide(line.mText);
+      if (line.mKind == cDialogRow::eKind::kOption)
+        addInteractionMenuItem(text, options++, row, 0);
+      else
+        addInteractionMenuText(text, row, line.mKind == cDialogRow::eKind::kBold);
+      ++row;
+    }
   }
   if (menu->getChildCount() == 0) return;
   kUIManager.bringToFront(menu);

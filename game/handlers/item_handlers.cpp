@@ -9,6 +9,7 @@
 
 #include "core/client_state.h"
 #include "core/platform.h"
+#include "core/timer.h"
 #include "game/game.h"
 #include "game/protocol/body_reader.h"
 #include "gamewindows/items/item_manager.h"
@@ -134,7 +135,8 @@ void net_itemadd(const uint8_t* body, uint32_t size, uint32_t) {
   if (!readItemCommand(in, record)) return logBadBody("net_itemadd", size);
   items().addItemToCharacter(player(), record);
   // The inventory shows its own cells at once; a bank item shows when its page is shown.
-  if (isBank(record.slot) && items().shownBankCell(record.slot)) items().refreshBankPage();
+  if (isBank(record.slot) && items().shownBankCell(record.slot))
+    kTaskQueue.runAfterQueued([](const uint8_t*, uint32_t, uint32_t) { kItemManager.refreshBankPage(); });
 }
 
 void net_loottaken(const uint8_t* body, uint32_t size, uint32_t) {

@@ -324,6 +324,7 @@ void net_enteraoi(const uint8_t* body, uint32_t size, uint32_t) {
     setTexts(known, m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
     return;
   }
+  if (!kSceneManager.hasRoomForEntity()) return;
   cEntity* entity = spawnClassEntity(m.mClassId, m.mEntityId, m.mName);
   if (!entity) {
     cThisPlatform::log(kLogError, "ENTERAOI: can not generate an entity of class %d", static_cast<int>(m.mClassId));

@@ -124,6 +124,18 @@ void addBlock(cTextWindow* window, const cTextBlock& block, intptr_t word = 0) {
   window->mLines.back().mUserWord = word;
 }
 
+// The lines a text window keeps: it drops its oldest beyond them.
+size_t keptLines(const cTextWindow& window) { return static_cast<size_t>(std::max(window.mMaxLines, 1)); }
+
+// The quest's title lines from the first'th on, in white, each remembering its quest by place (index + 1).
+void listTitles(cTextWindow* list, const cQuest& quest, size_t index, size_t first) {
+  for (size_t line = first; line < quest.mTitle.size(); ++line) {
+    cTextBlock white = quest.mTitle[line];
+    white.mColour = cQuestWindow::kTextColour;
+    addBlock(list, white, static_cast<intptr_t>(index + 1));
+  }
+}
+
 void addHeading(cTextWindow* window, const wchar_t* heading) {
   window->addText(0, false, L" ");
   window->addText(cQuestWindow::kTitleColour, false, heading);
@@ -178,7 +190,18 @@ void cQuestWindow::addPendingQuest() {
 
 void cQuestWindow::addQuest(const cQuestPayload& payload) {
   mQuests.push_back(questOf(payload));
-  rebuildList();
+  listNewestQuest();
+}
+
+// The list as rebuildList would leave it, without laying out again the lines it already holds: a run of
+// added quests costs one pass over their titles.
+void cQuestWindow::listNewestQuest() {
+  if (!mList) return;
+  for (cTextWindowLine& line : mList->mLines) line.mBlock.mColour = kTextColour;
+  const cQuest& quest = *mQuests.back();
+  const size_t room = keptLines(*mList), lines = quest.mTitle.size();
+  listTitles(mList, quest, mQuests.size() - 1, lines > room ? lines - room : 0);
+  mList->mScrollRow = mList->mMaxScrollRow;
 }
 
 void cQuestWindow::acceptQuest() {
@@ -227,12 +250,12 @@ void cQuestWindow::removeQuest(int32_t id) {
 void cQuestWindow::rebuildList() {
   if (!mList) return;
   mList->clear();
-  for (size_t i = 0; i < mQuests.size(); ++i)
-    for (const cTextBlock& title : mQuests[i]->mTitle) {
-      cTextBlock white = title;
-      white.mColour = kTextColour;
-      addBlock(mList, white, static_cast<intptr_t>(i + 1));
-    }
+  // Only the newest titles the window keeps are laid out; the older ones it would drop at once.
+  const size_t room = keptLines(*mList);
+  size_t first = mQuests.size(), lines = 0;
+  while (first > 0 && lines < room) lines += mQuests[--first]->mTitle.size();
+  for (size_t i = first; i < mQuests.size(); ++i)
+    listTitles(mList, *mQuests[i], i, i == first && lines > room ? lines - room : 0);
 }
 
 void cQuestWindow::selectQuest(const cTextWindowLine& line) {

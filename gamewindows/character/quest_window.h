@@ -98,6 +98,8 @@ class cQuestWindow {
   cWindow* mCloseButton = nullptr;
 
  private:
+  void listNewestQuest();
+
   std::unique_ptr<cQuest> mPending;
   std::deque<std::unique_ptr<cQuest>> mQuests;
   cQuest* mSelected = nullptr;

@@ -61,7 +61,7 @@ void cItemManager::addItemToCharacter(cEntity* entity, const cItemRecord& record
   if (entity == game_view::player() && record.slot <= SLOT_BAG_LAST &&
       !(record.slot <= SLOT_WORN_LAST && item->mName.starts_with("*")))
     setCell(mCells[record.slot], item);
-  refreshMoneyAndCharacter();
+  refreshMoneyAndCharacterAfterTasks();
 }
 
 cItem* cItemManager::findItemBySlot(const cEntity* entity, int32_t slot) const {

@@ -98,6 +98,9 @@ class cItemManager {
   std::vector<cTooltipText> tooltipLines(const cItem& item) const;
   void updateMoney();
   void refreshMoneyAndCharacter();
+  // The same, once after the tasks queued so far when called from one (the player sees the lines only after
+  // the tasks have run), else at once.
+  void refreshMoneyAndCharacterAfterTasks();
 
   // ---- the inventory window (inventory_window.cpp)
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/timer.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
@@ -377,4 +378,9 @@ void cItemManager::updateMoney() {
 void cItemManager::refreshMoneyAndCharacter() {
   updateMoney();
   refreshCharacterSheet();
+}
+
+void cItemManager::refreshMoneyAndCharacterAfterTasks() {
+  kTaskQueue.runAfterQueued(
+      [](const uint8_t*, uint32_t, uint32_t) { kItemManager.refreshMoneyAndCharacter(); });
 }

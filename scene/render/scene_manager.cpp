@@ -382,6 +382,15 @@ cEntity* cSceneManager::findEntity(uint32_t id) const {
   return nullptr;
 }
 
+bool cSceneManager::hasRoomForEntity() {
+  if (mEntities.size() < kMaxEntities) return true;
+  if (!mEntityLimitLogged)
+    cThisPlatform::log(kLogWarning, "the scene already holds %d entities: no more are generated",
+                       static_cast<int>(mEntities.size()));
+  mEntityLimitLogged = 1;
+  return false;
+}
+
 void cSceneManager::clear() {
   kCameraCollisionWorld.clear();
   kEffectManager.clear();

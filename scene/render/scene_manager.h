@@ -82,6 +82,9 @@ class cSceneManager {
                         const char* name, int typeCode);
   bool removeEntity(cEntity* entity);
   cEntity* findEntity(uint32_t id) const;
+  // Whether the server may have one more entity made: false, with one warning the first time, once the scene
+  // holds kMaxEntities, so a flood of entities cannot fill memory.
+  bool hasRoomForEntity();
   // Empties the scene except the local player and its models.
   void clear();
   bool containsModel(const cModel* model) const;
@@ -108,7 +111,11 @@ class cSceneManager {
   void setupScreenQuads();
   void drawNameTags();
 
+  // Far above the crowd of any zone.
+  static constexpr size_t kMaxEntities = 2048;
+
   uint32_t mLastUpdateTime = 0;
+  uint8_t mEntityLimitLogged = 0;
   // Clear colour of the scene target; the graphics device sets it every frame.
   uint32_t& mClearColour = kRenderResources.mClearColour;
   cRootList mRoots;

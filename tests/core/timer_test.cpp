@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/globals.h"
@@ -129,11 +130,26 @@ void addAnotherTask(const uint8_t* payload, uint32_t size, uint32_t sequence) {
   gQueue->addTask(recordTask, next, 1);
 }
 
+std::string gOrder;
+
+void refresh(const uint8_t*, uint32_t, uint32_t) { gOrder += 'r'; }
+void change(const uint8_t*, uint32_t, uint32_t) {
+  gOrder += 'c';
+  gQueue->runAfterQueued(refresh);
+}
+// A change that queues a further change behind the refresh it asked for.
+void changeTwice(const uint8_t*, uint32_t, uint32_t) {
+  gOrder += 'C';
+  gQueue->runAfterQueued(refresh);
+  gQueue->addTask(change, nullptr, 0);
+}
+
 class TaskQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetClientGlobals();
     gSeen.clear();
+    gOrder.clear();
     gQueue = &mQueue;
   }
   void TearDown() override { resetClientGlobals(); }
@@ -180,4 +196,21 @@ TEST_F(TaskQueueTest, DrainLeavesTheRunTimeAlone) {
   mQueue.drain();
   EXPECT_EQ(gTaskRunTime, 123u);
   EXPECT_EQ(gSeen.size(), 1u);
+}
+
+// A refresh asked for by many tasks runs once after them; a change queued behind a refresh gets one of its
+// own after it; outside the tasks the refresh runs at once.
+TEST_F(TaskQueueTest, ARefreshAskedForByTasksRunsOnceAfterThoseQueued) {
+  for (int i = 0; i < 3; ++i) mQueue.addTask(change, nullptr, 0);
+  mQueue.runTasks();
+  EXPECT_EQ(gOrder, "cccr");
+  gOrder.clear();
+  mQueue.addTask(changeTwice, nullptr, 0);
+  mQueue.addTask(change, nullptr, 0);
+  mQueue.runTasks();
+  EXPECT_EQ(gOrder, "Ccrcr");
+  gOrder.clear();
+  mQueue.runAfterQueued(refresh);
+  EXPECT_EQ(gOrder, "r");
+  EXPECT_TRUE(mQueue.mTasks.empty());
 }

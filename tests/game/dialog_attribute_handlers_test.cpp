@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -158,3 +159,33 @@ TEST_F(DialogAttributeTest, AMissingEntityOrAShortBodyIsLoggedAndChangesNothing)
 }
 
 }  // namespace
+
+// A list far longer than any NPC's, its widest row last: every row comes, in order with its option number,
+// and every row, the earliest too, spans the menu's inside.
+TEST_F(DialogAttributeTest, AHundredThousandRowsAllComeAndAllSpanTheMenu) {
+  cEntity* npc = addEntity(0, 0, 0, 0);
+  npc->mId = 5301;
+  constexpr int kOptions = 100000;
+  std::string text = "&Merhaba";
+  for (int i = 0; i < kOptions; ++i) text += "|*" + std::to_string(i);
+  text += "|Bu satır hepsinden uzun, menü onunla genişler";
+  handle(net_npcdialog, cBody().u32(5301).u32(static_cast<uint32_t>(text.size())).text(text).bytes);
+  cGridWindow* menu = kGame.mMenus.mInteractionMenu;
+  ASSERT_TRUE(menu->mVisible);
+  ASSERT_EQ(menu->mChildren.size(), size_t{kOptions} + 2);
+  const cWindow* widest = menu->mChildren.back();
+  EXPECT_NEAR(menu->width(), widest->mTextWidth + 32.0f, 0.01f);
+  EXPECT_EQ(menu->height(), 16.0f * (kOptions + 4));
+  int wrong = 0;
+  for (int i = 0; i < kOptions; ++i) {
+    const cWindow* row = menu->mChildren[static_cast<size_t>(i) + 1];
+    if (row->mClickData != i || row->mText != std::to_wstring(i) || row->mRect.y != 13.0f + 16.0f * (i + 1))
+      ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  for (const cWindow* row : menu->mChildren) {
+    if (std::abs(row->width() - (menu->width() - 26.0f)) < 0.01f && row->height() == 16.0f) continue;
+    ADD_FAILURE() << "a row of width " << row->width() << " in a menu of width " << menu->width();
+    break;
+  }
+}

@@ -423,4 +423,44 @@ TEST_F(ItemHandlersTest, WornItemsOfAnEntityReplaceItsWornContainer) {
   EXPECT_TRUE(mLog.contains(kLogWarning, "WEAR: can't find whom to dress 12345"));
 }
 
+// A hundred thousand items in one message, far more than the cells: every one joins its container in order,
+// each cell shows the newest of its slot, and the money lines are refreshed after the burst as after one
+// item; an item added outside the tasks refreshes them at once.
+TEST_F(ItemHandlersTest, AHundredThousandAddedItemsAllJoinAndTheLinesAreRefreshedAfterThem) {
+  constexpr int32_t kItems = 100000, kFirstSuid = 100, kSlots = SLOT_BANK_FIRST + 20 - SLOT_BAG_FIRST;
+  const auto slotOf = [](int32_t i) { return SLOT_BAG_FIRST + i % kSlots; };
+  Bytes bytes;
+  for (int32_t i = 0; i < kItems; ++i) {
+    const Bytes one = commandOf(item(kSword, kFirstSuid + i, slotOf(i)));
+    bytes.insert(bytes.end(), one.begin(), one.end());
+  }
+  mPlayer->setBaseAttribute(ATTR_MONEY, 4321.0f);
+  auto message = std::make_unique<cNetMessage>(static_cast<uint32_t>(bytes.size()), 0);
+  std::memcpy(message->mData, bytes.data(), bytes.size());
+  kNetworkManager.dispatchCommands(*message);
+  kTaskQueue.runTasks();
+
+  ASSERT_EQ(itemCount(), size_t{kItems});
+  int32_t bag = 0, bank = 0, misplaced = 0;
+  for (int32_t i = 0; i < kItems; ++i) {
+    const bool inBank = slotOf(i) >= SLOT_BANK_FIRST;
+    const cItem* added = inBank ? mPlayer->mBankItems[bank++] : mPlayer->mBagItems[bag++];
+    if (added->mSuid != kFirstSuid + i || added->mSlot != slotOf(i)) ++misplaced;
+  }
+  EXPECT_EQ(misplaced, 0);
+  for (int32_t slot = SLOT_BAG_FIRST; slot <= SLOT_BAG_LAST; ++slot) {
+    const int32_t newest = (kItems - 1) - ((kItems - 1) % kSlots - (slot - SLOT_BAG_FIRST) + kSlots) % kSlots;
+    EXPECT_EQ(inCell(slot), kFirstSuid + newest) << "slot " << slot;
+  }
+  EXPECT_TRUE(kTaskQueue.mTasks.empty());
+  EXPECT_EQ(kItemManager.mMoneyValues[0]->mLines.at(0).mBlock.mText, "4.321");
+
+  mPlayer->setBaseAttribute(ATTR_MONEY, 55.0f);
+  cItemRecord record;
+  record.suid = 7, record.classUid = kSword, record.slot = SLOT_BAG_FIRST, record.count = 1;
+  kItemManager.addItemToCharacter(mPlayer, record);
+  EXPECT_EQ(kItemManager.mMoneyValues[0]->mLines.at(0).mBlock.mText, "55");
+  EXPECT_TRUE(kTaskQueue.mTasks.empty());
+}
+
 }  // namespace

@@ -181,3 +181,59 @@ TEST_F(QuestWindowTest, TheServersRemovalEmptiesTheDetailAndLeavesNoSelection) {
 }
 
 }  // namespace
+
+// Ten thousand quests in one go, every fifth with a second title line, then one with more title lines than
+// the list keeps: every quest joins, and the list holds the newest 100 title lines, all white, each naming
+// its quest, with the view at the bottom; so it does again when a removal rebuilds it.
+TEST_F(QuestWindowTest, ThousandsOfAddedQuestsAllJoinAndTheListKeepsTheNewestLines) {
+  struct cLine {
+    std::string text;
+    intptr_t quest;
+    bool operator==(const cLine&) const = default;
+  };
+  std::vector<cLine> titles;
+  std::vector<int32_t> ids;
+  const auto add = [&](int32_t id, const std::string& title) {
+    kQuestWindow.addQuest(quest(id, title));
+    ids.push_back(id);
+    for (const std::string& line : splitQuestText(title))
+      titles.push_back({line, static_cast<intptr_t>(ids.size())});
+  };
+  const auto expectNewest = [&] {
+    std::vector<cLine> listed;
+    for (const cTextWindowLine& line : kQuestWindow.mList->mLines) {
+      listed.push_back({line.mBlock.mText, line.mUserWord});
+      EXPECT_EQ(line.mBlock.mColour, Q::kTextColour) << line.mBlock.mText;
+    }
+    const std::vector<cLine> newest(titles.end() - std::min<ptrdiff_t>(100, std::ssize(titles)),
+                                    titles.end());
+    EXPECT_EQ(listed, newest);
+    EXPECT_EQ(kQuestWindow.mList->mScrollRow, kQuestWindow.mList->mMaxScrollRow);
+    ASSERT_EQ(kQuestWindow.quests().size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(kQuestWindow.quests()[i]->mId, ids[i]);
+  };
+  kQuestWindow.toggle();
+  add(1, "Kayıp Kedi");
+  add(2, "Liman");
+  clickListLine(1);
+  ASSERT_EQ(kQuestWindow.selected(), kQuestWindow.quests()[1].get());
+  add(3, "Çırak");
+  expectNewest();  // the highlight goes, as a rebuilt list has none
+  kQuestWindow.mList->mScrollRow = 0;
+  for (int32_t id = 4; id < 10003; ++id)
+    add(id, "Görev " + std::to_string(id) + (id % 5 == 0 ? "|ikinci satır" : ""));
+  expectNewest();
+
+  std::string longTitle;
+  for (int line = 0; line < 150; ++line) longTitle += "satır " + std::to_string(line) + "|";
+  add(20000, longTitle);
+  expectNewest();
+  kQuestWindow.removeQuest(10002);
+  titles.erase(
+      std::find_if(titles.begin(), titles.end(), [](const cLine& l) { return l.text == "Görev 10002"; }));
+  ids.erase(ids.end() - 2);
+  for (cLine& line : titles)
+    if (line.text.starts_with("satır")) --line.quest;
+  expectNewest();
+  ASSERT_EQ(kQuestWindow.mList->mLines.front().mBlock.mText, "satır 50");
+}

@@ -129,6 +129,30 @@ TEST_F(Dispatcher, TraceShowsTheCountsBeforeTheCurrentCommandAndStatisticsGrow) 
   EXPECT_EQ(gStatFrequency[key], statBefore + 1);
 }
 
+// Garbage of ten thousand distinct unknown ids, traced too, leaves one entry beside the known commands': all
+// of them counted there with no bytes, and the known command counted under its own id.
+TEST_F(Dispatcher, UnknownIdsAreCountedInOneEntry) {
+  kGraphicsHardware.mDebugTrace = 1;
+  gStatLoggingActive = 1;
+  cCommands garbage;
+  constexpr uint32_t kUnknown = 10000;
+  for (uint32_t i = 0; i < kUnknown; ++i) garbage.u32(0x80000000u + i * 7919u);
+  garbage.id("cmiq").u32(1);
+  const Bytes bytes = garbage.bytes();
+  ASSERT_EQ(tasks().size(), 0u);
+  dispatch(bytes);
+  ASSERT_EQ(tasks().size(), 1u) << "every garbage word is an unknown id";
+  for (const CommandStatistics* map :
+       {&gCommandFrequency, &gCommandTotalSize, &gStatFrequency, &gStatTotalSize})
+    EXPECT_EQ(map->size(), 2u);
+  EXPECT_EQ(gCommandFrequency.at(kUnknownCommandKey), int32_t(kUnknown));
+  EXPECT_EQ(gStatFrequency.at(kUnknownCommandKey), int32_t(kUnknown));
+  EXPECT_EQ(gCommandTotalSize.at(kUnknownCommandKey), 0);
+  EXPECT_EQ(gCommandFrequency.at(int32_t(DI_SCMD_QUESTREMOVE)), 1);
+  EXPECT_EQ(gCommandTotalSize.at(int32_t(DI_SCMD_QUESTREMOVE)), 4);
+  EXPECT_EQ(commandName(CommandId(kUnknownCommandKey)), "????");
+}
+
 // Each of these would read past its message; the walk ends there, the commands before it stay posted.
 TEST_F(Dispatcher, BodyRunningPastItsMessageEndsTheWalk) {
   const struct {

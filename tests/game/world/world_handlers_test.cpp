@@ -4,6 +4,7 @@
 // the unspawn's order and the player it keeps, the world entry and the zone change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -201,6 +202,52 @@ TEST_F(WorldHandlersTest, BadClassesAndBadPlacesSpawnNothing) {
   net_enteraoi(body.data(), 40, 0);
   EXPECT_EQ(kSceneManager.mEntities.size(), count);
   EXPECT_TRUE(mLog.has("net_enteraoi"));
+}
+
+// A flood of distinct entities stops at the scene's bound with one warning: those made stay, a known one is
+// still refreshed, and one that leaves makes room for the next.
+TEST_F(WorldHandlersTest, EntitiesPastTheBoundAreRefusedWithOneWarningAndTheOthersStay) {
+  const size_t before = kSceneManager.mEntities.size();
+  const uint32_t room = static_cast<uint32_t>(cSceneManager::kMaxEntities - before);
+  constexpr uint32_t kFirst = 10000, kPast = 500;
+  Bytes flood;
+  for (uint32_t i = 0; i < room + kPast; ++i) {
+    cEnterAoi aoi;
+    aoi.entity = kFirst + i, aoi.classId = kWolfClass, aoi.name = "Kurt" + std::to_string(i);
+    append(flood, commandOf(aoi));
+  }
+  dispatch(flood);
+  ASSERT_EQ(kSceneManager.mEntities.size(), cSceneManager::kMaxEntities);
+  int missing = 0;
+  for (uint32_t i = 0; i < room; ++i) {
+    const cEntity* made = kSceneManager.findEntity(kFirst + i);
+    if (!made || made->mName != "Kurt" + std::to_string(i)) ++missing;
+  }
+  EXPECT_EQ(missing, 0);
+  for (uint32_t i = room; i < room + kPast; ++i)
+    ASSERT_EQ(kSceneManager.findEntity(kFirst + i), nullptr) << i;
+  const auto warnings = [this] {
+    return std::count_if(mLog.lines().begin(), mLog.lines().end(), [](const cLoggedLine& l) {
+      return l.text.find("no more are generated") != std::string::npos;
+    });
+  };
+  EXPECT_EQ(warnings(), 1);
+  EXPECT_TRUE(mLog.contains(kLogWarning, "the scene already holds 2048 entities: no more are generated"));
+
+  cEnterAoi known;
+  known.entity = kFirst, known.classId = kWolfClass, known.travelTime = 4321, known.name = "Kurt0";
+  cUnspawnCharacter gone;
+  gone.entity = kFirst + 1;
+  cEnterAoi next;
+  next.entity = kFirst + room, next.classId = kWolfClass, next.name = "Yeni";
+  cEnterAoi over;
+  over.entity = kFirst + room + 1, over.classId = kWolfClass, over.name = "Fazla";
+  send(known, gone, next, over);
+  EXPECT_EQ(kSceneManager.findEntity(kFirst)->mMoveDuration, 4321u);
+  ASSERT_NE(kSceneManager.findEntity(kFirst + room), nullptr);
+  EXPECT_EQ(kSceneManager.findEntity(kFirst + room + 1), nullptr);
+  EXPECT_EQ(kSceneManager.mEntities.size(), cSceneManager::kMaxEntities);
+  EXPECT_EQ(warnings(), 1);
 }
 
 // ---- movement on the sample zone
