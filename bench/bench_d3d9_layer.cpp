@@ -494,7 +494,7 @@ void compareInTurns(benchmark::State& state, int framesPerTurn) {
 }
 
 void BM_LayerOverDirectGlStandAlone(benchmark::State& state) { compareInTurns(state, kRoundFrames); }
-BENCHMARK(BM_LayerOverDirectGlStandAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerOverDirectGlStandAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_LayerOverDirectGl(benchmark::State& state) { compareInTurns(state, 1); }
 BENCHMARK(BM_LayerOverDirectGl)->Unit(benchmark::kMillisecond);

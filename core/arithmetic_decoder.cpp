@@ -84,15 +84,22 @@ class cArithmeticDecoder::cCoder {
   }
 
   uint32_t range() const { return mHigh - mLow + 1; }
-  // low <= value <= high holds for any input, so the result is below the total.
-  uint32_t cumulative(uint32_t range, uint32_t total) const {
+  // ((value - low + 1) * total - 1) / range, through the range's reciprocal: low <= value <= high holds for
+  // any input, so the result is below the total.
+  uint32_t cumulative(uint32_t total) const {
     const uint32_t value = static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
-    return ((value - mLow + 1) * total - 1) / range;
+    const uint64_t n = (value - mLow + 1) * total - 1;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * mRangeReciprocal) >> kRangeShift);
   }
 
+  // The new interval's width is known here, before the renormalization doubles it: its reciprocal is
+  // divided out now, while the renormalization runs, so that no division waits on the next symbol.
   void narrow(uint32_t range, uint32_t cumAbove, uint32_t cumAt, uint64_t reciprocal) {
-    mHigh = mLow + scaled(range, cumAbove, reciprocal) - 1;
-    mLow = mLow + scaled(range, cumAt, reciprocal);
+    const uint32_t above = scaled(range, cumAbove, reciprocal);
+    const uint32_t at = scaled(range, cumAt, reciprocal);
+    mHigh = mLow + above - 1;
+    mLow = mLow + at;
+    mQuotient = (uint64_t{1} << kRangeShift) / (above - at);
   }
 
   // Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading
@@ -112,6 +119,8 @@ class cArithmeticDecoder::cCoder {
     mHigh = (mHigh & kHalf) | ((mHigh << pending) & (kHalf - 1)) | ((1u << pending) - 1);
     mWindow = (mWindow & kWindowTop) | ((mWindow << pending) & ~kWindowTop);
     mBitCount -= settled + pending;
+    // Every shift doubles the width: floor(2^63 / (w << k)) = floor(2^63 / w) >> k.
+    mRangeReciprocal = (mQuotient >> (settled + pending)) + 1;
   }
 
   // Tops the window up to at least 56 bits: the value and 40 more, where a symbol takes at most 16 (each
@@ -134,6 +143,9 @@ class cArithmeticDecoder::cCoder {
 
  private:
   static constexpr uint64_t kWindowTop = uint64_t{1} << 63;
+  // floor(n / range) for n < 2^30 and range <= 2^16 is (n * (floor(2^63 / range) + 1)) >> 63: n * range
+  // stays below 2^63, so the reciprocal's error (under one unit) never reaches the next integer.
+  static constexpr int kRangeShift = 63;
 
   uint32_t mLow = 0;
   uint32_t mHigh = kTopValue;
@@ -141,6 +153,8 @@ class cArithmeticDecoder::cCoder {
   const uint8_t* mInputEnd;
   uint64_t mWindow = 0;  // the value, then the input bits not yet taken
   uint32_t mBitCount = 0;
+  uint64_t mQuotient = 0;  // floor(2^63 / the interval's width) as narrowed, before renormalizing
+  uint64_t mRangeReciprocal = (uint64_t{1} << kRangeShift) / (kTopValue + 1) + 1;
 };
 
 void cArithmeticDecoder::startModel() {
@@ -174,34 +188,47 @@ void cArithmeticDecoder::rebuildSums() {
   }
 }
 
+void cArithmeticDecoder::halveCounts() {
+  for (int i = 0; i < kTableSize; ++i) mCount[i] = static_cast<uint16_t>((mCount[i] + 1) / 2);
+  rebuildSums();
+}
+
 // The symbol whose prefix sum of counts is the first to reach target (1 <= target <= the total), and the
 // counts of the symbols before it.
 inline uint32_t cArithmeticDecoder::findSymbol(uint32_t target, uint32_t& countsBefore) const {
+  const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(target));
   uint32_t block = 0;
-  uint32_t blockStart = 0;
+  __m128i start = _mm_setzero_si128();
   if (target > static_cast<uint32_t>(mBlockStart[1])) {
-    const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(target));
     const auto* starts = reinterpret_cast<const __m128i*>(mBlockStart);
     // Lane 17 and on hold the total, never below the target, so the third vector's mask can be doubled.
-    const uint32_t below = belowMask(starts[0], starts[1], wanted) | belowMask(starts[2], starts[2], wanted)
-                                                                         << 16;
-    block = lanesBelow(below) - 1;
-    blockStart = static_cast<uint32_t>(mBlockStart[block]);
+    const __m128i below0 = _mm_cmplt_epi16(starts[0], wanted);
+    const __m128i below1 = _mm_cmplt_epi16(starts[1], wanted);
+    const __m128i below2 = _mm_cmplt_epi16(starts[2], wanted);
+    block = lanesBelow(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below0, below1))) |
+                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below2, below2))) << 16) -
+            1;
+    // The block's start is the greatest start below the target (the starts never fall), found in every
+    // lane at once while the block's number goes through the mask and its lanes are loaded.
+    start = _mm_max_epi16(_mm_and_si128(starts[0], below0), _mm_and_si128(starts[1], below1));
+    start = _mm_max_epi16(start, _mm_and_si128(starts[2], below2));
+    start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(1, 0, 3, 2)));
+    start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(2, 3, 0, 1)));
+    start = _mm_max_epi16(start, _mm_shufflelo_epi16(_mm_shufflehi_epi16(start, _MM_SHUFFLE(2, 3, 0, 1)),
+                                                     _MM_SHUFFLE(2, 3, 0, 1)));
   }
 
   const auto* lanes = reinterpret_cast<const __m128i*>(mLaneStart + block * kLanes);
-  const __m128i residual = _mm_set1_epi16(static_cast<int16_t>(target - blockStart));
+  const __m128i residual = _mm_sub_epi16(wanted, start);
   const uint32_t symbol = block * kLanes + lanesBelow(belowMask(lanes[0], lanes[1], residual)) - 1;
-  countsBefore = blockStart + static_cast<uint32_t>(mLaneStart[symbol]);
+  countsBefore = static_cast<uint32_t>(mBlockStart[block]) + static_cast<uint32_t>(mLaneStart[symbol]);
   return symbol;
 }
 
 // The symbol moves to the front of the run of symbols with its count, and that index is counted once more.
-inline void cArithmeticDecoder::countSymbol(uint32_t symbol) {
-  if (mTotal == kMaxTotal) {
-    for (int i = 0; i < kTableSize; ++i) mCount[i] = static_cast<uint16_t>((mCount[i] + 1) / 2);
-    rebuildSums();
-  }
+[[gnu::always_inline]] inline void cArithmeticDecoder::countSymbol(uint32_t symbol) {
+  if (mTotal == kMaxTotal) [[unlikely]]
+    halveCounts();
   const uint32_t count = mCount[symbol];
   const uint32_t first = mRunStart[count];
   mRunStart[count] = static_cast<uint16_t>(first + 1);
@@ -239,7 +266,7 @@ uint32_t cArithmeticDecoder::decode(const uint8_t* source, uint32_t sourceSize, 
     const uint32_t total = mTotal;
     const uint32_t range = coder.range();
     uint32_t countsBefore = 0;
-    const uint32_t symbol = findSymbol(total - coder.cumulative(range, total), countsBefore);
+    const uint32_t symbol = findSymbol(total - coder.cumulative(total), countsBefore);
     const uint32_t cumAbove = total - countsBefore;  // the cumulative count of symbol - 1
     coder.narrow(range, cumAbove, cumAbove - mCount[symbol], kReciprocal[total]);
     coder.renormalize();

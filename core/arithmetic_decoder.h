@@ -27,6 +27,7 @@ class cArithmeticDecoder {
 
   void startModel();
   void rebuildSums();
+  void halveCounts();
   uint32_t findSymbol(uint32_t target, uint32_t& countsBefore) const;
   void countSymbol(uint32_t symbol);
 
