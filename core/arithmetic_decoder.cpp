@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -40,14 +41,38 @@ constexpr std::array<uint8_t, 256> reversedBytes() {
 }
 constexpr std::array<uint8_t, 256> kReversed = reversedBytes();
 
-// Eight source bytes as they are read: the first byte's least significant bit on top.
-uint64_t reversedWord(const uint8_t* p) {
+// The bits of each of eight bytes in the other order.
+uint64_t reversedBytesOf(const uint8_t* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  word = __builtin_bswap64(word);
   word = ((word >> 1) & 0x5555555555555555u) | ((word & 0x5555555555555555u) << 1);
   word = ((word >> 2) & 0x3333333333333333u) | ((word & 0x3333333333333333u) << 2);
   return ((word >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((word & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
+
+struct cStaged {
+  const uint8_t* stageEnd;
+  const uint8_t* input;
+};
+
+// Refills the stage: the bytes from read on that are still held move to its front, then the block's next
+// bytes follow with their bits reversed, so that the coder reads them most significant bit first with one
+// load; past the block's end the stage fills with zero bits. It is always full afterwards.
+cStaged restage(uint8_t* stage, const uint8_t* read, const uint8_t* stageEnd, const uint8_t* input,
+                const uint8_t* inputEnd) {
+  const size_t kept = static_cast<size_t>(stageEnd - read);
+  std::memmove(stage, read, kept);
+  uint8_t* to = stage + kept;
+  uint8_t* const end = stage + cArithmeticDecoder::kStageSize;
+  const size_t taken = std::min(static_cast<size_t>(end - to), static_cast<size_t>(inputEnd - input));
+  const uint8_t* const takenEnd = input + taken;
+  for (; takenEnd - input >= 8; input += 8, to += 8) {
+    const uint64_t word = reversedBytesOf(input);
+    std::memcpy(to, &word, sizeof word);
+  }
+  while (input < takenEnd) *to++ = kReversed[*input++];
+  std::memset(to, 0, static_cast<size_t>(end - to));
+  return {end, input};
 }
 
 // The leading zero bits of a 16-bit value, 16 for zero.
@@ -79,7 +104,8 @@ uint32_t lanesBelow(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(
 // the input window, so shifting input bits into it is shifting the window.
 class cArithmeticDecoder::cCoder {
  public:
-  cCoder(const uint8_t* source, uint32_t sourceSize) : mInput(source), mInputEnd(source + sourceSize) {
+  cCoder(const uint8_t* source, uint32_t sourceSize, uint8_t* stage)
+      : mInput(source), mInputEnd(source + sourceSize), mStage(stage), mRead(stage), mStageEnd(stage) {
     refill();
   }
 
@@ -126,19 +152,18 @@ class cArithmeticDecoder::cCoder {
   // Tops the window up to at least 56 bits: the value and 40 more, where a symbol takes at most 16 (each
   // bit shifted out doubles the interval, which is at least 1 wide and at most 2^16).
   void refill() {
-    if (mInputEnd - mInput >= 8) {
-      // Whole bytes below the held bits; the bits of a byte read partly are read again, as the same bits.
-      mWindow |= reversedWord(mInput) >> mBitCount;
-      mInput += (63 - mBitCount) >> 3;
-      mBitCount |= 56;
-      return;
+    if (mStageEnd - mRead < 8) [[unlikely]] {
+      const cStaged staged = restage(mStage, mRead, mStageEnd, mInput, mInputEnd);
+      mRead = mStage;
+      mStageEnd = staged.stageEnd;
+      mInput = staged.input;
     }
-    while (mBitCount <= 56) {
-      // Past the block's end the stream continues with zero bits: a well-ended stream never depends on them.
-      const uint64_t byte = mInput < mInputEnd ? kReversed[*mInput++] : 0;
-      mWindow |= byte << (56 - mBitCount);
-      mBitCount += 8;
-    }
+    // Whole bytes below the held bits; the bits of a byte read partly are read again, as the same bits.
+    uint64_t word;
+    std::memcpy(&word, mRead, sizeof word);
+    mWindow |= __builtin_bswap64(word) >> mBitCount;
+    mRead += (63 - mBitCount) >> 3;
+    mBitCount |= 56;
   }
 
  private:
@@ -149,8 +174,11 @@ class cArithmeticDecoder::cCoder {
 
   uint32_t mLow = 0;
   uint32_t mHigh = kTopValue;
-  const uint8_t* mInput;
+  const uint8_t* mInput;  // the block's next byte not yet staged
   const uint8_t* mInputEnd;
+  uint8_t* mStage;
+  const uint8_t* mRead;  // the next staged byte not yet in the window
+  const uint8_t* mStageEnd;
   uint64_t mWindow = 0;  // the value, then the input bits not yet taken
   uint32_t mBitCount = 0;
   uint64_t mQuotient = 0;  // floor(2^63 / the interval's width) as narrowed, before renormalizing
@@ -258,7 +286,7 @@ inline uint32_t cArithmeticDecoder::findSymbol(uint32_t target, uint32_t& counts
 uint32_t cArithmeticDecoder::decode(const uint8_t* source, uint32_t sourceSize, uint8_t* destination,
                                     uint32_t length) {
   startModel();
-  cCoder coder(source, sourceSize);
+  cCoder coder(source, sourceSize, mStage);
   uint8_t* out = destination;
   uint8_t* const outEnd = destination + length;
   for (;;) {
