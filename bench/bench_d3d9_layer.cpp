@@ -3,16 +3,20 @@
 // it, in the same process. Each side is warmed up by the same frames before it is timed: the first frames
 // build the programs and llvmpipe's shader variants and take their memory (faults/frame: page faults of
 // a timed frame, warm_faults: of the warm-up; the layer links its GL programs on their first draws, direct
-// GL before its first frame). BM_LayerFrame and BM_DirectGlFrame time each side alone;
-// BM_LayerOverDirectGlStandAlone reports their ratio from rounds of frames of one side alone, and
-// BM_LayerOverDirectGl from frames of the two in turn.
+// GL before its first frame). Both sides draw the same pixels: the direct side turns y over and moves to
+// GL's pixel centres as the layer's vertex stage does, so its culling keeps the same faces, and the
+// comparisons check the two pictures before they time. BM_LayerFrame and BM_DirectGlFrame time each side
+// alone; BM_LayerOverDirectGlStandAlone reports their ratio from rounds of frames of one side alone, and
+// BM_LayerOverDirectGl from frames of the two in turn, in wall time and in CPU time (the process's, so
+// llvmpipe's rasterizer threads count; and the main thread's, where the layer's own work runs).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,10 +57,27 @@ long pageFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+double clockSeconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// Wall, process CPU and main-thread CPU seconds.
+struct cTimes {
+  double wall = 0, cpu = 0, thread = 0;
+
+  static cTimes now() {
+    return {clockSeconds(CLOCK_MONOTONIC), clockSeconds(CLOCK_PROCESS_CPUTIME_ID),
+            clockSeconds(CLOCK_THREAD_CPUTIME_ID)};
+  }
+  void addSince(const cTimes& start) {
+    const cTimes end = now();
+    wall += end.wall - start.wall;
+    cpu += end.cpu - start.cpu;
+    thread += end.thread - start.thread;
+  }
+};
 
 // The frames every side draws before it is timed; their page faults.
 template <class Scene>
@@ -72,18 +93,21 @@ struct cVertex {
   float u, v;
 };
 
-// The same geometry for both paths: one quad per draw, scattered over the target in pixel units.
+// The same geometry for both paths: one quad per draw, scattered over the target in pixel units. The
+// texture runs from half a texel in, so that no pixel centre samples exactly on a texel's edge, where the
+// two sides' vertex arithmetic, equal but not the same instructions, could pick neighbouring texels.
 std::vector<cVertex> sceneVertices() {
+  constexpr float t = 0.5f / 64;
   std::vector<cVertex> vertices;
   for (int i = 0; i < kDraws; ++i) {
     const float x = static_cast<float>((i * 37) % (kWidth - kQuadSize));
     const float y = static_cast<float>((i * 53) % (kHeight - kQuadSize));
     const uint32_t colour = 0x80000000u | static_cast<uint32_t>(i * 2654435761u & 0xFFFFFF);
     const float s = kQuadSize;
-    vertices.push_back({x, y, 0.5f, colour, 0, 0});
-    vertices.push_back({x + s, y, 0.5f, colour, 1, 0});
-    vertices.push_back({x, y + s, 0.5f, colour, 0, 1});
-    vertices.push_back({x + s, y + s, 0.5f, colour, 1, 1});
+    vertices.push_back({x, y, 0.5f, colour, t, t});
+    vertices.push_back({x + s, y, 0.5f, colour, t + 1, t});
+    vertices.push_back({x, y + s, 0.5f, colour, t, t + 1});
+    vertices.push_back({x + s, y + s, 0.5f, colour, t + 1, t + 1});
   }
   return vertices;
 }
@@ -204,6 +228,9 @@ class cLayerScene {
     D3DPERF_EndEvent();
   }
 
+  // The last frame, A8R8G8B8 top row first.
+  void picture(std::vector<uint32_t>& pixels) { d3d9ShownPicture(mDevice, pixels); }
+
  private:
   IUnknown* shader(const char* name, const char* text, bool pixel) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zenthara_bench_d3d9";
@@ -238,7 +265,9 @@ class cLayerScene {
   IDirect3DPixelShader9* mPixelShader = nullptr;
 };
 
-// The same scene in GL calls, setting each piece of state when it changes.
+// The same scene in GL calls, setting each piece of state when it changes. Its vertex stage ends as the
+// layer's does: clip z from 0 to w, y turned over so that the top lands on row 0, and the position moved
+// half a pixel to GL's pixel centres; so the same faces are front faces and the same texels are sampled.
 class cDirectScene {
  public:
   cDirectScene() {
@@ -247,6 +276,7 @@ class cDirectScene {
         "#version 450 core\n"
         "layout(location = 0) uniform vec4 matrix[4];\n"
         "layout(location = 4) uniform vec4 offset;\n"
+        "layout(location = 5) uniform vec2 target;\n"
         "layout(location = 0) in vec4 position;\n"
         "layout(location = 1) in vec4 colour;\n"
         "layout(location = 2) in vec2 uv;\n"
@@ -254,7 +284,8 @@ class cDirectScene {
         "out vec2 vUv;\n"
         "void main() {\n"
         "  vec4 p = position + vec4(offset.xyz, 0.0);\n"
-        "  gl_Position = vec4(dot(p, matrix[0]), dot(p, matrix[1]), dot(p, matrix[2]), dot(p, matrix[3]));\n"
+        "  vec4 c = vec4(dot(p, matrix[0]), dot(p, matrix[1]), dot(p, matrix[2]), dot(p, matrix[3]));\n"
+        "  gl_Position = vec4(c.x + c.w / target.x, c.w / target.y - c.y, c.z, c.w);\n"
         "  vColour = colour;\n"
         "  vUv = uv;\n"
         "}\n";
@@ -303,6 +334,7 @@ class cDirectScene {
     glCreateFramebuffers(1, &mFramebuffer);
     glNamedFramebufferTexture(mFramebuffer, GL_COLOR_ATTACHMENT0, mTarget, 0);
     glNamedFramebufferRenderbuffer(mFramebuffer, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mDepth);
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   }
 
   ~cDirectScene() {
@@ -330,6 +362,7 @@ class cDirectScene {
     float matrix[4][4];
     viewProjection(matrix);
     glUniform4fv(0, 4, matrix[0]);
+    glUniform2f(5, static_cast<float>(kWidth), static_cast<float>(kHeight));
     glBindVertexArray(mVertexArray);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -355,6 +388,14 @@ class cDirectScene {
     glFinish();
   }
 
+  // The last frame, A8R8G8B8 top row first.
+  void picture(std::vector<uint32_t>& pixels) {
+    mContext.makeCurrent();
+    pixels.resize(static_cast<size_t>(kWidth) * kHeight);
+    glGetTextureImage(mTarget, 0, GL_BGRA, GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size() * 4),
+                      pixels.data());
+  }
+
  private:
   cGlContext mContext;
   GLuint mProgram = 0;
@@ -373,8 +414,13 @@ void timeAlone(benchmark::State& state) {
   Scene scene;
   const long warmFaults = warmUp(scene);
   const long before = pageFaults();
+  cTimes times;
+  const cTimes start = cTimes::now();
   for (auto _ : state) scene.frame();
+  times.addSince(start);
   const double frames = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = times.cpu / frames * 1000.0;
+  state.counters["main_ms"] = times.thread / frames * 1000.0;
   state.counters["faults/frame"] = static_cast<double>(pageFaults() - before) / frames;
   state.counters["warm_faults"] = static_cast<double>(warmFaults);
   state.counters["draws/s"] =
@@ -387,30 +433,67 @@ BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMillisecond);
 void BM_DirectGlFrame(benchmark::State& state) { timeAlone<cDirectScene>(state); }
 BENCHMARK(BM_DirectGlFrame)->Unit(benchmark::kMillisecond);
 
+// The pixels (colour only: the layer's back buffer has no alpha) where the last frames of the two differ,
+// and those the scene drew on, which differ from the clear colour.
+struct cPictureCheck {
+  long differing = 0;
+  long drawn = 0;
+};
+cPictureCheck comparePictures(cLayerScene& layer, cDirectScene& direct) {
+  std::vector<uint32_t> layerPixels, directPixels;
+  layer.picture(layerPixels);
+  direct.picture(directPixels);
+  cPictureCheck check;
+  if (layerPixels.size() != directPixels.size()) {
+    check.differing = static_cast<long>(std::max(layerPixels.size(), directPixels.size()));
+    return check;
+  }
+  for (size_t i = 0; i < layerPixels.size(); ++i) {
+    const uint32_t colour = layerPixels[i] & 0xFFFFFF;
+    check.differing += colour != (directPixels[i] & 0xFFFFFF);
+    check.drawn += colour != 0x202020;
+  }
+  return check;
+}
+
 // Turns of frames of one side, then of the other, so that the machine's load falls on both alike: turns of
-// kRoundFrames let each side run as it does by itself, turns of one frame interleave them.
+// kRoundFrames let each side run as it does by itself, turns of one frame interleave them. Only two sides
+// that drew the same picture are compared.
 void compareInTurns(benchmark::State& state, int framesPerTurn) {
   cLayerScene layer;
   cDirectScene direct;
   warmUp(layer);
   warmUp(direct);
-  double layerSeconds = 0, directSeconds = 0;
+  const cPictureCheck check = comparePictures(layer, direct);
+  state.counters["differing_px"] = static_cast<double>(check.differing);
+  state.counters["drawn_px"] = static_cast<double>(check.drawn);
+  if (check.differing != 0 || check.drawn == 0) {
+    state.SkipWithError("the two sides drew different pictures");
+    return;
+  }
+  cTimes layerTimes, directTimes;
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
+    cTimes start = cTimes::now();
     for (int i = 0; i < framesPerTurn; ++i) layer.frame();
-    layerSeconds += secondsSince(start);
-    start = Clock::now();
+    layerTimes.addSince(start);
+    start = cTimes::now();
     for (int i = 0; i < framesPerTurn; ++i) direct.frame();
-    directSeconds += secondsSince(start);
+    directTimes.addSince(start);
   }
   const double frames = static_cast<double>(state.iterations()) * framesPerTurn;
-  state.counters["layer_ms"] = layerSeconds / frames * 1000.0;
-  state.counters["direct_ms"] = directSeconds / frames * 1000.0;
-  state.counters["ratio"] = directSeconds > 0 ? layerSeconds / directSeconds : 0;
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  state.counters["layer_ms"] = layerTimes.wall / frames * 1000.0;
+  state.counters["direct_ms"] = directTimes.wall / frames * 1000.0;
+  state.counters["ratio"] = ratio(layerTimes.wall, directTimes.wall);
+  state.counters["layer_cpu_ms"] = layerTimes.cpu / frames * 1000.0;
+  state.counters["direct_cpu_ms"] = directTimes.cpu / frames * 1000.0;
+  state.counters["cpu_ratio"] = ratio(layerTimes.cpu, directTimes.cpu);
+  state.counters["layer_main_ms"] = layerTimes.thread / frames * 1000.0;
+  state.counters["direct_main_ms"] = directTimes.thread / frames * 1000.0;
 }
 
 void BM_LayerOverDirectGlStandAlone(benchmark::State& state) { compareInTurns(state, kRoundFrames); }
-BENCHMARK(BM_LayerOverDirectGlStandAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerOverDirectGlStandAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_LayerOverDirectGl(benchmark::State& state) { compareInTurns(state, 1); }
 BENCHMARK(BM_LayerOverDirectGl)->Unit(benchmark::kMillisecond);

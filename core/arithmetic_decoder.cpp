@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -40,14 +41,38 @@ constexpr std::array<uint8_t, 256> reversedBytes() {
 }
 constexpr std::array<uint8_t, 256> kReversed = reversedBytes();
 
-// Eight source bytes as they are read: the first byte's least significant bit on top.
-uint64_t reversedWord(const uint8_t* p) {
+// The bits of each of eight bytes in the other order.
+uint64_t reversedBytesOf(const uint8_t* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  word = __builtin_bswap64(word);
   word = ((word >> 1) & 0x5555555555555555u) | ((word & 0x5555555555555555u) << 1);
   word = ((word >> 2) & 0x3333333333333333u) | ((word & 0x3333333333333333u) << 2);
   return ((word >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((word & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
+
+struct cStaged {
+  const uint8_t* stageEnd;
+  const uint8_t* input;
+};
+
+// Refills the stage: the bytes from read on that are still held move to its front, then the block's next
+// bytes follow with their bits reversed, so that the coder reads them most significant bit first with one
+// load; past the block's end the stage fills with zero bits. It is always full afterwards.
+cStaged restage(uint8_t* stage, const uint8_t* read, const uint8_t* stageEnd, const uint8_t* input,
+                const uint8_t* inputEnd) {
+  const size_t kept = static_cast<size_t>(stageEnd - read);
+  std::memmove(stage, read, kept);
+  uint8_t* to = stage + kept;
+  uint8_t* const end = stage + cArithmeticDecoder::kStageSize;
+  const size_t taken = std::min(static_cast<size_t>(end - to), static_cast<size_t>(inputEnd - input));
+  const uint8_t* const takenEnd = input + taken;
+  for (; takenEnd - input >= 8; input += 8, to += 8) {
+    const uint64_t word = reversedBytesOf(input);
+    std::memcpy(to, &word, sizeof word);
+  }
+  while (input < takenEnd) *to++ = kReversed[*input++];
+  std::memset(to, 0, static_cast<size_t>(end - to));
+  return {end, input};
 }
 
 // The leading zero bits of a 16-bit value, 16 for zero.
@@ -79,20 +104,28 @@ uint32_t lanesBelow(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(
 // the input window, so shifting input bits into it is shifting the window.
 class cArithmeticDecoder::cCoder {
  public:
-  cCoder(const uint8_t* source, uint32_t sourceSize) : mInput(source), mInputEnd(source + sourceSize) {
+  cCoder(const uint8_t* source, uint32_t sourceSize, uint8_t* stage)
+      : mInput(source), mInputEnd(source + sourceSize), mStage(stage), mRead(stage), mStageEnd(stage) {
     refill();
   }
 
   uint32_t range() const { return mHigh - mLow + 1; }
-  // low <= value <= high holds for any input, so the result is below the total.
-  uint32_t cumulative(uint32_t range, uint32_t total) const {
+  // ((value - low + 1) * total - 1) / range, through the range's reciprocal: low <= value <= high holds for
+  // any input, so the result is below the total.
+  uint32_t cumulative(uint32_t total) const {
     const uint32_t value = static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
-    return ((value - mLow + 1) * total - 1) / range;
+    const uint64_t n = (value - mLow + 1) * total - 1;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * mRangeReciprocal) >> kRangeShift);
   }
 
+  // The new interval's width is known here, before the renormalization doubles it: its reciprocal is
+  // divided out now, while the renormalization runs, so that no division waits on the next symbol.
   void narrow(uint32_t range, uint32_t cumAbove, uint32_t cumAt, uint64_t reciprocal) {
-    mHigh = mLow + scaled(range, cumAbove, reciprocal) - 1;
-    mLow = mLow + scaled(range, cumAt, reciprocal);
+    const uint32_t above = scaled(range, cumAbove, reciprocal);
+    const uint32_t at = scaled(range, cumAt, reciprocal);
+    mHigh = mLow + above - 1;
+    mLow = mLow + at;
+    mQuotient = (uint64_t{1} << kRangeShift) / (above - at);
   }
 
   // Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading
@@ -112,35 +145,44 @@ class cArithmeticDecoder::cCoder {
     mHigh = (mHigh & kHalf) | ((mHigh << pending) & (kHalf - 1)) | ((1u << pending) - 1);
     mWindow = (mWindow & kWindowTop) | ((mWindow << pending) & ~kWindowTop);
     mBitCount -= settled + pending;
+    // Every shift doubles the width: floor(2^63 / (w << k)) = floor(2^63 / w) >> k.
+    mRangeReciprocal = (mQuotient >> (settled + pending)) + 1;
   }
 
   // Tops the window up to at least 56 bits: the value and 40 more, where a symbol takes at most 16 (each
   // bit shifted out doubles the interval, which is at least 1 wide and at most 2^16).
   void refill() {
-    if (mInputEnd - mInput >= 8) {
-      // Whole bytes below the held bits; the bits of a byte read partly are read again, as the same bits.
-      mWindow |= reversedWord(mInput) >> mBitCount;
-      mInput += (63 - mBitCount) >> 3;
-      mBitCount |= 56;
-      return;
+    if (mStageEnd - mRead < 8) [[unlikely]] {
+      const cStaged staged = restage(mStage, mRead, mStageEnd, mInput, mInputEnd);
+      mRead = mStage;
+      mStageEnd = staged.stageEnd;
+      mInput = staged.input;
     }
-    while (mBitCount <= 56) {
-      // Past the block's end the stream continues with zero bits: a well-ended stream never depends on them.
-      const uint64_t byte = mInput < mInputEnd ? kReversed[*mInput++] : 0;
-      mWindow |= byte << (56 - mBitCount);
-      mBitCount += 8;
-    }
+    // Whole bytes below the held bits; the bits of a byte read partly are read again, as the same bits.
+    uint64_t word;
+    std::memcpy(&word, mRead, sizeof word);
+    mWindow |= __builtin_bswap64(word) >> mBitCount;
+    mRead += (63 - mBitCount) >> 3;
+    mBitCount |= 56;
   }
 
  private:
   static constexpr uint64_t kWindowTop = uint64_t{1} << 63;
+  // floor(n / range) for n < 2^30 and range <= 2^16 is (n * (floor(2^63 / range) + 1)) >> 63: n * range
+  // stays below 2^63, so the reciprocal's error (under one unit) never reaches the next integer.
+  static constexpr int kRangeShift = 63;
 
   uint32_t mLow = 0;
   uint32_t mHigh = kTopValue;
-  const uint8_t* mInput;
+  const uint8_t* mInput;  // the block's next byte not yet staged
   const uint8_t* mInputEnd;
+  uint8_t* mStage;
+  const uint8_t* mRead;  // the next staged byte not yet in the window
+  const uint8_t* mStageEnd;
   uint64_t mWindow = 0;  // the value, then the input bits not yet taken
   uint32_t mBitCount = 0;
+  uint64_t mQuotient = 0;  // floor(2^63 / the interval's width) as narrowed, before renormalizing
+  uint64_t mRangeReciprocal = (uint64_t{1} << kRangeShift) / (kTopValue + 1) + 1;
 };
 
 void cArithmeticDecoder::startModel() {
@@ -174,34 +216,47 @@ void cArithmeticDecoder::rebuildSums() {
   }
 }
 
+void cArithmeticDecoder::halveCounts() {
+  for (int i = 0; i < kTableSize; ++i) mCount[i] = static_cast<uint16_t>((mCount[i] + 1) / 2);
+  rebuildSums();
+}
+
 // The symbol whose prefix sum of counts is the first to reach target (1 <= target <= the total), and the
 // counts of the symbols before it.
 inline uint32_t cArithmeticDecoder::findSymbol(uint32_t target, uint32_t& countsBefore) const {
+  const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(target));
   uint32_t block = 0;
-  uint32_t blockStart = 0;
+  __m128i start = _mm_setzero_si128();
   if (target > static_cast<uint32_t>(mBlockStart[1])) {
-    const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(target));
     const auto* starts = reinterpret_cast<const __m128i*>(mBlockStart);
     // Lane 17 and on hold the total, never below the target, so the third vector's mask can be doubled.
-    const uint32_t below = belowMask(starts[0], starts[1], wanted) | belowMask(starts[2], starts[2], wanted)
-                                                                         << 16;
-    block = lanesBelow(below) - 1;
-    blockStart = static_cast<uint32_t>(mBlockStart[block]);
+    const __m128i below0 = _mm_cmplt_epi16(starts[0], wanted);
+    const __m128i below1 = _mm_cmplt_epi16(starts[1], wanted);
+    const __m128i below2 = _mm_cmplt_epi16(starts[2], wanted);
+    block = lanesBelow(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below0, below1))) |
+                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below2, below2))) << 16) -
+            1;
+    // The block's start is the greatest start below the target (the starts never fall), found in every
+    // lane at once while the block's number goes through the mask and its lanes are loaded.
+    start = _mm_max_epi16(_mm_and_si128(starts[0], below0), _mm_and_si128(starts[1], below1));
+    start = _mm_max_epi16(start, _mm_and_si128(starts[2], below2));
+    start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(1, 0, 3, 2)));
+    start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(2, 3, 0, 1)));
+    start = _mm_max_epi16(start, _mm_shufflelo_epi16(_mm_shufflehi_epi16(start, _MM_SHUFFLE(2, 3, 0, 1)),
+                                                     _MM_SHUFFLE(2, 3, 0, 1)));
   }
 
   const auto* lanes = reinterpret_cast<const __m128i*>(mLaneStart + block * kLanes);
-  const __m128i residual = _mm_set1_epi16(static_cast<int16_t>(target - blockStart));
+  const __m128i residual = _mm_sub_epi16(wanted, start);
   const uint32_t symbol = block * kLanes + lanesBelow(belowMask(lanes[0], lanes[1], residual)) - 1;
-  countsBefore = blockStart + static_cast<uint32_t>(mLaneStart[symbol]);
+  countsBefore = static_cast<uint32_t>(mBlockStart[block]) + static_cast<uint32_t>(mLaneStart[symbol]);
   return symbol;
 }
 
 // The symbol moves to the front of the run of symbols with its count, and that index is counted once more.
-inline void cArithmeticDecoder::countSymbol(uint32_t symbol) {
-  if (mTotal == kMaxTotal) {
-    for (int i = 0; i < kTableSize; ++i) mCount[i] = static_cast<uint16_t>((mCount[i] + 1) / 2);
-    rebuildSums();
-  }
+[[gnu::always_inline]] inline void cArithmeticDecoder::countSymbol(uint32_t symbol) {
+  if (mTotal == kMaxTotal) [[unlikely]]
+    halveCounts();
   const uint32_t count = mCount[symbol];
   const uint32_t first = mRunStart[count];
   mRunStart[count] = static_cast<uint16_t>(first + 1);
@@ -231,7 +286,7 @@ inline void cArithmeticDecoder::countSymbol(uint32_t symbol) {
 uint32_t cArithmeticDecoder::decode(const uint8_t* source, uint32_t sourceSize, uint8_t* destination,
                                     uint32_t length) {
   startModel();
-  cCoder coder(source, sourceSize);
+  cCoder coder(source, sourceSize, mStage);
   uint8_t* out = destination;
   uint8_t* const outEnd = destination + length;
   for (;;) {
@@ -239,7 +294,7 @@ uint32_t cArithmeticDecoder::decode(const uint8_t* source, uint32_t sourceSize, 
     const uint32_t total = mTotal;
     const uint32_t range = coder.range();
     uint32_t countsBefore = 0;
-    const uint32_t symbol = findSymbol(total - coder.cumulative(range, total), countsBefore);
+    const uint32_t symbol = findSymbol(total - coder.cumulative(total), countsBefore);
     const uint32_t cumAbove = total - countsBefore;  // the cumulative count of symbol - 1
     coder.narrow(range, cumAbove, cumAbove - mCount[symbol], kReciprocal[total]);
     coder.renormalize();

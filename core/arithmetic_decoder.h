@@ -21,12 +21,15 @@ class cArithmeticDecoder {
   static constexpr int kTableSize = kBlockCount * kBlockLanes;
   // The total of all counts never passes this, so any count or sum of counts fits a signed 16-bit lane.
   static constexpr int kMaxTotal = 0x3FFF;
+  // The input is read through a stage of this many bytes, its bits reversed in advance.
+  static constexpr int kStageSize = 4096;
 
  private:
   class cCoder;
 
   void startModel();
   void rebuildSums();
+  void halveCounts();
   uint32_t findSymbol(uint32_t target, uint32_t& countsBefore) const;
   void countSymbol(uint32_t symbol);
 
@@ -41,6 +44,7 @@ class cArithmeticDecoder {
   // For every count c up to mHighestCount, 1 + the number of symbols counted more often: the first index
   // of the run of symbols with count c.
   uint16_t mRunStart[kMaxTotal + 1];
+  uint8_t mStage[kStageSize];
   uint32_t mHighestCount = 0;
   uint32_t mTotal = 0;
 };

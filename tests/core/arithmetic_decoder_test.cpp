@@ -1,6 +1,7 @@
 #include "core/arithmetic_decoder.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <bit>
 #include <cstring>
@@ -171,6 +172,29 @@ TEST(ArithmeticDecoder, AgreesWithTheReferenceOnAnyBlock) {
     for (auto& b : block) b = static_cast<uint8_t>((random() >> 16) % (256 / skew) * skew);
     const uint32_t length = random() % 40000;
     EXPECT_EQ(decode(block, length, length), referenceDecode(block, length, length)) << "round " << round;
+  }
+}
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceWhereTheBlockEndsAroundAStageOfInput) {
+  // The input is read in stages of kStageSize bytes. A stream of uniform bytes cut to end just before, at
+  // and just after the end of the first stage, and of the second: up to the cut it is a valid stream, and
+  // what follows, decoded from zero bits, must match the reference.
+  Random random(77);
+  const int stage = cArithmeticDecoder::kStageSize;
+  for (int end : {stage - 9, stage - 8, stage - 7, stage - 1, stage, stage + 1, stage + 7, stage + 8,
+                  2 * stage - 3, 2 * stage, 2 * stage + 5}) {
+    Bytes data(static_cast<size_t>(end) + 200);
+    for (auto& b : data) b = static_cast<uint8_t>(random() >> 24);
+    Bytes block = arithmeticEncode(data);
+    ASSERT_GT(block.size(), static_cast<size_t>(end));
+    block.resize(static_cast<size_t>(end));
+    const auto length = static_cast<uint32_t>(data.size());
+    const Bytes decoded = decode(block, length, length);
+    EXPECT_EQ(decoded, referenceDecode(block, length, length)) << "block of " << end;
+    // Uniform bytes take a little more than a byte each while the counts settle, so the data decodes up
+    // to a little before the cut.
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + end * 31 / 32, decoded.begin()))
+        << "block of " << end;
   }
 }
 
