@@ -89,7 +89,9 @@ uint32_t sampleWalk(cEntity* entity, float speed) {
   entity->mWayPoints.clear();
   const cVector3 from{entity->mPosition.a, entity->mPosition.b, entity->mPosition.c};
   const float t = sampleWalkPath(kWalkMode, speed, from, entity->mMoveTarget, entity->mWayPoints);
-  return t > 0.0f ? static_cast<uint32_t>(t) : 0;
+  // A server's duration near 2^32 rounds up past the counter: such a walk lasts the longest time it holds.
+  constexpr float kLongestMs = 4294967040.0f;  // the largest float below 2^32
+  return t > 0.0f ? static_cast<uint32_t>(std::min(t, kLongestMs)) : 0;
 }
 
 void standAt(cEntity* entity, const cVector4& at) {

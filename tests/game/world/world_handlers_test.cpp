@@ -240,6 +240,17 @@ TEST_F(WorldHandlersTest, AMoveSamplesTheWalkSoAStraightPathTakesItsDuration) {
   EXPECT_FLOAT_EQ(wolf->mMoveStart.a, 3.0f);
 }
 
+TEST_F(WorldHandlersTest, AMoveOfTheLongestDurationWalksAsLongAsTheCounterHolds) {
+  kSceneManager.mZoneMap->mMask.assign(cZoneMap::kCells, cZoneMap::kWalkable);
+  cEntity* wolf = enter(700, kWolfClass, 0, 0, 2, "Kurt");
+  ASSERT_NE(wolf, nullptr);
+  cMove move;
+  move.entity = 700, move.x = 10, move.z = 0, move.w = 1, move.duration = 0xFFFFFFFFu;
+  send(move);
+  ASSERT_FALSE(wolf->mWayPoints.empty());
+  EXPECT_EQ(wolf->mMoveDuration, 4294967040u) << "the duration as a float, below 2^32";
+}
+
 // The sample data's wolf clips: "yurume" (5) loops at 4,5 units a second, "kosma" (6) at 11, "bekleme" (2)
 // stands. Entering 12 units from its target with 3000 ms to go, a moving clip walks the way at its own
 // speed; a standing clip keeps the server's travel time.
