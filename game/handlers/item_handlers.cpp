@@ -38,22 +38,15 @@ cWindow* cellOf(int32_t slot) {
   return isBank(slot) ? items().shownBankCell(slot) : nullptr;
 }
 
-void moveBetween(std::deque<cItem*>& from, std::deque<cItem*>& to, cItem* item) {
-  std::erase(from, item);
-  to.push_back(item);
-}
-
-// Bank and bag trade places in the containers; false when neither end is the bank.
-bool moveBankAndBag(cEntity* p, cItem* item, int32_t from, int32_t to) {
-  if (isBank(from) && isBag(to)) {
-    moveBetween(p->mBankItems, p->mBagItems, item);
-    return true;
-  }
-  if (isBag(from) && isBank(to)) {
-    moveBetween(p->mBagItems, p->mBankItems, item);
-    return true;
-  }
-  return false;
+// An item lives in the one container its slot names: a move changes its container with its slot, so no
+// other item of the old slot goes along and no item is ever held twice.
+void keepInItsContainer(cEntity* p, cItem* item) {
+  std::deque<cItem*>* const target = isWorn(item->mSlot)  ? &p->mWornItems
+                                     : isBag(item->mSlot) ? &p->mBagItems
+                                                          : &p->mBankItems;
+  for (std::deque<cItem*>* other : {&p->mWornItems, &p->mBagItems, &p->mBankItems})
+    if (other != target) std::erase(*other, item);
+  if (std::find(target->begin(), target->end(), item) == target->end()) target->push_back(item);
 }
 
 void playMoveSound(bool wornAndOther) {
@@ -239,23 +232,17 @@ void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
   cItem* x = items().findItemBySuid(move.suid);
   cEntity* p = player();
   if (!x || !p) return logMissing(move.suid, f, t);
-  // The containers move by the item's slot: a move from where the item is not would move another item.
+  // A move names the slot the item lies in; from anywhere else it would move another item.
   if (x->mSlot != f) {
     cThisPlatform::log(kLogWarning, "ITEMMOVE: suid %d lies in slot %d, not %d", move.suid, x->mSlot, f);
     return;
   }
-  if (moveBankAndBag(p, x, f, t)) items().refreshBankPage();
   if (cWindow* from = cellOf(f)) items().clearCell(from);
   if (cWindow* to = cellOf(t)) items().setCell(to, x);
-  bool wornAndOther = false;
-  if (isWorn(f) && t > SLOT_WORN_LAST) {
-    items().moveWornToBag(p, f);
-    wornAndOther = true;
-  } else if (isWorn(t) && f > SLOT_WORN_LAST) {
-    items().moveBagToWorn(p, f);
-    wornAndOther = true;
-  }
+  const bool wornAndOther = (isWorn(f) && t > SLOT_WORN_LAST) || (isWorn(t) && f > SLOT_WORN_LAST);
   x->mSlot = t;
+  keepInItsContainer(p, x);
+  if (isBank(f) != isBank(t)) items().refreshBankPage();
   items().refreshMoneyAndCharacter();
   playMoveSound(wornAndOther);
   if (cItem* left = items().findItemBySlot(p, f))
@@ -287,29 +274,14 @@ void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
                        swap.suidA, swap.suidB, a->mSlot, b->mSlot, s1, s2);
     return;
   }
-  if ((isBank(s1) && isBag(s2)) || (isBag(s1) && isBank(s2))) {
-    moveBankAndBag(p, a, s1, s2);
-    moveBankAndBag(p, b, s2, s1);
-    // The page is drawn again below, once both have their new slots.
-  }
   if (cWindow* cell = cellOf(s1)) items().setCell(cell, b);
   if (cWindow* cell = cellOf(s2)) items().setCell(cell, a);
-  bool wornAndOther = false;
-  if (isWorn(s1) && !isWorn(s2)) {
-    items().moveWornToBag(p, s1);
-    items().moveBagToWorn(p, s2);
-    wornAndOther = true;
-  } else if (isWorn(s2) && !isWorn(s1)) {
-    items().moveBagToWorn(p, s1);
-    items().moveWornToBag(p, s2);
-    wornAndOther = true;
-  } else if (isWorn(s1)) {
-    cThisPlatform::log(kPlainLog, "item stays worn");
-  } else {
-    cThisPlatform::log(kPlainLog, "item stays in the bag");
-  }
+  const bool wornAndOther = isWorn(s1) != isWorn(s2);
+  if (!wornAndOther) cThisPlatform::log(kPlainLog, isWorn(s1) ? "item stays worn" : "item stays in the bag");
   b->mSlot = s1;
   a->mSlot = s2;
+  keepInItsContainer(p, a);
+  keepInItsContainer(p, b);
   if (isBank(s1) || isBank(s2)) items().refreshBankPage();
   items().refreshMoneyAndCharacter();
   playMoveSound(wornAndOther);

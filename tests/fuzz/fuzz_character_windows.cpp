@@ -11,6 +11,11 @@
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  absoluteFuzzerPaths(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const cFuzzWorkingFolder folder;
   if (size == 0) return 0;

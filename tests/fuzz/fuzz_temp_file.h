@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // Writes bytes as the whole file at path; false when it cannot be written.
 inline bool writeFuzzInput(const std::string& path, const uint8_t* data, size_t size) {
@@ -35,8 +36,36 @@ class cFuzzTempFile {
   std::string mPath;
 };
 
+// Corpus folders, artefact prefixes and other paths on libFuzzer's command line made absolute, so they
+// still name the same places once the first input has changed the working folder.
+inline void absoluteFuzzerPaths(int* argc, char*** argv) {
+  static std::vector<std::string> texts;
+  static std::vector<char*> pointers;
+  texts.assign(*argv, *argv + *argc);
+  bool artefacts = false;
+  for (size_t i = 1; i < texts.size(); ++i) {
+    std::string& text = texts[i];
+    const size_t equals = text.find('=');
+    if (text.starts_with("-artifact_prefix=")) artefacts = true;
+    const bool pathFlag = text.starts_with("-artifact_prefix=") ||
+                          text.starts_with("-exact_artifact_path=") || text.starts_with("-dict=");
+    if (pathFlag && equals + 1 < text.size() && text[equals + 1] != '/')
+      text = text.substr(0, equals + 1) + std::filesystem::absolute(text.substr(equals + 1)).string();
+    else if (!text.starts_with("-") && !text.empty())
+      text = std::filesystem::absolute(text).string();
+  }
+  // Without a prefix a crash's input would land in the working folder that goes at the end.
+  if (!artefacts) texts.push_back("-artifact_prefix=" + std::filesystem::current_path().string() + "/");
+  pointers.clear();
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(texts.size());
+  *argv = pointers.data();
+}
+
 // A temporary working folder with a "base" folder, for readers that open the client's relative paths; the
-// previous working folder comes back and the folder goes when the object does.
+// previous working folder comes back and the folder goes when the object does. A target that makes one
+// passes its command line through absoluteFuzzerPaths in LLVMFuzzerInitialize.
 class cFuzzWorkingFolder {
  public:
   cFuzzWorkingFolder() {

@@ -26,6 +26,11 @@ struct cTexturePackFuzz {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  absoluteFuzzerPaths(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static cTexturePackFuzz fuzz;
   if (!writeFuzzInput("base/textures_4.dat", data, size)) return 0;

@@ -1,14 +1,14 @@
 // The world, entity, skill-effect, attribute, group and invitation handlers over any body: the first byte
 // chooses the handler, the rest is its body (padded to their fixed size for the three that run inside the
-// dispatcher, which checks that size first). A few entities stand in the scene, so the ids the bodies name
-// find some of them.
+// dispatcher, which checks that size first). The sample world stands around them: entities spawn from the
+// item database's classes, walk zone 0's walkable ground, and the cast of ids 1-4 is found by the bodies.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "core/platform.h"
 #include "core/timer.h"
-#include "fuzz_temp_file.h"
+#include "fuzz_sample_world.h"
 #include "game/game.h"
 #include "game/handlers/character_handlers.h"
 #include "game/handlers/skill_effect_handlers.h"
@@ -21,50 +21,27 @@
 namespace {
 
 constexpr TaskHandler kTaskHandlers[] = {
-    net_enteraoi,    net_move,           net_position,        net_halt,           net_heading,
-    net_animation,   net_setentityflags, net_setentityflagsa, net_setentityflagsb, net_entityinfo,
-    net_findentity,  net_gametime,       net_spawntb,         net_unspawntb,      net_skilleffect,
-    net_setattribute, net_groupadd,      net_groupremove,     net_groupleader,    net_partyinvite,
+    net_enteraoi,        net_move,        net_position,       net_halt,
+    net_heading,         net_animation,   net_setentityflags, net_setentityflagsa,
+    net_setentityflagsb, net_entityinfo,  net_findentity,     net_gametime,
+    net_spawntb,         net_unspawntb,   net_skilleffect,    net_setattribute,
+    net_groupadd,        net_groupremove, net_groupleader,    net_partyinvite,
     net_guildinvite,
 };
 constexpr uint32_t kTaskCount = sizeof kTaskHandlers / sizeof kTaskHandlers[0];
 
-// The player (id 1) and two others (2 and 3), made again when a body took them away.
-void standEntities() {
-  for (uint32_t id = 1; id <= 3; ++id) {
-    if (kSceneManager.findEntity(id)) continue;
-    auto* entity = new cEntity;
-    entity->mId = id;
-    entity->mTypeCode = id == 1 ? 3 : 300;
-    entity->mFlags = id == 1 ? 0x81 : 0x82;
-    entity->mBodyModel = new cModel;
-    entity->mBodyModel->mOwnerEntity = entity;
-    kSceneManager.mEntities.push_back(entity);
-    if (id == 1) kGame.mPlayer = entity;
-  }
-  if (kGame.mPlayer) kGame.mOwnServerId = kGame.mPlayer->mId;
-}
-
-// At the end of the run the scene's entities go, before the scene itself does.
-struct cSceneCleanup {
-  ~cSceneCleanup() {
-    kGame.mGroupMembers.clear();
-    kGame.mGroupLeader = nullptr;
-    kGame.mTargetModel = nullptr;
-    kGame.mPlayer = nullptr;
-    kSceneManager.clear();
-  }
-};
-
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  absoluteFuzzerPaths(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const cFuzzWorkingFolder folder;
-  static const cSceneCleanup cleanup;
+  static cFuzzSampleWorld world;
   if (size == 0) return 0;
   // The question dialogs are the message dialog's; the invitations' bodies are still read.
   kChat.mInvitesAllowed = false;
-  standEntities();
   const uint8_t* body = data + 1;
   const auto length = static_cast<uint32_t>(size - 1);
   const uint32_t choice = data[0] % (kTaskCount + 3);
@@ -80,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   kTaskQueue.runTasks();
   for (cEntity* entity : kSceneManager.mEntities) entity->update();
+  world.reset();
   cThisPlatform::resetLog();
   return 0;
 }

@@ -13,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 int main(int argc, char** argv) {
   size_t runs = 0;
   for (int i = 1; i < argc; ++i) {
+    // Absolute: a target may change the working folder on its first input.
     std::error_code ec;
-    if (!std::filesystem::is_directory(argv[i], ec)) continue;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i])) {
+    const std::filesystem::path folder = std::filesystem::absolute(argv[i], ec);
+    if (!std::filesystem::is_directory(folder, ec)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -217,6 +217,38 @@ TEST_F(EditorTest, ThePathRecordsOnePosePerFrameAndPlaysThemBackInTurn) {
   EXPECT_EQ(camera.mFreeCamera, 0);
 }
 
+// One record, byte for byte: position x, y, z then orientation x, y, z, w, each a little-endian float.
+TEST_F(EditorTest, ARecordIsTheCamerasSevenFloatsLittleEndian) {
+  const std::string record(
+      "\x00\x00\xC0\x3F"   // x 1.5
+      "\x00\x00\x00\xC0"   // y -2
+      "\x00\x00\x7A\x44"   // z 1000
+      "\xCD\xCC\xCC\x3D"   // qx 0.1
+      "\x33\x33\x33\x3F"   // qy 0.7
+      "\x00\x00\x00\x3F"   // qz 0.5
+      "\x00\x00\x00\xBF",  // qw -0.5
+      28);
+  cCamera& camera = kSceneManager.mCamera;
+  camera.mCameraPosition = {1.5f, -2.0f, 1000.0f};
+  camera.mOrientation = cQuaternion(0.1f, 0.7f, 0.5f, -0.5f);
+  step({kKeyF5});
+  EXPECT_EQ(mDir.read("base/camera.path"), record);
+
+  // The same bytes written by hand play back as that pose.
+  mDir.write("base/camera.path", record);
+  camera.mCameraPosition = {0, 0, 0};
+  camera.mOrientation = cQuaternion(0, 0, 0, 1);
+  gCameraPathReadPos = 0;
+  step({kKeyF6});
+  EXPECT_EQ(camera.mCameraPosition.x, 1.5f);
+  EXPECT_EQ(camera.mCameraPosition.y, -2.0f);
+  EXPECT_EQ(camera.mCameraPosition.z, 1000.0f);
+  EXPECT_EQ(camera.mOrientation.x, 0.1f);
+  EXPECT_EQ(camera.mOrientation.y, 0.7f);
+  EXPECT_EQ(camera.mOrientation.z, 0.5f);
+  EXPECT_EQ(camera.mOrientation.w, -0.5f);
+}
+
 TEST_F(EditorTest, TheFieldOfViewAndTheFlyingSpeedFollowTheirKeys) {
   cCamera& camera = kSceneManager.mCamera;
   const float fov = camera.mViewport.mFov;

@@ -266,6 +266,26 @@ TEST_F(ItemHandlersTest, CountMovesChangeContainersCellsAndSounds) {
   EXPECT_EQ(inCell(20), 0);
 }
 
+// Two items the server put in one bag slot: moving one moves it alone, so the other is never held by two
+// containers (a wear command would then free it while the bank still held it).
+TEST_F(ItemHandlersTest, AMoveTakesOnlyItsItemAlongWhenTwoShareASlot) {
+  dispatch(item(kSword, 1, 20), item(kSword, 2, 20));
+  dispatch(sc::cItemMove{1, 20, 11});
+  EXPECT_EQ(whereIs(1), std::make_pair('w', 11));
+  EXPECT_EQ(whereIs(2), std::make_pair('b', 20)) << "the other item stays in the bag";
+  dispatch(sc::cItemMove{2, 20, 40});
+  EXPECT_EQ(whereIs(2), std::make_pair('k', 40));
+  EXPECT_EQ(mPlayer->mWornItems.size(), 1u);
+  EXPECT_EQ(itemCount(), 2u) << "each item in one container";
+  // The same for a swap: each of the two items goes alone to the container of its new slot.
+  dispatch(item(kSword, 3, 21), item(kSword, 4, 21), item(kSword, 5, 12));
+  dispatch(sc::cItemWear{3, 5, 21, 12});
+  EXPECT_EQ(whereIs(3), std::make_pair('w', 12));
+  EXPECT_EQ(whereIs(5), std::make_pair('b', 21));
+  EXPECT_EQ(whereIs(4), std::make_pair('b', 21));
+  EXPECT_EQ(itemCount(), 5u);
+}
+
 TEST_F(ItemHandlersTest, AMoveOutOfRangeOrOfAMissingItemIsLoggedAndDropped) {
   dispatch(item(kSword, 1, 20), item(kSword, 2, 11));
   // Out of range, worn and bank (no container holds that move), and a from where the item is not.

@@ -23,79 +23,191 @@ using namespace servercmd;
 
 // ---- the table
 
+// One cast and what the effect table gives for it, written out row by row from the table of effect names.
+struct cEffectCase {
+  uint32_t skill, caster;
+  bool self = false, targetIsPlayer = false;
+  const char* name = "heal";
+  int sound = -1;  // skill number of the second class whose sound plays
+  uint32_t shakeMs = 0;
+  float amplitude = 0.0f;
+};
+
+constexpr uint32_t kOther = 99999;  // a caster class no row lists: the row's "else"
+
+// Every row, every class it names and one it does not, the self-cast and target-is-player conditions, and
+// skills the table leaves out.
+const cEffectCase kEffectCases[] = {
+    {0, kOther, false, false, "depar"},
+    {1, kOther, false, false, "ofansif_dovus"},
+    {4, kOther, false, false, "ofansif_dovus"},
+    {2, kOther, false, false, "sert_vurus"},
+    {3, kOther, false, false, "defansif_dovus"},
+    {5, kOther, false, false, "dikkat_dagitma"},
+    {6, kOther, false, false, "durdurma"},
+    {7, kOther, false, false, "sakinma"},
+    {8, kOther, false, false, "kanatma"},
+    {9, kOther, false, false, "savasnarasi"},
+    {10, kOther, false, false, "zihin_toplama"},
+    {11, kOther, false, false, "sarsilmaz"},
+    {12, kOther, false, false, "supurme"},
+    {13, kOther, false, false, "hedef_saptirma"},
+    {14, kOther, false, false, "kivilcim"},
+    {15, 667, false, false, "elbombasi"},
+    {15, 678, false, false, "infazci_usta"},
+    {15, 672, false, false, "gbz_missile"},
+    {15, 458, false, false, "molotof"},
+    {15, kOther, false, false, "meteorit"},
+    {67, 667, false, false, "elbombasi"},
+    {67, 678, false, false, "infazci_usta"},
+    {67, 672, false, false, "gbz_missile"},
+    {67, 458, false, false, "molotof"},
+    {67, kOther, false, false, "meteorit", 0},
+    {16, kOther, false, false, "konsantrasyon"},
+    {18, 480, false, false, "fundi_meteorit"},
+    {18, kOther, false, false, "buz_oku"},
+    {60, 480, false, false, "fundi_meteorit"},
+    {60, kOther, false, false, "buz_oku", 3},
+    {19, 675, false, false, "kivilcim"},
+    {19, kOther, false, false, "direncini_kirma"},
+    {20, kOther, false, false, "buz_bilgisi"},
+    {21, kOther, false, false, "ates_cemberi"},
+    {23, kOther, false, false, "ates_bilgisi"},
+    {24, 585, false, false, "tesla_kule"},
+    {24, 471, false, false, "ground_electric_small"},
+    {24, kOther, false, false, "yildirim"},
+    {57, 585, false, false, "tesla_kule", 9},
+    {57, 471, false, false, "ground_electric_small", 9},
+    {57, kOther, false, false, "yildirim", 9},
+    {25, kOther, false, false, "buyu_bozma"},
+    {28, kOther, false, false, "kutup_ruzgari"},
+    {29, 517, false, false, "zihin_lanet", 14},
+    {29, 517, true, false, "zihin_lanet", 14},
+    {29, kOther, true, false, "ruh_kapani", 14},
+    {29, kOther, false, false, "zihinsaldirisi", 14},
+    {69, 517, true, false, "zihin_lanet", 14},
+    {69, kOther, true, false, "ruh_kapani", 14},
+    {69, kOther, false, false, "zihinsaldirisi", 14},
+    {30, kOther, false, false, "heal"},
+    {42, kOther, false, false, "heal"},
+    {45, kOther, false, false, "heal"},
+    {31, kOther, false, false, "zehirleme"},
+    {49, kOther, false, false, "zehirleme"},
+    {33, kOther, false, false, "geri_dondurme"},
+    {34, kOther, false, false, "ruh_kalkani"},
+    {36, 674, false, false, "asit_buyuk_buyucu"},
+    {36, kOther, false, false, "asit"},
+    {37, kOther, false, false, "panzehir"},
+    {39, kOther, false, false, "fiziksel_direnc"},
+    {40, kOther, false, false, "element_direnci"},
+    {41, kOther, false, false, "gazap"},
+    {48, kOther, false, false, "daze"},
+    {53, 279, false, false, "kivilcim"},
+    {53, kOther, false, false, "kan"},
+    {54, 167, false, false, "asitjazz"},
+    {54, kOther, false, false, "heal"},
+    {55, 471, false, false, "sarsilmaz"},
+    {55, 517, false, false, "stuartcalma"},
+    {55, kOther, false, false, "heal"},
+    {59, 30, false, false, "stun", -1, 5000, 3.0f},
+    {59, 290, false, false, "stun", -1, 5000, 3.0f},
+    {59, 457, false, false, "stun", -1, 5000, 3.0f},
+    {59, kOther, false, false, "heal"},
+    {61, 290, false, false, "curse_body"},
+    {61, 459, false, false, "curse_body"},
+    {61, 379, false, false, "korteks_bozucu"},
+    {61, 471, false, false, "zehirleme"},
+    {61, 522, false, false, "zihin_lanet"},
+    {61, 524, false, false, "semiha_seduce"},
+    {61, kOther, false, false, "stun"},
+    {62, 460, false, false, "evocati_zirhi"},
+    {62, 463, false, false, "vertex_red_buff"},
+    {62, 669, false, false, "hizli_dovus"},
+    {62, kOther, false, false, "sakinma"},
+    {63, kOther, false, false, "bg_direnc"},
+    {64, kOther, false, false, "bg_hasar"},
+    {65, kOther, false, false, "bg_kritik"},
+    {66, 740, false, false, "zeplin_bomba"},
+    {66, kOther, false, false, "ates_cemberi"},
+    {68, 0, false, false, "armageddon", -1, 3000, 5.0f},
+    {68, 3, false, false, "armageddon", -1, 3000, 5.0f},
+    {68, 7, false, false, "armageddon", -1, 3000, 5.0f},
+    {68, 290, false, false, "armageddon", -1, 3000, 5.0f},
+    {68, 30, false, false, "gbm_stun"},
+    {68, 36, false, false, "gbm_stun"},
+    {68, 379, false, false, "ates_cemberi", 6},
+    {68, 524, false, false, "ates_cemberi", 6},
+    {68, 384, false, false, "gaffar_teleport"},
+    {68, 457, false, false, "shockwave"},
+    {68, 471, false, false, "ground_electric"},
+    {68, 507, false, false, "tangris_ates_eff"},
+    {68, 672, false, false, "gbz_kick"},
+    {68, 8, false, false, "supurme"},
+    {68, kOther, false, false, "supurme"},
+    {72, kOther, false, false, "asitjazz"},
+    {73, 384, false, true, "gaffar_wail"},
+    {73, kOther, false, true, "death_wail"},
+    {73, 384, false, false, "heal"},
+    {73, kOther, false, false, "heal"},
+    {74, 383, false, false, "meteor_yagmur", -1, 9000, 3.0f},
+    {74, 384, false, false, "meteor_yagmur", -1, 9000, 3.0f},
+    {74, 522, false, false, "meteor_yagmur", -1, 9000, 3.0f},
+    {74, 675, false, false, "hakir_mortar_patlama", -1, 3000, 3.0f},
+    {74, kOther, false, false, "earth_quake", -1, 9000, 3.0f},
+    {75, 518, false, false, "gbmx_alev"},
+    {75, kOther, false, false, "fire_breath"},
+    {76, 279, false, false, "yolsavascisi_hedef"},
+    {76, 675, false, false, "yolsavascisi_hedef"},
+    {76, 523, false, false, "fire_breath"},
+    {76, kOther, false, false, "heal"},
+    {79, 517, false, false, "direncini_kirma", 4},
+    {79, 518, false, false, "direncini_kirma", 4},
+    {79, 522, false, false, "direncini_kirma", 4},
+    {79, 523, false, false, "direncini_kirma", 4},
+    {79, 524, false, false, "direncini_kirma", 4},
+    {79, kOther, false, false, "heal"},
+    {80, kOther, false, false, "gbmx_tarama"},
+    {81, kOther, false, false, "gbmx_asit"},
+    {87, kOther, false, false, "infazci_kudurma"},
+    // Skills the table leaves out, and a class of one row's list cast with another skill.
+    {17, kOther, false, false, "heal"},
+    {22, kOther, false, false, "heal"},
+    {58, kOther, false, false, "heal"},
+    {70, kOther, false, false, "heal"},
+    {88, kOther, false, false, "heal"},
+    {999, kOther, false, false, "heal"},
+    {0xFFFFFFFFu, kOther, false, false, "heal"},
+    {12, 384, false, false, "supurme"},
+    {21, 740, false, false, "ates_cemberi"},
+};
+
 class SkillEffectTableTest : public WorldTest {};
 
-// Each row decides for a cast it covers, and its effect is one the particle library's definitions know.
-TEST_F(SkillEffectTableTest, EveryRowIsChosenForItsCastsAndNamesADefinedEffect) {
-  ASSERT_GE(skillEffectRows().size(), 48u);
-  for (const cSkillEffectRow& row : skillEffectRows()) {
-    const std::string where = std::to_string(row.mSkill) + " " + row.mName;
-    EXPECT_NE(kEffectManager.findDefinition(row.mName), nullptr) << where;
-    // A class outside every list stands for "any other class".
-    const uint32_t caster = row.mClassCount ? static_cast<uint32_t>(row.mClasses[0]) : 99999u;
-    const cSkillEffectChoice choice = chooseSkillEffect(static_cast<uint32_t>(row.mSkill), caster,
-                                                        row.mWhen == eEffectWhen::kSelfCast,
-                                                        row.mWhen == eEffectWhen::kTargetIsPlayer);
-    EXPECT_STREQ(choice.mName, row.mName) << where;
-    EXPECT_EQ(choice.mSoundSkill, row.mSoundSkill) << where;
-    EXPECT_EQ(choice.mShakeMs, row.mShakeMs) << where;
-    if (row.mSoundSkill >= 0) {
-      EXPECT_FALSE(kSkillWindow.getSkill(1, row.mSoundSkill).mName.empty()) << where << ": its sound's skill";
+// Each cast gets its row's effect, sound and shake, and that effect is one the sample definitions know.
+TEST_F(SkillEffectTableTest, EveryRowAndClassBranchGivesItsEffectSoundAndShake) {
+  for (const cEffectCase& c : kEffectCases) {
+    const std::string where = std::to_string(c.skill) + " cast by class " + std::to_string(c.caster) +
+                              (c.self ? " on itself" : "") + (c.targetIsPlayer ? " at the player" : "");
+    const cSkillEffectChoice choice = chooseSkillEffect(c.skill, c.caster, c.self, c.targetIsPlayer);
+    EXPECT_STREQ(choice.mName, c.name) << where;
+    EXPECT_EQ(choice.mSoundSkill, c.sound) << where;
+    EXPECT_EQ(choice.mShakeMs, c.shakeMs) << where;
+    EXPECT_FLOAT_EQ(choice.mShakeAmplitude, c.amplitude) << where;
+    EXPECT_NE(kEffectManager.findDefinition(c.name), nullptr) << where << ": the effect is defined";
+    if (c.sound >= 0) {
+      EXPECT_FALSE(kSkillWindow.getSkill(1, c.sound).mName.empty()) << where << ": its sound's skill";
     }
   }
-  EXPECT_NE(kEffectManager.findDefinition(kDefaultSkillEffect), nullptr);
   EXPECT_NE(kEffectManager.findDefinition("level_up"), nullptr);
   EXPECT_NE(kEffectManager.findDefinition("kan"), nullptr);
 }
 
-// Cases written from the rules themselves, apart from the table.
-TEST(SkillEffectChoice, TheRulesAsWritten) {
-  struct {
-    uint32_t skill, caster;
-    bool self, targetIsPlayer;
-    const char* name;
-    int sound;
-    uint32_t shakeMs;
-    float amplitude;
-  } const cases[] = {
-      {0, 1, false, false, "depar", -1, 0, 0},
-      {4, 1, false, false, "ofansif_dovus", -1, 0, 0},
-      {15, 458, false, false, "molotof", -1, 0, 0},
-      {15, 1, false, false, "meteorit", -1, 0, 0},
-      {67, 1, false, false, "meteorit", 0, 0, 0},
-      {60, 1, false, false, "buz_oku", 3, 0, 0},
-      {57, 585, false, false, "tesla_kule", 9, 0, 0},
-      {29, 1, true, false, "ruh_kapani", 14, 0, 0},
-      {29, 1, false, false, "zihinsaldirisi", 14, 0, 0},
-      {69, 517, true, false, "zihin_lanet", 14, 0, 0},
-      {54, 1, false, false, "heal", -1, 0, 0},
-      {59, 290, false, false, "stun", -1, 5000, 3.0f},
-      {59, 1, false, false, "heal", -1, 0, 0},
-      {68, 3, false, false, "armageddon", -1, 3000, 5.0f},
-      {68, 290, false, false, "armageddon", -1, 3000, 5.0f},
-      {68, 524, false, false, "ates_cemberi", 6, 0, 0},
-      {68, 8, false, false, "supurme", -1, 0, 0},
-      {73, 384, false, true, "gaffar_wail", -1, 0, 0},
-      {73, 1, false, true, "death_wail", -1, 0, 0},
-      {73, 384, false, false, "heal", -1, 0, 0},
-      {74, 675, false, false, "hakir_mortar_patlama", -1, 3000, 3.0f},
-      {74, 1, false, false, "earth_quake", -1, 9000, 3.0f},
-      {79, 523, false, false, "direncini_kirma", 4, 0, 0},
-      {79, 1, false, false, "heal", -1, 0, 0},
-      {22, 1, false, false, "heal", -1, 0, 0},
-      {999, 1, false, false, "heal", -1, 0, 0},
-  };
-  for (const auto& c : cases) {
-    const cSkillEffectChoice choice = chooseSkillEffect(c.skill, c.caster, c.self, c.targetIsPlayer);
-    EXPECT_STREQ(choice.mName, c.name) << c.skill << " " << c.caster;
-    EXPECT_EQ(choice.mSoundSkill, c.sound) << c.skill << " " << c.caster;
-    EXPECT_EQ(choice.mShakeMs, c.shakeMs) << c.skill << " " << c.caster;
-    EXPECT_FLOAT_EQ(choice.mShakeAmplitude, c.amplitude) << c.skill << " " << c.caster;
-  }
+TEST(SkillEffectRules, TheFlagKeepingSkillsAndTheArmourWearFactor) {
   for (uint32_t skill : {3u, 16u, 34u}) EXPECT_TRUE(keepsSkillEffectFlag(skill)) << skill;
-  EXPECT_FALSE(keepsSkillEffectFlag(2));
+  for (uint32_t skill : {0u, 2u, 15u, 33u, 35u}) EXPECT_FALSE(keepsSkillEffectFlag(skill)) << skill;
   EXPECT_FLOAT_EQ(armourWearFactor(6, 15.0f), 0.7f);
   EXPECT_FLOAT_EQ(armourWearFactor(7, 14.9f), 0.6f);
+  EXPECT_FLOAT_EQ(armourWearFactor(7, 20.0f), 0.7f);
   EXPECT_FLOAT_EQ(armourWearFactor(3, 20.0f), 0.6f);
 }
 

@@ -287,21 +287,68 @@ TEST_F(WorldHandlersTest, AMoveSamplesTheWalkSoAStraightPathTakesItsDuration) {
   EXPECT_FLOAT_EQ(wolf->mMoveStart.a, 3.0f);
 }
 
+TEST_F(WorldHandlersTest, AMoveOfTheLongestDurationWalksAsLongAsTheCounterHolds) {
+  kSceneManager.mZoneMap->mMask.assign(cZoneMap::kCells, cZoneMap::kWalkable);
+  cEntity* wolf = enter(700, kWolfClass, 0, 0, 2, "Kurt");
+  ASSERT_NE(wolf, nullptr);
+  cMove move;
+  move.entity = 700, move.x = 10, move.z = 0, move.w = 1, move.duration = 0xFFFFFFFFu;
+  send(move);
+  ASSERT_FALSE(wolf->mWayPoints.empty());
+  EXPECT_EQ(wolf->mMoveDuration, 0xFFFFFFFFu) << "the longest time the counter holds";
+}
+
+// The sample data's wolf clips: "yurume" (5) loops at 4,5 units a second, "kosma" (6) at 11, "bekleme" (2)
+// stands. Entering 12 units from its target with 3000 ms to go, a moving clip walks the way at its own
+// speed; a standing clip keeps the server's travel time.
 TEST_F(WorldHandlersTest, AnEntityEnteringOnItsWayWalksAtItsClipsSpeed) {
   kSceneManager.mZoneMap->mMask.assign(cZoneMap::kCells, cZoneMap::kWalkable);
-  cEnterAoi aoi;
-  aoi.entity = 710, aoi.classId = kWolfClass, aoi.travelTime = 3000, aoi.animation = 3;
-  aoi.x = 0, aoi.z = 0, aoi.targetX = 0, aoi.targetZ = 12, aoi.name = "Kurt";
-  send(aoi);
-  cEntity* wolf = kSceneManager.findEntity(710);
-  ASSERT_NE(wolf, nullptr);
-  EXPECT_EQ(wolf->mCurrentAnimation, 3);
-  if (wolf->mForwardSpeed > 0.0f) {
-    EXPECT_FALSE(wolf->mWayPoints.empty());
-    EXPECT_EQ(wolf->mMoveDuration, static_cast<uint32_t>(12.0f / wolf->mForwardSpeed * 1000.0f));
-  } else {
-    EXPECT_EQ(wolf->mMoveDuration, 3000u) << "a clip that does not move keeps the travel time";
+  struct {
+    uint32_t animation;
+    float speed;
+    uint32_t moveMs;
+    int32_t clipMs;
+    size_t wayPoints;
+  } const cases[] = {
+      {5, 4.5f, 2666, 2666, 7},  // 12 / 4.5 s, truncated; one sample every 2 units, both ends included
+      {6, 11.0f, 1090, 1090, 7},
+      {2, 0.0f, 3000, cEntity::kLoopingClipDuration, 0},
+  };
+  uint32_t id = 710;
+  for (const auto& c : cases) {
+    cEnterAoi aoi;
+    aoi.entity = ++id, aoi.classId = kWolfClass, aoi.travelTime = 3000, aoi.animation = c.animation;
+    aoi.x = 0, aoi.z = 0, aoi.targetX = 0, aoi.targetZ = 12, aoi.name = "Kurt";
+    send(aoi);
+    cEntity* wolf = kSceneManager.findEntity(id);
+    ASSERT_NE(wolf, nullptr) << c.animation;
+    EXPECT_EQ(wolf->mCurrentAnimation, static_cast<int32_t>(c.animation));
+    ASSERT_NE(wolf->mCurrentClip, nullptr) << c.animation << ": a clip of the wolf's list";
+    EXPECT_EQ(wolf->mCurrentClip->mClipId, static_cast<int32_t>(c.animation));
+    EXPECT_FLOAT_EQ(wolf->mForwardSpeed, c.speed) << c.animation;
+    EXPECT_EQ(wolf->mMoveDuration, c.moveMs) << c.animation;
+    EXPECT_EQ(wolf->mClipDuration, c.clipMs) << c.animation;
+    EXPECT_EQ(wolf->mClipElapsed, 0u) << c.animation;
+    ASSERT_EQ(wolf->mWayPoints.size(), c.wayPoints) << c.animation;
+    if (c.wayPoints == 0) continue;
+    EXPECT_FLOAT_EQ(wolf->mWayPoints.front().z, 0.0f);
+    EXPECT_FLOAT_EQ(wolf->mWayPoints.back().z, 12.0f);
+    EXPECT_FLOAT_EQ(wolf->mMoveTarget.c, 12.0f);
   }
+
+  // A walking clip over blocked ground has no walk: the travel time becomes the root's clip length.
+  std::fill(kSceneManager.mZoneMap->mMask.begin(), kSceneManager.mZoneMap->mMask.end(), uint8_t{0});
+  cEnterAoi aoi;
+  aoi.entity = 720, aoi.classId = kWolfClass, aoi.travelTime = 3000, aoi.animation = 5;
+  aoi.targetZ = 12, aoi.name = "Kurt";
+  send(aoi);
+  cEntity* wolf = kSceneManager.findEntity(720);
+  ASSERT_NE(wolf, nullptr);
+  EXPECT_FLOAT_EQ(wolf->mForwardSpeed, 4.5f);
+  EXPECT_TRUE(wolf->mWayPoints.empty());
+  const cAnimationController* controller = wolf->mRootModel->mAnimController;
+  EXPECT_EQ(wolf->mMoveDuration, static_cast<uint32_t>(controller->getClipLength() * 1000.0f));
+  EXPECT_NE(wolf->mMoveDuration, 3000u);
 }
 
 TEST_F(WorldHandlersTest, PositionHaltHeadingAnimationFlagsAndFind) {

@@ -887,7 +887,7 @@ std::vector<cSkinPiece> skinPieces() {
     const int y = index < 272 ? index / 16 * 32 : (index - 272) / 22 * 32 + 768;
     pieces.push_back(
         {"item icon", eAtlas::kFirst, x, y, 32, 32,
-         [look](cCanvas& c, int px, int py, int, int) { itemdata::paintIcon(c, px, py, look); }});
+         [look = look](cCanvas& c, int px, int py, int, int) { itemdata::paintIcon(c, px, py, look); }});
   }
   // The chat and the help book.
   for (const cSkinPiece& piece : std::vector<cSkinPiece>{
