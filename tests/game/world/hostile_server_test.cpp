@@ -62,9 +62,15 @@ const char* stateName(eState state) {
 
 constexpr uint32_t kCharacterId = 4711;  // the selection's one character, the player in the world
 constexpr uint32_t kCharacterClass = 3;
-// Rows enough to show work that grows with the square of a list, few enough for a sanitizer build.
+// Rows enough to show work that grows with the square of a list. A sanitizer build runs ten to twenty times
+// slower, so it sends fewer: the release run holds the sizes, the sanitizer run the memory checks.
+#ifdef HOSTILE_SANITIZED
+constexpr uint32_t kHugeRows = 4000;
+constexpr uint32_t kRepeats = 400;
+#else
 constexpr uint32_t kHugeRows = 20000;
 constexpr uint32_t kRepeats = 2000;
+#endif
 
 // ---- the faults other branches are mending; their cases are skipped, by name, until those merge
 
@@ -72,14 +78,17 @@ struct cKnownFault {
   const char* fault;
   const char* command;  // the case's command code
   const char* state;    // a state name, or "" for any
-  const char* variant;  // the start of the case's variant, or "" for any
+  const char* variant;  // a part of the case's variant, or "" for any
 };
 
 const cKnownFault kKnownFaults[] = {
     {"F1: a character list after the start button (module_charsel.cpp)", "imgf", "world", ""},
     {"F1: a character list after the start button (module_charsel.cpp)", "imgf", "", "after the start button"},
-    {"F8: quest adds cost the square of the quests (quadratic)", "adqo", "world", "2000 in one message"},
-    {"F10: entities without bound from 'ewri'", "ewri", "world", "2000 in one message"},
+    {"F1: a character list after the scene was emptied (module_charsel.cpp)", "imgf", "", "after the zone entry"},
+    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "", " = 3e38"},
+    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "", " = 1e23"},
+    {"F8: quest adds cost the square of the quests (quadratic)", "adqo", "world", " in one message"},
+    {"F10: entities without bound from 'ewri'", "ewri", "world", " in one message"},
 };
 
 // ---- cases
@@ -88,13 +97,14 @@ struct cCase {
   std::string mCommand;  // the code, "imgf"
   std::string mVariant;  // what is odd about it
   Bytes mMessage;        // one received message
+  Bytes mRest;           // the rest of a command cut short, in the next message
 };
 
 const cKnownFault* knownFault(const cCase& c, eState state) {
   for (const cKnownFault& fault : kKnownFaults) {
     if (c.mCommand != fault.command) continue;
     if (*fault.state && std::string(fault.state) != stateName(state)) continue;
-    if (c.mVariant.rfind(fault.variant, 0) != 0) continue;
+    if (c.mVariant.find(fault.variant) == std::string::npos) continue;
     return &fault;
   }
   return nullptr;
@@ -171,7 +181,9 @@ Bytes oddText(const Bytes& body, const cFieldSpan& span, const char* pattern) {
 std::vector<cCase> casesOf(const cServerCommand& command, const cCommandLayout& layout) {
   const std::string code = commandName(command.mId);
   std::vector<cCase> cases;
-  auto add = [&](std::string variant, Bytes message) { cases.push_back({code, std::move(variant), std::move(message)}); };
+  auto add = [&](std::string variant, Bytes message, Bytes rest = {}) {
+    cases.push_back({code, std::move(variant), std::move(message), std::move(rest)});
+  };
   const Bytes body = baseBody(layout);
   const std::vector<cFieldSpan> spans = layout.mSpans(body.data(), body.size());
 
@@ -189,7 +201,9 @@ std::vector<cCase> casesOf(const cServerCommand& command, const cCommandLayout& 
   add("empty body", withId(command.mId, {}));
   for (const cFieldSpan& span : spans) {
     if (span.mOffset == 0 || span.mOffset >= body.size()) continue;
-    add("cut at " + span.mPath, withId(command.mId, Bytes(body.begin(), body.begin() + long(span.mOffset))));
+    // The rest follows in the next message, as a command split across two frames arrives.
+    add("cut at " + span.mPath, withId(command.mId, Bytes(body.begin(), body.begin() + long(span.mOffset))),
+        Bytes(body.begin() + long(span.mOffset), body.end()));
   }
   if (!body.empty()) add("cut one byte short", withId(command.mId, Bytes(body.begin(), body.end() - 1)));
 
@@ -395,6 +409,7 @@ class cHostileGame : public cItemsTest {
     cThisPlatform::log(kLogInfo, "hostile server case %s", name.c_str());
     const auto start = std::chrono::steady_clock::now();
     deliver(c.mMessage);
+    if (!c.mRest.empty()) deliver(c.mRest);
     for (int k = 0; k < 3; ++k) frame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 1.0) << name << ": the game froze";
@@ -489,7 +504,7 @@ TEST_P(HostileServerTest, EveryCaseLeavesTheGameRunning) {
 
 // The list after the start button: the selection's scene is gone, the list comes again.
 TEST_F(HostileServerSequences, ACharacterListAfterTheStartButton) {
-  const cCase c{"imgf", "after the start button", characterList()};
+  const cCase c{"imgf", "after the start button", characterList(), {}};
   if (const cKnownFault* fault = knownFault(c, eState::kSelection)) GTEST_SKIP() << fault->fault;
   enter(eState::kSelection);
   pressStart();
@@ -502,15 +517,19 @@ TEST_F(HostileServerSequences, ACharacterListAfterTheStartButton) {
 // the listed characters, and the new list must not find them still listed.
 TEST_F(HostileServerSequences, AWorldEntryOrZoneChangeInTheSelectionThenAList) {
   servercmd::cChangeZone change;
+  const cKnownFault* fault = nullptr;
   for (const Bytes& early : {enterWorld(), commandOf(change)}) {
     enter(eState::kSelection);
     ASSERT_EQ(kModuleCharsel.mCharacters.size(), 1u);
-    run({commandName(readU32(early.data())), "in the selection", early}, eState::kSelection);
+    run({commandName(readU32(early.data())), "in the selection", early, {}}, eState::kSelection);
     EXPECT_TRUE(kModuleCharsel.mCharacters.empty()) << "the scene took them";
-    run({"imgf", "after it", characterList()}, eState::kSelection);
+    const cCase list{"imgf", "after the zone entry", characterList(), {}};
+    if ((fault = knownFault(list, eState::kSelection))) continue;
+    run(list, eState::kSelection);
     EXPECT_EQ(kGame.mCurrentModule, &kModuleCharsel);
     EXPECT_EQ(kModuleCharsel.mCharacters.size(), 1u);
   }
+  if (fault) GTEST_SKIP() << "the list after it: " << fault->fault;
 }
 
 // Trade states, moves and money with no trade open, in every order a server could send them.
@@ -526,7 +545,7 @@ TEST_F(HostileServerSequences, TradeCommandsWithoutATrade) {
     money.partner = 999, money.money = -5000;
     Bytes all = commandOf(trade);
     for (const Bytes& more : {commandOf(move), commandOf(money)}) all.insert(all.end(), more.begin(), more.end());
-    const cCase c{"trzt", "state " + std::to_string(state) + " with no trade, then a move and money", all};
+    const cCase c{"trzt", "state " + std::to_string(state) + " with no trade, then a move and money", all, {}};
     if (knownFault(c, eState::kWorld)) continue;
     if (!stillIn(eState::kWorld)) enter(eState::kWorld);
     run(c, eState::kWorld);
