@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/pack_archive.h"
 #include "core/platform.h"
@@ -64,12 +67,16 @@ constexpr uint32_t kCharacterId = 4711;  // the selection's one character, the p
 constexpr uint32_t kCharacterClass = 3;
 // Rows enough to show work that grows with the square of a list. A sanitizer build runs ten to twenty times
 // slower, so it sends fewer: the release run holds the sizes, the sanitizer run the memory checks.
+// The watchdog's bound is the release client's second; loading a zone or a character's models takes a
+// sanitizer build several times as long, so it waits for five.
 #ifdef HOSTILE_SANITIZED
 constexpr uint32_t kHugeRows = 4000;
 constexpr uint32_t kRepeats = 400;
+constexpr double kFrozenSeconds = 5.0;
 #else
 constexpr uint32_t kHugeRows = 20000;
 constexpr uint32_t kRepeats = 2000;
+constexpr double kFrozenSeconds = 1.0;
 #endif
 
 // ---- the faults other branches are mending; their cases are skipped, by name, until those merge
@@ -87,6 +94,11 @@ const cKnownFault kKnownFaults[] = {
     {"F1: a character list after the scene was emptied (module_charsel.cpp)", "imgf", "", "after the zone entry"},
     {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "", " = 3e38"},
     {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "", " = 1e23"},
+    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)", "atrt", "",
+     "level."},
+    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)", "alrr", "",
+     "attributes[1]."},
+    {"F4: attribute 21 past an int, cast every frame (skill_window.cpp)", "alrr", "", "attributes[21]."},
     {"F8: quest adds cost the square of the quests (quadratic)", "adqo", "world", " in one message"},
     {"F10: entities without bound from 'ewri'", "ewri", "world", " in one message"},
 };
@@ -278,14 +290,18 @@ std::vector<cCase> casesOf(const cServerCommand& command, const cCommandLayout& 
 
 // ---- where a sanitizer report names the case it came from
 
-std::string& currentCase() {
-  static std::string name;
-  return name;
+// A sanitizer report ends the program with an abort or through its death callback; either way the case goes
+// to standard error first.
+char gCaseLine[512];
+void printCurrentCase() {
+  const ssize_t written = write(2, gCaseLine, std::strlen(gCaseLine));
+  (void)written;
 }
-
-#ifdef HOSTILE_SANITIZED
-void printCurrentCase() { std::fprintf(stderr, "hostile server case: %s\n", currentCase().c_str()); }
-#endif
+void abortWithCase(int signal) {
+  printCurrentCase();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
 
 // ---- the game in its three states
 
@@ -309,9 +325,11 @@ class cHostileGame : public cItemsTest {
 #ifdef HOSTILE_SANITIZED
     __sanitizer_set_death_callback(printCurrentCase);
 #endif
+    std::signal(SIGABRT, abortWithCase);
   }
   void TearDown() override {
     leave();
+    std::signal(SIGABRT, SIG_DFL);
     kTaskQueue.mTasks.clear();
     kAnimationManager.clear();
     kPackArchive.clear();
@@ -405,14 +423,14 @@ class cHostileGame : public cItemsTest {
   // within a second.
   void run(const cCase& c, eState state) {
     const std::string name = std::string(stateName(state)) + ": '" + c.mCommand + "' " + c.mVariant;
-    currentCase() = name;
+    std::snprintf(gCaseLine, sizeof gCaseLine, "hostile server case: %s\n", name.c_str());
     cThisPlatform::log(kLogInfo, "hostile server case %s", name.c_str());
     const auto start = std::chrono::steady_clock::now();
     deliver(c.mMessage);
     if (!c.mRest.empty()) deliver(c.mRest);
     for (int k = 0; k < 3; ++k) frame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << name << ": the game froze";
+    EXPECT_LT(seconds, kFrozenSeconds) << name << ": the game froze";
     const bool quit = c.mCommand == "kack";
     if (quit) {
       EXPECT_EQ(kGame.mCurrentModule, nullptr) << name << ": a kick ends the game";
@@ -425,7 +443,7 @@ class cHostileGame : public cItemsTest {
     EXPECT_TRUE(mLog.has(name)) << name << ": not in the log";
     mLog.clear();
     takeSentCommands();
-    currentCase().clear();
+    gCaseLine[0] = 0;
   }
   bool stillIn(eState state) const {
     if (kGame.mCurrentModule != moduleOf(state)) return false;
