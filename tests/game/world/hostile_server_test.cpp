@@ -65,16 +65,19 @@ const char* stateName(eState state) {
 
 constexpr uint32_t kCharacterId = 4711;  // the selection's one character, the player in the world
 constexpr uint32_t kCharacterClass = 3;
+constexpr uint32_t kItemClass = 1001;  // a piece of armour of the sample database
 // Rows enough to show work that grows with the square of a list. A sanitizer build runs ten to twenty times
 // slower, so it sends fewer: the release run holds the sizes, the sanitizer run the memory checks.
 // The watchdog's bound is the release client's second; loading a zone or a character's models takes a
 // sanitizer build several times as long, so it waits for five.
 #ifdef HOSTILE_SANITIZED
 constexpr uint32_t kHugeRows = 4000;
+constexpr uint32_t kTextRows = 8000;
 constexpr uint32_t kRepeats = 400;
 constexpr double kFrozenSeconds = 5.0;
 #else
 constexpr uint32_t kHugeRows = 20000;
+constexpr uint32_t kTextRows = 50000;  // a dialog's option rows, about 450 KB
 constexpr uint32_t kRepeats = 2000;
 constexpr double kFrozenSeconds = 1.0;
 #endif
@@ -99,7 +102,14 @@ const cKnownFault kKnownFaults[] = {
     {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)", "alrr", "",
      "attributes[1]."},
     {"F4: attribute 21 past an int, cast every frame (skill_window.cpp)", "alrr", "", "attributes[21]."},
+    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "wotq", "", "suid = 0x"},
+    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "imgf", "", "suid = 0x"},
+    {"F7: a dialog's option rows cost the square of the rows (quadratic)", "injl", "world", " rows"},
     {"F8: quest adds cost the square of the quests (quadratic)", "adqo", "world", " in one message"},
+    {"F9: item adds cost the square of the items (quadratic)", "piok", "world", "20000 in one message"},
+    {"F9: item adds cost the square of the items (quadratic)", "gadi", "world", "20000 in one message"},
+    {"F9: item adds cost the square of the items (quadratic; the loot's item add is the same)", "ltaf", "world",
+     "20000 in one message"},
     {"F10: entities without bound from 'ewri'", "ewri", "world", " in one message"},
 };
 
@@ -110,9 +120,12 @@ struct cCase {
   std::string mVariant;  // what is odd about it
   Bytes mMessage;        // one received message
   Bytes mRest;           // the rest of a command cut short, in the next message
+  bool mWorldOnly = false;
 };
 
 const cKnownFault* knownFault(const cCase& c, eState state) {
+  // To see whether a mend holds before the list loses its row.
+  if (std::getenv("ZENTHARA_HOSTILE_KNOWN_FAULTS")) return nullptr;
   for (const cKnownFault& fault : kKnownFaults) {
     if (c.mCommand != fault.command) continue;
     if (*fault.state && std::string(fault.state) != stateName(state)) continue;
@@ -155,8 +168,10 @@ Bytes baseBody(const cCommandLayout& layout) {
     const std::string leaf = span.mPath.substr(span.mPath.rfind('.') + 1);
     if (span.mKind == cFieldSpan::eKind::kNumber && span.mSize == 4 &&
         (leaf == "entity" || leaf == "player" || leaf == "partner" || leaf == "target" || leaf == "source" ||
-         leaf == "sender" || leaf == "inviter" || leaf == "character" || leaf == "id"))
+         leaf == "sender" || leaf == "inviter" || leaf == "npc" || leaf == "character" || leaf == "id"))
       putNumber(body, span, kCharacterId);
+    // An item of the database, so the item handlers build it.
+    if (span.mKind == cFieldSpan::eKind::kNumber && leaf == "classUid") putNumber(body, span, kItemClass);
   }
   return body;
 }
@@ -264,26 +279,30 @@ std::vector<cCase> casesOf(const cServerCommand& command, const cCommandLayout& 
     if (!text) continue;
     const bool withNul = text->mSize > 0 && body[text->mOffset + text->mSize - 1] == 0;
     std::string rows;
-    for (uint32_t k = 0; k < kHugeRows; ++k) rows += "*Secenek|";
+    for (uint32_t k = 0; k < kTextRows; ++k) rows += "*Secenek|";
     Bytes long_(body.begin(), body.begin() + long(span.mOffset));
     const uint32_t length = uint32_t(rows.size() + (withNul ? 1 : 0));
     for (int k = 0; k < 4; ++k) long_.push_back(uint8_t(length >> (8 * k)));
     long_.insert(long_.end(), rows.begin(), rows.end());
     if (withNul) long_.push_back(0);
     long_.insert(long_.end(), body.begin() + long(text->mOffset + text->mSize), body.end());
-    add(path + " of " + std::to_string(kHugeRows) + " rows", withId(command.mId, long_));
+    add(path + " of " + std::to_string(kTextRows) + " rows", withId(command.mId, long_));
   }
   // Many in one message, each a new id where the body names one, as a server that floods would send.
+  // In the world, where the lists live, as many as a huge list has rows.
   if (command.mHandler) {
-    Bytes many;
-    for (uint32_t k = 0; k < kRepeats; ++k) {
-      Bytes one = body;
-      if (!spans.empty() && spans.front().mKind == cFieldSpan::eKind::kNumber && spans.front().mSize == 4)
-        putNumber(one, spans.front(), 100000 + k);
-      const Bytes bytes = withId(command.mId, one);
-      many.insert(many.end(), bytes.begin(), bytes.end());
+    for (const uint32_t repeats : {kRepeats, kHugeRows}) {
+      Bytes many;
+      for (uint32_t k = 0; k < repeats; ++k) {
+        Bytes one = body;
+        if (!spans.empty() && spans.front().mKind == cFieldSpan::eKind::kNumber && spans.front().mSize == 4)
+          putNumber(one, spans.front(), 100000 + k);
+        const Bytes bytes = withId(command.mId, one);
+        many.insert(many.end(), bytes.begin(), bytes.end());
+      }
+      add(std::to_string(repeats) + " in one message", std::move(many));
+      cases.back().mWorldOnly = repeats == kHugeRows;
     }
-    add(std::to_string(kRepeats) + " in one message", std::move(many));
   }
   return cases;
 }
@@ -302,6 +321,15 @@ void abortWithCase(int signal) {
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
+
+}  // namespace
+
+#ifdef HOSTILE_SANITIZED
+// An undefined-behaviour report aborts as an address report does, so the handler above names the case.
+extern "C" const char* __ubsan_default_options() { return "abort_on_error=1"; }
+#endif
+
+namespace {
 
 // ---- the game in its three states
 
@@ -507,7 +535,7 @@ TEST_P(HostileServerTest, EveryCaseLeavesTheGameRunning) {
     enter(state);
     ASSERT_TRUE(stillIn(state)) << stateName(state) << " is reached";
     for (const cCase& c : cases) {
-      if (knownFault(c, state)) continue;
+      if (knownFault(c, state) || (c.mWorldOnly && state != eState::kWorld)) continue;
       if (!stillIn(state)) enter(state);
       run(c, state);
       if (HasFatalFailure()) return;
