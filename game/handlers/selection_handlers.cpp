@@ -100,9 +100,9 @@ void net_characterlist(const uint8_t* body, uint32_t size, uint32_t) {
     const cListedCharacter& entry = list.characters[k];
     // A full list makes no more models: a long list costs a look at each entry, not a model.
     if (kModuleCharsel.mCharacters.size() >= cModuleCharsel::kMaxCharacters) {
-      cThisPlatform::log(kLogWarning, "net_characterlist: the list holds %d characters; '%s' is not shown, nor the %u after it",
-                         static_cast<int>(cModuleCharsel::kMaxCharacters), entry.name.c_str(),
-                         static_cast<unsigned>(list.characters.size() - k - 1));
+      cThisPlatform::log(kLogWarning, "net_characterlist: the list holds %d characters; '%s' is not shown, "
+                         "nor the %u after it", static_cast<int>(cModuleCharsel::kMaxCharacters),
+                         entry.name.c_str(), static_cast<unsigned>(list.characters.size() - k - 1));
       break;
     }
     if (entry.classId >= static_cast<uint32_t>(cGame::kClassCount)) {

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,11 +23,11 @@
 #include "core/platform.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "game/handlers/world_handlers.h"
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
-#include "game/handlers/world_handlers.h"
 #include "game/protocol/command_table.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/skill_window.h"
@@ -93,23 +93,29 @@ struct cKnownFault {
 
 const cKnownFault kKnownFaults[] = {
     {"F1: a character list after the start button (module_charsel.cpp)", "imgf", "world", ""},
-    {"F1: a character list after the start button (module_charsel.cpp)", "imgf", "", "after the start button"},
-    {"F1: a character list after the scene was emptied (module_charsel.cpp)", "imgf", "", "after the zone entry"},
-    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "", " = 3e38"},
-    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "", " = 1e23"},
-    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)", "atrt", "",
-     "level."},
-    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)", "alrr", "",
-     "attributes[1]."},
+    {"F1: a character list after the start button (module_charsel.cpp)", "imgf", "",
+     "after the start button"},
+    {"F1: a character list after the scene was emptied (module_charsel.cpp)", "imgf", "",
+     "after the zone entry"},
+    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "",
+     " = 3e38"},
+    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "",
+     " = 1e23"},
+    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)",
+     "atrt", "", "level."},
+    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)",
+     "alrr", "", "attributes[1]."},
     {"F4: attribute 21 past an int, cast every frame (skill_window.cpp)", "alrr", "", "attributes[21]."},
-    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "wotq", "", "suid = 0x"},
-    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "imgf", "", "suid = 0x"},
+    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "wotq", "",
+     "suid = 0x"},
+    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "imgf", "",
+     "suid = 0x"},
     {"F7: a dialog's option rows cost the square of the rows (quadratic)", "injl", "world", " rows"},
     {"F8: quest adds cost the square of the quests (quadratic)", "adqo", "world", " in one message"},
     {"F9: item adds cost the square of the items (quadratic)", "piok", "world", "20000 in one message"},
     {"F9: item adds cost the square of the items (quadratic)", "gadi", "world", "20000 in one message"},
-    {"F9: item adds cost the square of the items (quadratic; the loot's item add is the same)", "ltaf", "world",
-     "20000 in one message"},
+    {"F9: item adds cost the square of the items (quadratic; the loot's item add is the same)", "ltaf",
+     "world", "20000 in one message"},
     {"F10: entities without bound from 'ewri'", "ewri", "world", " in one message"},
 };
 
@@ -151,12 +157,12 @@ struct cOddNumber {
   uint32_t bits;
 };
 const cOddNumber kOddFloats[] = {
-    {"NaN", 0x7FC00000}, {"inf", 0x7F800000}, {"-inf", 0xFF800000}, {"3e38", 0x7F61B1E6},
-    {"1e23", 0x65A96816}, {"-1.0", 0xBF800000},
+    {"NaN", 0x7FC00000},  {"inf", 0x7F800000},  {"-inf", 0xFF800000},
+    {"3e38", 0x7F61B1E6}, {"1e23", 0x65A96816}, {"-1.0", 0xBF800000},
 };
 const cOddNumber kOddIntegers[] = {
-    {"-1", 0xFFFFFFFF}, {"0x80000000", 0x80000000}, {"0x7FFFFFFF", 0x7FFFFFFF},
-    {"0x40000000", 0x40000000}, {"0", 0},
+    {"-1", 0xFFFFFFFF}, {"0x80000000", 0x80000000}, {"0x7FFFFFFF", 0x7FFFFFFF}, {"0x40000000", 0x40000000},
+    {"0", 0},
 };
 const cOddNumber kOddSmall[] = {{"all ones", 0xFFFFFFFF}, {"top bit", 0x80808080}, {"0", 0}};
 
@@ -177,7 +183,8 @@ Bytes baseBody(const cCommandLayout& layout) {
 }
 
 // A list of the body grown to rows elements, the first element repeated; empty when it holds no list.
-Bytes grownList(const Bytes& body, const std::vector<cFieldSpan>& spans, const cFieldSpan& count, uint32_t rows) {
+Bytes grownList(const Bytes& body, const std::vector<cFieldSpan>& spans, const cFieldSpan& count,
+                uint32_t rows) {
   const cFieldSpan* first = nullptr;
   const std::string element = count.mPath.substr(0, count.mPath.size() - 6) + "[0]";
   for (const cFieldSpan& span : spans)
@@ -266,7 +273,8 @@ std::vector<cCase> casesOf(const cServerCommand& command, const cCommandLayout& 
     }
     if (isCount) {
       const Bytes grown = grownList(body, spans, span, kHugeRows);
-      if (!grown.empty()) add(span.mPath + " = " + std::to_string(kHugeRows) + " rows", withId(command.mId, grown));
+      if (!grown.empty())
+        add(span.mPath + " = " + std::to_string(kHugeRows) + " rows", withId(command.mId, grown));
     }
   }
   // A text of many rows where the body carries one under a u32 length.
@@ -507,7 +515,8 @@ TEST(HostileServerCases, EveryCommandOfTheTableHasALayoutWhoseSampleItsSizeRuleA
     EXPECT_EQ(size, body.size()) << code << ": the sample is one whole body";
     const std::vector<cFieldSpan> spans = layout->mSpans(body.data(), body.size());
     EXPECT_EQ(spans.empty(), body.empty()) << code << ": its fields are found";
-    for (const cFieldSpan& span : spans) EXPECT_LE(span.mOffset + span.mSize, body.size()) << code << span.mPath;
+    for (const cFieldSpan& span : spans)
+      EXPECT_LE(span.mOffset + span.mSize, body.size()) << code << span.mPath;
   }
   // A list's count and a text's length, where the cuts and the odd values go.
   const cCommandLayout* trade = findServerLayout(DI_SCMD_TRADESTATE);
@@ -590,8 +599,10 @@ TEST_F(HostileServerSequences, TradeCommandsWithoutATrade) {
     servercmd::cTradeMoney money;
     money.partner = 999, money.money = -5000;
     Bytes all = commandOf(trade);
-    for (const Bytes& more : {commandOf(move), commandOf(money)}) all.insert(all.end(), more.begin(), more.end());
-    const cCase c{"trzt", "state " + std::to_string(state) + " with no trade, then a move and money", all, {}};
+    for (const Bytes& more : {commandOf(move), commandOf(money)})
+      all.insert(all.end(), more.begin(), more.end());
+    const cCase c{
+        "trzt", "state " + std::to_string(state) + " with no trade, then a move and money", all, {}};
     if (knownFault(c, eState::kWorld)) continue;
     if (!stillIn(eState::kWorld)) enter(eState::kWorld);
     run(c, eState::kWorld);
@@ -605,7 +616,9 @@ std::vector<CommandId> commandIds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HostileServerTest, ::testing::ValuesIn(commandIds()),
-                         [](const ::testing::TestParamInfo<CommandId>& row) { return commandName(row.param); });
+                         [](const ::testing::TestParamInfo<CommandId>& row) {
+                           return commandName(row.param);
+                         });
 
 // The cases the known faults hold back, one test each, skipped with the fault's name.
 class HostileServerKnownFaults : public ::testing::TestWithParam<CommandId> {};
@@ -631,7 +644,9 @@ std::vector<CommandId> commandsWithKnownFaults() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, HostileServerKnownFaults, ::testing::ValuesIn(commandsWithKnownFaults()),
-                         [](const ::testing::TestParamInfo<CommandId>& row) { return commandName(row.param); });
+                         [](const ::testing::TestParamInfo<CommandId>& row) {
+                           return commandName(row.param);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostileServerKnownFaults);
 
 }  // namespace
