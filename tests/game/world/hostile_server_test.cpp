@@ -82,6 +82,14 @@ constexpr uint32_t kRepeats = 2000;
 constexpr double kFrozenSeconds = 1.0;
 #endif
 
+// Floods of one command: in every state, and in the world as long as a huge list; a sanitizer build, where
+// a flood's linear work alone comes near its bound, sends the short one only.
+#ifdef HOSTILE_SANITIZED
+constexpr uint32_t kFloods[] = {kRepeats};
+#else
+constexpr uint32_t kFloods[] = {kRepeats, kHugeRows};
+#endif
+
 // ---- the faults other branches are mending; their cases are skipped, by name, until those merge
 
 struct cKnownFault {
@@ -299,7 +307,7 @@ std::vector<cCase> casesOf(const cServerCommand& command, const cCommandLayout& 
   // Many in one message, each a new id where the body names one, as a server that floods would send.
   // In the world, where the lists live, as many as a huge list has rows.
   if (command.mHandler) {
-    for (const uint32_t repeats : {kRepeats, kHugeRows}) {
+    for (const uint32_t repeats : kFloods) {
       Bytes many;
       for (uint32_t k = 0; k < repeats; ++k) {
         Bytes one = body;
