@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "game/game.h"
 #include "game/handlers/world_handlers.h"
+#include "game/modules/module_charsel.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
@@ -93,6 +94,8 @@ void cGame::enterZone(int index) {
     mGroupMembers.clear();
     if (mGroupLeader != mPlayer) mGroupLeader = nullptr;
     kTreasureBoxes.clear();
+    // A world entry while the selection is up: its characters go now, not as pointers into the emptied scene.
+    kModuleCharsel.clearCharacters();
     kSceneManager.clear();
     mCurrentZone = index;
     kUIManager.showLoadingScreen(true);

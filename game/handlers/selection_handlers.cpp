@@ -96,7 +96,15 @@ void net_characterlist(const uint8_t* body, uint32_t size, uint32_t) {
   cThisPlatform::log(kBlack, "karakter listesi alınıyor... (karakter sayisi: %d)", static_cast<int>(list.count));
   // A second list replaces the first: the old characters must not stay listed behind the new ones.
   kModuleCharsel.clearCharacters();
-  for (const cListedCharacter& entry : list.characters) {
+  for (size_t k = 0; k < list.characters.size(); ++k) {
+    const cListedCharacter& entry = list.characters[k];
+    // A full list makes no more models: a long list costs a look at each entry, not a model.
+    if (kModuleCharsel.mCharacters.size() >= cModuleCharsel::kMaxCharacters) {
+      cThisPlatform::log(kLogWarning, "net_characterlist: the list holds %d characters; '%s' is not shown, "
+                         "nor the %u after it", static_cast<int>(cModuleCharsel::kMaxCharacters),
+                         entry.name.c_str(), static_cast<unsigned>(list.characters.size() - k - 1));
+      break;
+    }
     if (entry.classId >= static_cast<uint32_t>(cGame::kClassCount)) {
       cThisPlatform::log(kLogWarning, "net_characterlist: '%s' has class %u, outside the class table; skipped",
                          entry.name.c_str(), entry.classId);

@@ -59,6 +59,16 @@ struct cNamedValue {
   cValue mValue;
 };
 
+// Where one field of a body lies (cLocator below).
+struct cFieldSpan {
+  enum class eKind { kNumber, kText, kElement };
+  std::string mPath;
+  eKind mKind = eKind::kNumber;
+  eFieldType mType = eFieldType::kU32;
+  size_t mOffset = 0;
+  size_t mSize = 0;
+};
+
 // Converts a value into a field of that type, as the setter does; false with the reason in error. Integers
 // take whole numbers that the width holds unsigned or as two's complement, floats any finite number a float
 // holds.
@@ -161,6 +171,8 @@ class cReader {
   cReader(const uint8_t* bytes, size_t size) : mBytes(bytes), mSize(size) {}
   bool mOk = true;
   bool whole() const { return mOk && mAt == mSize; }
+  size_t at() const { return mAt; }
+  size_t left() const { return mSize - mAt; }
 
   template <class T>
   void field(std::string_view, T& value) {
@@ -263,6 +275,111 @@ class cReader {
   const uint8_t* mBytes;
   size_t mSize;
   size_t mAt = 0;
+};
+
+// Where each field of a body lies, read as cReader reads it: every number, text, text length ("name#length"),
+// list count ("name#count") and list end ("name#end") with its offset, and every list element ("name[2]")
+// with its offset and width. A hostile test cuts a body at these offsets and writes odd values into them.
+
+class cLocator {
+ public:
+  cLocator(const uint8_t* bytes, size_t size) : mBytes(bytes), mReader(bytes, size) {}
+  std::vector<cFieldSpan> mSpans;
+  bool whole() const { return mReader.whole(); }
+
+  template <class T>
+  void field(std::string_view name, T& value) {
+    const std::string path = mPrefix + std::string(name);
+    if constexpr (kScalar<T>) {
+      number(path, typeOf<T>());
+      mReader.field({}, value);
+    } else if constexpr (cIsArray<T>::value) {
+      for (size_t k = 0; k < value.size(); ++k) element(indexed(path, k), value[k]);
+    } else {
+      nested(path + ".", value);
+    }
+  }
+  void pad(size_t count) { mReader.pad(count); }
+  void cstr(std::string_view name, std::string& text) {
+    add(mPrefix + std::string(name), cFieldSpan::eKind::kText, eFieldType::kText, 0);
+    mReader.cstr({}, text);
+    mSpans.back().mSize = mReader.at() - mSpans.back().mOffset;
+  }
+  void fixed(std::string_view name, std::string& text, size_t size) {
+    add(mPrefix + std::string(name), cFieldSpan::eKind::kText, eFieldType::kText, size);
+    mReader.fixed({}, text, size);
+  }
+  void text(std::string_view name, std::string& text, eTextLength length, bool withNul = false) {
+    const std::string path = mPrefix + std::string(name);
+    number(path + "#length", length == eTextLength::kU8 ? eFieldType::kU8 : eFieldType::kU32);
+    const size_t prefix = length == eTextLength::kU8 ? 1 : 4;
+    add(path, cFieldSpan::eKind::kText, eFieldType::kText, 0);
+    mSpans.back().mOffset += prefix;
+    mReader.text({}, text, length, withNul);
+    if (mReader.mOk) mSpans.back().mSize = mReader.at() - mSpans.back().mOffset;
+  }
+  template <class R>
+  void counted(std::string_view name, std::vector<R>& list) {
+    const std::string path = mPrefix + std::string(name);
+    number(path + "#count", eFieldType::kU32);
+    uint32_t count = 0;
+    mReader.field({}, count);
+    if (!mReader.mOk || count > mReader.left()) {
+      mReader.mOk = false;
+      return;
+    }
+    list.resize(count);
+    for (size_t k = 0; k < list.size() && mReader.mOk; ++k) element(indexed(path, k), list[k]);
+  }
+  template <class R>
+  void terminated(std::string_view name, std::vector<R>& list) {
+    const std::string path = mPrefix + std::string(name);
+    list.clear();
+    while (mReader.mOk && mReader.left() >= 4) {
+      if (readU32(mBytes + mReader.at()) == 0xFFFFFFFFu) {
+        number(path + "#end", eFieldType::kU32);
+        mReader.pad(4);
+        return;
+      }
+      const size_t before = mReader.at();
+      list.emplace_back();
+      element(indexed(path, list.size() - 1), list.back());
+      if (mReader.at() == before) break;
+    }
+    mReader.mOk = false;
+  }
+
+ private:
+  void add(const std::string& path, cFieldSpan::eKind kind, eFieldType type, size_t size) {
+    mSpans.push_back({path, kind, type, mReader.at(), size});
+  }
+  void number(const std::string& path, eFieldType type) {
+    add(path, cFieldSpan::eKind::kNumber, type, widthOf(type));
+  }
+  template <class E>
+  void element(const std::string& path, E& value) {
+    const size_t index = mSpans.size();
+    add(path, cFieldSpan::eKind::kElement, eFieldType::kU32, 0);
+    if constexpr (kScalar<E>) {
+      mSpans.back() = {path, cFieldSpan::eKind::kNumber, typeOf<E>(), mReader.at(), sizeof(E)};
+      mReader.field({}, value);
+      return;
+    } else {
+      nested(path + ".", value);
+    }
+    mSpans[index].mSize = mReader.at() - mSpans[index].mOffset;
+  }
+  template <class R>
+  void nested(const std::string& prefix, R& record) {
+    const std::string outer = mPrefix;
+    mPrefix = prefix;
+    record.fields(*this);
+    mPrefix = outer;
+  }
+
+  const uint8_t* mBytes;
+  cReader mReader;
+  std::string mPrefix;
 };
 
 // Sets the one field that path names, growing a list to hold the index; mDone when it was found, mError
@@ -562,6 +679,8 @@ struct cCommandLayout {
   std::vector<cFieldInfo> (*mFields)();
   // A body with every field filled, every list two long.
   std::vector<uint8_t> (*mSample)();
+  // Where the fields of a body lie; empty when it does not fit the layout.
+  std::vector<cFieldSpan> (*mSpans)(const uint8_t* bytes, size_t size);
 };
 
 template <class T>
@@ -590,8 +709,16 @@ std::vector<uint8_t> sampleBody() {
 }
 
 template <class T>
+std::vector<cFieldSpan> spansOf(const uint8_t* bytes, size_t size) {
+  T record{};
+  commandfields::cLocator locator(bytes, size);
+  record.fields(locator);
+  return locator.whole() ? std::move(locator.mSpans) : std::vector<cFieldSpan>{};
+}
+
+template <class T>
 constexpr cCommandLayout layoutRow(const char* constant) {
-  return {T::kId, constant, &buildNamed<T>, &parseNamed<T>, &layoutOf<T>, &sampleBody<T>};
+  return {T::kId, constant, &buildNamed<T>, &parseNamed<T>, &layoutOf<T>, &sampleBody<T>, &spansOf<T>};
 }
 
 // "items[3].suid" as its layout names it: "items[i].suid".
