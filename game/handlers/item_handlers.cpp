@@ -173,13 +173,14 @@ void net_itemremove(const uint8_t* body, uint32_t size, uint32_t) {
   int32_t suid = 0;
   if (!in.i32(suid)) return logBadBody("net_itemremove", size);
   // Found in the containers, so a bank item on the page not shown goes too.
+  // The lines are refreshed once after a run of removes, as after a run of adds.
   cItem* item = items().findItemBySuid(suid);
-  if (!item) return items().refreshMoneyAndCharacter();
+  if (!item) return items().refreshMoneyAndCharacterAfterTasks();
   if (cWindow* cell = cellOf(item->mSlot); cell && items().cellItem(cell) == item) items().clearCell(cell);
   items().removeItemEverywhere(player(), item);
   std::erase(player()->mTradeItems, item);
   delete item;
-  items().refreshMoneyAndCharacter();
+  items().refreshMoneyAndCharacterAfterTasks();
 }
 
 void net_itemcount(const uint8_t* body, uint32_t size, uint32_t) {

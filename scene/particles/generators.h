@@ -17,6 +17,8 @@ class cParticleSystemGeneratorBase {
   virtual void setOffset(float x, float y, float z) { mOffset = {x, y, z}; }
   virtual void setTransform(cMatrix4 matrix, bool offsetFirst);
   virtual void clearTransform() { mTransform = false; }
+  // The model is being destroyed: a generator that samples it lets go.
+  virtual void forgetModel(const cModel*) {}
 
   cVector3 mOffset{0.0f, 0.0f, 0.0f};
   bool mTransform = false;
@@ -61,6 +63,9 @@ class cParticleSystem_Generator_Cylinder final : public cParticleSystemGenerator
 class cParticleSystem_Generator_MeshBase : public cParticleSystemGeneratorBase {
  public:
   void generate(cVector3& out) final;
+  void forgetModel(const cModel* model) final {
+    if (mModel == model) mModel = nullptr;
+  }
 
   cModel* mModel = nullptr;
   bool mUseModelTransform = false;

@@ -120,11 +120,10 @@ void cSG_ParticleSystem::forgetModel(const cModel* model) {
   if (mParent == model && !holdsChild(mParent, this)) mParent = nullptr;
   if (mWeaponModel == model) mWeaponModel = nullptr;
   Default_EmiterPolicy2& emitter = mSystem->mEmitter;
+  // Called for every model destroyed against every live system: a virtual call, not a cast.
   for (auto* generator : {emitter.mPositionGenerator.get(), emitter.mVelocityGenerator.get(),
                           emitter.mDestinationGenerator.get()})
-    if (auto* mesh = dynamic_cast<cParticleSystem_Generator_MeshBase*>(generator);
-        mesh && mesh->mModel == model)
-      mesh->mModel = nullptr;
+    if (generator) generator->forgetModel(model);
 }
 
 bool cSG_ParticleSystem::withinViewDistance() const {

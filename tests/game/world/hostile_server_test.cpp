@@ -90,43 +90,6 @@ constexpr uint32_t kFloods[] = {kRepeats};
 constexpr uint32_t kFloods[] = {kRepeats, kHugeRows};
 #endif
 
-// ---- the faults other branches are mending; their cases are skipped, by name, until those merge
-
-struct cKnownFault {
-  const char* fault;
-  const char* command;  // the case's command code
-  const char* state;    // a state name, or "" for any
-  const char* variant;  // a part of the case's variant, or "" for any
-};
-
-const cKnownFault kKnownFaults[] = {
-    {"F1: a character list after the start button (module_charsel.cpp)", "imgf", "world", ""},
-    {"F1: a character list after the start button (module_charsel.cpp)", "imgf", "",
-     "after the start button"},
-    {"F1: a character list after the scene was emptied (module_charsel.cpp)", "imgf", "",
-     "after the zone entry"},
-    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "",
-     " = 3e38"},
-    {"F2: a skill value of 1e23 or more overruns the skill window's text (skill_window.cpp)", "hkkk", "",
-     " = 1e23"},
-    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)",
-     "atrt", "", "level."},
-    {"F3-F5: a level that is not a number or past an int, cast (character_window.cpp, portrait_window.cpp)",
-     "alrr", "", "attributes[1]."},
-    {"F4: attribute 21 past an int, cast every frame (skill_window.cpp)", "alrr", "", "attributes[21]."},
-    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "wotq", "",
-     "suid = 0x"},
-    {"F6: a worn item's suid of 0x40000000 or more doubled past an int (equipment.cpp)", "imgf", "",
-     "suid = 0x"},
-    {"F7: a dialog's option rows cost the square of the rows (quadratic)", "injl", "world", " rows"},
-    {"F8: quest adds cost the square of the quests (quadratic)", "adqo", "world", " in one message"},
-    {"F9: item adds cost the square of the items (quadratic)", "piok", "world", "20000 in one message"},
-    {"F9: item adds cost the square of the items (quadratic)", "gadi", "world", "20000 in one message"},
-    {"F9: item adds cost the square of the items (quadratic; the loot's item add is the same)", "ltaf",
-     "world", "20000 in one message"},
-    {"F10: entities without bound from 'ewri'", "ewri", "world", " in one message"},
-};
-
 // ---- cases
 
 struct cCase {
@@ -136,18 +99,6 @@ struct cCase {
   Bytes mRest;           // the rest of a command cut short, in the next message
   bool mWorldOnly = false;
 };
-
-const cKnownFault* knownFault(const cCase& c, eState state) {
-  // To see whether a mend holds before the list loses its row.
-  if (std::getenv("ZENTHARA_HOSTILE_KNOWN_FAULTS")) return nullptr;
-  for (const cKnownFault& fault : kKnownFaults) {
-    if (c.mCommand != fault.command) continue;
-    if (*fault.state && std::string(fault.state) != stateName(state)) continue;
-    if (c.mVariant.find(fault.variant) == std::string::npos) continue;
-    return &fault;
-  }
-  return nullptr;
-}
 
 Bytes withId(CommandId id, const Bytes& body) {
   Bytes bytes(4);
@@ -308,6 +259,9 @@ std::vector<cCase> casesOf(const cServerCommand& command, const cCommandLayout& 
   // In the world, where the lists live, as many as a huge list has rows.
   if (command.mHandler) {
     for (const uint32_t repeats : kFloods) {
+      // Each list builds its four characters' bodies anew, which no fault makes slow: 20,000 lists are
+      // 80,000 bodies. The long list itself stops at four.
+      if (command.mId == DI_SCMD_CHARACTERLIST && repeats > kRepeats) continue;
       Bytes many;
       for (uint32_t k = 0; k < repeats; ++k) {
         Bytes one = body;
@@ -498,20 +452,6 @@ class cHostileGame : public cItemsTest {
 class HostileServerTest : public cHostileGame, public ::testing::WithParamInterface<CommandId> {};
 class HostileServerSequences : public cHostileGame {};
 
-std::vector<std::string> skippedCases(CommandId id, std::vector<std::string>* faults = nullptr) {
-  std::vector<std::string> names;
-  const cServerCommand* command = findServerCommand(id);
-  const cCommandLayout* layout = findServerLayout(id);
-  if (!command || !layout) return names;
-  for (const cCase& c : casesOf(*command, *layout))
-    for (eState state : kStates)
-      if (const cKnownFault* fault = knownFault(c, state)) {
-        names.push_back(std::string(stateName(state)) + ": " + c.mVariant);
-        if (faults) faults->push_back(fault->fault);
-      }
-  return names;
-}
-
 TEST(HostileServerCases, EveryCommandOfTheTableHasALayoutWhoseSampleItsSizeRuleAndSpansAgreeOn) {
   for (const cServerCommand& command : serverCommands()) {
     const std::string code = commandName(command.mId);
@@ -552,23 +492,17 @@ TEST_P(HostileServerTest, EveryCaseLeavesTheGameRunning) {
     enter(state);
     ASSERT_TRUE(stillIn(state)) << stateName(state) << " is reached";
     for (const cCase& c : cases) {
-      if (knownFault(c, state) || (c.mWorldOnly && state != eState::kWorld)) continue;
+      if (c.mWorldOnly && state != eState::kWorld) continue;
       if (!stillIn(state)) enter(state);
       run(c, state);
       if (HasFatalFailure()) return;
     }
   }
-  std::vector<std::string> faults;
-  const std::vector<std::string> skipped = skippedCases(GetParam(), &faults);
-  if (!skipped.empty())
-    std::printf("%zu cases of '%s' left out for %s\n", skipped.size(), commandName(GetParam()).c_str(),
-                faults.front().c_str());
 }
 
 // The list after the start button: the selection's scene is gone, the list comes again.
 TEST_F(HostileServerSequences, ACharacterListAfterTheStartButton) {
   const cCase c{"imgf", "after the start button", characterList(), {}};
-  if (const cKnownFault* fault = knownFault(c, eState::kSelection)) GTEST_SKIP() << fault->fault;
   enter(eState::kSelection);
   pressStart();
   run(c, eState::kSelection);
@@ -580,19 +514,16 @@ TEST_F(HostileServerSequences, ACharacterListAfterTheStartButton) {
 // the listed characters, and the new list must not find them still listed.
 TEST_F(HostileServerSequences, AWorldEntryOrZoneChangeInTheSelectionThenAList) {
   servercmd::cChangeZone change;
-  const cKnownFault* fault = nullptr;
   for (const Bytes& early : {enterWorld(), commandOf(change)}) {
     enter(eState::kSelection);
     ASSERT_EQ(kModuleCharsel.mCharacters.size(), 1u);
     run({commandName(readU32(early.data())), "in the selection", early, {}}, eState::kSelection);
     EXPECT_TRUE(kModuleCharsel.mCharacters.empty()) << "the scene took them";
     const cCase list{"imgf", "after the zone entry", characterList(), {}};
-    if ((fault = knownFault(list, eState::kSelection))) continue;
     run(list, eState::kSelection);
     EXPECT_EQ(kGame.mCurrentModule, &kModuleCharsel);
     EXPECT_EQ(kModuleCharsel.mCharacters.size(), 1u);
   }
-  if (fault) GTEST_SKIP() << "the list after it: " << fault->fault;
 }
 
 // Trade states, moves and money with no trade open, in every order a server could send them.
@@ -611,7 +542,6 @@ TEST_F(HostileServerSequences, TradeCommandsWithoutATrade) {
       all.insert(all.end(), more.begin(), more.end());
     const cCase c{
         "trzt", "state " + std::to_string(state) + " with no trade, then a move and money", all, {}};
-    if (knownFault(c, eState::kWorld)) continue;
     if (!stillIn(eState::kWorld)) enter(eState::kWorld);
     run(c, eState::kWorld);
   }
@@ -628,33 +558,5 @@ INSTANTIATE_TEST_SUITE_P(Commands, HostileServerTest, ::testing::ValuesIn(comman
                            return commandName(row.param);
                          });
 
-// The cases the known faults hold back, one test each, skipped with the fault's name.
-class HostileServerKnownFaults : public ::testing::TestWithParam<CommandId> {};
-
-TEST_P(HostileServerKnownFaults, Skipped) {
-  std::vector<std::string> faults;
-  const std::vector<std::string> skipped = skippedCases(GetParam(), &faults);
-  if (skipped.empty()) return;
-  std::string list;
-  for (size_t k = 0; k < skipped.size() && k < 5; ++k) list += "\n  " + skipped[k];
-  GTEST_SKIP() << faults.front() << ": " << skipped.size() << " cases" << list;
-}
-
-std::vector<CommandId> commandsWithKnownFaults() {
-  std::vector<CommandId> ids;
-  for (const cKnownFault& fault : kKnownFaults) {
-    CommandId id = 0;
-    for (const cServerCommand& command : serverCommands())
-      if (commandName(command.mId) == fault.command) id = command.mId;
-    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-  }
-  return ids;
-}
-
-INSTANTIATE_TEST_SUITE_P(Commands, HostileServerKnownFaults, ::testing::ValuesIn(commandsWithKnownFaults()),
-                         [](const ::testing::TestParamInfo<CommandId>& row) {
-                           return commandName(row.param);
-                         });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostileServerKnownFaults);
 
 }  // namespace
