@@ -177,7 +177,7 @@ float gCameraShakeAmplitude = 1.5f;
 float gCameraShakePhase = 0.0f;
 int gLeftClickLatch = 0;
 int gRightClickLatch = 0;
-uint32_t gLastSkyUpdate = 0;
+std::optional<uint32_t> gLastSkyUpdate;
 long gCameraPathReadPos = 0;
 int gEditorClickLatch = 0;
 // The world handlers' state and the hooks the game loop and the loot window install.

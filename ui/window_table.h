@@ -208,6 +208,9 @@ struct cWindowRow {
   cRowOffset clickOffset{};
   bool mouseTransparent = false;
   bool noClip = false;
+  // The row stands over a strip of an earlier sibling and takes its clicks there (the hit test tries the
+  // last child first): the layout check lets the two overlap.
+  bool overlapsEarlier = false;
 };
 
 // Rows made by a function of their index (std::integral_constant<size_t, i>, so the row can name keep<...,

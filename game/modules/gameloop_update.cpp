@@ -187,8 +187,10 @@ void cModuleGameLoop::updateDeathView() {
 
 void cModuleGameLoop::updateSky() {
   const uint32_t now = kTimer.mNow;
+  // The first step starts the sky's clock, so a change that came with the world entry blends from there.
+  const uint32_t last = gLastSkyUpdate.value_or(now);
   if (mSkyStep > 0.0f && mSkyProgress < 1.0f) {
-    mSkyProgress += static_cast<float>(now - gLastSkyUpdate) * mSkyStep;
+    mSkyProgress += static_cast<float>(now - last) * mSkyStep;
     if (mSkyProgress >= 1.0f) {
       mSkyStep = 0.0f;
       mSkyProgress = 1.0f;

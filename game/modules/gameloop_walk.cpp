@@ -30,10 +30,6 @@ constexpr float kPickLength = 1000.0f;
 constexpr float kCellSize = 1.5f;
 constexpr float kGridOffset = 1024.0f;
 
-void hide(cWindow* window) {
-  if (window) window->show(false, false);
-}
-
 // The pick ray through the cursor (the screen's x mirrored, as the camera's ray wants it): its origin and
 // the unit direction into the scene.
 void pickRay(float cursorX, float cursorY, cVector3& origin, cVector3& inward) {
@@ -126,7 +122,7 @@ void cModuleGameLoop::onGroundClick(float cursorX, float cursorY, bool checkWind
 
 void cModuleGameLoop::moveTo(const cVector4& target, float minDistance, bool marker) {
   kItemManager.showBank(false);
-  hide(kQuestWindow.mOffer);
+  kQuestWindow.closeOffer();
   if (kGame.mIsTrading) {
     const uint32_t partner = kGame.mTradePartnerId;
     sendGameCommand(&partner, sizeof partner, DI_CCMD_CANCELTRADE);

@@ -404,6 +404,8 @@ void cModuleChargen::turn() {
   cUIManager& ui = kUIManager;
   const bool overWorld = !ui.mHoverWindow || ui.mHoverWindow->mMouseTransparent;
   const bool held = ui.mRightButton != 0;
+  const bool pressed = held && !mTurnButtonHeld;
+  mTurnButtonHeld = held;
   if (!held || !mPreview || !mPreview->mBodyModel) {
     if (mTurning) {
       mTurning = false;
@@ -412,7 +414,8 @@ void cModuleChargen::turn() {
     return;
   }
   if (!mTurning) {
-    if (!overWorld || ui.mMouseX <= 40.0f || ui.mMouseX >= 450.0f || ui.mMouseY <= 200.0f) return;
+    // Only the press's first frame starts a turn: a press elsewhere dragged over the area does not.
+    if (!pressed || !overWorld || ui.mMouseX <= 40.0f || ui.mMouseX >= 450.0f || ui.mMouseY <= 200.0f) return;
     GetCursorPos(&mTurnCursor);
     beginCapturedDrag();
     mTurning = true;

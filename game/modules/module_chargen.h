@@ -111,6 +111,7 @@ class cModuleChargen : public cGameModule {
   cWindow* mHint = nullptr;
   // The right-button turn: the cursor captured, and where it was (screen pixels).
   bool mTurning = false;
+  bool mTurnButtonHeld = false;  // the right button, in the previous frame
   POINT mTurnCursor{};
 
  private:

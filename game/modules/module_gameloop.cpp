@@ -333,7 +333,7 @@ int cModuleGameLoop::deactivate(cGameModule*) {
 
 void cModuleGameLoop::cancelTrade() {
   kItemManager.showBank(false);
-  hide(kQuestWindow.mOffer);
+  kQuestWindow.closeOffer();
   if (kGame.mIsTrading != 1) return;
   const uint32_t partner = kGame.mTradePartnerId;
   sendGameCommand(&partner, sizeof partner, DI_CCMD_CANCELTRADE);

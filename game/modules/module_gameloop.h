@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/math.h"
 #include "game/game_module.h"
@@ -145,5 +146,5 @@ extern float gCameraShakePhase;
 // A press of that button has been handled; cleared when the button is up.
 extern int gLeftClickLatch;
 extern int gRightClickLatch;
-// The clock at the previous sky step.
-extern uint32_t gLastSkyUpdate;
+// The clock at the previous sky step; none before the first.
+extern std::optional<uint32_t> gLastSkyUpdate;

@@ -270,7 +270,8 @@ bool cQuickBar::assign(cWindow* target, int kind, int skillNumber, const cQuickB
 
 void cQuickBar::moveSlot(int source, cWindow* target) {
   if (source < 0 || source >= kSlotCount || mSlots[source].mSaved.mKind == kEmptyKind) return;
-  const bool onBar = target && mHandle && (target == mHandle || mHandle->hasChild(target));
+  // The handle itself is no child of its own: a slot dropped on it empties like one dropped off the bar.
+  const bool onBar = target && mHandle && mHandle->hasChild(target);
   if (!onBar) {
     mSlots[source].mSaved.mKind = kEmptyKind;
     refreshPicture(source);

@@ -204,8 +204,6 @@ void cSkillWindow::create() {
   if (mFrame) kUIManager.removeWindow(mFrame);
   mFrame = nullptr;
   buildWindows(kTable, *this);
-  // The value stands close behind "Kalan:"; a little more margin keeps the two apart.
-  if (mPointsValue) mPointsValue->mMarginX = 8.0f;
   for (int n = 0; n < kClassSkills; ++n) {
     mSlots[n].mSkillIndex = n;
     const cSkillInfo skill = getSkill(playerClass(), n);

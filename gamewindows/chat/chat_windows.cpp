@@ -76,7 +76,8 @@ using C = cChat;
   }
 
 // Pictures at 1024 x 1024; the rows are placed for the default pane height (createWindows fits them to the
-// current one). The contacts columns start where the next one starts, so their clicks never overlap.
+// current one). The contacts columns start where the next one starts, so their clicks never overlap and a
+// long name is cut where the level column begins instead of running under its digits.
 // clang-format off
 constexpr cWindowRow kRows[] = {
     {.keep = keep<&C::mContactsWindow>, .depth = 0, .rect = {0, fromEnd(319 + C::kDefaultPaneHeight), 215, 319},
@@ -117,11 +118,12 @@ constexpr cWindowRow kRows[] = {
 
     {.keep = keep<&C::mBottomStrip>, .depth = 0, .rect = {0, fromEnd(kStripFromBottom), C::kPaneWidth, 63},
      .font = k9, .piece = skin::kChatStrip, .onClick = onFocusInput},
-    // The light and the marker let clicks through to the strip, which gives the input line the keyboard.
+    // The light and the marker take the clicks on them and do nothing with them; the scroll buttons, built
+    // later, stand over the marker.
     {.keep = keep<&C::mCaret>, .rect = {274, 7, 40, 46}, .colour = kHotspot, .piece = skin::kChatTypingLight,
-     .mouseTransparent = true, .noClip = true},
+     .noClip = true},
     {.keep = keep<&C::mNewLinesMarker>, .rect = {49, 42, 18, 16}, .colour = kHotspot,
-     .piece = skin::kChatNewLines, .mouseTransparent = true},
+     .piece = skin::kChatNewLines},
     {.keep = keep<&C::mScrollUpButton>, .rect = {15, 42, 16, 16}, .colour = kHotspot, .onClick = onScrollButton,
      .data = -1},
     {.keep = keep<&C::mScrollDownButton>, .rect = {32, 42, 16, 16}, .colour = kHotspot,

@@ -28,16 +28,16 @@ using M = cItemManager;
 using enum eRowKind;
 using namespace item_window;
 
-// The cells' rectangles by slot. Cells 2 and 7, and 8 and 9, would share a 2-pixel strip; the earlier
-// cell gives it up to the later one, which the hit test (last child first) gave it anyway.
+// The cells' rectangles by slot. Cells 2 and 7, and 8 and 9, share a 2-pixel strip, which the later cell
+// wins (the hit test tries the last child first).
 constexpr cRowRect cellRect(int slot) {
   switch (slot) {
-    case 2: return {42, 61, 32, 30};
+    case 2: return {42, 59, 32, 32};
     case 3: return {42, 93, 32, 32};
     case 4: return {8, 61, 32, 32};
     case 5: return {42, 126, 32, 32};
     case 7: return {42, 29, 32, 32};
-    case 8: return {11, 95, 14, 16};
+    case 8: return {11, 95, 16, 16};
     case 9: return {25, 94, 16, 16};
     case 10: return {25, 43, 16, 16};
     case 11: return {76, 44, 32, 32};
@@ -109,7 +109,8 @@ constexpr std::array<cWindowRow, kRowCount> makeRows() {
                  .piece = skin::cPiece{0, 0, 0, 0},
                  .onClick = bag ? onBagCellClick : nullptr,
                  .onRightClick = onCellRightClick,
-                 .data = slot};
+                 .data = slot,
+                 .overlapsEarlier = slot == 7 || slot == 9};
   }
   constexpr auto labels = labelKeeps(std::make_index_sequence<M::kBagCellCount>{});
   for (int i = 0; i < M::kBagCellCount; ++i)

@@ -377,16 +377,21 @@ TEST_F(GameLoopTest, ATradeIsAskedForOnlyWhileNoneIsOpen) {
 }
 
 TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
-  // A walk, and leaving a trade, hide the bank and end the pending request.
+  // A walk, and leaving a trade, hide the bank and end the pending request, and reject an open quest offer.
   kItemManager.createBankWindow();
   for (auto leave : {+[] { kModuleGameLoop.moveTo({11, 0, 0, 1}, 0, false); },
                      +[] { kModuleGameLoop.cancelTrade(); }}) {
     kGame.mBankRequested = 1;
     kItemManager.showBank(true);
     ASSERT_TRUE(kItemManager.mBankWindow->mVisible);
+    kQuestWindow.showOffer({7, 0, "Kurtlar", "Kurtları avla.", "Liman tehlikede."});
+    ASSERT_TRUE(kQuestWindow.mOffer->mVisible);
     leave();
     EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
     EXPECT_EQ(kGame.mBankRequested, 0);
+    EXPECT_FALSE(kQuestWindow.mOffer->mVisible);
+    EXPECT_EQ(kQuestWindow.pending(), nullptr) << "the offer is gone, not only hidden";
+    EXPECT_TRUE(kQuestWindow.mRejectButton->mTooltipLines.empty());
   }
   sent();
 
@@ -607,6 +612,24 @@ TEST_F(GameLoopTest, TheSkyBlendTruncatesEachByteAndReachesItsTarget) {
   EXPECT_EQ(kModuleGameLoop.mSkyCurrent.mColours[2][1], 255);
   EXPECT_EQ(kModuleGameLoop.mSkyStep, 0.0f);
   EXPECT_EQ(kSceneManager.mViewRange, 800.0f);
+}
+
+TEST_F(GameLoopTest, ASkyChangeBeforeTheFirstSkyStepBlendsFromThatStep) {
+  // As with the world entry: the change comes before the game loop's first step, the clock long past 0.
+  cSkyState bright;
+  for (auto& colour : bright.mColours)
+    for (uint8_t& byte : colour) byte = 255;
+  kModuleGameLoop.mSkyCurrent = cSkyState{};  // its third colour black
+  kModuleGameLoop.startSkyTransition(bright, 1600);
+  frame();
+  EXPECT_EQ(kModuleGameLoop.mSkyCurrent.mColours[2][0], 0) << "the first step starts the sky's clock";
+  EXPECT_GT(kModuleGameLoop.mSkyStep, 0.0f);
+  kTimer.mNow += 800;
+  frame();
+  EXPECT_EQ(kModuleGameLoop.mSkyCurrent.mColours[2][0], 127);
+  kTimer.mNow += 800;
+  frame();
+  EXPECT_EQ(kModuleGameLoop.mSkyCurrent.mColours[2][0], 255);
 }
 
 TEST_F(GameLoopTest, TheCameraShakesUntilItsTimeAndTheStatisticsAreReportedOnce) {

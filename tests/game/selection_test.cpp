@@ -119,7 +119,7 @@ TEST_F(SelectionTest, TheListStandsAtTheSlotsForOneTwoAndFourCharacters) {
   EXPECT_TRUE(mLog.has("'Bes' is not shown"));
   const cCharacterInfo info = characterInfo(*kModuleCharsel.mCharacters[3].mEntity, 1);
   EXPECT_EQ(info.level, L"Seviye: 13");
-  EXPECT_EQ(info.className, L"Sınıf: Savaşçı");
+  EXPECT_EQ(info.className, L"Sınıf: kadin") << "the sample class table's name for type code 2";
   EXPECT_EQ(info.place, L"Yer: " + kGame.mZoneDisplayNames[1]);
   EXPECT_EQ(info.name, L"İsim: Dort");
 }
@@ -512,12 +512,19 @@ TEST_F(CreationTest, TheRightButtonCapturesTheCursorAndTurnsThePreview) {
   kInputManager.mMouseDeltaX = 0;
   moduleFrame();
   EXPECT_FALSE(windowTestBackend().mouseCaptured());
-  // Not over the turning area (the panel side): no capture.
+  // Not over the turning area (the panel side): no capture, not even once the held button comes over it.
   kUIManager.mMouseX = 700;
   kUIManager.mRightButton = 1;
   moduleFrame();
   EXPECT_FALSE(windowTestBackend().mouseCaptured());
+  kUIManager.mMouseX = 300;
+  kInputManager.mMouseDeltaX = 10;
+  moduleFrame();
+  EXPECT_FALSE(windowTestBackend().mouseCaptured()) << "only the press's first frame starts a turn";
+  moduleFrame();
+  EXPECT_NEAR(m.mPreview->mRootModel->mRotation.toEulerAngles().first, before - 0.5f, 1e-3f);
   kUIManager.mRightButton = 0;
+  kInputManager.mMouseDeltaX = 0;
   moduleFrame();
 }
 

@@ -1,5 +1,6 @@
 // Every window table of the client against the rules all of them keep: rows below the top stand inside
-// their parents, clickable rows shown side by side never overlap, every row is built into the member that
+// their parents, clickable rows shown side by side never overlap (unless the later one is marked to win the
+// strip they share), every row is built into the member that
 // keeps it, and every row's text, measured in its face, stands inside its rectangle.
 #include <gtest/gtest.h>
 
@@ -130,6 +131,7 @@ TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
           const bool bothShown = table.rows[i].visible && table.rows[j].visible;
           if (parentRow(table, j) != parent || !bothShown) continue;
           if (!isClickable(table.rows[i]) || !isClickable(table.rows[j])) continue;
+          if (table.rows[i].overlapsEarlier) continue;  // the later row wins the shared strip
           EXPECT_FALSE(overlap(clickArea(table.rows[i], r), clickArea(table.rows[j], places[j])))
               << rowName(table, i) << " overlaps " << rowName(table, j);
         }

@@ -142,12 +142,12 @@ TEST_F(InventoryTest, TheWindowStandsWhereTheGamePutsItsCells) {
   EXPECT_EQ(frame.y, 32);
   EXPECT_EQ(frame.right - frame.x, 150);
   EXPECT_EQ(frame.bottom - frame.y, 395);
-  // The game's cells; 2 and 8 give the strips they share with 7 and 9 to those (the later cells).
+  // The game's cells; 2 and 7, and 8 and 9, share a strip (the drop cases show who wins it).
   struct cCell {
     int slot;
     float x, y, w, h;
-  } const worn[] = {{2, 42, 61, 32, 30},  {3, 42, 93, 32, 32}, {4, 8, 61, 32, 32},  {5, 42, 126, 32, 32},
-                    {7, 42, 29, 32, 32},  {8, 11, 95, 14, 16}, {9, 25, 94, 16, 16}, {10, 25, 43, 16, 16},
+  } const worn[] = {{2, 42, 59, 32, 32},  {3, 42, 93, 32, 32}, {4, 8, 61, 32, 32},  {5, 42, 126, 32, 32},
+                    {7, 42, 29, 32, 32},  {8, 11, 95, 16, 16}, {9, 25, 94, 16, 16}, {10, 25, 43, 16, 16},
                     {11, 76, 44, 32, 32}, {12, 75, 77, 32, 32}};
   for (const cCell& c : worn) {
     const cRect r = places[rowOfCell(c.slot)];
@@ -285,8 +285,27 @@ std::function<cPoint(InventoryTest&)> bankCell(int i) {
   return [i](InventoryTest& t) { return InventoryTest::centreOf(t.bankCellWindow(i)); };
 }
 
+// The middle of the strip two cells' rectangles share.
+std::function<cPoint(InventoryTest&)> sharedStrip(int earlier, int later) {
+  return [earlier, later](InventoryTest&) {
+    const cRect a = rowScreenRect(InventoryTest::table(), InventoryTest::rowOfCell(earlier));
+    const cRect b = rowScreenRect(InventoryTest::table(), InventoryTest::rowOfCell(later));
+    return cPoint{(std::max(a.x, b.x) + std::min(a.right, b.right)) / 2,
+                  (std::max(a.y, b.y) + std::min(a.bottom, b.bottom)) / 2};
+  };
+}
+
 TEST_F(InventoryDropTest, EveryBranchOfTheTree) {
   const std::vector<cDropCase> cases = {
+      {"the strip of the two small cells 8 and 9 drags cell 9's item (the later cell)",
+       [](InventoryTest& t) {
+         t.give(kGloves, 2, 8);
+         t.give(kSword, 1, 9);
+       },
+       sharedStrip(8, 9),
+       cellAt(20),
+       DI_CCMD_MOVEITEM,
+       {1, 20}},
       {"a sword from the bag onto the gloves' cell goes to the main hand",
        [](InventoryTest& t) { t.give(kSword, 1, 13); },
        cellAt(13),
@@ -445,6 +464,27 @@ TEST_F(InventoryDropTest, EveryBranchOfTheTree) {
     run(c);
     nextCase();
   }
+}
+
+TEST_F(InventoryDropTest, ThePressOnTheStripTheJacketAndHeadCellsShareDragsTheHeadsItem) {
+  give(kIronHelmet, 1, 7);
+  give(kSword, 2, 2);
+  open();
+  sent();
+  // Pressed on the strip, then dragged up through the head's cell (the drag starts there) to a bag cell.
+  const cPoint strip = sharedStrip(2, 7)(*this);
+  const cPoint bag = cell(20);
+  mMouse->moveTo(strip.x, strip.y);
+  mMouse->frame();
+  mMouse->press();
+  mMouse->moveTo(strip.x, strip.y - 5);
+  mMouse->moveTo(bag.x, bag.y);
+  mMouse->frame();
+  mMouse->release();
+  const auto commands = sent();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].first, DI_CCMD_MOVEITEM);
+  EXPECT_EQ(commands[0].second, words({77, 1, 20})) << "the head's item, suid 1";
 }
 
 TEST_F(InventoryDropTest, DestroyingAsksFirstAndTheOkSendsTheSuid) {

@@ -106,6 +106,19 @@ TEST_F(QuickBarTest, RecordsTheBarCannotShowBecomeEmptySlots) {
   EXPECT_TRUE(skillsUsed().empty());
 }
 
+TEST_F(QuickBarTest, TheFirstSkillUseInTheClocksFirst300MsIsSent) {
+  kQuickBar.loadLayout(layout({record(1, 6), record(1, 7)}).data());
+  kTimer.mNow = 100;
+  kQuickBar.useSlot(0);
+  EXPECT_EQ(skillsUsed(), std::vector<int32_t>{6});
+  kTimer.mNow = 399;
+  kQuickBar.useSlot(1);
+  EXPECT_TRUE(skillsUsed().empty()) << "299 ms after it";
+  kTimer.mNow = 400;
+  kQuickBar.useSlot(1);
+  EXPECT_EQ(skillsUsed(), std::vector<int32_t>{7});
+}
+
 TEST_F(QuickBarTest, TheFirstKeyReleasedInTheOrderOneToNineThenZeroUsesItsSlot) {
   kQuickBar.loadLayout(layout({record(1, 0), record(1, 1), record(1, 2), record(1, 3), record(1, 4),
                                record(1, 5), record(1, 6), record(1, 7), record(1, 8), record(1, 9)})
@@ -212,7 +225,7 @@ TEST_F(QuickBarTest, OnlySkillsAndPotionsGoOntoTheSlotsAndPotionsAreUsedThroughT
   delete bagged;
 }
 
-TEST_F(QuickBarTest, ASlotMovedOutsideEmptiesOntoAnotherSwapsOntoTheHelpButtonStays) {
+TEST_F(QuickBarTest, ASlotMovedOutsideOrOntoTheHandleEmptiesOntoAnotherSwapsOntoTheHelpButtonStays) {
   kQuickBar.loadLayout(layout({record(1, 2), record(0, 0), record(2, 0, 99, potion(), 2001)}).data());
   kQuickBar.mSlots[0].mCooldown->show(true, false);
   kQuickBar.moveSlot(0, kQuickBar.mHelpButton);
@@ -241,6 +254,21 @@ TEST_F(QuickBarTest, ASlotMovedOutsideEmptiesOntoAnotherSwapsOntoTheHelpButtonSt
   mouse().release();
   mouse().frame();
   EXPECT_EQ(saved(0).mKind, 0);
+
+  // Dropped on the bar's handle, which is no slot: it empties as well.
+  kQuickBar.loadLayout(layout({record(1, 2)}).data());
+  ASSERT_EQ(saved(0).mKind, 1);
+  const cRect handle = kQuickBar.mHandle->getScreenRect();
+  mouse().moveTo(from.x + 10, from.y + 10);
+  mouse().frame();
+  mouse().press();
+  mouse().moveTo(from.x + 16, from.y + 16);
+  mouse().moveTo((handle.x + handle.right) / 2, (handle.y + handle.bottom) / 2);
+  mouse().moveTo((handle.x + handle.right) / 2 + 1, (handle.y + handle.bottom) / 2);
+  mouse().release();
+  mouse().frame();
+  EXPECT_EQ(saved(0).mKind, 0);
+  EXPECT_TRUE(kQuickBar.mSlots[0].mIcon->mTooltipLines.empty());
 }
 
 TEST_F(QuickBarTest, ANewWarriorsSkillEightShowsTheSpecialSkill) {

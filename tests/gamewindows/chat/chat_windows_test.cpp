@@ -76,6 +76,14 @@ TEST_F(ChatWindows, GrowAndShrinkMoveBySixteenWithinTheirLimits) {
   EXPECT_TRUE(sent().empty());
 }
 
+TEST_F(ChatWindows, TheStripFocusesTheInputLineButTheTypingLightKeepsTheClicksOnIt) {
+  clickRow(keep<&C::mBottomStrip>);
+  EXPECT_TRUE(kChat.inputFocused());
+  kUIManager.setActiveWindow(nullptr);
+  clickRow(keep<&C::mCaret>);
+  EXPECT_FALSE(kChat.inputFocused()) << "the light stands over the strip and takes the click";
+}
+
 TEST_F(ChatWindows, TheSwitchesBlockTradeAndInvitationsWithTheirPictureTooltipAndMessage) {
   struct cFlip {
     const cKeep* row;
