@@ -132,6 +132,8 @@ constexpr cTooltip kTooltips[] = {
     {&S::mStartButton, {L"Seçtiğiniz karakterinizle oyuna", L"başlamak için buraya tıklayın"}},
 };
 
+const wchar_t* const kClassTitles[] = {L"Savaşçı", L"Büyücü", L"Şifacı"};
+
 void show(cWindow* window, bool visible) {
   if (window) window->show(visible, false);
 }
@@ -199,10 +201,11 @@ cCharacterInfo characterInfo(const cEntity& entity, int zone) {
   char level[kInfoLength];
   std::snprintf(level, sizeof level, "Seviye: %0.f", static_cast<double>(entity.getBaseAttribute(ATTR_LEVEL)));
   info.level = toWide(level);
-  // The server's class table names the class (its row is the character's type code).
+  // The class's title by its type code (two codes a class, one each sex): the class table's own first name
+  // is its body model's key, which is no name to show a player.
   const int type = entity.mTypeCode;
-  const bool known = type >= 0 && type < cGame::kClassCount;
-  info.className = formatInfo("Sınıf: %s", known ? kGame.mClassNames[type][0].c_str() : "");
+  const std::wstring className = type >= 2 && type < 8 ? kClassTitles[(type - 2) >> 1] : std::wstring();
+  info.className = L"Sınıf: " + className;
   const auto& zones = kGame.mZoneDisplayNames;
   const std::wstring place = zone >= 0 && static_cast<size_t>(zone) < zones.size() ? zones[zone] : std::wstring();
   info.place = L"Yer: " + place;

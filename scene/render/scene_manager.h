@@ -112,7 +112,7 @@ class cSceneManager {
   void drawNameTags();
 
   // Far above the crowd of any zone.
-  static constexpr size_t kMaxEntities = 2048;
+  static constexpr size_t kMaxEntities = 1024;
 
   uint32_t mLastUpdateTime = 0;
   uint8_t mEntityLimitLogged = 0;

@@ -119,7 +119,7 @@ TEST_F(SelectionTest, TheListStandsAtTheSlotsForOneTwoAndFourCharacters) {
   EXPECT_TRUE(mLog.has("'Bes' is not shown"));
   const cCharacterInfo info = characterInfo(*kModuleCharsel.mCharacters[3].mEntity, 1);
   EXPECT_EQ(info.level, L"Seviye: 13");
-  EXPECT_EQ(info.className, L"Sınıf: kadin") << "the sample class table's name for type code 2";
+  EXPECT_EQ(info.className, L"Sınıf: Savaşçı") << "type code 2, the first class";
   EXPECT_EQ(info.place, L"Yer: " + kGame.mZoneDisplayNames[1]);
   EXPECT_EQ(info.name, L"İsim: Dort");
 }

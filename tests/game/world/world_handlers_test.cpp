@@ -232,7 +232,7 @@ TEST_F(WorldHandlersTest, EntitiesPastTheBoundAreRefusedWithOneWarningAndTheOthe
     });
   };
   EXPECT_EQ(warnings(), 1);
-  EXPECT_TRUE(mLog.contains(kLogWarning, "the scene already holds 2048 entities: no more are generated"));
+  EXPECT_TRUE(mLog.contains(kLogWarning, "the scene already holds 1024 entities: no more are generated"));
 
   cEnterAoi known;
   known.entity = kFirst, known.classId = kWolfClass, known.travelTime = 4321, known.name = "Kurt0";
