@@ -407,7 +407,7 @@ soak() {
   trip2=$(awk -F'|' '$1 == "zone back again" { print $2 }' memory.txt)
   peak=$(client_memory VmHWM)
   echo "play.sh: soak: resident memory ${entry} kB at the world entry, ${trip} kB back from the bazaar," \
-    "${trip2} kB back from a second round trip (+$((trip2 - trip)) kB); the session's peak ${peak} kB"
+    "${trip2} kB back from a second round trip ($(printf '%+d' $((trip2 - trip))) kB); the session's peak ${peak} kB"
   if [[ -z "$trip" || -z "$trip2" ]] || [[ $((trip2 - trip)) -gt 5120 ]]; then
     echo "play.sh: soak FAILED: the second round trip to the bazaar added more than 5 MiB over the first"
     return 1
