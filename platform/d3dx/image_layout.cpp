@@ -115,7 +115,11 @@ std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequ
       cArgbImage pixels =
           decodeLevel(fileFormat, source.bytes.data(), source.pitch, source.width, source.height);
       applyColourKey(pixels, request.colorKey);
-      levels.push_back(encodeArgb(layout.format, resample(pixels, w, h, filter)));
+      // At its own size a level is its pixels as they are: no resampled copy of a large picture is held.
+      if (sameSize)
+        levels.push_back(encodeArgb(layout.format, pixels));
+      else
+        levels.push_back(encodeArgb(layout.format, resample(pixels, w, h, filter)));
       continue;
     }
     if (mipFilter == cFilter::None || levels.empty()) {
