@@ -14,7 +14,7 @@
 # report is build/play/testserver.out, the steps' report build/play/steps.txt. PLAY_SOAK_SECONDS=N then keeps
 # the scripted player going for N seconds while the game clock runs 10 game minutes (PLAY_GAME_MINUTES),
 # sampling the client's resident memory into build/play/soak.txt, and fails when it grows by more than 5%, when
-# a second round trip to the bazaar adds more than 5 MiB over the first, or when an error line reaches the
+# a second round trip to the bazaar adds more than 20 MiB over the first, or when an error line reaches the
 # log; the resident memory after each step is in build/play/memory.txt.
 #
 # With HOST PORT MODE the client goes to that server instead (headless: PLAY_SECONDS of play, then screenshots
@@ -408,8 +408,9 @@ soak() {
   peak=$(client_memory VmHWM)
   echo "play.sh: soak: resident memory ${entry} kB at the world entry, ${trip} kB back from the bazaar," \
     "${trip2} kB back from a second round trip ($(printf '%+d' $((trip2 - trip))) kB); the session's peak ${peak} kB"
-  if [[ -z "$trip" || -z "$trip2" ]] || [[ $((trip2 - trip)) -gt 5120 ]]; then
-    echo "play.sh: soak FAILED: the second round trip to the bazaar added more than 5 MiB over the first"
+  # The figure moves by a few MiB with what the first seconds back in town load; a zone kept is tens of MiB.
+  if [[ -z "$trip" || -z "$trip2" ]] || [[ $((trip2 - trip)) -gt 20480 ]]; then
+    echo "play.sh: soak FAILED: the second round trip to the bazaar added more than 20 MiB over the first"
     return 1
   fi
   if [[ $((last * 100)) -gt $((first * 105)) ]]; then

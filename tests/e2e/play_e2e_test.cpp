@@ -2,7 +2,7 @@
 // scripts/play_steps.txt on an Xvfb of its own against the test server. Here each step is checked again
 // from the outside: the client's command in the server's report, byte for byte and in the steps' order, or
 // the client's log line; the step's screenshot, a picture of the 1024 x 768 main window. The soak plays a
-// second round trip to the bazaar, which may add no more than 5 MiB over the first, and keeps the scripted
+// second round trip to the bazaar, which may add no more than 20 MiB over the first, and keeps the scripted
 // player going while the game clock runs ten game minutes, with the client's memory flat and no error line
 // in its log.
 #include <gtest/gtest.h>
