@@ -96,6 +96,7 @@ cEntityHooks installedEntityHooks() {
   hooks.removeWindow = [](cWindow* window) { kUIManager.removeWindow(window); };
   hooks.dress = [](cEntity* entity) { kItemManager.dressCharacter(entity); };
   hooks.wornWeaponModel = [](const cEntity* entity) { return kItemManager.getWornWeaponModel(entity); };
+  hooks.releaseItems = cItemManager::releaseItems;
   return hooks;
 }
 

@@ -70,8 +70,6 @@ class cItemScene : public cFontScene {
   }
   ~cItemScene() {
     if (mPlayer) {
-      for (auto* items : {&mPlayer->mWornItems, &mPlayer->mBagItems})
-        for (cItem* item : *items) delete item;
       kGame.mPlayer = nullptr;
       mPlayer.reset();
     }

@@ -1,6 +1,8 @@
 // The zone change of the game object: the scene emptied but for the player, the zone's game packs, light
 // set, minimap, grids and region grids read, the lighting constants set and the light maps near the camera
-// loaded before the loading screen goes.
+// loaded before the loading screen goes; the memory freed on the way goes back to the system.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <utility>
@@ -74,6 +76,10 @@ int preloadLightMaps() {
   return count;
 }
 
+// The heap never gives memory back by itself (the thresholds main sets, for the renderer's sake): what the
+// old zone held and what the load used for a while go back to the system here, behind the loading screen.
+void returnFreedMemory() { malloc_trim(0); }
+
 }  // namespace
 
 void cGame::enterZone(int index) {
@@ -97,6 +103,7 @@ void cGame::enterZone(int index) {
     // A world entry while the selection is up: its characters go now, not as pointers into the emptied scene.
     kModuleCharsel.clearCharacters();
     kSceneManager.clear();
+    returnFreedMemory();
     mCurrentZone = index;
     kUIManager.showLoadingScreen(true);
     if (index >= 0 && index < kZoneCount) loadPacks(mZonePackFiles[static_cast<size_t>(index)]);
@@ -108,6 +115,7 @@ void cGame::enterZone(int index) {
     updatePlayer(mPlayer);
     kSceneManager.mCamera.prepareToRender();
     cThisPlatform::log(kLogInfo, "#Cached lightmaps: %d", preloadLightMaps());
+    returnFreedMemory();
     kUIManager.showLoadingScreen(false);
 
     again = std::exchange(mZonePending, 0) != 0;

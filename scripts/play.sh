@@ -13,8 +13,9 @@
 # build/play/screenshots; it fails with the name of the first step that does not happen. The test server's
 # report is build/play/testserver.out, the steps' report build/play/steps.txt. PLAY_SOAK_SECONDS=N then keeps
 # the scripted player going for N seconds while the game clock runs 10 game minutes (PLAY_GAME_MINUTES),
-# sampling the client's resident memory into build/play/soak.txt, and fails when it grows by more than 5% or
-# an error line reaches the log.
+# sampling the client's resident memory into build/play/soak.txt, and fails when it grows by more than 5%, when
+# a second round trip to the bazaar adds more than 20 MiB over the first, or when an error line reaches the
+# log; the resident memory after each step is in build/play/memory.txt.
 #
 # With HOST PORT MODE the client goes to that server instead (headless: PLAY_SECONDS of play, then screenshots
 # of the main window and of the F10 statistics).
@@ -332,13 +333,18 @@ looks_right() {  # PICTURE BEFORE CHECKS
   done
   return $ok
 }
-# Plays every step that is on; the first that does not happen ends the session with its name.
+# A figure of the client's /proc status in kB (VmRSS, VmHWM).
+client_memory() { awk -v key="$1:" '$1 == key { print $2 }' "/proc/$(pgrep -P "$pid" | head -n 1)/status" 2>/dev/null; }
+# Plays every step that is on (and those of the soak when soaking); the first that does not happen ends the
+# session with its name.
 play_steps() {
   local number=0 state name actions expect shot checks failed=0
   from=0
   : >steps.txt
+  : >memory.txt
   while IFS='|' read -r state name actions expect shot checks; do
     [[ -z "$state" || $state == \#* ]] && continue
+    [[ $state == soak && $soak_seconds -gt 0 ]] && state=on
     if [[ $state != on ]]; then
       echo "play.sh: step '$name' waits for $state"
       echo "$name|waits|$state" >>steps.txt
@@ -378,6 +384,7 @@ play_steps() {
     fi
     echo "play.sh: step $number $name: $(echo "$seen" | sed 's/^ *//') [$picture]"
     echo "$name|ok|$(echo "$seen" | sed 's/^ *//')|$picture" >>steps.txt
+    echo "$name|$(client_memory VmRSS)" >>memory.txt
   done <"$root/scripts/play_steps.txt"
   rm -f before.png snap.png now.png
   [[ $failed -eq 0 ]] || return 1
@@ -408,6 +415,18 @@ soak() {
   done
   [[ -n "$first" ]] || { echo "play.sh: soak FAILED: no samples"; return 1; }
   echo "play.sh: soak: resident memory ${first} kB after settling, ${last} kB at the end (highest ${highest} kB)"
+  local entry trip trip2 peak
+  entry=$(awk -F'|' '$1 == "world loaded" { print $2 }' memory.txt)
+  trip=$(awk -F'|' '$1 == "zone back" { print $2 }' memory.txt)
+  trip2=$(awk -F'|' '$1 == "zone back again" { print $2 }' memory.txt)
+  peak=$(client_memory VmHWM)
+  echo "play.sh: soak: resident memory ${entry} kB at the world entry, ${trip} kB back from the bazaar," \
+    "${trip2} kB back from a second round trip ($(printf '%+d' $((trip2 - trip))) kB); the session's peak ${peak} kB"
+  # The figure moves by a few MiB with what the first seconds back in town load; a zone kept is tens of MiB.
+  if [[ -z "$trip" || -z "$trip2" ]] || [[ $((trip2 - trip)) -gt 20480 ]]; then
+    echo "play.sh: soak FAILED: the second round trip to the bazaar added more than 20 MiB over the first"
+    return 1
+  fi
   if [[ $((last * 100)) -gt $((first * 105)) ]]; then
     echo "play.sh: soak FAILED: resident memory grew by more than 5%"
     return 1

@@ -2,7 +2,6 @@
 // creation spot, the right-button turn, the name rules and the create request.
 #include "game/modules/module_chargen.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -436,8 +435,6 @@ std::string cModuleChargen::previewName() const {
 
 void cModuleChargen::freePreview() {
   if (!mPreview) return;
-  // The items are the module's: the entity must not take them along.
-  mPreview->mWornItems.clear();
   kSceneManager.removeEntity(mPreview);
   if (mPreview->mBodyModel) kSceneManager.removeModel(mPreview->mBodyModel);
   kSceneManager.removeModel(mPreview->mRootModel);
@@ -470,8 +467,12 @@ void cModuleChargen::rebuildPreview(bool place) {
     mPreviewItems[i]->copyFrom(*found);
     // The slot the request names, where the server's answer finds the item to give its suid.
     mPreviewItems[i]->mSlot = static_cast<int32_t>(kRequestSlots[i]);
-    mPreviewItems[i]->mOwner = mPreview;
-    mPreview->mWornItems.push_back(mPreviewItems[i]);
+    // The preview wears a copy of its own, which goes with it whoever deletes it (any clear of the scene);
+    // the records stay the module's.
+    auto* worn = new cItem;
+    worn->copyFrom(*mPreviewItems[i]);
+    worn->mOwner = mPreview;
+    mPreview->mWornItems.push_back(worn);
   }
   if (!place) return;
   kItemManager.applyEquipment(mPreview);
@@ -491,12 +492,9 @@ cEntity* cModuleChargen::takePreview() {
   cEntity* preview = mPreview;
   mPreview = nullptr;
   mCreateSpot = nullptr;
-  // The worn items go with it (the records of a row left empty stay here and go): new records for the next
-  // creation.
+  // It keeps what it wears; the records go, and the next creation makes new ones.
   for (cItem*& item : mPreviewItems) {
-    const bool worn = preview && std::find(preview->mWornItems.begin(), preview->mWornItems.end(), item) !=
-                                     preview->mWornItems.end();
-    if (!worn) delete item;
+    delete item;
     item = nullptr;
   }
   return preview;

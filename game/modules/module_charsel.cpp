@@ -176,10 +176,6 @@ void destroyCharacter(cEntity* entity) {
   kSceneManager.removeEntity(entity);
   if (entity->mBodyModel) kSceneManager.removeModel(entity->mBodyModel);
   if (entity->mRootModel) kSceneManager.removeModel(entity->mRootModel);
-  for (auto* items : {&entity->mWornItems, &entity->mBagItems, &entity->mBankItems}) {
-    for (cItem* item : *items) delete item;
-    items->clear();
-  }
   delete entity;
 }
 

@@ -1,6 +1,8 @@
-// The player's four item containers (worn, bag, trade, bank) and the lookups over them and over the cells.
+// The player's four item containers (worn, bag, trade, bank) and the lookups over them and over the cells; an
+// entity's items freed when it goes.
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "core/platform.h"
 #include "gamewindows/game_view.h"
@@ -126,6 +128,21 @@ void cItemManager::removeItemEverywhere(cEntity* entity, const cItem* item) {
   if (!entity) return;
   for (cContainer* items : {&entity->mWornItems, &entity->mBagItems, &entity->mBankItems})
     std::erase(*items, item);
+}
+
+void cItemManager::releaseItems(cEntity* entity) {
+  if (!entity) return;
+  // An instance names its owner; a shop's stock is the database's class records, and an offered item is
+  // one of the bag's too, so only the entity's own go, each once.
+  std::vector<cItem*> owned;
+  for (cContainer* items :
+       {&entity->mWornItems, &entity->mBagItems, &entity->mBankItems, &entity->mTradeItems}) {
+    for (cItem* item : *items)
+      if (item && item->mOwner == entity && std::find(owned.begin(), owned.end(), item) == owned.end())
+        owned.push_back(item);
+    items->clear();
+  }
+  for (cItem* item : owned) delete item;
 }
 
 int32_t cItemManager::chooseBagCell(const cItem* stackable) const {

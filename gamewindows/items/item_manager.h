@@ -137,6 +137,8 @@ class cItemManager {
   void removeFromTrade(cEntity* entity, const cItem* item);
   void removeFromBank(cEntity* entity, int32_t suid);
   void removeItemEverywhere(cEntity* entity, const cItem* item);
+  // When an entity goes: frees each instance it owns once and empties its four containers.
+  static void releaseItems(cEntity* entity);
   int32_t chooseBagCell(const cItem* stackable) const;
   int32_t firstEmptyBagSlot() const;
   bool noModalWindowOpen() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "platform/d3d9/layer_log.h"
 #include "platform/d3dx/image_codec.h"
@@ -42,7 +43,7 @@ HRESULT fillTexture(IDirect3DTexture9* texture, const std::vector<d3dx::cImageLe
 
 // A format the device refuses is left out and the layout chosen again, ending at A8R8G8B8; a failure that is
 // not about the format (memory, an injected fault) is returned as it is.
-HRESULT createTexture(IDirect3DDevice9* device, const d3dx::cImageFile& image,
+HRESULT createTexture(IDirect3DDevice9* device, d3dx::cImageFile&& image,
                       const d3dx::cTextureRequest& request, DWORD usage, D3DPOOL pool,
                       IDirect3DTexture9** result) {
   std::vector<D3DFORMAT> refused;
@@ -61,7 +62,8 @@ HRESULT createTexture(IDirect3DDevice9* device, const d3dx::cImageFile& image,
       refused.push_back(layout.format);
       continue;
     }
-    hr = fillTexture(texture, d3dx::buildLevels(image, request, layout), layout.format);
+    // The file's picture is read once more only here: it goes as its levels are made.
+    hr = fillTexture(texture, d3dx::buildLevels(std::move(image), request, layout), layout.format);
     if (FAILED(hr)) {
       texture->Release();
       return hr;
@@ -149,7 +151,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, const void
   request.filter = filter;
   request.mipFilter = mipFilter;
   request.colorKey = colorKey;
-  return createTexture(device, image, request, usage, pool, texture);
+  return createTexture(device, std::move(image), request, usage, pool, texture);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, const void* data, UINT size,

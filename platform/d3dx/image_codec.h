@@ -99,6 +99,9 @@ cTextureLayout chooseLayout(const cImageFile& image, const cTextureRequest& requ
 // Every level of the layout, in its format.
 std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequest& request,
                                      const cTextureLayout& layout);
+// The same, letting each of the file's levels go once it is read, so a large picture is not held twice.
+std::vector<cImageLevel> buildLevels(cImageFile&& image, const cTextureRequest& request,
+                                     const cTextureLayout& layout);
 
 // Image files from ARGB pixels: BMP 24-bit; TGA 32-bit with alpha, else 24-bit; JPG (alpha dropped).
 std::vector<uint8_t> encodeBmp(const cArgbImage& image);

@@ -92,8 +92,14 @@ cTextureLayout chooseLayout(const cImageFile& image, const cTextureRequest& requ
   return layout;
 }
 
-std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequest& request,
-                                     const cTextureLayout& layout) {
+namespace {
+
+// The file's levels are read from image; consumed, when given, is the same image, whose levels go once read.
+std::vector<cImageLevel> build(const cImageFile& image, const cTextureRequest& request,
+                               const cTextureLayout& layout, cImageFile* consumed) {
+  const auto release = [consumed](uint32_t i) {
+    if (consumed) std::vector<uint8_t>().swap(consumed->levels[i].bytes);
+  };
   std::vector<cImageLevel> levels;
   const cFilter filter = filterKind(request.filter, false), mipFilter = filterKind(request.mipFilter, true);
   const D3DFORMAT fileFormat = image.info.Format;
@@ -109,13 +115,19 @@ std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequ
         const uint32_t rows = std::min(rowCount(fileFormat, source.height), rowCount(fileFormat, h));
         for (uint32_t r = 0; r < rows; ++r)
           std::memcpy(&level.bytes[size_t(r) * level.pitch], &source.bytes[size_t(r) * source.pitch], bytes);
+        release(i);
         levels.push_back(std::move(level));
         continue;
       }
       cArgbImage pixels =
           decodeLevel(fileFormat, source.bytes.data(), source.pitch, source.width, source.height);
+      release(i);
       applyColourKey(pixels, request.colorKey);
-      levels.push_back(encodeArgb(layout.format, resample(pixels, w, h, filter)));
+      // At its own size a level is its pixels as they are: no resampled copy of a large picture is held.
+      if (sameSize)
+        levels.push_back(encodeArgb(layout.format, pixels));
+      else
+        levels.push_back(encodeArgb(layout.format, resample(pixels, w, h, filter)));
       continue;
     }
     if (mipFilter == cFilter::None || levels.empty()) {
@@ -128,6 +140,18 @@ std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequ
     levels.push_back(encodeArgb(layout.format, resample(pixels, w, h, mipFilter)));
   }
   return levels;
+}
+
+}  // namespace
+
+std::vector<cImageLevel> buildLevels(const cImageFile& image, const cTextureRequest& request,
+                                     const cTextureLayout& layout) {
+  return build(image, request, layout, nullptr);
+}
+
+std::vector<cImageLevel> buildLevels(cImageFile&& image, const cTextureRequest& request,
+                                     const cTextureLayout& layout) {
+  return build(image, request, layout, &image);
 }
 
 }  // namespace d3dx

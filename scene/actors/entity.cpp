@@ -60,6 +60,7 @@ cEntity::~cEntity() {
   delete mBodyModel;
   if (mWindow && kEntityHooks.removeWindow) kEntityHooks.removeWindow(mWindow);
   for (cStatusEffect& effect : mStatusEffects) deleteIcon(effect);
+  if (kEntityHooks.releaseItems) kEntityHooks.releaseItems(this);
 }
 
 void cEntity::setBaseAttribute(int id, float value) {

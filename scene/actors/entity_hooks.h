@@ -1,10 +1,11 @@
 // What an entity asks of the layers above the scene: its status icons come from the game windows' skill
 // table, the windows it carries belong to the user interface, and the game windows dress it in its worn
-// items and know its weapon. The program (app/) installs the hooks with its globals; without one an entity
-// shows no status icons and is not dressed.
+// items, know its weapon and free its items. The program (app/) installs the hooks with its globals; without
+// one an entity shows no status icons, is not dressed and leaves its items to whoever made them.
 #pragma once
 
 class cEntity;
+class cItem;
 class cModel;
 class cWindow;
 
@@ -19,6 +20,8 @@ struct cEntityHooks {
   void (*dress)(cEntity* entity) = nullptr;
   // The model of the entity's worn weapon, or null.
   cModel* (*wornWeaponModel)(const cEntity* entity) = nullptr;
+  // Frees the item instances the entity owns and empties its containers.
+  void (*releaseItems)(cEntity* entity) = nullptr;
 };
 
 extern cEntityHooks kEntityHooks;

@@ -1,9 +1,10 @@
 // The headless session of scripts/play.sh in the sample world, as CI runs it: the script plays the steps of
 // scripts/play_steps.txt on an Xvfb of its own against the test server. Here each step is checked again
 // from the outside: the client's command in the server's report, byte for byte and in the steps' order, or
-// the client's log line; the step's screenshot, a picture of the 1024 x 768 main window. The soak keeps the
-// scripted player going while the game clock runs ten game minutes, with the client's memory flat and no
-// error line in its log.
+// the client's log line; the step's screenshot, a picture of the 1024 x 768 main window. The soak plays a
+// second round trip to the bazaar, which may add no more than 20 MiB over the first, and keeps the scripted
+// player going while the game clock runs ten game minutes, with the client's memory flat and no error line
+// in its log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -125,6 +126,8 @@ TEST_F(PlaySession, TheSoakKeepsTheMemoryFlatAndTheLogFreeOfErrors) {
   ASSERT_EQ(play({"PLAY_SOAK_SECONDS=60"}, 500000), 0) << output();
   const std::string out = output();
   EXPECT_NE(out.find("play.sh: soak passed"), std::string::npos) << out;
+  EXPECT_NE(readFile(mFolder + "/steps.txt").find("zone back again|ok|"), std::string::npos) << out;
+  EXPECT_NE(out.find("back from a second round trip"), std::string::npos) << out;
   // A sample every few seconds, and the game clock ten minutes on from 10 o'clock by the end.
   std::istringstream samples(readFile(mFolder + "/soak.txt"));
   int count = 0;

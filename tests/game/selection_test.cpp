@@ -225,8 +225,6 @@ TEST_F(SelectionTest, TheButtonsSendTheirCommandsAndAskBeforeDeleting) {
   EXPECT_EQ(kModuleCharsel.mReady, 0);
   // The player is the game's now.
   kSceneManager.removeEntity(ali);
-  for (cItem* item : ali->mWornItems) delete item;
-  ali->mWornItems.clear();
   kGame.mPlayer = nullptr;
   delete ali;
 }

@@ -35,8 +35,10 @@ class EquipmentTest : public cItemsTest {
     loadSampleDatabase();
   }
   void TearDown() override {
+    // Each worn item is its entity's, as the wear command makes it, and goes with it.
+    for (cEntity* entity : kSceneManager.mEntities)
+      for (cItem* item : entity->mWornItems) item->mOwner = entity;
     kSceneManager.clear();
-    for (cItem* item : mWorn) delete item;
     kAnimationManager.clear();
     kPackArchive.clear();
     cItemsTest::TearDown();
@@ -61,7 +63,6 @@ class EquipmentTest : public cItemsTest {
     cItem* item = kItemManager.createItem(c, suid, c->mSuitableSlot, 1, p1, p2, 0, c->mUseable,
                                           c->mObjectType, durability);
     entity->mWornItems.push_back(item);
-    mWorn.push_back(item);
     return item;
   }
   // What hangs on the bone that holds the slot's items: the meshes the copies draw.
@@ -73,8 +74,6 @@ class EquipmentTest : public cItemsTest {
     return meshes;
   }
   static const cModel* classModel(int uid) { return kItemManager.findClass(uid)->mModel; }
-
-  std::vector<cItem*> mWorn;
 };
 
 TEST_F(EquipmentTest, TheManHoldsAndWearsHisItemsOnTheRightBones) {

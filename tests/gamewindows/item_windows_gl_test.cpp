@@ -56,9 +56,6 @@ class ItemWindowsGl : public cGlPictureTest {
   }
   void TearDown() override {
     std::erase(kSceneManager.mEntities, mPlayer);
-    for (auto* items :
-         {&mPlayer->mWornItems, &mPlayer->mBagItems, &mPlayer->mBankItems, &mPlayer->mTradeItems})
-      for (cItem* item : *items) delete item;
     kGame.mPlayer = nullptr;
     delete mPlayer;
     for (auto& item : kItemManager.mLootItems) item.reset();

@@ -53,10 +53,8 @@ class cItemsTest : public ui_test::cUITest {
     freshItemManager();
   }
   void TearDown() override {
+    // The player takes its items along.
     if (mPlayer) {
-      for (auto* items :
-           {&mPlayer->mWornItems, &mPlayer->mBagItems, &mPlayer->mBankItems, &mPlayer->mTradeItems})
-        for (cItem* item : *items) delete item;
       kGame.mPlayer = nullptr;
       delete mPlayer;
     }

@@ -47,15 +47,13 @@ class ItemsGl : public cSceneTest {
     kSceneManager.mVisibilityChecksOff = 1;
   }
   void TearDown() override {
-    // The player was never in the scene: it goes first, so the scene's clear does not keep it.
+    // The player was never in the scene: it goes first, so the scene's clear does not keep it. Each entity
+    // takes its items along.
     if (mPlayer) {
-      for (cItem* item : mPlayer->mBagItems) delete item;
-      for (cItem* item : mPlayer->mWornItems) delete item;
       kGame.mPlayer = nullptr;
       delete mPlayer;
     }
     kSceneManager.clear();
-    for (cItem* item : mItems) delete item;
     kItemManager.releaseModels();
     kAnimationManager.clear();
     kTextureManager.stop();
@@ -72,13 +70,13 @@ class ItemsGl : public cSceneTest {
         kSceneManager.createEntity(record->mModel->mChildren[0], record->mModel, at, base.c_str(), typeCode);
     entity->mShadowType = "none";
     entity->mAnimModelKey = static_cast<int32_t>(record->mModelVariantId);
-    int32_t suid = 100 + 10 * static_cast<int32_t>(mItems.size());
+    int32_t suid = 100 + 10 * mItemCount;
     for (int uid : uids) {
       const cItem* c = kItemManager.findClass(uid);
       cItem* item =
           kItemManager.createItem(c, ++suid, c->mSuitableSlot, 1, 0, 0, 0, 0, c->mObjectType, 1000.0f);
       entity->mWornItems.push_back(item);
-      mItems.push_back(item);
+      ++mItemCount;
     }
     kSceneManager.addModel(entity->mRootModel);
     kItemManager.dressCharacter(entity);
@@ -136,7 +134,7 @@ class ItemsGl : public cSceneTest {
     return best;
   }
 
-  std::vector<cItem*> mItems;
+  int32_t mItemCount = 0;
   cEntity* mPlayer = nullptr;
   std::vector<uint32_t> mPixels;
   uint32_t mNow = 1000;

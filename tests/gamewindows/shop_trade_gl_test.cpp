@@ -58,9 +58,6 @@ class ShopTradeGl : public cGlPictureTest {
       delete entity;
     }
     std::erase(kSceneManager.mEntities, mPlayer);
-    mPlayer->mTradeItems.clear();
-    for (auto* items : {&mPlayer->mBagItems, &mPlayer->mWornItems})
-      for (cItem* item : *items) delete item;
     kGame.mPlayer = nullptr;
     delete mPlayer;
     cGlPictureTest::TearDown();

@@ -485,6 +485,51 @@ TEST_F(WorldHandlersTest, AZoneChangeEmptiesTheGroupPlacesThePlayerAndSaysTheZon
   EXPECT_TRUE(mLog.contains(kLogWarning, "CHANGEZONE: zone 71"));
 }
 
+// Every item instance a wear makes is the entity's and goes with it, on its unspawn and with the zone it is
+// left in (the sanitizer run's leak check sees one left behind); a shop's stock is the database's and stays,
+// and the player's own items stay with the player.
+TEST_F(WorldHandlersTest, DressedEntitiesTakeTheirItemsAlongWhenTheyLeaveAndAShopItsStockNot) {
+  constexpr int32_t kSteelSword = 1002, kShield = 2501;
+  const auto dress = [this](uint32_t id, int32_t suid) {
+    cWear wear;
+    wear.entity = id;
+    wear.items = {{11, kSteelSword, suid, 0, 0, 0, 0, 0, 100}, {12, kShield, suid + 1, 0, 0, 0, 0, 0, 100}};
+    send(wear);
+  };
+  cEntity* ayla = enter(601, 2, 3, 3, 1 | 0x80, "Ayla");
+  cEntity* shopkeeper = enter(500, kShopkeeperClass, 6, 4, 0, "");
+  ASSERT_NE(ayla, nullptr);
+  ASSERT_NE(shopkeeper, nullptr);
+  dress(601, 8001);
+  dress(500, 8011);
+  dress(kPlayerId, 9001);
+  ASSERT_EQ(ayla->mWornItems.size(), 2u);
+  ASSERT_EQ(shopkeeper->mWornItems.size(), 2u);
+  ASSERT_EQ(mPlayer->mWornItems.size(), 2u);
+  cTradeState shop;
+  shop.partner = 500, shop.state = 1;
+  shop.items = {{kSteelSword, 0, 0, 1}};
+  send(shop);
+  ASSERT_EQ(shopkeeper->mBagItems.size(), 1u);
+  const cItem* stock = kItemManager.findClass(kSteelSword);
+  EXPECT_EQ(shopkeeper->mBagItems[0], stock) << "the shop shows the database's record";
+
+  cUnspawnCharacter gone;
+  gone.entity = 601;
+  send(gone);
+  EXPECT_EQ(kSceneManager.findEntity(601), nullptr);
+  cChangeZone change;
+  change.zone = 1, change.x = 12, change.z = -7;
+  send(change);
+  EXPECT_EQ(kSceneManager.findEntity(500), nullptr);
+
+  ASSERT_EQ(kItemManager.findClass(kSteelSword), stock);
+  EXPECT_EQ(stock->mUid, kSteelSword) << "the stock record outlives the shop";
+  ASSERT_EQ(mPlayer->mWornItems.size(), 2u);
+  EXPECT_EQ(kItemManager.findItemBySuid(9001)->mOwner, mPlayer);
+  EXPECT_EQ(kItemManager.findItemBySuid(9002)->mUid, kShield);
+}
+
 // ---- the world entry
 
 TEST_F(WorldHandlersTest, TheWorldEntryPlacesThePlayerEntersItsZoneAndSaysTheWorldLoaded) {
