@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -406,9 +406,7 @@ class cHostileGame : public cItemsTest {
       kSceneManager.removeEntity(player);
       if (player->mBodyModel) kSceneManager.removeModel(player->mBodyModel);
       if (player->mRootModel) kSceneManager.removeModel(player->mRootModel);
-      for (auto* items : {&player->mWornItems, &player->mBagItems, &player->mBankItems, &player->mTradeItems})
-        for (cItem* item : *items) delete item;
-      delete player;
+      delete player;  // with the items it owns
     }
     kSceneManager.clear();
     // The selection scene went with it: the next selection loads it again.
@@ -417,17 +415,25 @@ class cHostileGame : public cItemsTest {
     takeSentCommands();
   }
 
-  // One case: its name in the log, the message, three frames; the game keeps a module and the case ends
-  // within a second.
+  // The main thread's own processor time: a frame frozen by work shows in it whatever else the machine
+  // runs beside the suite, which a wall clock would count too.
+  static double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+  }
+
+  // One case: its name in the log, the message, three frames; the game keeps a module and the case's work
+  // ends within a second.
   void run(const cCase& c, eState state) {
     const std::string name = std::string(stateName(state)) + ": '" + c.mCommand + "' " + c.mVariant;
     std::snprintf(gCaseLine, sizeof gCaseLine, "hostile server case: %s\n", name.c_str());
     cThisPlatform::log(kLogInfo, "hostile server case %s", name.c_str());
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     deliver(c.mMessage);
     if (!c.mRest.empty()) deliver(c.mRest);
     for (int k = 0; k < 3; ++k) frame();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = threadSeconds() - start;
     EXPECT_LT(seconds, kFrozenSeconds) << name << ": the game froze";
     const bool quit = c.mCommand == "kack";
     if (quit) {
