@@ -385,7 +385,7 @@ void net_halt(const uint8_t* body, uint32_t size, uint32_t) {
   }
   queue.pop_front();
   const auto [x, z] = queue.front();
-  if (gMoveTo) gMoveTo(x, kSceneManager.mZoneMap->getHeight(x, z), z);
+  if (kModuleGameLoop.mMoveTo) kModuleGameLoop.mMoveTo(x, kSceneManager.mZoneMap->getHeight(x, z), z);
 }
 
 void net_heading(const uint8_t* body, uint32_t size, uint32_t) {

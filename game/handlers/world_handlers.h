@@ -131,9 +131,6 @@ extern std::string gClockText;
 // The game loop's sky transition to the state over that many ms; null until the game loop installs it.
 using SkyTransitionHook = void (*)(const cSkyState& sky, uint32_t ms);
 extern SkyTransitionHook gStartSkyTransition;
-// The game loop's walk of the player to a way-point (it sends the move request); null until installed.
-using MoveToHook = void (*)(float x, float y, float z);
-extern MoveToHook gMoveTo;
 
 // ---- treasure boxes
 

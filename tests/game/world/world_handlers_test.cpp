@@ -398,7 +398,7 @@ TEST_F(WorldHandlersTest, PositionHaltHeadingAnimationFlagsAndFind) {
 std::vector<std::array<float, 3>> gMoves;
 
 TEST_F(WorldHandlersTest, AHaltOfThePlayerWalksOnToItsNextWayPoint) {
-  gMoveTo = [](float x, float y, float z) { gMoves.push_back({x, y, z}); };
+  kModuleGameLoop.mMoveTo = [](float x, float y, float z) { gMoves.push_back({x, y, z}); };
   gMoves.clear();
   mPlayer->mWayPointQueue = {{1, 2}, {30, 40}};
   cHalt halt;
