@@ -170,11 +170,9 @@ cModuleEditor kModuleEditor;
 cModuleGameLoop kModuleGameLoop;
 cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
-// The world handlers' state and the hooks the game loop and the loot window install.
+// The world handlers' state.
 std::vector<cTreasureBox> kTreasureBoxes;
 std::string gClockText;
-SkyTransitionHook gStartSkyTransition = nullptr;
-TreasureBoxHook gTreasureBoxRemoved = nullptr;
 
 namespace {
 
@@ -269,8 +267,6 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kModuleStartup),
     RENEW(kTreasureBoxes),
     RENEW(gClockText),
-    RENEW(gStartSkyTransition),
-    RENEW(gTreasureBoxRemoved),
     RENEW(gStatLoggingStart),
     RENEW(gCommandFrequency),
     RENEW(gCommandTotalSize),

@@ -280,14 +280,14 @@ int cModuleGameLoop::activate(int) {
 // removed treasure box closes the loot window that shows it.
 void cModuleGameLoop::installWorldHooks() {
   mMoveTo = [](float x, float y, float z) { kModuleGameLoop.moveTo({x, y, z, 1.0f}, 0.0f, false); };
-  gStartSkyTransition = [](const cSkyState& sky, uint32_t ms) {
+  mStartSkyTransition = [](const cSkyState& sky, uint32_t ms) {
     if (kModuleGameLoop.mClockText)
       kModuleGameLoop.mClockText->setText(std::wstring(gClockText.begin(), gClockText.end()));
     kModuleGameLoop.startSkyTransition(sky, ms);
   };
   mRequestTrade = [](uint32_t partnerId) { kModuleGameLoop.requestTrade(static_cast<int32_t>(partnerId)); };
   mOpenInteractionMenu = [](float x, float y, cEntity* entity) { kGame.openInteractionMenu(x, y, entity); };
-  gTreasureBoxRemoved = [](uint32_t boxId) {
+  mTreasureBoxRemoved = [](uint32_t boxId) {
     if (static_cast<uint32_t>(kItemManager.mLootSourceId) == boxId) kItemManager.showLootWindow(false);
   };
 }

@@ -130,10 +130,14 @@ class cModuleGameLoop : public cGameModule {
   int mRightClickLatch = 0;
   // The clock at the previous sky step; none before the first.
   std::optional<uint32_t> mLastSkyUpdate;
-  // The world handlers reach the module through these, installed at activation: the halt's walk of the
-  // player to a way-point (it sends the move request), and the trade row's request through the busy check.
+  // The world handlers reach the module through these, installed at activation (null before): the halt's
+  // walk of the player to a way-point (it sends the move request), the trade row's request through the busy
+  // check, the game time's sky transition to the state over that many ms, and the loot window's close for a
+  // removed box (when the box is its source).
   void (*mMoveTo)(float x, float y, float z) = nullptr;
   void (*mRequestTrade)(uint32_t partnerId) = nullptr;
+  void (*mStartSkyTransition)(const cSkyState& sky, uint32_t ms) = nullptr;
+  void (*mTreasureBoxRemoved)(uint32_t boxId) = nullptr;
   // Raised by every walk request before it is checked; the bank, the quest offer and the chat's pop-ups
   // close on it.
   boost::signals2::signal<void()> mPlayerMoves;

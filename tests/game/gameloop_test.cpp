@@ -430,9 +430,9 @@ TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
   EXPECT_EQ(walked[0].to[0], 12.0f);
 
   // The game time's clock text reaches the display with the sky's change.
-  ASSERT_NE(gStartSkyTransition, nullptr);
+  ASSERT_NE(kModuleGameLoop.mStartSkyTransition, nullptr);
   gClockText = "14:05";
-  gStartSkyTransition(cSkyState{}, 1600);
+  kModuleGameLoop.mStartSkyTransition(cSkyState{}, 1600);
   ASSERT_NE(kModuleGameLoop.mClockText, nullptr);
   EXPECT_EQ(kModuleGameLoop.mClockText->mText, L"14:05");
 
@@ -440,10 +440,10 @@ TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
   kItemManager.createLootWindow();
   kItemManager.mLootSourceId = 31;
   kItemManager.showLootWindow(true);
-  ASSERT_NE(gTreasureBoxRemoved, nullptr);
-  gTreasureBoxRemoved(32);
+  ASSERT_NE(kModuleGameLoop.mTreasureBoxRemoved, nullptr);
+  kModuleGameLoop.mTreasureBoxRemoved(32);
   EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
-  gTreasureBoxRemoved(31);
+  kModuleGameLoop.mTreasureBoxRemoved(31);
   EXPECT_FALSE(kItemManager.mLootWindow->mVisible);
 }
 

@@ -74,8 +74,8 @@ class WorldTest : public cItemsTest {
     kGame.mTargetModel = nullptr;
     kTreasureBoxes.clear();
     kModuleGameLoop.mMoveTo = nullptr;
-    gStartSkyTransition = nullptr;
-    gTreasureBoxRemoved = nullptr;
+    kModuleGameLoop.mStartSkyTransition = nullptr;
+    kModuleGameLoop.mTreasureBoxRemoved = nullptr;
     // The player's models leave the scene before it is emptied; the items fixture deletes the player.
     if (mPlayer) {
       kSceneManager.removeEntity(mPlayer);
