@@ -32,6 +32,8 @@ inline constexpr int32_t kSideB = 0x8000;
 inline constexpr int32_t kPeaceful = 0x10000;
 // The NPC takes clan members in and lets them go.
 inline constexpr int32_t kClanKeeper = 0x20000;
+// The shopkeeper buys nothing from the player.
+inline constexpr int32_t kBuysNothing = 0x400000;
 
 // The low four bits as a kind.
 constexpr int32_t kindOf(int32_t flags) { return flags & kKindMask; }
