@@ -75,7 +75,11 @@ void showInteractionMenu(float x, float y) {
 
 bool playChatEmote(cEntity* speaker) { return kGame.playChatEmote(speaker); }
 
-void shakeCameraUntil(uint32_t time) { gCameraShakeUntil = time; }
+void shakeCameraUntil(uint32_t time) { kModuleGameLoop.mCameraShakeUntil = time; }
+
+boost::signals2::connection onPlayerMoves(std::function<void()> slot) {
+  return kModuleGameLoop.mPlayerMoves.connect(std::move(slot));
+}
 
 bool passesNameCheck() { return kGame.passesNameCheck(); }
 

@@ -171,23 +171,9 @@ cModuleEditor kModuleEditor;
 cModuleGameLoop kModuleGameLoop;
 cModuleOffline kModuleOffline;
 cModuleStartup kModuleStartup;
-// The game loop's camera shake, which the chat's alert and the skill effects start, its click latches and sky
-// clock, and the editor's camera path.
-uint32_t gCameraShakeUntil = 0;
-float gCameraShakeAmplitude = 1.5f;
-float gCameraShakePhase = 0.0f;
-int gLeftClickLatch = 0;
-int gRightClickLatch = 0;
-std::optional<uint32_t> gLastSkyUpdate;
-long gCameraPathReadPos = 0;
-int gEditorClickLatch = 0;
-// The world handlers' state and the hooks the game loop and the loot window install.
+// The world handlers' state.
 std::vector<cTreasureBox> kTreasureBoxes;
 std::string gClockText;
-SkyTransitionHook gStartSkyTransition = nullptr;
-MoveToHook gMoveTo = nullptr;
-TreasureBoxHook gTreasureBoxRemoved = nullptr;
-RequestTradeHook gRequestTrade = nullptr;
 
 namespace {
 
@@ -280,20 +266,8 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kModuleGameLoop),
     RENEW(kModuleOffline),
     RENEW(kModuleStartup),
-    RENEW(gCameraShakeUntil),
-    RENEW_TO(gCameraShakeAmplitude, 1.5f),
-    RENEW(gCameraShakePhase),
-    RENEW(gLeftClickLatch),
-    RENEW(gRightClickLatch),
-    RENEW(gLastSkyUpdate),
-    RENEW(gCameraPathReadPos),
-    RENEW(gEditorClickLatch),
     RENEW(kTreasureBoxes),
     RENEW(gClockText),
-    RENEW(gStartSkyTransition),
-    RENEW(gMoveTo),
-    RENEW(gTreasureBoxRemoved),
-    RENEW(gRequestTrade),
     RENEW(gStatLoggingStart),
     RENEW(gCommandFrequency),
     RENEW(gCommandTotalSize),

@@ -20,7 +20,9 @@
 #include "gamewindows/items/item_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "net/server_agreements.h"
+#include "platform/dinput/dinput.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
@@ -31,26 +33,6 @@
 
 namespace {
 
-// DirectInput key codes.
-enum : int {
-  kKeyEscape = 0x01,
-  kKeyBackspace = 0x0E,
-  kKeyTab = 0x0F,
-  kKeyLeftCtrl = 0x1D,
-  kKeyGrave = 0x29,
-  kKeyLeftShift = 0x2A,
-  kKeyLeftAlt = 0x38,
-  kKeyF2 = 0x3C,
-  kKeyF5 = 0x3F,
-  kKeyF6 = 0x40,
-  kKeyF7 = 0x41,
-  kKeyF8 = 0x42,
-  kKeyF9 = 0x43,
-  kKeyF11 = 0x57,
-  kKeyRightCtrl = 0x9D,
-  kKeyPrintScreen = 0xB7,
-};
-
 // The developer switches in the order the update looks at their keys.
 struct cDebugKey {
   int key;
@@ -58,9 +40,9 @@ struct cDebugKey {
   const char* name;
 };
 constexpr cDebugKey kDebugKeys[] = {
-    {kKeyF5, eDebugSwitch::kF5, "F5 Proc 1"}, {kKeyF6, eDebugSwitch::kF6, "F6 Proc 2"},
-    {kKeyF7, eDebugSwitch::kF7, "F7 Proc 3"}, {kKeyF9, eDebugSwitch::kF9, "F9 Proc 5"},
-    {kKeyF2, eDebugSwitch::kF2, "F2 Proc 6"}, {kKeyF8, eDebugSwitch::kF8, "F8 Proc 4"},
+    {DIK_F5, eDebugSwitch::kF5, "F5 Proc 1"}, {DIK_F6, eDebugSwitch::kF6, "F6 Proc 2"},
+    {DIK_F7, eDebugSwitch::kF7, "F7 Proc 3"}, {DIK_F9, eDebugSwitch::kF9, "F9 Proc 5"},
+    {DIK_F2, eDebugSwitch::kF2, "F2 Proc 6"}, {DIK_F8, eDebugSwitch::kF8, "F8 Proc 4"},
 };
 
 bool held(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
@@ -74,9 +56,10 @@ void hide(cWindow* window) {
 bool isTabCandidate(const cEntity* entity, const cEntity* player) {
   if (!entity || entity == player) return false;
   if (const cModel* body = entity->mBodyModel; body && !body->mVisible && !body->mHiddenNear) return false;
-  const int kind = entity->mFlags & 0xF;
+  const int kind = entity_flag::kindOf(entity->mFlags);
   return entity->getRelation() == RELATION_HOSTILE && entity->getAttribute(ATTR_ENERGY) > 0.0f &&
-         (kind == 1 || kind == 2) && (entity->mFlags & 0x80) != 0;
+         (kind == entity_flag::kKindPlayer || kind == entity_flag::kKindNpc) &&
+         (entity->mFlags & entity_flag::kClickable) != 0;
 }
 
 float squaredDistance(const cEntity* a, const cEntity* b) {
@@ -151,15 +134,15 @@ void cGame::update() {
     if (stream) stream->setVolume(mPrefs.mMusicVolume);
   if (!mCurrentModule || mSwitching) return;
 
-  if (released(kKeyPrintScreen))
+  if (released(DIK_SYSRQ))
     kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
-  if (mPlayer && (released(kKeyTab) || held(kKeyGrave))) cycleTarget();
-  if (held(kKeyLeftAlt) && held(kKeyRightCtrl) && released(kKeyF11) && isDeveloper()) toggleDeveloperBar();
-  if (mPlayer && released(kKeyBackspace) && !kChat.inputFocused()) {
+  if (mPlayer && (released(DIK_TAB) || held(DIK_GRAVE))) cycleTarget();
+  if (held(DIK_LMENU) && held(DIK_RCONTROL) && released(DIK_F11) && isDeveloper()) toggleDeveloperBar();
+  if (mPlayer && released(DIK_BACK) && !kChat.inputFocused()) {
     kChat.selectChannel('G');
     kChat.focusInput();
   }
-  if (released(kKeyEscape)) handleEscape();
+  if (released(DIK_ESCAPE)) handleEscape();
   mCurrentModule->update(kTimer.mNow);
 }
 
@@ -193,10 +176,10 @@ void cGame::cycleTarget() {
   if (candidates.empty()) return;
   std::sort(candidates.begin(), candidates.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (held(kKeyLeftCtrl) || held(kKeyGrave) || !mTargetModel)
+  if (held(DIK_LCONTROL) || held(DIK_GRAVE) || !mTargetModel)
     mTabIndex = 0;
   else
-    mTabIndex += held(kKeyLeftShift) ? -1 : 1;
+    mTabIndex += held(DIK_LSHIFT) ? -1 : 1;
   // Reduced as an unsigned value: -1 is 4294967295 before the reduction.
   mTabIndex =
       static_cast<int32_t>(static_cast<uint32_t>(mTabIndex) % static_cast<uint32_t>(candidates.size()));

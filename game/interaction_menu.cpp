@@ -10,6 +10,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "game/game.h"
+#include "game/modules/module_gameloop.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/chat/chat.h"
@@ -106,8 +107,8 @@ void talkTo(uint32_t target) {
 
 void requestTrade(uint32_t target) {
   if (target == kGame.mOwnServerId) return;
-  if (gRequestTrade)
-    gRequestTrade(target);
+  if (kModuleGameLoop.mRequestTrade)
+    kModuleGameLoop.mRequestTrade(target);
   else
     sendId(DI_CCMD_REQUESTTRADE, target);
 }

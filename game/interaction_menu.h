@@ -36,8 +36,3 @@ void okfunc_leaveclan(cWindow* window, int targetId);
 void okfunc_acceptguildinvite(cWindow* window, int inviterId);
 void okfunc_acceptpartyinvite(cWindow* window, int inviterId);
 void okfunc_leavegroup(cWindow* window, int unused);
-
-// The game loop's trade request for the trade row; null until it installs it (the request goes out as it
-// stands then).
-using RequestTradeHook = void (*)(uint32_t partnerId);
-extern RequestTradeHook gRequestTrade;

@@ -15,6 +15,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
@@ -181,15 +182,7 @@ namespace {
 
 namespace row = game_view::menu_row;
 
-constexpr uint32_t kKindMask = 0xF;
-constexpr int32_t kKindPlayer = 1;
-constexpr int32_t kKindNpc = 2;
-constexpr int32_t kTeamMask = 0xF00;
-constexpr int32_t kNoBullyFlag = 0x2000;
-constexpr int32_t kTalkFlags = 0x10 | 0x40;
-constexpr int32_t kBankFlag = 0x1000;
-constexpr int32_t kShopFlag = 0x20;
-constexpr int32_t kClanFlag = 0x20000;
+using namespace entity_flag;
 
 struct cMenuRows {
   int next = 1;
@@ -199,7 +192,7 @@ struct cMenuRows {
 void selfRows(cMenuRows& rows) {
   if (kGame.hasGroup())
     rows.add(L"Gruptan Çık", row::kLeaveGroup);
-  else if ((kGame.mPlayer->mFlags & kNoBullyFlag) == 0)
+  else if ((kGame.mPlayer->mFlags & kBully) == 0)
     rows.add(L"Kabadayı Moduna Geç", row::kBullyMode);
   rows.add(L"Kasamı Göster", row::kBank);
   if (kGame.passesNameCheck()) rows.add(L"İsim Yansıt", row::kEchoName);
@@ -223,10 +216,10 @@ void playerRows(cMenuRows& rows, const cEntity* other) {
 void npcRows(cMenuRows& rows, const cEntity* npc) {
   const int32_t flags = npc->mFlags, team = flags & kTeamMask, playerTeam = kGame.mPlayer->mFlags & kTeamMask;
   if (flags & kTalkFlags) rows.add(L"Konuş", row::kTalk);
-  if (flags & kBankFlag) rows.add(L"Kasamı göster", row::kBank);
-  if (flags & kShopFlag) rows.add(L"Alışveriş Başlat", row::kTrade);
-  if (team != 0 && team == playerTeam && (flags & kClanFlag)) rows.add(L"Klandan Ayrıl", row::kLeaveClan);
-  if ((team == 0x100 || team == 0x200) && playerTeam == 0 && (flags & kClanFlag))
+  if (flags & kBank) rows.add(L"Kasamı göster", row::kBank);
+  if (flags & kShop) rows.add(L"Alışveriş Başlat", row::kTrade);
+  if (team != 0 && team == playerTeam && (flags & kClanKeeper)) rows.add(L"Klandan Ayrıl", row::kLeaveClan);
+  if ((team == kFirstTeam || team == kSecondTeam) && playerTeam == 0 && (flags & kClanKeeper))
     rows.add(L"Klana Katıl", row::kJoinClan);
 }
 
@@ -252,7 +245,7 @@ void cGame::openInteractionMenu(float x, float y, cEntity* entity) {
 
   addInteractionMenuText(mMenuTargetName, 0, true);
   cMenuRows rows;
-  const int32_t kind = entity->mFlags & static_cast<int32_t>(kKindMask);
+  const int32_t kind = kindOf(entity->mFlags);
   if (entity == mPlayer)
     selfRows(rows);
   else if (kind == kKindPlayer)

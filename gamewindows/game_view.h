@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include <boost/signals2/connection.hpp>
 
 #include "net/command_id.h"
 
@@ -72,6 +75,9 @@ void showInteractionMenu(float x, float y);
 bool playChatEmote(cEntity* speaker);
 // The game loop's camera shake runs until that clock time (milliseconds), at its current strength.
 void shakeCameraUntil(uint32_t time);
+// Calls the slot whenever the player asks to walk (a ground click, a halt's next way-point): the windows
+// that a walk closes listen here.
+boost::signals2::connection onPlayerMoves(std::function<void()> slot);
 
 // The account's privilege checks of the name menus' rows: the name copy, and the teleport of each menu.
 enum class eTeleportMenu { kChatLine, kContacts };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/dinput/dinput.h"
 #include "platform/win32_types.h"
 
 struct IDirectInput8W;
@@ -29,8 +30,8 @@ class cInputManager {
   }
 
   // Either Shift, or either Ctrl, is down in this frame's snapshot.
-  bool shiftHeld() const { return ((mKeys[0x2A] | mKeys[0x36]) & 0x80) != 0; }
-  bool controlHeld() const { return ((mKeys[0x1D] | mKeys[0x9D]) & 0x80) != 0; }
+  bool shiftHeld() const { return ((mKeys[DIK_LSHIFT] | mKeys[DIK_RSHIFT]) & 0x80) != 0; }
+  bool controlHeld() const { return ((mKeys[DIK_LCONTROL] | mKeys[DIK_RCONTROL]) & 0x80) != 0; }
 
   // This frame's movement and wheel value, each the last buffered record of its kind (0 when none).
   int mMouseDeltaX = 0;

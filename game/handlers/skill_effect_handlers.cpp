@@ -167,8 +167,8 @@ void startEffect(const cSkillEffectMessage& m, cEntity* source, cEntity* target,
           std::end(kBombSoundTypeCodes))
     playAt(kSkillWindow.mBombaci, source);
   if (choice.mShakeMs) {
-    gCameraShakeUntil = kTimer.mNow + choice.mShakeMs;
-    gCameraShakeAmplitude = choice.mShakeAmplitude;
+    kModuleGameLoop.mCameraShakeUntil = kTimer.mNow + choice.mShakeMs;
+    kModuleGameLoop.mCameraShakeAmplitude = choice.mShakeAmplitude;
   }
   if (source) params.mY = groundUnder(source);
   if (target) params.mY = groundUnder(target);

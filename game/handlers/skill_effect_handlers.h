@@ -43,8 +43,6 @@ inline constexpr const char* kDefaultSkillEffect = "heal";
 // The skills whose effect keeps the server's flag; every other one has it forced to 1.
 bool keepsSkillEffectFlag(uint32_t skillId);
 
-// The camera shake's strength, beside the game loop's gCameraShakeUntil.
-extern float gCameraShakeAmplitude;
 
 // ---- the bodies
 

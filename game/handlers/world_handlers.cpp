@@ -385,7 +385,7 @@ void net_halt(const uint8_t* body, uint32_t size, uint32_t) {
   }
   queue.pop_front();
   const auto [x, z] = queue.front();
-  if (gMoveTo) gMoveTo(x, kSceneManager.mZoneMap->getHeight(x, z), z);
+  if (kModuleGameLoop.mMoveTo) kModuleGameLoop.mMoveTo(x, kSceneManager.mZoneMap->getHeight(x, z), z);
 }
 
 void net_heading(const uint8_t* body, uint32_t size, uint32_t) {
@@ -457,7 +457,7 @@ void net_gametime(const uint8_t* body, uint32_t size, uint32_t) {
     return logBadBody("net_gametime", size);
   kSceneManager.mDayNightBlend = dayNightBlend(m.mHour);
   gClockText = clockText(m.mHour);
-  if (gStartSkyTransition) gStartSkyTransition(m.mSky, kSkyTransitionMs);
+  if (kModuleGameLoop.mStartSkyTransition) kModuleGameLoop.mStartSkyTransition(m.mSky, kSkyTransitionMs);
 }
 
 void net_spawntb(const uint8_t* body, uint32_t size, uint32_t) {
@@ -506,7 +506,7 @@ void net_unspawntb(const uint8_t* body, uint32_t size, uint32_t) {
   } catch (...) {
     cThisPlatform::log(kLogNetTrace, "Exception: Treasure box unspawn.");
   }
-  if (gTreasureBoxRemoved) gTreasureBoxRemoved(id);
+  if (kModuleGameLoop.mTreasureBoxRemoved) kModuleGameLoop.mTreasureBoxRemoved(id);
   delete node;
 }
 

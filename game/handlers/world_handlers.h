@@ -128,12 +128,6 @@ float dayNightBlend(float hour);
 std::string clockText(float hour);
 // The game time's clock text, which the game loop's HUD shows.
 extern std::string gClockText;
-// The game loop's sky transition to the state over that many ms; null until the game loop installs it.
-using SkyTransitionHook = void (*)(const cSkyState& sky, uint32_t ms);
-extern SkyTransitionHook gStartSkyTransition;
-// The game loop's walk of the player to a way-point (it sends the move request); null until installed.
-using MoveToHook = void (*)(float x, float y, float z);
-extern MoveToHook gMoveTo;
 
 // ---- treasure boxes
 
@@ -143,9 +137,5 @@ struct cTreasureBox {
 };
 // The boxes lying in the world, in spawn order; their nodes are owned by the scene while listed.
 extern std::vector<cTreasureBox> kTreasureBoxes;
-// The loot window's close for a removed box (it hides itself when the box is its source); null until the
-// loot window installs it.
-using TreasureBoxHook = void (*)(uint32_t boxId);
-extern TreasureBoxHook gTreasureBoxRemoved;
 // The item class whose model every box shows.
 inline constexpr const char* kTreasureBoxMeshId = "ID_ITEM_BOX";

@@ -20,7 +20,9 @@
 #include "gamewindows/items/item_manager.h"
 #include "net/command_dispatcher.h"
 #include "net/network_manager.h"
+#include "platform/dinput/dinput.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
@@ -30,33 +32,6 @@
 #include "ui/windows/text_input_window.h"
 
 namespace {
-
-// DirectInput key codes.
-enum : int {
-  kKeyF1 = 0x3B,
-  kKeyF4 = 0x3E,
-  kKeyZ = 0x2C,
-  kKeyO = 0x18,
-  kKeyC = 0x2E,
-  kKeyK = 0x25,
-  kKeyY = 0x15,
-  kKeyU = 0x16,
-  kKeyG = 0x22,
-  kKeyH = 0x23,
-  kKeyNumpadPlus = 0x4E,
-  kKeyNumpadMinus = 0x4A,
-  kKeyA = 0x1E,
-  kKeyD = 0x20,
-  kKeyW = 0x11,
-  kKeyS = 0x1F,
-  kKeyLeft = 0xCB,
-  kKeyRight = 0xCD,
-  kKeyUp = 0xC8,
-  kKeyDown = 0xD0,
-  kKeySpace = 0x39,
-  kKeyLeftAlt = 0x38,
-  kKeyRightAlt = 0xB8,
-};
 
 constexpr int kSittingAnimation = 82;
 constexpr float kPi = 3.14159265358979f;
@@ -68,7 +43,7 @@ constexpr uint32_t kStatisticsMs = 5000;
 
 bool held(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
 bool released(int key) { return kInputManager.wasKeyReleased(key); }
-bool altHeld() { return held(kKeyLeftAlt) || held(kKeyRightAlt); }
+bool altHeld() { return held(DIK_LMENU) || held(DIK_RMENU); }
 
 // The chat's input line or the split dialog's number field has the keyboard.
 bool typing() {
@@ -100,14 +75,14 @@ struct cLetterKey {
   void (*act)();
 };
 const cLetterKey kLetterKeys[] = {
-    {kKeyZ, [] { kGame.clearTarget(kGame.targetEntity()); }},
-    {kKeyO, sitOrStand},
-    {kKeyC, [] { kItemManager.toggleInventory(); }},
-    {kKeyK, [] { kCharacterWindow.toggle(); }},
-    {kKeyY, [] { kSkillWindow.toggle(); }},
-    {kKeyU, [] { cModuleGameLoop::onCraftButton(nullptr, 0); }},
-    {kKeyG, [] { kQuestWindow.toggle(); }},
-    {kKeyH, toggleMiniMap},
+    {DIK_Z, [] { kGame.clearTarget(kGame.targetEntity()); }},
+    {DIK_O, sitOrStand},
+    {DIK_C, [] { kItemManager.toggleInventory(); }},
+    {DIK_K, [] { kCharacterWindow.toggle(); }},
+    {DIK_Y, [] { kSkillWindow.toggle(); }},
+    {DIK_U, [] { cModuleGameLoop::onCraftButton(nullptr, 0); }},
+    {DIK_G, [] { kQuestWindow.toggle(); }},
+    {DIK_H, toggleMiniMap},
 };
 
 // The player's bag or worn items hold it.
@@ -134,8 +109,8 @@ eHover hoverKindOf(const cEntity* entity) {
   if (!entity) return eHover::kNothing;
   const int relation = entity->getRelation();
   if (relation == RELATION_HOSTILE) return eHover::kHostile;
-  if ((entity->mFlags & 0xF) == 3) return eHover::kUsable;
-  if (entity->mFlags & 0x10) return eHover::kTalker;
+  if (entity_flag::kindOf(entity->mFlags) == entity_flag::kKindUsable) return eHover::kUsable;
+  if (entity->mFlags & entity_flag::kTalker) return eHover::kTalker;
   if (relation == RELATION_FRIENDLY || relation == RELATION_NEUTRAL) return eHover::kFriend;
   return eHover::kOther;
 }
@@ -149,7 +124,7 @@ int cModuleGameLoop::update(uint32_t timeMs) {
   requestNearbyTextures();
   hideMenuOnPress();
   updateHotKeys();
-  kChat.update(gLeftClickLatch != 0, gRightClickLatch != 0);
+  kChat.update(mLeftClickLatch != 0, mRightClickLatch != 0);
   updateLetterKeys();
   kSkillWindow.update();
   kItemManager.update();
@@ -157,15 +132,15 @@ int cModuleGameLoop::update(uint32_t timeMs) {
   updateCameraKeys();
   onRightPress();
   onLeftPress();
-  if (!kUIManager.mLeftButton) gLeftClickLatch = 0;
-  if (!kUIManager.mRightButton) gRightClickLatch = 0;
+  if (!kUIManager.mLeftButton) mLeftClickLatch = 0;
+  if (!kUIManager.mRightButton) mRightClickLatch = 0;
   return 0;
 }
 
 void cModuleGameLoop::shakeCamera(uint32_t now) {
-  if (now >= gCameraShakeUntil) return;
-  kSceneManager.mCamera.mFollowDistance += std::sin(gCameraShakePhase) * gCameraShakeAmplitude * 0.5f;
-  gCameraShakePhase += 2.0f;
+  if (now >= mCameraShakeUntil) return;
+  kSceneManager.mCamera.mFollowDistance += std::sin(mCameraShakePhase) * mCameraShakeAmplitude * 0.5f;
+  mCameraShakePhase += 2.0f;
 }
 
 void cModuleGameLoop::reportStatistics(uint32_t now) {
@@ -188,7 +163,7 @@ void cModuleGameLoop::updateDeathView() {
 void cModuleGameLoop::updateSky() {
   const uint32_t now = kTimer.mNow;
   // The first step starts the sky's clock, so a change that came with the world entry blends from there.
-  const uint32_t last = gLastSkyUpdate.value_or(now);
+  const uint32_t last = mLastSkyUpdate.value_or(now);
   if (mSkyStep > 0.0f && mSkyProgress < 1.0f) {
     mSkyProgress += static_cast<float>(now - last) * mSkyStep;
     if (mSkyProgress >= 1.0f) {
@@ -201,7 +176,7 @@ void cModuleGameLoop::updateSky() {
   } else {
     mSkyTo.applyToScene();
   }
-  gLastSkyUpdate = now;
+  mLastSkyUpdate = now;
 }
 
 void cModuleGameLoop::updateCursor() {
@@ -250,7 +225,7 @@ void cModuleGameLoop::requestNearbyTextures() {
 
 void cModuleGameLoop::hideMenuOnPress() {
   const bool newPress =
-      (kUIManager.mLeftButton && !gLeftClickLatch) || (kUIManager.mRightButton && !gRightClickLatch);
+      (kUIManager.mLeftButton && !mLeftClickLatch) || (kUIManager.mRightButton && !mRightClickLatch);
   cWindow* menu = kGame.mMenus.mInteractionMenu;
   if (!newPress || !menu) return;
   if (!mOverWorld && menu->contains(kUIManager.mHoverWindow)) return;
@@ -258,8 +233,8 @@ void cModuleGameLoop::hideMenuOnPress() {
 }
 
 void cModuleGameLoop::updateHotKeys() {
-  if (released(kKeyF1)) toggleHelp();
-  if (released(kKeyF4)) toggleCameraLock();
+  if (released(DIK_F1)) toggleHelp();
+  if (released(DIK_F4)) toggleCameraLock();
 }
 
 void cModuleGameLoop::updateLetterKeys() {
@@ -271,14 +246,14 @@ void cModuleGameLoop::updateLetterKeys() {
 void cModuleGameLoop::updateCameraKeys() {
   if (typing()) return;
   cCamera& camera = kSceneManager.mCamera;
-  if (held(kKeyNumpadPlus) || held(kKeyNumpadMinus)) {
-    camera.mFollowDistance += held(kKeyNumpadPlus) ? -2.0f : 2.0f;
+  if (held(DIK_ADD) || held(DIK_SUBTRACT)) {
+    camera.mFollowDistance += held(DIK_ADD) ? -2.0f : 2.0f;
     camera.mFollowDistance =
         std::clamp(camera.mFollowDistance, kLeastFollowDistance, kGreatestFollowDistance);
   }
   const float step = 0.05f * 60.0f / static_cast<float>(std::max<uint32_t>(kTimer.mFps, 1));
-  const bool turnLeft = held(kKeyA) || held(kKeyLeft), turnRight = held(kKeyD) || held(kKeyRight);
-  const bool tiltUp = held(kKeyW) || held(kKeyUp), tiltDown = held(kKeyS) || held(kKeyDown);
+  const bool turnLeft = held(DIK_A) || held(DIK_LEFT), turnRight = held(DIK_D) || held(DIK_RIGHT);
+  const bool tiltUp = held(DIK_W) || held(DIK_UP), tiltDown = held(DIK_S) || held(DIK_DOWN);
   const bool tilting = !kInputManager.mCameraControl && (tiltUp || tiltDown);
   if (turnLeft || turnRight || tilting) {
     const cEulerAngles angles = camera.mOrientation.toEulerAngles();
@@ -287,7 +262,7 @@ void cModuleGameLoop::updateCameraKeys() {
     if (tilting) pitch = std::clamp(pitch + (tiltUp ? step : -step), kLeastPitch, kGreatestPitch);
     camera.mOrientation = cQuaternion::fromYawPitch(yaw, pitch);
   }
-  if (released(kKeySpace)) {
+  if (released(DIK_SPACE)) {
     const cEntity* target = kGame.targetEntity();
     if (target && target->getRelation() == RELATION_HOSTILE) {
       mActionTarget = target->mId;
@@ -299,17 +274,17 @@ void cModuleGameLoop::updateCameraKeys() {
 
 void cModuleGameLoop::onRightPress() {
   const cEntity* player = kGame.mPlayer;
-  if (gRightClickLatch || !kUIManager.mRightButton || !player || player->isDead()) return;
-  gRightClickLatch = 1;
+  if (mRightClickLatch || !kUIManager.mRightButton || !player || player->isDead()) return;
+  mRightClickLatch = 1;
   cEntity* entity = kUIManager.mHoverEntity;
   // A press over a window is the window's.
-  if (!mOverWorld || !entity || !(entity->mFlags & 0x80)) return;
+  if (!mOverWorld || !entity || !(entity->mFlags & entity_flag::kClickable)) return;
   if (!kItemManager.noModalWindowOpen()) {
     for (int channel : {CHAT_ALERT, CHAT_SYSTEM})
       kChat.addMessage("Alışveriş halindeyken bunu yapamazsınız!", channel);
     return;
   }
-  if ((entity->mFlags & 0xF) == 3) {
+  if (entity_flag::kindOf(entity->mFlags) == entity_flag::kKindUsable) {
     sendId(entity->mId, DI_CCMD_USEENTITY);
     return;
   }
@@ -317,7 +292,7 @@ void cModuleGameLoop::onRightPress() {
     kGame.clearTarget(kGame.targetEntity());
     kGame.setTarget(entity);
   }
-  if (entity->getRelation() != RELATION_HOSTILE && !(entity->mFlags & 1)) {
+  if (entity->getRelation() != RELATION_HOSTILE && !(entity->mFlags & entity_flag::kNoMenu)) {
     const float x = screenWidth() * 0.5f - 56.0f, y = screenHeight() * 0.5f;
     if (mOpenInteractionMenu) {
       mOpenInteractionMenu(x, y, entity);
@@ -334,12 +309,13 @@ void cModuleGameLoop::onRightPress() {
 
 void cModuleGameLoop::onLeftPress() {
   const cEntity* player = kGame.mPlayer;
-  if (gLeftClickLatch || !kUIManager.mLeftButton || !mOverWorld || !player || player->isDead()) return;
-  gLeftClickLatch = 1;
+  if (mLeftClickLatch || !kUIManager.mLeftButton || !mOverWorld || !player || player->isDead()) return;
+  mLeftClickLatch = 1;
   cEntity* entity = kUIManager.mHoverEntity;
   cModel* model = kUIManager.mHoverModel;
-  const bool clickable = (entity && (entity->mFlags & 0x80)) || (model && model->mTreasureBox);
-  if (clickable && !(entity && (entity->mFlags & 3) == 3)) {
+  const bool clickable =
+      (entity && (entity->mFlags & entity_flag::kClickable)) || (model && model->mTreasureBox);
+  if (clickable && !(entity && (entity->mFlags & entity_flag::kUnclickable) == entity_flag::kUnclickable)) {
     if (entity) {
       if (entity->mBodyModel && entity->mBodyModel == kGame.mTargetModel) {
         kGame.clearTarget(entity);

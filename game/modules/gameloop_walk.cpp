@@ -8,10 +8,8 @@
 #include "game/modules/module_gameloop.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/character_commands.h"
-#include "gamewindows/character/quest_window.h"
-#include "gamewindows/chat/chat.h"
-#include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
 #include "scene/particles/particle_node.h"
@@ -71,7 +69,9 @@ void cModuleGameLoop::pickUnderMouse() {
       return;
     }
     cEntity* entity = model->mPickEntity;
-    if (!entity || entity == player || !entity->mRootModel || !(entity->mFlags & 0x80) || control) continue;
+    if (!entity || entity == player || !entity->mRootModel || !(entity->mFlags & entity_flag::kClickable) ||
+        control)
+      continue;
     if (entity->getRelation() == RELATION_HOSTILE && entity->isDead()) continue;
     if (!entity->mRootModel->rayProbe(to, from)) continue;
     kUIManager.mHoverEntity = entity;
@@ -121,13 +121,11 @@ void cModuleGameLoop::onGroundClick(float cursorX, float cursorY, bool checkWind
 }
 
 void cModuleGameLoop::moveTo(const cVector4& target, float minDistance, bool marker) {
-  kItemManager.showBank(false);
-  kQuestWindow.closeOffer();
+  mPlayerMoves();
   if (kGame.mIsTrading) {
     const uint32_t partner = kGame.mTradePartnerId;
     sendGameCommand(&partner, sizeof partner, DI_CCMD_CANCELTRADE);
   }
-  kChat.hidePopups();
   const cEntity* player = kGame.mPlayer;
   if (!player) return;
   const float dx = target.a - player->mPosition.a, dy = target.b - player->mPosition.b,

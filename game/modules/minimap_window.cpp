@@ -11,6 +11,7 @@
 #include "game/modules/module_gameloop.h"
 #include "graphics/screen_batch.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/render/scene_manager.h"
 
 namespace {
@@ -29,7 +30,7 @@ int wholeCells(float value) { return value > -1e9f && value < 1e9f ? static_cast
 
 uint32_t miniMapDotColour(const cEntity& entity) {
   if (entity.mBodyModel && entity.mBodyModel == kGame.mTargetModel) return 0xFF00FFFF;
-  const bool marked = (entity.mFlags & 1) != 0;
+  const bool marked = (entity.mFlags & entity_flag::kNoMenu) != 0;
   switch (entity.getRelation()) {
     case RELATION_FRIENDLY: return marked ? 0xFF007700 : 0xFF00FF00;
     case RELATION_HOSTILE: return marked ? 0xFFFF0099 : 0xFFFF0000;
@@ -47,7 +48,7 @@ void cWindow_MiniMap::render(float x, float y) {
   const float centreX = (left + right) * 0.5f, centreY = (top + bottom) * 0.5f;
   if (const cEntity* player = kGame.mPlayer) {
     for (const cEntity* entity : kSceneManager.mEntities) {
-      if (!entity || entity == player || !(entity->mFlags & 0x80)) continue;
+      if (!entity || entity == player || !(entity->mFlags & entity_flag::kClickable)) continue;
       const float dotX = centreX + 1.0f + 1.5f - kDotScale * (entity->mPosition.a - player->mPosition.a);
       const float dotY = centreY + 7.0f + 1.5f - kDotScale * (entity->mPosition.c - player->mPosition.c);
       if (dotX < left || dotX > right || dotY < top || dotY > bottom) continue;

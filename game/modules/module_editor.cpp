@@ -13,6 +13,7 @@
 #include "core/timer.h"
 #include "game/modules/module_startup.h"
 #include "graphics/font_manager.h"
+#include "platform/dinput/dinput.h"
 #include "platform/files/client_path.h"
 #include "platform/files/file_io.h"
 #include "scene/render/scene_manager.h"
@@ -24,27 +25,6 @@
 #include "ui/windows/window.h"
 
 namespace {
-
-// DirectInput key codes.
-enum : int {
-  kKeyF5 = 0x3F,
-  kKeyF6 = 0x40,
-  kKeyF7 = 0x41,
-  kKeyF8 = 0x42,
-  kKeyHome = 0xC7,
-  kKeyEnd = 0xCF,
-  kKeyZ = 0x2C,
-  kKeySpace = 0x39,
-  kKeyRightCtrl = 0x9D,
-  kKeyW = 0x11,
-  kKeyA = 0x1E,
-  kKeyS = 0x1F,
-  kKeyD = 0x20,
-  kKeyUp = 0xC8,
-  kKeyLeft = 0xCB,
-  kKeyRight = 0xCD,
-  kKeyDown = 0xD0,
-};
 
 constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr float kMinutesPerDay = 1440.0f;
@@ -65,7 +45,7 @@ struct cFile {
 float speedOfModifiers() {
   if (kInputManager.shiftHeld()) return 5.6f;
   if (kInputManager.controlHeld()) return 1.6f;
-  if (held(kKeySpace)) return 0.5f;
+  if (held(DIK_SPACE)) return 0.5f;
   return 0.1f;
 }
 
@@ -143,20 +123,20 @@ int cModuleEditor::update(uint32_t) {
 void cModuleEditor::recordPath() {
   cCamera& camera = kSceneManager.mCamera;
   const std::string path = cameraPathFile();
-  if (held(kKeyF7)) {
+  if (held(DIK_F7)) {
     cFile emptied(openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC));
   }
-  if (held(kKeyF8)) gCameraPathReadPos = 0;
-  if (held(kKeyF5) || held(kKeyRightCtrl)) {
+  if (held(DIK_F8)) mCameraPathReadPos = 0;
+  if (held(DIK_F5) || held(DIK_RCONTROL)) {
     const cVector3& p = camera.mCameraPosition;
     const cQuaternion& q = camera.mOrientation;
     if (!appendCameraPose(path, {p.x, p.y, p.z, q.x, q.y, q.z, q.w}))
       cThisPlatform::log(kLogWarning, "Can't write the camera path.");
   }
-  if (held(kKeyF6)) {
+  if (held(DIK_F6)) {
     cCameraPose pose;
-    if (!readCameraPose(path, gCameraPathReadPos, pose)) {
-      gCameraPathReadPos = 0;
+    if (!readCameraPose(path, mCameraPathReadPos, pose)) {
+      mCameraPathReadPos = 0;
     } else {
       camera.mCameraPosition = {pose.x, pose.y, pose.z};
       camera.mOrientation = cQuaternion(pose.qx, pose.qy, pose.qz, pose.qw);
@@ -165,11 +145,11 @@ void cModuleEditor::recordPath() {
 }
 
 void cModuleEditor::adjustFieldOfView() {
-  if (!held(kKeyHome) && !held(kKeyEnd)) return;
+  if (!held(DIK_HOME) && !held(DIK_END)) return;
   cCamera& camera = kSceneManager.mCamera;
-  const float step = held(kKeyZ) ? 1.0f : 0.5f;
+  const float step = held(DIK_Z) ? 1.0f : 0.5f;
   for (const bool wider : {true, false}) {
-    if (!held(wider ? kKeyHome : kKeyEnd)) continue;
+    if (!held(wider ? DIK_HOME : DIK_END)) continue;
     const float fov = camera.mViewport.mFov + (wider ? step : -step);
     camera.setViewport(0, 0, screenWidth(), screenHeight(), fov, 3.0f, 3000.0f);
     cThisPlatform::log(kLogWarning, "FOV: %f", static_cast<double>(fov));
@@ -182,19 +162,19 @@ void cModuleEditor::fly() {
   cVector3& p = camera.mCameraPosition;
   const cVector3& f = camera.mForward;
   const cVector3& r = camera.mRight;
-  if (held(kKeyUp) || held(kKeyW)) p = {p.x + f.x * speed, p.y + f.y * speed, p.z + f.z * speed};
-  if (held(kKeyDown) || held(kKeyS)) p = {p.x - f.x * speed, p.y - f.y * speed, p.z - f.z * speed};
-  if (held(kKeyRight) || held(kKeyD)) p = {p.x + r.x * speed, p.y, p.z + r.z * speed};
-  if (held(kKeyLeft) || held(kKeyA)) p = {p.x - r.x * speed, p.y, p.z - r.z * speed};
+  if (held(DIK_UP) || held(DIK_W)) p = {p.x + f.x * speed, p.y + f.y * speed, p.z + f.z * speed};
+  if (held(DIK_DOWN) || held(DIK_S)) p = {p.x - f.x * speed, p.y - f.y * speed, p.z - f.z * speed};
+  if (held(DIK_RIGHT) || held(DIK_D)) p = {p.x + r.x * speed, p.y, p.z + r.z * speed};
+  if (held(DIK_LEFT) || held(DIK_A)) p = {p.x - r.x * speed, p.y, p.z - r.z * speed};
 }
 
 void cModuleEditor::logClick() {
   if (!kUIManager.mLeftButton) {
-    gEditorClickLatch = 0;
+    mClickLatch = 0;
     return;
   }
-  if (gEditorClickLatch) return;
-  gEditorClickLatch = 1;
+  if (mClickLatch) return;
+  mClickLatch = 1;
   cVector3 away, origin;
   kSceneManager.screenToWorldRay(screenWidth() - kUIManager.mMouseX, kUIManager.mMouseY, away, origin);
   kPhysics.setRay(origin, away);

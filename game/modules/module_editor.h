@@ -41,6 +41,9 @@ class cModuleEditor : public cGameModule {
   static std::string cameraPathFile();
 
   cWindow* mWalksetButton = nullptr;
+  // The next record of the camera path to play, and whether a left press has been logged.
+  long mCameraPathReadPos = 0;
+  int mClickLatch = 0;
 
  private:
   void recordPath();
@@ -50,7 +53,3 @@ class cModuleEditor : public cGameModule {
 };
 
 extern cModuleEditor kModuleEditor;
-
-// The next record of the camera path to play, and whether a left press has been logged.
-extern long gCameraPathReadPos;
-extern int gEditorClickLatch;

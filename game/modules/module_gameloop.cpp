@@ -279,15 +279,15 @@ int cModuleGameLoop::activate(int) {
 // time writes the clock and starts the sky's change, the trade row asks through the busy check, and a
 // removed treasure box closes the loot window that shows it.
 void cModuleGameLoop::installWorldHooks() {
-  gMoveTo = [](float x, float y, float z) { kModuleGameLoop.moveTo({x, y, z, 1.0f}, 0.0f, false); };
-  gStartSkyTransition = [](const cSkyState& sky, uint32_t ms) {
+  mMoveTo = [](float x, float y, float z) { kModuleGameLoop.moveTo({x, y, z, 1.0f}, 0.0f, false); };
+  mStartSkyTransition = [](const cSkyState& sky, uint32_t ms) {
     if (kModuleGameLoop.mClockText)
       kModuleGameLoop.mClockText->setText(std::wstring(gClockText.begin(), gClockText.end()));
     kModuleGameLoop.startSkyTransition(sky, ms);
   };
-  gRequestTrade = [](uint32_t partnerId) { kModuleGameLoop.requestTrade(static_cast<int32_t>(partnerId)); };
+  mRequestTrade = [](uint32_t partnerId) { kModuleGameLoop.requestTrade(static_cast<int32_t>(partnerId)); };
   mOpenInteractionMenu = [](float x, float y, cEntity* entity) { kGame.openInteractionMenu(x, y, entity); };
-  gTreasureBoxRemoved = [](uint32_t boxId) {
+  mTreasureBoxRemoved = [](uint32_t boxId) {
     if (static_cast<uint32_t>(kItemManager.mLootSourceId) == boxId) kItemManager.showLootWindow(false);
   };
 }

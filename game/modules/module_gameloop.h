@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <boost/signals2/signal.hpp>
+
 #include "core/math.h"
 #include "game/game_module.h"
 #include "game/sky_state.h"
@@ -118,6 +120,27 @@ class cModuleGameLoop : public cGameModule {
   int mActionFlag = 0;
   // The cursor was over the world in this frame's cursor step (clicks on windows do not reach the world).
   bool mOverWorld = false;
+  // The camera shakes while the clock time is below this (set by the chat's "Kritik!" alert and the skill
+  // effects), by the amplitude, at the phase.
+  uint32_t mCameraShakeUntil = 0;
+  float mCameraShakeAmplitude = 1.5f;
+  float mCameraShakePhase = 0.0f;
+  // A press of that button has been handled; cleared when the button is up.
+  int mLeftClickLatch = 0;
+  int mRightClickLatch = 0;
+  // The clock at the previous sky step; none before the first.
+  std::optional<uint32_t> mLastSkyUpdate;
+  // The world handlers reach the module through these, installed at activation (null before): the halt's
+  // walk of the player to a way-point (it sends the move request), the trade row's request through the busy
+  // check, the game time's sky transition to the state over that many ms, and the loot window's close for a
+  // removed box (when the box is its source).
+  void (*mMoveTo)(float x, float y, float z) = nullptr;
+  void (*mRequestTrade)(uint32_t partnerId) = nullptr;
+  void (*mStartSkyTransition)(const cSkyState& sky, uint32_t ms) = nullptr;
+  void (*mTreasureBoxRemoved)(uint32_t boxId) = nullptr;
+  // Raised by every walk request before it is checked; the bank, the quest offer and the chat's pop-ups
+  // close on it.
+  boost::signals2::signal<void()> mPlayerMoves;
   // Opens the interaction menu for a clicked entity at (x, y) (the targeting's menu); null: the menu's frame
   // is shown there as it stands.
   void (*mOpenInteractionMenu)(float x, float y, cEntity* entity) = nullptr;
@@ -137,14 +160,3 @@ inline constexpr const wchar_t* kHelpPageTitles[cModuleGameLoop::kHelpPages] = {
 
 // The cursor picture for what the mouse is over in the world.
 eHover hoverKindOf(const cEntity* entity);
-
-// The camera shakes while the clock time is below this (set by the chat's "Kritik!" alert and the skill
-// effects), by the amplitude, at the phase.
-extern uint32_t gCameraShakeUntil;
-extern float gCameraShakeAmplitude;
-extern float gCameraShakePhase;
-// A press of that button has been handled; cleared when the button is up.
-extern int gLeftClickLatch;
-extern int gRightClickLatch;
-// The clock at the previous sky step; none before the first.
-extern std::optional<uint32_t> gLastSkyUpdate;

@@ -9,24 +9,13 @@
 
 #include "core/platform.h"
 #include "game/game.h"
+#include "platform/dinput/dinput.h"
 #include "platform/files/client_path.h"
 #include "platform/files/file_io.h"
 #include "scene/render/scene_manager.h"
 #include "ui/input_manager.h"
 
 namespace {
-
-// DirectInput key codes.
-enum : int {
-  kKeyJ = 0x24,
-  kKeyK = 0x25,
-  kKeyLeftShift = 0x2A,
-  kKeyRightShift = 0x36,
-  kKeyUp = 0xC8,
-  kKeyLeft = 0xCB,
-  kKeyRight = 0xCD,
-  kKeyDown = 0xD0,
-};
 
 bool held(int key) { return (kInputManager.mKeys[key] & 0x80) != 0; }
 
@@ -62,16 +51,16 @@ int cModuleOffline::activate(int) {
 
 int cModuleOffline::update(uint32_t) {
   cCamera& camera = kSceneManager.mCamera;
-  const float speed = held(kKeyLeftShift) || held(kKeyRightShift) ? kFastSpeed : kSpeed;
+  const float speed = held(DIK_LSHIFT) || held(DIK_RSHIFT) ? kFastSpeed : kSpeed;
   const cVector3 forward = camera.mForward, right = camera.mRight;
   cVector3& position = camera.mCameraPosition;
-  const float along = (held(kKeyUp) ? speed : 0.0f) - (held(kKeyDown) ? speed : 0.0f);
-  const float aside = (held(kKeyRight) ? speed : 0.0f) - (held(kKeyLeft) ? speed : 0.0f);
+  const float along = (held(DIK_UP) ? speed : 0.0f) - (held(DIK_DOWN) ? speed : 0.0f);
+  const float aside = (held(DIK_RIGHT) ? speed : 0.0f) - (held(DIK_LEFT) ? speed : 0.0f);
   position = {position.x + forward.x * along + right.x * aside, position.y + forward.y * along,
               position.z + forward.z * along + right.z * aside};
   float& blend = kSceneManager.mDayNightBlend;
-  if (held(kKeyK)) blend = std::min(1.0f, blend + kBlendStep);
-  if (held(kKeyJ)) blend = std::max(0.0f, blend - kBlendStep);
+  if (held(DIK_K)) blend = std::min(1.0f, blend + kBlendStep);
+  if (held(DIK_J)) blend = std::max(0.0f, blend - kBlendStep);
   return 0;
 }
 

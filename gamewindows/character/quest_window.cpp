@@ -163,6 +163,7 @@ void cQuestWindow::create() {
   for (cWindow* window : {mOffer, mWindow})
     if (window) kUIManager.removeWindow(window);
   buildWindows(kTable, *this);
+  mOfferClosesOnWalk = game_view::onPlayerMoves([this] { closeOffer(); });
   setHoverLine(mDeleteButton, L"Seçili görevi sil");
   rebuildList();
   if (mSelected) showQuestText(mDetail, *mSelected);

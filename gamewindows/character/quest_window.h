@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/signals2/connection.hpp>
+
 #include "ui/windows/text_window.h"
 
 struct cWindowTable;
@@ -103,6 +105,7 @@ class cQuestWindow {
   std::unique_ptr<cQuest> mPending;
   std::deque<std::unique_ptr<cQuest>> mQuests;
   cQuest* mSelected = nullptr;
+  boost::signals2::scoped_connection mOfferClosesOnWalk;
 };
 
 extern cQuestWindow kQuestWindow;

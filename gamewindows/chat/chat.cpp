@@ -59,11 +59,6 @@ constexpr uint32_t kHidden = 0x00FFFFFF;
 constexpr uint32_t kShown = 0xFFFFFFFF;
 constexpr uint32_t kMarkerBlinkMs = 500;
 
-// DirectInput codes of the chat's hot keys.
-constexpr int kKeyX = 0x2D;
-constexpr int kKeyC = 0x2E;
-constexpr int kKeyB = 0x30;
-
 bool isEnter(int key) { return key == 13 || key == 10 || key == 28; }
 
 void sendChatCommand(int32_t channel, int32_t target, const std::string& bytes) {
@@ -387,11 +382,11 @@ void cChat::closeFilterPopup(bool leftWasDown, bool rightWasDown) {
 void cChat::updateHotKeys() {
   const cInputManager& input = kInputManager;
   const bool control = input.controlHeld();
-  if (control && input.wasKeyReleased(kKeyC) && mLastSenderId != 0)
+  if (control && input.wasKeyReleased(DIK_C) && mLastSenderId != 0)
     startWhisper(mLastSenderName, mLastSenderId);
-  if (control && input.wasKeyReleased(kKeyX) && mLastTargetId != 0)
+  if (control && input.wasKeyReleased(DIK_X) && mLastTargetId != 0)
     startWhisper(mLastTargetName, mLastTargetId);
-  if (input.wasKeyReleased(kKeyB) && !inputFocused()) toggleContactsWindow();
+  if (input.wasKeyReleased(DIK_B) && !inputFocused()) toggleContactsWindow();
   if (input.wasKeyReleased(DIK_RETURN) && !splitDialogShown()) {
     if (inputFocused())
       kUIManager.setActiveWindow(nullptr);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/signals2/connection.hpp>
+
 #include "gamewindows/chat/chat_records.h"
 
 class cGridWindow;
@@ -174,6 +176,7 @@ class cChat {
   std::vector<cIncomingMessage> mIncomingMessages;
 
  private:
+  boost::signals2::scoped_connection mPopupsCloseOnWalk;
   // The input line reset to the current channel's prefix, in its colour.
   void showChannelPrefix();
   void setInputPrefix(const std::wstring& prefix, uint32_t colour);

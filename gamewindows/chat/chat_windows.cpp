@@ -10,6 +10,7 @@
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/chat/chat_item_links.h"
+#include "gamewindows/game_view.h"
 #include "ui/screen_size.h"
 #include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
@@ -214,6 +215,7 @@ void cChat::removeWindows() {
 void cChat::createWindows() {
   removeWindows();
   buildWindows(kTable, *this);
+  mPopupsCloseOnWalk = game_view::onPlayerMoves([this] { hidePopups(); });
   if (!mAlertPane) {
     buildWindows(kLastingTable, *this);
     mAlertLeft = (screenWidth() - mAlertWidth) * 0.5f;

@@ -90,6 +90,7 @@ const cWindowTable& cItemManager::bankWindowTable() { return kTable; }
 
 void cItemManager::createBankWindow() {
   buildWindows(kTable, *this);
+  mBankClosesOnWalk = game_view::onPlayerMoves([this] { showBank(false); });
   mBankPage = 0;
   refreshBankPage();
 }

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <boost/signals2/connection.hpp>
+
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_records.h"
 
@@ -290,6 +292,7 @@ class cItemManager {
   std::vector<std::unique_ptr<cItem>> mPartnerOffer;
   int32_t mPartnerCellUids[kTradeCells] = {};
   cWindow* mBankWindow = nullptr;
+  boost::signals2::scoped_connection mBankClosesOnWalk;
   int32_t mBankPage = 0;
 
   // ---- the bank (bank_window.cpp): two pages of 64 cells; a cell keeps its slot (page x 64 + cell + 37)

@@ -15,6 +15,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "ui/window_table.h"
@@ -26,7 +27,6 @@ using namespace item_commands;
 using namespace item_window;
 using enum eRowKind;
 
-constexpr int32_t kNpcBuysNothing = 0x400000;
 constexpr float kSaleShare = 0.2f;
 constexpr float kAkceShare = 0.2f;
 
@@ -221,7 +221,8 @@ void cItemManager::sellToShop(cWindow*, cItem* item) {
   // The NPC is the selected target; while none is selected (the trade is ending), nobody buys.
   const cModel* targetModel = game_view::targetModel();
   const cEntity* npc = targetModel ? targetModel->mOwnerEntity : nullptr;
-  if (!npc || (npc->mFlags & kNpcBuysNothing)) return alertAndInform(L"Bu hedef, eşya satın almaz.");
+  if (!npc || (npc->mFlags & entity_flag::kBuysNothing))
+    return alertAndInform(L"Bu hedef, eşya satın almaz.");
   if (item->mItemFlag & ITEMFLAG_UNSELLABLE) return alertAndInform(L"Bu eşya satılamaz.");
   if (item->mPrice <= 0.0f && item->mPvpPrice <= 0.0f)
     return logLine(L"Bu eşya satılamaz, çöpe atmayı veya başka oyuncuya satmayı deneyin.");

@@ -14,6 +14,7 @@
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
 #include "net/server_agreements.h"
+#include "platform/dinput/dinput.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
 #include "ui/input_manager.h"
@@ -36,8 +37,6 @@ constexpr skin::cPiece kPartnerNotYet = skin::kTradePartnerNotYet;
 constexpr skin::cPiece kPartnerAccepted = skin::kTradePartnerAccepted;
 
 enum eTradeMove : int32_t { kToBag = 1, kIntoOffer = 2, kWithinOffer = 3 };
-
-constexpr int kKeyLeftAlt = 0x38, kKeyRightAlt = 0xB8;
 
 void onClose(cWindow*, intptr_t) { kItemManager.cancelTrade(); }
 void onAccept(cWindow*, intptr_t) { kItemManager.onTradeAccept(); }
@@ -268,7 +267,7 @@ int32_t cItemManager::moneyStep(bool up, bool control, bool alt, bool shift) {
 namespace {
 
 int32_t heldStep(bool up) {
-  const bool alt = ((kInputManager.mKeys[kKeyLeftAlt] | kInputManager.mKeys[kKeyRightAlt]) & 0x80) != 0;
+  const bool alt = ((kInputManager.mKeys[DIK_LMENU] | kInputManager.mKeys[DIK_RMENU]) & 0x80) != 0;
   return cItemManager::moneyStep(up, kInputManager.controlHeld(), alt, kInputManager.shiftHeld());
 }
 

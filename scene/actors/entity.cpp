@@ -1,5 +1,6 @@
 // The entity's life, identity, attributes and relation to the player, and the attribute display table.
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/actors/entity_hooks.h"
 
 #include <cmath>
@@ -102,12 +103,13 @@ bool cEntity::isOtherTeam(const cEntity* a, const cEntity* b) {
 int cEntity::getRelation() const {
   const cEntity* player = game_view::player();
   const int p = player ? player->mFlags : 0, e = mFlags;
-  if ((p & 0x8000) && (e & 0x8000)) return RELATION_FRIENDLY;
-  if ((p & 0x10000) || (e & 0x10000)) return RELATION_NEUTRAL;
-  if (((p & 0x4000) && (e & 0x8000)) || ((p & 0x8000) && (e & 0x4000)) || isOtherTeam(player, this) ||
-      ((p & 0x2000) && (e & 0x2000)))
+  using namespace entity_flag;
+  if ((p & kSideB) && (e & kSideB)) return RELATION_FRIENDLY;
+  if ((p & kPeaceful) || (e & kPeaceful)) return RELATION_NEUTRAL;
+  if (((p & kSideA) && (e & kSideB)) || ((p & kSideB) && (e & kSideA)) || isOtherTeam(player, this) ||
+      ((p & kBully) && (e & kBully)))
     return RELATION_HOSTILE;
-  if ((p & 0x2000) || (e & 0x2000) || (((p & kTeamMask) != 0) != ((e & kTeamMask) != 0)))
+  if ((p & kBully) || (e & kBully) || (((p & kTeamMask) != 0) != ((e & kTeamMask) != 0)))
     return RELATION_NEUTRAL;
   return RELATION_FRIENDLY;
 }

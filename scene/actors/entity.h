@@ -14,6 +14,7 @@
 
 #include "core/math.h"
 #include "graphics/font_manager.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/world/physics.h"
 
 class cEntity;
@@ -129,7 +130,7 @@ struct cStatusEffect {
 class cEntity {
  public:
   static constexpr int kAttributeCount = ATTR_COUNT;
-  static constexpr int kTeamMask = 0xF00;
+  static constexpr int kTeamMask = entity_flag::kTeamMask;
   static constexpr int32_t kLoopingClipDuration = 0x70000000;
   static constexpr int kSkillValueCount = 30;
   static constexpr int kCraftLevelCount = 6;

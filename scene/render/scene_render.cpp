@@ -13,6 +13,7 @@
 #include "graphics/render_state_cache.h"
 #include "graphics/screen_batch.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
@@ -491,7 +492,8 @@ void cSceneManager::drawNameTags() {
     if (!body) continue;
     const bool shown = (!body->mHidden && body->mVisible) || (body->mHiddenNear && !entity->isDead());
     if (!shown) continue;
-    if (entity->mTypeCode < 8 && player && entity != player && (entity->mFlags & 0xF) == 1 &&
+    if (entity->mTypeCode < 8 && player && entity != player &&
+        entity_flag::kindOf(entity->mFlags) == entity_flag::kKindPlayer &&
         entity->distanceTo(player) < 170.0f)
       drawNameTag(*entity, *player);
     entity->expireFloatingTexts();

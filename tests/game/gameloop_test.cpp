@@ -11,6 +11,7 @@
 #include "game/game_menus.h"
 #include "game/handlers/world_handlers.h"
 #include "game/modules/minimap_window.h"
+#include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/help_window.h"
@@ -376,6 +377,32 @@ TEST_F(GameLoopTest, ATradeIsAskedForOnlyWhileNoneIsOpen) {
   EXPECT_EQ(commands[0].first, DI_CCMD_CANCELTRADE);
 }
 
+TEST_F(GameLoopTest, AWalkRaisesOnePlayerMovesEventThatTheWindowsItClosesAnswerOnce) {
+  int raised = 0;
+  boost::signals2::scoped_connection counter = kModuleGameLoop.mPlayerMoves.connect([&raised] { ++raised; });
+  // Windows built again (a second world entry) keep one answer each.
+  const auto build = [] {
+    kChat.createWindows();
+    kQuestWindow.create();
+    kItemManager.createBankWindow();
+  };
+  build();
+  const size_t listeners = kModuleGameLoop.mPlayerMoves.num_slots();
+  build();
+  EXPECT_EQ(kModuleGameLoop.mPlayerMoves.num_slots(), listeners);
+  ASSERT_NE(kChat.mFilterPopup, nullptr);
+  kChat.mFilterPopup->show(true, false);
+
+  kModuleGameLoop.moveTo({11, 0, 0, 1}, 0, false);
+  EXPECT_EQ(raised, 1);
+  EXPECT_FALSE(kChat.mFilterPopup->mVisible);
+  // Raised before the walk is checked: a refused walk (too short) still closes them.
+  kChat.mFilterPopup->show(true, false);
+  kModuleGameLoop.moveTo(mPlayer->mPosition, 5.0f, false);
+  EXPECT_EQ(raised, 2);
+  EXPECT_FALSE(kChat.mFilterPopup->mVisible);
+}
+
 TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
   // A walk, and leaving a trade, hide the bank and end the pending request, and reject an open quest offer.
   kItemManager.createBankWindow();
@@ -396,16 +423,16 @@ TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
   sent();
 
   // The halt's next way-point is walked to without a marker.
-  ASSERT_NE(gMoveTo, nullptr);
-  gMoveTo(12, 0, 0);
+  ASSERT_NE(kModuleGameLoop.mMoveTo, nullptr);
+  kModuleGameLoop.mMoveTo(12, 0, 0);
   const std::vector<cMove> walked = moves();
   ASSERT_EQ(walked.size(), 1u);
   EXPECT_EQ(walked[0].to[0], 12.0f);
 
   // The game time's clock text reaches the display with the sky's change.
-  ASSERT_NE(gStartSkyTransition, nullptr);
+  ASSERT_NE(kModuleGameLoop.mStartSkyTransition, nullptr);
   gClockText = "14:05";
-  gStartSkyTransition(cSkyState{}, 1600);
+  kModuleGameLoop.mStartSkyTransition(cSkyState{}, 1600);
   ASSERT_NE(kModuleGameLoop.mClockText, nullptr);
   EXPECT_EQ(kModuleGameLoop.mClockText->mText, L"14:05");
 
@@ -413,10 +440,10 @@ TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
   kItemManager.createLootWindow();
   kItemManager.mLootSourceId = 31;
   kItemManager.showLootWindow(true);
-  ASSERT_NE(gTreasureBoxRemoved, nullptr);
-  gTreasureBoxRemoved(32);
+  ASSERT_NE(kModuleGameLoop.mTreasureBoxRemoved, nullptr);
+  kModuleGameLoop.mTreasureBoxRemoved(32);
   EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
-  gTreasureBoxRemoved(31);
+  kModuleGameLoop.mTreasureBoxRemoved(31);
   EXPECT_FALSE(kItemManager.mLootWindow->mVisible);
 }
 
@@ -554,9 +581,9 @@ TEST_F(GameLoopTest, TheUpdatesStepsActInTheirOrder) {
   kModuleGameLoop.startSkyTransition(clear, 0);
   frame(true);
   EXPECT_EQ(kSceneManager.mFogStart, 321.0f);
-  EXPECT_EQ(gLeftClickLatch, 1);
+  EXPECT_EQ(kModuleGameLoop.mLeftClickLatch, 1);
   frame();
-  EXPECT_EQ(gLeftClickLatch, 0);
+  EXPECT_EQ(kModuleGameLoop.mLeftClickLatch, 0);
 }
 
 // ---- camera keys, sky, shake, statistics
@@ -600,7 +627,7 @@ TEST_F(GameLoopTest, TheSkyBlendTruncatesEachByteAndReachesItsTarget) {
   bright.mFogStart = 400.0f;
   bright.mViewDistance = 800.0f;
   kModuleGameLoop.mSkyCurrent = bright;
-  gLastSkyUpdate = kTimer.mNow;
+  kModuleGameLoop.mLastSkyUpdate = kTimer.mNow;
   kModuleGameLoop.startSkyTransition(bright, 1600);
   kTimer.mNow += 800;
   frame();
@@ -635,11 +662,11 @@ TEST_F(GameLoopTest, ASkyChangeBeforeTheFirstSkyStepBlendsFromThatStep) {
 TEST_F(GameLoopTest, TheCameraShakesUntilItsTimeAndTheStatisticsAreReportedOnce) {
   cCamera& camera = kSceneManager.mCamera;
   camera.mFollowDistance = 20.0f;
-  gCameraShakeUntil = kTimer.mNow + 100;
-  gCameraShakePhase = kPi / 2;
+  kModuleGameLoop.mCameraShakeUntil = kTimer.mNow + 100;
+  kModuleGameLoop.mCameraShakePhase = kPi / 2;
   frame();
   EXPECT_NEAR(camera.mFollowDistance, 20.75f, 1e-4f);
-  EXPECT_NEAR(gCameraShakePhase, kPi / 2 + 2, 1e-5f);
+  EXPECT_NEAR(kModuleGameLoop.mCameraShakePhase, kPi / 2 + 2, 1e-5f);
   kTimer.mNow += 100;
   frame();
   EXPECT_NEAR(camera.mFollowDistance, 20.75f, 1e-4f);

@@ -194,7 +194,7 @@ TEST_F(EditorTest, ThePathRecordsOnePosePerFrameAndPlaysThemBackInTurn) {
   EXPECT_FALSE(readCameraPose(mPath, at, read));
 
   // F6 plays the records in turn and starts again after the last; F8 goes back to the first.
-  gCameraPathReadPos = 0;
+  kModuleEditor.mCameraPathReadPos = 0;
   step({kKeyF6});
   EXPECT_EQ(camera.mCameraPosition.x, 1.0f);
   step({kKeyF6});
@@ -205,7 +205,7 @@ TEST_F(EditorTest, ThePathRecordsOnePosePerFrameAndPlaysThemBackInTurn) {
   step({kKeyF6});
   EXPECT_EQ(camera.mCameraPosition.x, 1.0f) << "from the first again";
   step({kKeyF8});
-  EXPECT_EQ(gCameraPathReadPos, 0);
+  EXPECT_EQ(kModuleEditor.mCameraPathReadPos, 0);
 
   // A missing file plays nothing.
   std::filesystem::remove(mPath);
@@ -238,7 +238,7 @@ TEST_F(EditorTest, ARecordIsTheCamerasSevenFloatsLittleEndian) {
   mDir.write("base/camera.path", record);
   camera.mCameraPosition = {0, 0, 0};
   camera.mOrientation = cQuaternion(0, 0, 0, 1);
-  gCameraPathReadPos = 0;
+  kModuleEditor.mCameraPathReadPos = 0;
   step({kKeyF6});
   EXPECT_EQ(camera.mCameraPosition.x, 1.5f);
   EXPECT_EQ(camera.mCameraPosition.y, -2.0f);

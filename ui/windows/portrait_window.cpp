@@ -8,6 +8,7 @@
 #include "core/math.h"
 #include "core/text.h"
 #include "scene/actors/entity.h"
+#include "scene/actors/entity_flags.h"
 #include "scene/actors/experience_table.h"
 #include "scene/game_view.h"
 #include "ui/skin_pieces.h"
@@ -33,10 +34,6 @@ constexpr float kRankFame[] = {0,      15,     30,     60,     120,    240,     
 constexpr float kTopRankFame = 9000000;
 // Class icons stand in one row of the skin from x 192; beyond this index the skin has none.
 constexpr int kLastClassIcon = 33;
-
-constexpr int kKindMask = 0x0F;
-constexpr int kKindPlayer = 1;
-constexpr int kClassBits = 0x0F00;
 
 // 0..1; no number at all counts as 0, so a bar and its percentage stay inside their frame.
 float unitRange(float f) { return f > 0.0f ? std::min(f, 1.0f) : 0.0f; }
@@ -111,7 +108,7 @@ void cPortraitWindow::invalidate() { std::fill(std::begin(mCachedValues), std::e
 cPortraitWindow::eVariant cPortraitWindow::variantOf(const cEntity* entity) {
   if (entity == game_view::player()) return eVariant::kLocalPlayer;
   if (groupIndex(entity) >= 0) return eVariant::kGroupMember;
-  if ((entity->mFlags & kKindMask) == kKindPlayer) return eVariant::kOtherPlayer;
+  if (entity_flag::kindOf(entity->mFlags) == entity_flag::kKindPlayer) return eVariant::kOtherPlayer;
   return eVariant::kOtherEntity;
 }
 
@@ -158,13 +155,13 @@ void cPortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
   const int flags = mEntity->mFlags;
   const cModel* targetModel = game_view::targetModel();
   const bool target = targetModel && mEntity->mBodyModel == targetModel;
-  const cPiece selection = target             ? skin::kTargetMark
-                           : (flags & 0x2000) ? skin::kFriendlySelectionMark
-                                              : skin::kSelectionMark;
+  const cPiece selection = target                          ? skin::kTargetMark
+                           : (flags & entity_flag::kBully) ? skin::kFriendlySelectionMark
+                                                           : skin::kSelectionMark;
   drawSkinPiece(mTexture, selection.x, selection.y, selection.w, selection.h, left + 8.0f, band, selection.w,
                 selection.h, mColor);
 
-  const bool classBits = (flags & kClassBits) != 0;
+  const bool classBits = (flags & entity_flag::kTeamMask) != 0;
   if (classBits) {
     const int index = saturatingCast<int>(mEntity->getAttribute(ATTR_CHARISMA) * 0.1f);
     if (index >= 0 && index <= kLastClassIcon) {
@@ -188,9 +185,9 @@ void cPortraitWindow::drawMarks(const cLayout& layout, float left, float top) {
   cPiece mark{0, 0, 0, 0};
   if (const cEntity* leader = game_view::groupLeader(); leader && leader == mEntity)
     mark = skin::kGroupLeader;
-  else if (flags & 0x100)
+  else if (flags & entity_flag::kFirstTeam)
     mark = skin::kFirstTeam;
-  else if (flags & 0x200)
+  else if (flags & entity_flag::kSecondTeam)
     mark = skin::kSecondTeam;
   if (mark.w > 0)
     drawSkinPiece(mTexture, mark.x, mark.y, mark.w, mark.h, left + 132.0f, band + 18.0f, mark.w, mark.h,

@@ -290,8 +290,8 @@ TEST_F(SkillEffectTest, ShakesSetTheCameraShakeForTheirTime) {
   cSkillEffect stun = cast(59, 700, kPlayerId);
   stun.casterClass = 30;
   send(stun);
-  EXPECT_EQ(gCameraShakeUntil, kTimer.mNow + 5000);
-  EXPECT_FLOAT_EQ(gCameraShakeAmplitude, 3.0f);
+  EXPECT_EQ(kModuleGameLoop.mCameraShakeUntil, kTimer.mNow + 5000);
+  EXPECT_FLOAT_EQ(kModuleGameLoop.mCameraShakeAmplitude, 3.0f);
   const Bytes body = bodyOf(stun);
   net_skilleffect(body.data(), 71, 0);
   EXPECT_TRUE(mLog.has("net_skilleffect"));

@@ -13,6 +13,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/world_handlers.h"
+#include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/command_table.h"
 #include "gamewindows/character/skill_window.h"
@@ -72,9 +73,9 @@ class WorldTest : public cItemsTest {
     kGame.mGroupLeader = nullptr;
     kGame.mTargetModel = nullptr;
     kTreasureBoxes.clear();
-    gMoveTo = nullptr;
-    gStartSkyTransition = nullptr;
-    gTreasureBoxRemoved = nullptr;
+    kModuleGameLoop.mMoveTo = nullptr;
+    kModuleGameLoop.mStartSkyTransition = nullptr;
+    kModuleGameLoop.mTreasureBoxRemoved = nullptr;
     // The player's models leave the scene before it is emptied; the items fixture deletes the player.
     if (mPlayer) {
       kSceneManager.removeEntity(mPlayer);

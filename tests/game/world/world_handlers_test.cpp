@@ -109,7 +109,7 @@ cSkyState gSky;
 uint32_t gSkyMs = 0;
 
 TEST_F(WorldHandlersTest, GameTimeDrivesTheDayNightBlendTheClockAndTheSky) {
-  gStartSkyTransition = [](const cSkyState& sky, uint32_t ms) { gSky = sky, gSkyMs = ms; };
+  kModuleGameLoop.mStartSkyTransition = [](const cSkyState& sky, uint32_t ms) { gSky = sky, gSkyMs = ms; };
   cGameTime time;
   time.hour = 3.5f, time.fog = {10, 20, 30}, time.lightSet = 4, time.glow = 9, time.fogStart = 100;
   time.viewDistance = 900;
@@ -398,7 +398,7 @@ TEST_F(WorldHandlersTest, PositionHaltHeadingAnimationFlagsAndFind) {
 std::vector<std::array<float, 3>> gMoves;
 
 TEST_F(WorldHandlersTest, AHaltOfThePlayerWalksOnToItsNextWayPoint) {
-  gMoveTo = [](float x, float y, float z) { gMoves.push_back({x, y, z}); };
+  kModuleGameLoop.mMoveTo = [](float x, float y, float z) { gMoves.push_back({x, y, z}); };
   gMoves.clear();
   mPlayer->mWayPointQueue = {{1, 2}, {30, 40}};
   cHalt halt;
@@ -606,7 +606,7 @@ TEST_F(WorldHandlersTest, MessagesArrivingDuringAZoneLoadWaitForTheWalkUnderWay)
 
 TEST_F(WorldHandlersTest, TreasureBoxesLieOnTheGroundAndGoWithTheirLootWindow) {
   static uint32_t removed = 0;
-  gTreasureBoxRemoved = [](uint32_t id) { removed = id; };
+  kModuleGameLoop.mTreasureBoxRemoved = [](uint32_t id) { removed = id; };
   cSpawnTb box;
   box.box = 66, box.x = 4, box.y = 1000, box.z = 5, box.w = 1;
   send(box);

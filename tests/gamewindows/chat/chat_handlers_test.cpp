@@ -157,7 +157,7 @@ TEST_F(ChatScenario, TheServersLinesListsAndMessageReachTheChatAndTheTypedLineIs
     EXPECT_EQ(kChat.mChatPane->mLines[i].mBlock.mColour, shown[i].second) << i;
   }
   EXPECT_EQ(lastLine(kChat.mAlertPane), L"Kritik!");
-  EXPECT_EQ(gCameraShakeUntil, 70350u);
+  EXPECT_EQ(kModuleGameLoop.mCameraShakeUntil, 70350u);
   EXPECT_EQ(kChat.mLastSenderId, 57);
 
   ASSERT_EQ(kChat.mFriendList.size(), 2u);

@@ -72,12 +72,12 @@ TEST_F(ChatTest, AlertsGoToTheAlertPaneAndOnlyKritikShakesTheCamera) {
   for (const char* text : {"Kritik", "Kritik!!", "Dikkat!"}) {
     kChat.addMessage(text, CHAT_ALERT);
     EXPECT_EQ(lastLine(kChat.mAlertPane), toWide(text));
-    EXPECT_EQ(gCameraShakeUntil, 0u) << text;
+    EXPECT_EQ(kModuleGameLoop.mCameraShakeUntil, 0u) << text;
   }
   kChat.mAlertPane->setPosition(0, 0);
   kChat.addMessage("Kritik!", CHAT_ALERT);
   EXPECT_EQ(lastLine(kChat.mAlertPane), L"Kritik!");
-  EXPECT_EQ(gCameraShakeUntil, 50350u);
+  EXPECT_EQ(kModuleGameLoop.mCameraShakeUntil, 50350u);
   EXPECT_EQ(kChat.mAlertPane->mRect.x, kChat.mAlertLeft);
   EXPECT_EQ(kChat.mAlertPane->mRect.y, kChat.mAlertTop);
   EXPECT_EQ(kChat.mAlertTimeLeft, 1200u);
