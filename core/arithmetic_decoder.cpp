@@ -75,8 +75,8 @@ cStaged restage(uint8_t* stage, const uint8_t* read, const uint8_t* stageEnd, co
   return {end, input};
 }
 
-// The leading zero bits of a 16-bit value, 16 for zero.
-uint32_t leadingZeros16(uint32_t x) { return static_cast<uint32_t>(std::countl_zero((x << 16) | 0x8000u)); }
+// The position of the highest set bit of a value that is not zero.
+uint32_t highestBit(uint32_t x) { return static_cast<uint32_t>(31 - __builtin_clz(x)); }
 
 // kLaneMask + 23 - k: lanes above k set, for rows of up to 24 lanes and k up to 23.
 alignas(16) constexpr std::array<int16_t, 48> kLaneMask = [] {
@@ -128,25 +128,26 @@ class cArithmeticDecoder::cCoder {
     mQuotient = (uint64_t{1} << kRangeShift) / (above - at);
   }
 
-  // Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading
-  // bits of low and high are settled bits (the one-bit rules "high below half" and "low from half on"
-  // applied in a run); then, while low starts 01 and high 10, the rule that takes a quarter off each keeps
-  // the top bit and drops the one below it. Neither rule can follow the second, so one pass of each is the
-  // whole loop.
+  // Shifts out of the code registers what the last symbol settled, all bits at once. Equal leading bits
+  // of low and high are settled bits (the one-bit rules "high below half" and "low from half on" applied
+  // in a run); then, while low starts 01 and high 10, the rule that takes a quarter off each keeps the top
+  // bit and drops the one below it. Neither rule can follow the second, so one pass of each is the whole
+  // loop, and the second's run is the run of bits below the first unequal one where low has a 1 and high
+  // a 0, ended at the latest by the bits that the first rule shifts in.
   void renormalize() {
-    const uint32_t settled = leadingZeros16(mLow ^ mHigh);
-    mLow = (mLow << settled) & kTopValue;
-    mHigh = ((mHigh << settled) | ((1u << settled) - 1)) & kTopValue;
-    mWindow <<= settled;
-    // Leading positions below the top bit where low has a 1 and high a 0; the lowest bit never counts.
-    const uint32_t straddle = (mLow & ~mHigh) << 1;
-    const uint32_t pending = leadingZeros16(~straddle & kTopValue);
-    mLow = (mLow & kHalf) | ((mLow << pending) & (kHalf - 1));
-    mHigh = (mHigh & kHalf) | ((mHigh << pending) & (kHalf - 1)) | ((1u << pending) - 1);
-    mWindow = (mWindow & kWindowTop) | ((mWindow << pending) & ~kWindowTop);
-    mBitCount -= settled + pending;
+    // For low == high every bit is settled: 16 shifts, and no bits below to look at.
+    const uint32_t firstUnequal = highestBit(2 * (mLow ^ mHigh) + 1);  // its position + 1, or 0
+    const uint32_t settled = 16 - firstUnequal;
+    // Bits below the first unequal one that end the run, two places up and the lowest two set, so the
+    // shift count comes from one more bit length (16 when nothing is left).
+    const uint32_t enders = ((~mLow | mHigh) << 2) | 3u;
+    const uint32_t shift = 16 - highestBit(enders & ((2u << firstUnequal) - 1));
+    mLow = (mLow << shift) & (kHalf - 1);
+    mHigh = kHalf | ((((mHigh + 1) << shift) - 1) & (kHalf - 1));
+    mWindow = ((mWindow << settled) & kWindowTop) | ((mWindow << shift) & ~kWindowTop);
+    mBitCount -= shift;
     // Every shift doubles the width: floor(2^63 / (w << k)) = floor(2^63 / w) >> k.
-    mRangeReciprocal = (mQuotient >> (settled + pending)) + 1;
+    mRangeReciprocal = (mQuotient >> shift) + 1;
   }
 
   // Tops the window up to at least 56 bits: the value and 40 more, where a symbol takes at most 16 (each
