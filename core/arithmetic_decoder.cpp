@@ -88,14 +88,14 @@ __m128i lanesAbove(uint32_t k, uint32_t vector) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMask.data() + 23 - k + 8 * vector));
 }
 
-// One bit for each lane of a and then b that is below x. The sums searched never fall from lane to lane, so
-// the lanes below x are the first ones.
-uint32_t belowMask(__m128i a, __m128i b, __m128i x) {
+// One bit for each lane of a and then b that is above x. The sums searched never fall from lane to lane, so
+// the lanes above x are the last ones.
+uint32_t aboveMask(__m128i a, __m128i b, __m128i x) {
   return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_packs_epi16(_mm_cmplt_epi16(a, x), _mm_cmplt_epi16(b, x))));
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(a, x), _mm_cmpgt_epi16(b, x))));
 }
-// The number of lanes below x from such a mask, which always ends in a clear bit.
-uint32_t lanesBelow(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(~mask)); }
+// The number of lanes not above x from such a mask, which has a set bit.
+uint32_t lanesNotAbove(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
 
 }  // namespace
 
@@ -110,12 +110,12 @@ class cArithmeticDecoder::cCoder {
   }
 
   uint32_t range() const { return mHigh - mLow + 1; }
-  // ((value - low + 1) * total - 1) / range, through the range's reciprocal: low <= value <= high holds for
-  // any input, so the result is below the total.
-  uint32_t cumulative(uint32_t total) const {
+  // The coder's cumulative count is c = ((value - low + 1) * total - 1) / range; this is total - c - 1, the
+  // prefix sum that the symbol's passes, which is (high - value) * total / range, found through the range's
+  // reciprocal. low <= value <= high holds for any input, so it is below the total.
+  uint32_t prefixBound(uint32_t total) const {
     const uint32_t value = static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
-    const uint64_t n = (value - mLow + 1) * total - 1;
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * mRangeReciprocal) >> kRangeShift);
+    return static_cast<uint32_t>((uint64_t{(mHigh - value) * total} * mRangeReciprocal) >> kRangeShift);
   }
 
   // The new interval's width is known here, before the renormalization doubles it: its reciprocal is
@@ -146,7 +146,7 @@ class cArithmeticDecoder::cCoder {
     mHigh = kHalf | ((((mHigh + 1) << shift) - 1) & (kHalf - 1));
     mWindow = ((mWindow << settled) & kWindowTop) | ((mWindow << shift) & ~kWindowTop);
     mBitCount -= shift;
-    // Every shift doubles the width: floor(2^63 / (w << k)) = floor(2^63 / w) >> k.
+    // Every shift doubles the width: floor(2^46 / (w << k)) = floor(2^46 / w) >> k.
     mRangeReciprocal = (mQuotient >> shift) + 1;
   }
 
@@ -169,9 +169,10 @@ class cArithmeticDecoder::cCoder {
 
  private:
   static constexpr uint64_t kWindowTop = uint64_t{1} << 63;
-  // floor(n / range) for n < 2^30 and range <= 2^16 is (n * (floor(2^63 / range) + 1)) >> 63: n * range
-  // stays below 2^63, so the reciprocal's error (under one unit) never reaches the next integer.
-  static constexpr int kRangeShift = 63;
+  // floor(n / range) for n < 2^30 and 2^14 < range <= 2^16 is (n * (floor(2^46 / range) + 1)) >> 46:
+  // n * range stays below 2^46, so the reciprocal's error (under one unit) never reaches the next integer,
+  // and the reciprocal, below 2^32, keeps the product inside 64 bits.
+  static constexpr int kRangeShift = 46;
 
   uint32_t mLow = 0;
   uint32_t mHigh = kTopValue;
@@ -182,7 +183,7 @@ class cArithmeticDecoder::cCoder {
   const uint8_t* mStageEnd;
   uint64_t mWindow = 0;  // the value, then the input bits not yet taken
   uint32_t mBitCount = 0;
-  uint64_t mQuotient = 0;  // floor(2^63 / the interval's width) as narrowed, before renormalizing
+  uint64_t mQuotient = 0;  // floor(2^46 / the interval's width) as narrowed, before renormalizing
   uint64_t mRangeReciprocal = (uint64_t{1} << kRangeShift) / (kTopValue + 1) + 1;
 };
 
@@ -222,34 +223,36 @@ void cArithmeticDecoder::halveCounts() {
   rebuildSums();
 }
 
-// The symbol whose prefix sum of counts is the first to reach target (1 <= target <= the total), and the
-// counts of the symbols before it.
-inline uint32_t cArithmeticDecoder::findSymbol(uint32_t target, uint32_t& countsBefore) const {
-  const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(target));
+// The symbol whose prefix sum of counts is the first to pass bound (bound < the total), and the counts of
+// the symbols before it.
+inline uint32_t cArithmeticDecoder::findSymbol(uint32_t bound, uint32_t& countsBefore) const {
+  const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(bound));
   uint32_t block = 0;
   __m128i start = _mm_setzero_si128();
-  if (target > static_cast<uint32_t>(mBlockStart[1])) {
+  if (bound >= static_cast<uint32_t>(mBlockStart[1])) {
     const auto* starts = reinterpret_cast<const __m128i*>(mBlockStart);
-    // Lane 17 and on hold the total, never below the target, so the third vector's mask can be doubled.
-    const __m128i below0 = _mm_cmplt_epi16(starts[0], wanted);
-    const __m128i below1 = _mm_cmplt_epi16(starts[1], wanted);
-    const __m128i below2 = _mm_cmplt_epi16(starts[2], wanted);
-    block = lanesBelow(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below0, below1))) |
-                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below2, below2))) << 16) -
+    // Lane 17 and on hold the total, above the bound, so the third vector's mask can be doubled.
+    const __m128i above0 = _mm_cmpgt_epi16(starts[0], limit);
+    const __m128i above1 = _mm_cmpgt_epi16(starts[1], limit);
+    const __m128i above2 = _mm_cmpgt_epi16(starts[2], limit);
+    block = lanesNotAbove(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above0, above1))) |
+                          static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above2, above2))) << 16) -
             1;
-    // The block's start is the greatest start below the target (the starts never fall), found in every
+    // The block's start is the greatest start not above the bound (the starts never fall), found in every
     // lane at once while the block's number goes through the mask and its lanes are loaded.
-    start = _mm_max_epi16(_mm_and_si128(starts[0], below0), _mm_and_si128(starts[1], below1));
-    start = _mm_max_epi16(start, _mm_and_si128(starts[2], below2));
+    start = _mm_max_epi16(_mm_andnot_si128(above0, starts[0]), _mm_andnot_si128(above1, starts[1]));
+    start = _mm_max_epi16(start, _mm_andnot_si128(above2, starts[2]));
     start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(1, 0, 3, 2)));
     start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(2, 3, 0, 1)));
     start = _mm_max_epi16(start, _mm_shufflelo_epi16(_mm_shufflehi_epi16(start, _MM_SHUFFLE(2, 3, 0, 1)),
                                                      _MM_SHUFFLE(2, 3, 0, 1)));
   }
 
+  // The block's last index may be the symbol: a bit past its lanes stands for the next block.
   const auto* lanes = reinterpret_cast<const __m128i*>(mLaneStart + block * kLanes);
-  const __m128i residual = _mm_sub_epi16(wanted, start);
-  const uint32_t symbol = block * kLanes + lanesBelow(belowMask(lanes[0], lanes[1], residual)) - 1;
+  const __m128i residual = _mm_sub_epi16(limit, start);
+  const uint32_t symbol =
+      block * kLanes + lanesNotAbove(aboveMask(lanes[0], lanes[1], residual) | 1u << kLanes) - 1;
   countsBefore = static_cast<uint32_t>(mBlockStart[block]) + static_cast<uint32_t>(mLaneStart[symbol]);
   return symbol;
 }
@@ -295,7 +298,7 @@ uint32_t cArithmeticDecoder::decode(const uint8_t* source, uint32_t sourceSize, 
     const uint32_t total = mTotal;
     const uint32_t range = coder.range();
     uint32_t countsBefore = 0;
-    const uint32_t symbol = findSymbol(total - coder.cumulative(total), countsBefore);
+    const uint32_t symbol = findSymbol(coder.prefixBound(total), countsBefore);
     const uint32_t cumAbove = total - countsBefore;  // the cumulative count of symbol - 1
     coder.narrow(range, cumAbove, cumAbove - mCount[symbol], kReciprocal[total]);
     coder.renormalize();
