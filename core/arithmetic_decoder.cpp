@@ -1,6 +1,7 @@
 #include "core/arithmetic_decoder.h"
 
 #include <emmintrin.h>
+#include <x86intrin.h>
 
 #include <algorithm>
 #include <array>
@@ -75,8 +76,9 @@ cStaged restage(uint8_t* stage, const uint8_t* read, const uint8_t* stageEnd, co
   return {end, input};
 }
 
-// The position of the highest set bit of a value that is not zero.
-uint32_t highestBit(uint32_t x) { return static_cast<uint32_t>(31 - __builtin_clz(x)); }
+// The position of the highest set bit of a value that is not zero: one instruction, where 31 - clz is
+// two more on the renormalization's chain.
+uint32_t highestBit(uint32_t x) { return static_cast<uint32_t>(_bit_scan_reverse(static_cast<int>(x))); }
 
 // kLaneMask + 23 - k: lanes above k set, for rows of up to 24 lanes and k up to 23.
 alignas(16) constexpr std::array<int16_t, 48> kLaneMask = [] {
