@@ -103,12 +103,15 @@ uint32_t lanesNotAbove(uint32_t mask) { return static_cast<uint32_t>(__builtin_c
 
 // The coder's registers and its input, kept in locals of decode: the byte stores of the output may alias
 // any member, so members would go through memory on every symbol. The value register is the top 16 bits of
-// the input window, so shifting input bits into it is shifting the window.
+// the input window, so shifting input bits into it is shifting the window; the coder keeps high - value
+// beside it, the one thing the search needs of the value, so that the next symbol's search need not wait
+// for the window's shift.
 class cArithmeticDecoder::cCoder {
  public:
   cCoder(const uint8_t* source, uint32_t sourceSize, uint8_t* stage)
       : mInput(source), mInputEnd(source + sourceSize), mStage(stage), mRead(stage), mStageEnd(stage) {
     refill();
+    mAboveValue = kTopValue - static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
   }
 
   uint32_t range() const { return mHigh - mLow + 1; }
@@ -116,8 +119,7 @@ class cArithmeticDecoder::cCoder {
   // prefix sum that the symbol's passes, which is (high - value) * total / range, found through the range's
   // reciprocal. low <= value <= high holds for any input, so it is below the total.
   uint32_t prefixBound(uint32_t total) const {
-    const uint32_t value = static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
-    return static_cast<uint32_t>((uint64_t{(mHigh - value) * total} * mRangeReciprocal) >> kRangeShift);
+    return static_cast<uint32_t>((uint64_t{mAboveValue * total} * mRangeReciprocal) >> kRangeShift);
   }
 
   // The new interval's width is known here, before the renormalization doubles it: its reciprocal is
@@ -127,6 +129,7 @@ class cArithmeticDecoder::cCoder {
     const uint32_t at = scaled(range, cumAt, reciprocal);
     mHigh = mLow + above - 1;
     mLow = mLow + at;
+    mAboveValue = mAboveValue + above - range;  // high moved down by range - above
     mQuotient = (uint64_t{1} << kRangeShift) / (above - at);
   }
 
@@ -139,14 +142,18 @@ class cArithmeticDecoder::cCoder {
   void renormalize() {
     // For low == high every bit is settled: 16 shifts, and no bits below to look at.
     const uint32_t firstUnequal = highestBit(2 * (mLow ^ mHigh) + 1);  // its position + 1, or 0
-    const uint32_t settled = 16 - firstUnequal;
     // Bits below the first unequal one that end the run, two places up and the lowest two set, so the
     // shift count comes from one more bit length (16 when nothing is left).
     const uint32_t enders = ((~mLow | mHigh) << 2) | 3u;
     const uint32_t shift = 16 - highestBit(enders & ((2u << firstUnequal) - 1));
     mLow = (mLow << shift) & (kHalf - 1);
     mHigh = kHalf | ((((mHigh + 1) << shift) - 1) & (kHalf - 1));
-    mWindow = ((mWindow << settled) & kWindowTop) | ((mWindow << shift) & ~kWindowTop);
+    // Each shift doubles high - value and adds 1 - the bit shifted into the value: the window's next bits.
+    // The rule of the quarters changes the value's top bit, which is never read again, so the window
+    // only shifts.
+    const uint64_t shiftedIn = ((mWindow << kCodeBits) >> 1) >> (63 - shift);
+    mAboveValue = static_cast<uint32_t>((((mAboveValue + 1) << shift) - 1) - shiftedIn);
+    mWindow <<= shift;
     mBitCount -= shift;
     // Every shift doubles the width: floor(2^46 / (w << k)) = floor(2^46 / w) >> k.
     mRangeReciprocal = (mQuotient >> shift) + 1;
@@ -178,12 +185,13 @@ class cArithmeticDecoder::cCoder {
 
   uint32_t mLow = 0;
   uint32_t mHigh = kTopValue;
+  uint32_t mAboveValue = 0;  // high - value
   const uint8_t* mInput;  // the block's next byte not yet staged
   const uint8_t* mInputEnd;
   uint8_t* mStage;
   const uint8_t* mRead;  // the next staged byte not yet in the window
   const uint8_t* mStageEnd;
-  uint64_t mWindow = 0;  // the value, then the input bits not yet taken
+  uint64_t mWindow = 0;  // the value (its top bit stale once a quarter is taken off), then the input bits
   uint32_t mBitCount = 0;
   uint64_t mQuotient = 0;  // floor(2^46 / the interval's width) as narrowed, before renormalizing
   uint64_t mRangeReciprocal = (uint64_t{1} << kRangeShift) / (kTopValue + 1) + 1;
