@@ -237,7 +237,8 @@ void cArithmeticDecoder::halveCounts() {
 // the symbols before it.
 inline uint32_t cArithmeticDecoder::findSymbol(uint32_t bound, uint32_t& countsBefore) const {
   const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(bound));
-  uint32_t block = 0;
+  // The block's number + 1, which the mask gives without a step (the tables are indexed from it).
+  uint32_t nextBlock = 1;
   __m128i start = _mm_setzero_si128();
   if (bound >= static_cast<uint32_t>(mBlockStart[1])) {
     const auto* starts = reinterpret_cast<const __m128i*>(mBlockStart);
@@ -245,9 +246,8 @@ inline uint32_t cArithmeticDecoder::findSymbol(uint32_t bound, uint32_t& countsB
     const __m128i above0 = _mm_cmpgt_epi16(starts[0], limit);
     const __m128i above1 = _mm_cmpgt_epi16(starts[1], limit);
     const __m128i above2 = _mm_cmpgt_epi16(starts[2], limit);
-    block = lanesNotAbove(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above0, above1))) |
-                          static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above2, above2))) << 16) -
-            1;
+    nextBlock = lanesNotAbove(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above0, above1))) |
+                              static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above2, above2))) << 16);
     // The block's start is the greatest start not above the bound (the starts never fall), found in every
     // lane at once while the block's number goes through the mask and its lanes are loaded.
     start = _mm_max_epi16(_mm_andnot_si128(above0, starts[0]), _mm_andnot_si128(above1, starts[1]));
@@ -259,11 +259,12 @@ inline uint32_t cArithmeticDecoder::findSymbol(uint32_t bound, uint32_t& countsB
   }
 
   // The block's last index may be the symbol: a bit past its lanes stands for the next block.
-  const auto* lanes = reinterpret_cast<const __m128i*>(mLaneStart + block * kLanes);
+  const int16_t* const blockLanes = mLaneStart + nextBlock * kLanes - kLanes;
+  const auto* lanes = reinterpret_cast<const __m128i*>(blockLanes);
   const __m128i residual = _mm_sub_epi16(limit, start);
-  const uint32_t symbol =
-      block * kLanes + lanesNotAbove(aboveMask(lanes[0], lanes[1], residual) | 1u << kLanes) - 1;
-  countsBefore = static_cast<uint32_t>(mBlockStart[block]) + static_cast<uint32_t>(mLaneStart[symbol]);
+  const uint32_t lane = lanesNotAbove(aboveMask(lanes[0], lanes[1], residual) | 1u << kLanes) - 1;
+  const uint32_t symbol = nextBlock * kLanes - kLanes + lane;
+  countsBefore = static_cast<uint32_t>(mBlockStart[nextBlock - 1]) + static_cast<uint32_t>(blockLanes[lane]);
   return symbol;
 }
 
