@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -142,8 +141,9 @@ class cArithmeticDecoder::cCoder {
   void renormalize() {
     // For low == high every bit is settled: 16 shifts, and no bits below to look at.
     const uint32_t firstUnequal = highestBit(2 * (mLow ^ mHigh) + 1);  // its position + 1, or 0
-    // Bits below the first unequal one that end the run, two places up and the lowest two set, so the
-    // shift count comes from one more bit length (16 when nothing is left).
+    // The bits that end the run, where low has no 1 over a 0 of high, two places up; the lowest two stand
+    // for the bits the settling shifts in. The highest of them below the first unequal bit, at position k,
+    // makes the shift 16 - k (16 when low == high leaves only the lowest).
     const uint32_t enders = ((~mLow | mHigh) << 2) | 3u;
     const uint32_t shift = 16 - highestBit(enders & ((2u << firstUnequal) - 1));
     mLow = (mLow << shift) & (kHalf - 1);
@@ -177,7 +177,6 @@ class cArithmeticDecoder::cCoder {
   }
 
  private:
-  static constexpr uint64_t kWindowTop = uint64_t{1} << 63;
   // floor(n / range) for n < 2^30 and 2^14 < range <= 2^16 is (n * (floor(2^46 / range) + 1)) >> 46:
   // n * range stays below 2^46, so the reciprocal's error (under one unit) never reaches the next integer,
   // and the reciprocal, below 2^32, keeps the product inside 64 bits.
@@ -186,7 +185,7 @@ class cArithmeticDecoder::cCoder {
   uint32_t mLow = 0;
   uint32_t mHigh = kTopValue;
   uint32_t mAboveValue = 0;  // high - value
-  const uint8_t* mInput;  // the block's next byte not yet staged
+  const uint8_t* mInput;     // the block's next byte not yet staged
   const uint8_t* mInputEnd;
   uint8_t* mStage;
   const uint8_t* mRead;  // the next staged byte not yet in the window
@@ -246,8 +245,9 @@ inline uint32_t cArithmeticDecoder::findSymbol(uint32_t bound, uint32_t& countsB
     const __m128i above0 = _mm_cmpgt_epi16(starts[0], limit);
     const __m128i above1 = _mm_cmpgt_epi16(starts[1], limit);
     const __m128i above2 = _mm_cmpgt_epi16(starts[2], limit);
-    nextBlock = lanesNotAbove(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above0, above1))) |
-                              static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above2, above2))) << 16);
+    nextBlock =
+        lanesNotAbove(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above0, above1))) |
+                      static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above2, above2))) << 16);
     // The block's start is the greatest start not above the bound (the starts never fall), found in every
     // lane at once while the block's number goes through the mask and its lanes are loaded.
     start = _mm_max_epi16(_mm_andnot_si128(above0, starts[0]), _mm_andnot_si128(above1, starts[1]));
