@@ -1,10 +1,10 @@
 #include "core/arithmetic_decoder.h"
 
 #include <emmintrin.h>
+#include <x86intrin.h>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -75,8 +75,9 @@ cStaged restage(uint8_t* stage, const uint8_t* read, const uint8_t* stageEnd, co
   return {end, input};
 }
 
-// The leading zero bits of a 16-bit value, 16 for zero.
-uint32_t leadingZeros16(uint32_t x) { return static_cast<uint32_t>(std::countl_zero((x << 16) | 0x8000u)); }
+// The position of the highest set bit of a value that is not zero: one instruction, where 31 - clz is
+// two more on the renormalization's chain.
+uint32_t highestBit(uint32_t x) { return static_cast<uint32_t>(_bit_scan_reverse(static_cast<int>(x))); }
 
 // kLaneMask + 23 - k: lanes above k set, for rows of up to 24 lanes and k up to 23.
 alignas(16) constexpr std::array<int16_t, 48> kLaneMask = [] {
@@ -88,34 +89,36 @@ __m128i lanesAbove(uint32_t k, uint32_t vector) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneMask.data() + 23 - k + 8 * vector));
 }
 
-// One bit for each lane of a and then b that is below x. The sums searched never fall from lane to lane, so
-// the lanes below x are the first ones.
-uint32_t belowMask(__m128i a, __m128i b, __m128i x) {
+// One bit for each lane of a and then b that is above x. The sums searched never fall from lane to lane, so
+// the lanes above x are the last ones.
+uint32_t aboveMask(__m128i a, __m128i b, __m128i x) {
   return static_cast<uint32_t>(
-      _mm_movemask_epi8(_mm_packs_epi16(_mm_cmplt_epi16(a, x), _mm_cmplt_epi16(b, x))));
+      _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(a, x), _mm_cmpgt_epi16(b, x))));
 }
-// The number of lanes below x from such a mask, which always ends in a clear bit.
-uint32_t lanesBelow(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(~mask)); }
+// The number of lanes not above x from such a mask, which has a set bit.
+uint32_t lanesNotAbove(uint32_t mask) { return static_cast<uint32_t>(__builtin_ctz(mask)); }
 
 }  // namespace
 
 // The coder's registers and its input, kept in locals of decode: the byte stores of the output may alias
 // any member, so members would go through memory on every symbol. The value register is the top 16 bits of
-// the input window, so shifting input bits into it is shifting the window.
+// the input window, so shifting input bits into it is shifting the window; the coder keeps high - value
+// beside it, the one thing the search needs of the value, so that the next symbol's search need not wait
+// for the window's shift.
 class cArithmeticDecoder::cCoder {
  public:
   cCoder(const uint8_t* source, uint32_t sourceSize, uint8_t* stage)
       : mInput(source), mInputEnd(source + sourceSize), mStage(stage), mRead(stage), mStageEnd(stage) {
     refill();
+    mAboveValue = kTopValue - static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
   }
 
   uint32_t range() const { return mHigh - mLow + 1; }
-  // ((value - low + 1) * total - 1) / range, through the range's reciprocal: low <= value <= high holds for
-  // any input, so the result is below the total.
-  uint32_t cumulative(uint32_t total) const {
-    const uint32_t value = static_cast<uint32_t>(mWindow >> (64 - kCodeBits));
-    const uint64_t n = (value - mLow + 1) * total - 1;
-    return static_cast<uint32_t>((static_cast<unsigned __int128>(n) * mRangeReciprocal) >> kRangeShift);
+  // The coder's cumulative count is c = ((value - low + 1) * total - 1) / range; this is total - c - 1, the
+  // prefix sum that the symbol's passes, which is (high - value) * total / range, found through the range's
+  // reciprocal. low <= value <= high holds for any input, so it is below the total.
+  uint32_t prefixBound(uint32_t total) const {
+    return static_cast<uint32_t>((uint64_t{mAboveValue * total} * mRangeReciprocal) >> kRangeShift);
   }
 
   // The new interval's width is known here, before the renormalization doubles it: its reciprocal is
@@ -125,28 +128,35 @@ class cArithmeticDecoder::cCoder {
     const uint32_t at = scaled(range, cumAt, reciprocal);
     mHigh = mLow + above - 1;
     mLow = mLow + at;
+    mAboveValue = mAboveValue + above - range;  // high moved down by range - above
     mQuotient = (uint64_t{1} << kRangeShift) / (above - at);
   }
 
-  // Shifts out of the code registers what the last symbol settled, several bits at a time. Equal leading
-  // bits of low and high are settled bits (the one-bit rules "high below half" and "low from half on"
-  // applied in a run); then, while low starts 01 and high 10, the rule that takes a quarter off each keeps
-  // the top bit and drops the one below it. Neither rule can follow the second, so one pass of each is the
-  // whole loop.
+  // Shifts out of the code registers what the last symbol settled, all bits at once. Equal leading bits
+  // of low and high are settled bits (the one-bit rules "high below half" and "low from half on" applied
+  // in a run); then, while low starts 01 and high 10, the rule that takes a quarter off each keeps the top
+  // bit and drops the one below it. Neither rule can follow the second, so one pass of each is the whole
+  // loop, and the second's run is the run of bits below the first unequal one where low has a 1 and high
+  // a 0, ended at the latest by the bits that the first rule shifts in.
   void renormalize() {
-    const uint32_t settled = leadingZeros16(mLow ^ mHigh);
-    mLow = (mLow << settled) & kTopValue;
-    mHigh = ((mHigh << settled) | ((1u << settled) - 1)) & kTopValue;
-    mWindow <<= settled;
-    // Leading positions below the top bit where low has a 1 and high a 0; the lowest bit never counts.
-    const uint32_t straddle = (mLow & ~mHigh) << 1;
-    const uint32_t pending = leadingZeros16(~straddle & kTopValue);
-    mLow = (mLow & kHalf) | ((mLow << pending) & (kHalf - 1));
-    mHigh = (mHigh & kHalf) | ((mHigh << pending) & (kHalf - 1)) | ((1u << pending) - 1);
-    mWindow = (mWindow & kWindowTop) | ((mWindow << pending) & ~kWindowTop);
-    mBitCount -= settled + pending;
-    // Every shift doubles the width: floor(2^63 / (w << k)) = floor(2^63 / w) >> k.
-    mRangeReciprocal = (mQuotient >> (settled + pending)) + 1;
+    // For low == high every bit is settled: 16 shifts, and no bits below to look at.
+    const uint32_t firstUnequal = highestBit(2 * (mLow ^ mHigh) + 1);  // its position + 1, or 0
+    // The bits that end the run, where low has no 1 over a 0 of high, two places up; the lowest two stand
+    // for the bits the settling shifts in. The highest of them below the first unequal bit, at position k,
+    // makes the shift 16 - k (16 when low == high leaves only the lowest).
+    const uint32_t enders = ((~mLow | mHigh) << 2) | 3u;
+    const uint32_t shift = 16 - highestBit(enders & ((2u << firstUnequal) - 1));
+    mLow = (mLow << shift) & (kHalf - 1);
+    mHigh = kHalf | ((((mHigh + 1) << shift) - 1) & (kHalf - 1));
+    // Each shift doubles high - value and adds 1 - the bit shifted into the value: the window's next bits.
+    // The rule of the quarters changes the value's top bit, which is never read again, so the window
+    // only shifts.
+    const uint64_t shiftedIn = ((mWindow << kCodeBits) >> 1) >> (63 - shift);
+    mAboveValue = static_cast<uint32_t>((((mAboveValue + 1) << shift) - 1) - shiftedIn);
+    mWindow <<= shift;
+    mBitCount -= shift;
+    // Every shift doubles the width: floor(2^46 / (w << k)) = floor(2^46 / w) >> k.
+    mRangeReciprocal = (mQuotient >> shift) + 1;
   }
 
   // Tops the window up to at least 56 bits: the value and 40 more, where a symbol takes at most 16 (each
@@ -167,21 +177,22 @@ class cArithmeticDecoder::cCoder {
   }
 
  private:
-  static constexpr uint64_t kWindowTop = uint64_t{1} << 63;
-  // floor(n / range) for n < 2^30 and range <= 2^16 is (n * (floor(2^63 / range) + 1)) >> 63: n * range
-  // stays below 2^63, so the reciprocal's error (under one unit) never reaches the next integer.
-  static constexpr int kRangeShift = 63;
+  // floor(n / range) for n < 2^30 and 2^14 < range <= 2^16 is (n * (floor(2^46 / range) + 1)) >> 46:
+  // n * range stays below 2^46, so the reciprocal's error (under one unit) never reaches the next integer,
+  // and the reciprocal, below 2^32, keeps the product inside 64 bits.
+  static constexpr int kRangeShift = 46;
 
   uint32_t mLow = 0;
   uint32_t mHigh = kTopValue;
-  const uint8_t* mInput;  // the block's next byte not yet staged
+  uint32_t mAboveValue = 0;  // high - value
+  const uint8_t* mInput;     // the block's next byte not yet staged
   const uint8_t* mInputEnd;
   uint8_t* mStage;
   const uint8_t* mRead;  // the next staged byte not yet in the window
   const uint8_t* mStageEnd;
-  uint64_t mWindow = 0;  // the value, then the input bits not yet taken
+  uint64_t mWindow = 0;  // the value (its top bit stale once a quarter is taken off), then the input bits
   uint32_t mBitCount = 0;
-  uint64_t mQuotient = 0;  // floor(2^63 / the interval's width) as narrowed, before renormalizing
+  uint64_t mQuotient = 0;  // floor(2^46 / the interval's width) as narrowed, before renormalizing
   uint64_t mRangeReciprocal = (uint64_t{1} << kRangeShift) / (kTopValue + 1) + 1;
 };
 
@@ -221,35 +232,39 @@ void cArithmeticDecoder::halveCounts() {
   rebuildSums();
 }
 
-// The symbol whose prefix sum of counts is the first to reach target (1 <= target <= the total), and the
-// counts of the symbols before it.
-inline uint32_t cArithmeticDecoder::findSymbol(uint32_t target, uint32_t& countsBefore) const {
-  const __m128i wanted = _mm_set1_epi16(static_cast<int16_t>(target));
-  uint32_t block = 0;
+// The symbol whose prefix sum of counts is the first to pass bound (bound < the total), and the counts of
+// the symbols before it.
+inline uint32_t cArithmeticDecoder::findSymbol(uint32_t bound, uint32_t& countsBefore) const {
+  const __m128i limit = _mm_set1_epi16(static_cast<int16_t>(bound));
+  // The block's number + 1, which the mask gives without a step (the tables are indexed from it).
+  uint32_t nextBlock = 1;
   __m128i start = _mm_setzero_si128();
-  if (target > static_cast<uint32_t>(mBlockStart[1])) {
+  if (bound >= static_cast<uint32_t>(mBlockStart[1])) {
     const auto* starts = reinterpret_cast<const __m128i*>(mBlockStart);
-    // Lane 17 and on hold the total, never below the target, so the third vector's mask can be doubled.
-    const __m128i below0 = _mm_cmplt_epi16(starts[0], wanted);
-    const __m128i below1 = _mm_cmplt_epi16(starts[1], wanted);
-    const __m128i below2 = _mm_cmplt_epi16(starts[2], wanted);
-    block = lanesBelow(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below0, below1))) |
-                       static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(below2, below2))) << 16) -
-            1;
-    // The block's start is the greatest start below the target (the starts never fall), found in every
+    // Lane 17 and on hold the total, above the bound, so the third vector's mask can be doubled.
+    const __m128i above0 = _mm_cmpgt_epi16(starts[0], limit);
+    const __m128i above1 = _mm_cmpgt_epi16(starts[1], limit);
+    const __m128i above2 = _mm_cmpgt_epi16(starts[2], limit);
+    nextBlock =
+        lanesNotAbove(static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above0, above1))) |
+                      static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(above2, above2))) << 16);
+    // The block's start is the greatest start not above the bound (the starts never fall), found in every
     // lane at once while the block's number goes through the mask and its lanes are loaded.
-    start = _mm_max_epi16(_mm_and_si128(starts[0], below0), _mm_and_si128(starts[1], below1));
-    start = _mm_max_epi16(start, _mm_and_si128(starts[2], below2));
+    start = _mm_max_epi16(_mm_andnot_si128(above0, starts[0]), _mm_andnot_si128(above1, starts[1]));
+    start = _mm_max_epi16(start, _mm_andnot_si128(above2, starts[2]));
     start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(1, 0, 3, 2)));
     start = _mm_max_epi16(start, _mm_shuffle_epi32(start, _MM_SHUFFLE(2, 3, 0, 1)));
     start = _mm_max_epi16(start, _mm_shufflelo_epi16(_mm_shufflehi_epi16(start, _MM_SHUFFLE(2, 3, 0, 1)),
                                                      _MM_SHUFFLE(2, 3, 0, 1)));
   }
 
-  const auto* lanes = reinterpret_cast<const __m128i*>(mLaneStart + block * kLanes);
-  const __m128i residual = _mm_sub_epi16(wanted, start);
-  const uint32_t symbol = block * kLanes + lanesBelow(belowMask(lanes[0], lanes[1], residual)) - 1;
-  countsBefore = static_cast<uint32_t>(mBlockStart[block]) + static_cast<uint32_t>(mLaneStart[symbol]);
+  // The block's last index may be the symbol: a bit past its lanes stands for the next block.
+  const int16_t* const blockLanes = mLaneStart + nextBlock * kLanes - kLanes;
+  const auto* lanes = reinterpret_cast<const __m128i*>(blockLanes);
+  const __m128i residual = _mm_sub_epi16(limit, start);
+  const uint32_t lane = lanesNotAbove(aboveMask(lanes[0], lanes[1], residual) | 1u << kLanes) - 1;
+  const uint32_t symbol = nextBlock * kLanes - kLanes + lane;
+  countsBefore = static_cast<uint32_t>(mBlockStart[nextBlock - 1]) + static_cast<uint32_t>(blockLanes[lane]);
   return symbol;
 }
 
@@ -294,7 +309,7 @@ uint32_t cArithmeticDecoder::decode(const uint8_t* source, uint32_t sourceSize, 
     const uint32_t total = mTotal;
     const uint32_t range = coder.range();
     uint32_t countsBefore = 0;
-    const uint32_t symbol = findSymbol(total - coder.cumulative(total), countsBefore);
+    const uint32_t symbol = findSymbol(coder.prefixBound(total), countsBefore);
     const uint32_t cumAbove = total - countsBefore;  // the cumulative count of symbol - 1
     coder.narrow(range, cumAbove, cumAbove - mCount[symbol], kReciprocal[total]);
     coder.renormalize();

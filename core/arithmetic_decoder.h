@@ -30,7 +30,7 @@ class cArithmeticDecoder {
   void startModel();
   void rebuildSums();
   void halveCounts();
-  uint32_t findSymbol(uint32_t target, uint32_t& countsBefore) const;
+  uint32_t findSymbol(uint32_t bound, uint32_t& countsBefore) const;
   void countSymbol(uint32_t symbol);
 
   // The model keeps the symbols sorted by falling count and finds a symbol from its prefix sum of counts

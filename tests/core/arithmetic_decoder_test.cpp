@@ -199,3 +199,22 @@ TEST(ArithmeticDecoder, AgreesWithTheReferenceWhereTheBlockEndsAroundAStageOfInp
 }
 
 }  // namespace
+
+TEST(ArithmeticDecoder, AgreesWithTheReferenceOnIntervalsOneAndTwoWide) {
+  // Just before the counts are halved, the total is near 2^14 and the range can be too, so a symbol of
+  // count 1 narrows the interval to one or two values: high == low settles all 16 bits at once, and
+  // high == low + 1 with low odd takes quarters off down to the bits the settling shifts in. A valid stream
+  // brings the model there (every byte once, then a run of one letter), then random bytes decode to
+  // symbols of every count.
+  Random random(31);
+  for (uint32_t run = 15000; run < 16100; run += 50) {
+    Bytes data;
+    for (int byte = 0; byte < 256; ++byte) data.push_back(static_cast<uint8_t>(byte));
+    data.insert(data.end(), run, 'a');
+    Bytes block = arithmeticEncode(data);
+    block.resize(block.size() - 4);
+    for (int i = 0; i < 4000; ++i) block.push_back(static_cast<uint8_t>(random() >> 24));
+    const auto length = static_cast<uint32_t>(data.size() + 30000);
+    EXPECT_EQ(decode(block, length, length), referenceDecode(block, length, length)) << run;
+  }
+}
