@@ -501,8 +501,7 @@ TEST_F(WorldScenario, AWolfRunsToThePlayerFightsBesideItDiesAndLeavesAChestWhose
   cSpawnTb chest;
   ASSERT_TRUE(until(chest, [](const cSpawnTb&) { return true; }, 12000));
   EXPECT_EQ(chest.box, 7101u);
-  EXPECT_LT(std::hypot(chest.x - -60.0f, chest.z - 46.0f), std::hypot(-64.0f - -60.0f, 55.0f - 46.0f))
-      << "on the player's side of the body";
+  EXPECT_LT(std::hypot(chest.x - -64.0f, chest.z - 55.0f), 3.0f) << "beside the body";
   send(clientcmd::cOpenBox{.box = 7101});
   cLootList loot;
   ASSERT_TRUE(until(loot));
