@@ -502,9 +502,20 @@ TEST_F(WorldScenario, AWolfRunsToThePlayerFightsBesideItDiesAndLeavesAChestWhose
   ASSERT_TRUE(until(chest, [](const cSpawnTb&) { return true; }, 12000));
   EXPECT_EQ(chest.box, 7101u);
   EXPECT_LT(std::hypot(chest.x - -64.0f, chest.z - 55.0f), 3.0f) << "beside the body";
+  // An attack on the body starts no fight: it stays where it lies.
+  send(clientcmd::cTargetAction{.target = 5101});
   send(clientcmd::cOpenBox{.box = 7101});
   cLootList loot;
-  ASSERT_TRUE(until(loot));
+  for (cReceived command; receive(command);) {
+    if (command.mId == cLootList::kId) {
+      ASSERT_TRUE(parseBody(command.mBody.data(), command.mBody.size(), loot));
+      break;
+    }
+    cMove run;
+    EXPECT_FALSE(command.mId == cMove::kId && parseBody(command.mBody.data(), command.mBody.size(), run) &&
+                 run.entity == 5101)
+        << "the body ran";
+  }
   EXPECT_EQ(loot.source, 7101u);
   EXPECT_EQ(loot.items[0].classUid, 7010);
   EXPECT_EQ(loot.items[1].classUid, 6001);
@@ -556,11 +567,23 @@ TEST_F(WorldScenario, APlayerWhoOnlyStandsThereFallsAndRevivesOnTheQuay) {
   }
   ASSERT_TRUE(fell);
   EXPECT_EQ(bites, 8);
-  // The fallen player's attacks go unanswered; the revive stands it up on the quay, whole.
+  // The fallen player's attacks go unanswered (the wolf only goes home); the revive stands it up on the
+  // quay, whole.
   send(clientcmd::cTargetAction{.target = 5101});
   send(clientcmd::cRevive{});
   cAttrSet whole;
-  ASSERT_TRUE(until(whole, [&](const cAttrSet& a) { return a.entity == player; }));
+  for (cReceived more; receive(more);) {
+    if (more.mId == cAttrSet::kId && parseBody(more.mBody.data(), more.mBody.size(), whole) &&
+        whole.entity == player)
+      break;
+    cMove run;
+    if (more.mId == cMove::kId && parseBody(more.mBody.data(), more.mBody.size(), run) &&
+        run.entity == 5101) {
+      EXPECT_EQ(run.x, -42.0f);
+      EXPECT_EQ(run.z, 48.0f);
+    }
+  }
+  ASSERT_EQ(whole.entity, player);
   EXPECT_EQ(whole.energy.base, 120.0f);
   cPosition quay;
   ASSERT_TRUE(until(quay, [&](const cPosition& p) { return p.entity == player; }));
