@@ -50,8 +50,20 @@ TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
   size_t houses = 0, instances = 0;
   cModel* plane = findRoot("agac_cinar");
   ASSERT_NE(plane, nullptr);
+  // The foot of the market street, where the sample world's people stand and its wolves are fought, lies
+  // clear of the plane trees' canopies (4 units round their trunks), and so does the street itself.
+  const auto clearOfTheStreet = [](cModel* tree) {
+    const cVector3 at = tree->getWorldPosition();
+    const bool overTheFoot = at.x > -34.0f && at.x < 4.0f && at.z > -92.0f && at.z < -55.0f;
+    const bool overTheStreet = at.x > -11.63f - 4.0f && at.x < -5.63f + 4.0f && at.z < 18.6f;
+    return !overTheFoot && !overTheStreet;
+  };
   for (cModel* root : kSceneManager.mRoots) {
     if (root->getName().rfind("ev_", 0) == 0 && root->mOccluder) ++houses;
+    if (root->getName().rfind("agac_cinar", 0) == 0) {
+      EXPECT_TRUE(clearOfTheStreet(root)) << root->getName() << " at " << root->getWorldPosition().x << ", "
+                                          << root->getWorldPosition().z;
+    }
     if (root->getName().rfind("agac_cinar_", 0) == 0) {
       ++instances;
       EXPECT_EQ(root->mMeshSource, plane) << root->getName();

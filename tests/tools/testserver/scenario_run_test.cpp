@@ -462,7 +462,7 @@ TEST_F(WorldScenario, TheShopSellsWhatTheMoneyPays) {
   EXPECT_EQ(closed.partner, 5001u);
 }
 
-TEST_F(WorldScenario, AWolfFightsBackDiesAndLeavesAChestWhoseLootIsTaken) {
+TEST_F(WorldScenario, AWolfRunsToThePlayerFightsBesideItDiesAndLeavesAChestWhoseLootIsTaken) {
   const uint32_t player = enter("Ali");
   // The quest first, so the kill completes it.
   send(clientcmd::cTalk{.target = 5003});
@@ -477,12 +477,19 @@ TEST_F(WorldScenario, AWolfFightsBackDiesAndLeavesAChestWhoseLootIsTaken) {
   cQuestAdd added;
   ASSERT_TRUE(until(added));
   EXPECT_EQ(added.title, "Liman N\xF6" "beti");
-  // The wolf bites back at the first exchange of blows (12 off its 100); two skills (25 each) and the blows
-  // end it.
+  // A few steps north, near the park, then the attack: the wolf runs to where the player stands and halts 9
+  // ahead of it and 4 to its right (-x facing north), turned towards it, before the first blow and bite.
+  send(clientcmd::cMoveTo{.x = -60, .z = 44, .targetX = -60, .targetZ = 46, .run = 0});
   send(clientcmd::cTargetAction{.target = 5101});
+  servercmd::cHalt halt;
+  ASSERT_TRUE(until(halt, [](const servercmd::cHalt& h) { return h.entity == 5101; }, 12000));
+  EXPECT_NEAR(halt.x, -64.0f, 0.01f);
+  EXPECT_NEAR(halt.z, 55.0f, 0.01f);
+  EXPECT_NEAR(halt.w, walkHeading(halt.x, halt.z, -60, 46), 0.01) << "it faces the player";
   cAttributeSet bite;
-  ASSERT_TRUE(until(bite, [&](const cAttributeSet& a) { return a.entity == player && a.attribute == 4; }));
-  EXPECT_EQ(bite.base, 114.0f);
+  ASSERT_TRUE(until(bite, [&](const cAttributeSet& a) { return a.entity == player && a.attribute == 4; }, 4000));
+  EXPECT_EQ(bite.base, 106.0f);
+  // Two skills (25 each) and the blows (10) end it long before its bites (14) end the player.
   send(clientcmd::cUseSkill{.skill = 2, .target = 5101});
   cSkillEffect effect;
   ASSERT_TRUE(until(effect));
@@ -490,16 +497,25 @@ TEST_F(WorldScenario, AWolfFightsBackDiesAndLeavesAChestWhoseLootIsTaken) {
   EXPECT_EQ(effect.source, player);
   EXPECT_EQ(effect.target, 5101u);
   EXPECT_EQ(effect.skill, 2u);
-  cAttributeSet hurt;
-  ASSERT_TRUE(until(hurt, [](const cAttributeSet& a) { return a.entity == 5101 && a.attribute == 4; }));
-  EXPECT_EQ(hurt.base, 63.0f);
   send(clientcmd::cUseSkill{.skill = 2, .target = 5101});
   cSpawnTb chest;
   ASSERT_TRUE(until(chest, [](const cSpawnTb&) { return true; }, 12000));
   EXPECT_EQ(chest.box, 7101u);
+  EXPECT_LT(std::hypot(chest.x - -64.0f, chest.z - 55.0f), 3.0f) << "beside the body";
+  // An attack on the body starts no fight: it stays where it lies.
+  send(clientcmd::cTargetAction{.target = 5101});
   send(clientcmd::cOpenBox{.box = 7101});
   cLootList loot;
-  ASSERT_TRUE(until(loot));
+  for (cReceived command; receive(command);) {
+    if (command.mId == cLootList::kId) {
+      ASSERT_TRUE(parseBody(command.mBody.data(), command.mBody.size(), loot));
+      break;
+    }
+    cMove run;
+    EXPECT_FALSE(command.mId == cMove::kId && parseBody(command.mBody.data(), command.mBody.size(), run) &&
+                 run.entity == 5101)
+        << "the body ran";
+  }
   EXPECT_EQ(loot.source, 7101u);
   EXPECT_EQ(loot.items[0].classUid, 7010);
   EXPECT_EQ(loot.items[1].classUid, 6001);
@@ -516,6 +532,102 @@ TEST_F(WorldScenario, AWolfFightsBackDiesAndLeavesAChestWhoseLootIsTaken) {
   cUnspawnTb gone;
   ASSERT_TRUE(until(gone));
   EXPECT_EQ(gone.box, 7101u);
+}
+
+TEST_F(WorldScenario, APlayerWhoOnlyStandsThereFallsAndRevivesOnTheQuay) {
+  const uint32_t player = enter("Ay\xFE" "e");
+  send(clientcmd::cMoveTo{.x = -60, .z = 44, .targetX = -60, .targetZ = 46, .run = 0});
+  send(clientcmd::cTargetAction{.target = 5101});
+  // Nine bites of 14 outlast the player's 120 before its blows (10 a time) end the wolf's 100.
+  float wolf = 100, last = 120;
+  int bites = 0;
+  cReceived command;
+  bool fell = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fell && std::chrono::steady_clock::now() < deadline && receive(command, 5000)) {
+    cAttributeSet a;
+    cAnimation clip;
+    if (command.mId == cAttributeSet::kId && parseBody(command.mBody.data(), command.mBody.size(), a) &&
+        a.attribute == 4) {
+      if (a.entity == 5101) wolf = a.base;
+      if (a.entity == player && a.base > 0) {
+        EXPECT_EQ(a.base, last - 14) << "a bite";
+        last = a.base, ++bites;
+      }
+      if (a.entity == player && a.base < 0) {
+        EXPECT_LT(last, 15.0f);
+        EXPECT_GT(wolf, 0.0f) << "the wolf still stands";
+        fell = true;
+      }
+    }
+    if (command.mId == cAnimation::kId && parseBody(command.mBody.data(), command.mBody.size(), clip) &&
+        clip.entity == player && clip.animation == 8) {
+      EXPECT_EQ(bites, 8) << "the death clip comes with the last bite";
+    }
+  }
+  ASSERT_TRUE(fell);
+  EXPECT_EQ(bites, 8);
+  // The fallen player's attacks go unanswered (the wolf only goes home); the revive stands it up on the
+  // quay, whole.
+  send(clientcmd::cTargetAction{.target = 5101});
+  send(clientcmd::cRevive{});
+  cAttrSet whole;
+  for (cReceived more; receive(more);) {
+    if (more.mId == cAttrSet::kId && parseBody(more.mBody.data(), more.mBody.size(), whole) &&
+        whole.entity == player)
+      break;
+    cMove run;
+    if (more.mId == cMove::kId && parseBody(more.mBody.data(), more.mBody.size(), run) &&
+        run.entity == 5101) {
+      EXPECT_EQ(run.x, -42.0f);
+      EXPECT_EQ(run.z, 48.0f);
+    }
+  }
+  ASSERT_EQ(whole.entity, player);
+  EXPECT_EQ(whole.energy.base, 120.0f);
+  cPosition quay;
+  ASSERT_TRUE(until(quay, [&](const cPosition& p) { return p.entity == player; }));
+  EXPECT_EQ(quay.x, -5.0f);
+  EXPECT_EQ(quay.z, -88.0f);
+  cAnimation standing;
+  ASSERT_TRUE(until(standing, [&](const cAnimation& c) { return c.entity == player; }));
+  EXPECT_EQ(standing.animation, 2u);
+}
+
+TEST_F(WorldScenario, AMoveOntoOrOffTheBodyDressesThePlayerAnew) {
+  const uint32_t player = enter("Ay\xFE" "e");
+  spawnedUntilWelcome();  // the entry's own wear comes before it
+  // The leather cap from the bag onto the head: the move, then everything worn.
+  send(clientcmd::cMoveItem{.player = player, .suid = 9005, .slot = 0});
+  cItemMove move;
+  ASSERT_TRUE(until(move));
+  EXPECT_EQ(move.suid, 9005u);
+  EXPECT_EQ(move.from, 16);
+  EXPECT_EQ(move.to, 0);
+  const auto worn = [](const cWear& wear) {
+    std::vector<std::pair<int32_t, int32_t>> items;
+    for (const auto& item : wear.items) items.emplace_back(item.slot, item.suid);
+    std::sort(items.begin(), items.end());
+    return items;
+  };
+  cWear wear;
+  ASSERT_TRUE(until(wear, [&](const cWear& w) { return w.entity == player; }));
+  using Worn = std::vector<std::pair<int32_t, int32_t>>;
+  EXPECT_EQ(worn(wear), (Worn{{0, 9005}, {11, 9001}, {12, 9006}}));
+  for (const auto& item : wear.items) {
+    if (item.suid == 9005) {
+      EXPECT_EQ(item.classUid, 2001);
+    }
+  }
+  // The sword into the bag: it leaves the list; a move within the bag dresses no one.
+  send(clientcmd::cMoveItem{.player = player, .suid = 9001, .slot = 20});
+  ASSERT_TRUE(until(wear, [&](const cWear& w) { return w.entity == player; }));
+  EXPECT_EQ(worn(wear), (Worn{{0, 9005}, {12, 9006}}));
+  send(clientcmd::cMoveItem{.player = player, .suid = 9001, .slot = 21});
+  ASSERT_TRUE(until(move, [](const cItemMove& m) { return m.to == 21; }));
+  send(clientcmd::cMoveItem{.player = player, .suid = 9006, .slot = 22});
+  ASSERT_TRUE(until(wear, [&](const cWear& w) { return w.entity == player; }));
+  EXPECT_EQ(worn(wear), (Worn{{0, 9005}})) << "the list the wear before it had, less the shield";
 }
 
 TEST_F(WorldScenario, TheBoatGoesToTheBazaarAndItsGateLeadsBack) {

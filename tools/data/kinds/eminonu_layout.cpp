@@ -166,8 +166,10 @@ std::vector<cMasterUse> masterUses() {
     for (float j : {23.6f, 32.4f}) place(trees, cellCentreX(i) - 3.0f, cellCentreZ(j) - 3.0f, scatter);
   for (float i : {8.0f, 14.0f, 22.0f, 29.0f, 47.0f, 55.0f, 61.0f, 68.0f, 74.0f})
     place(trees, cellCentreX(i), cellCentreZ(29.3f), scatter);
-  for (float j : {8.0f, 14.0f, 20.0f, 38.0f, 50.0f})
-    place(trees, cellCentreX(36.6f), cellCentreZ(j), scatter);
+  // The market street's row stands a cell off the street and begins above its foot, where the town's people
+  // stand and its wolves are fought: no canopy hangs over the street or between the camera and them.
+  for (float j : {11.0f, 16.0f, 21.0f, 38.0f, 50.0f})
+    place(trees, cellCentreX(36.0f), cellCentreZ(j), scatter);
 
   cMasterUse bushes{"agac_cali", "agac_cali", {}};
   for (int k = 0; k < 14; ++k)
