@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "actor_fixture.h"
-#include "core/scaffold_trace.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
