@@ -122,9 +122,9 @@ TEST_F(GameTest, FailedDefinitionFilesAreLoggedAndTheStartGoesOn) {
   EXPECT_EQ(kGame.mModules.size(), 6u);
 }
 
-// Mend: a malformed effect file logs why it failed, as the particle file does ("Error while parsing"), before
+// A malformed effect file logs why it failed, as the particle file does ("Error while parsing"), before
 // the start's own line; the start's line alone would leave the reason unsaid.
-TEST_F(GameTest, MendAMalformedEffectFileLogsItsReasonOnceBeforeTheStartsLine) {
+TEST_F(GameTest, AMalformedEffectFileLogsItsReasonOnceBeforeTheStartsLine) {
   mDir.write("base/particle_effects/effects/effects.xml",
              "<?xml version=\"1.0\"?><Effects><Efect/></Effects>");
   startGame();

@@ -1,5 +1,4 @@
-// The item wire records field by field, against bytes laid out by hand; and the command codes the game
-// windows send, against the game's catalogue.
+// The item wire records field by field, against bytes laid out by hand.
 #include <gtest/gtest.h>
 
 #include <array>
