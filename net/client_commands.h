@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/little_endian.h"
@@ -74,6 +75,11 @@ class cCommandBody {
   }
   cCommandBody& i32(int32_t value) { return u32(static_cast<uint32_t>(value)); }
   cCommandBody& f32(float value) { return u32(std::bit_cast<uint32_t>(value)); }
+  // The characters as they stand, without a NUL.
+  cCommandBody& chars(std::string_view text) {
+    mBytes.insert(mBytes.end(), text.begin(), text.end());
+    return *this;
+  }
   cCommandBody& words(std::span<const int32_t> values) {
     for (int32_t value : values) i32(value);
     return *this;
