@@ -23,7 +23,6 @@
 #include "core/platform.h"
 #include "core/program_hooks.h"
 #include "core/random.h"
-#include "core/scaffold_trace.h"
 #include "core/timer.h"
 #include "core/xml_parser.h"
 #include "game/game.h"
@@ -202,7 +201,10 @@ constexpr cRenewal renewal(const char* name) {
 #define RENEW(global) renewal<global>(#global)
 // Plain state whose start value is not its type's zero (a lambda, since not every compiler takes a float as a
 // template argument).
-#define RENEW_TO(global, value) cRenewal{#global, [] {}, [] { global = value; }}
+#define RENEW_TO(global, value)            \
+  cRenewal {                               \
+#global, [] {}, [] { global = value; } \
+  }
 
 // Every global above, in its construction order (destroyed in the reverse), and the dispatcher's
 // statistics. The browser pointers are nulled here; what they held is released before.
@@ -328,6 +330,5 @@ void resetClientGlobals() {
   for (const cRenewal& renewal : kRenewals) renewal.construct();
   crtSrand(1);  // the runtime's seed at start
 
-  cScaffoldTrace::reset();
   cThisPlatform::resetLog();
 }

@@ -11,19 +11,18 @@
 #include "core/text.h"
 #include "game/game.h"
 #include "game/modules/module_gameloop.h"
+#include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/game_view.h"
 #include "graphics/font_manager.h"
-#include "game/modules/module_startup.h"
 #include "net/network_manager.h"
 #include "net/server_agreements.h"
 #include "scene/actors/entity.h"
 #include "ui/windows/framed_windows.h"
 
 namespace menu_row = game_view::menu_row;
-
 
 namespace {
 
@@ -67,9 +66,7 @@ cWindow* addRow(const std::wstring& text, int row, bool bold) {
 
 void sendTarget(CommandId command, uint32_t target) {
   if (target == 0) return;
-  uint8_t body[4];
-  writeU32(body, target);
-  sendGameCommand(body, 4, command);
+  sendCommand(command, cCommandBody().u32(target));
 }
 
 // "|tele name x z zone", the player's place in the server's units, on the say channel without its NUL.
@@ -85,11 +82,7 @@ void sendTeleport(const std::string& name) {
              CHAT_SAY);
 }
 
-void sendId(CommandId command, uint32_t id) {
-  uint8_t body[4];
-  writeU32(body, id);
-  sendGameCommand(body, 4, command);
-}
+void sendId(CommandId command, uint32_t id) { sendCommand(command, cCommandBody().u32(id)); }
 
 // A question with OK alone acting; the id travels as the dialog's argument.
 void ask(const wchar_t* text, game_view::MessageCallback onOk, uint32_t id) {
@@ -197,12 +190,7 @@ void cGame::onInteractionMenuClick(cWindow*, intptr_t data) {
     case menu_row::kWhisper: kChat.startWhisper(kGame.mMenuTargetName, static_cast<int32_t>(target)); return;
     case menu_row::kPartyInvite: sendTarget(DI_CCMD_PARTYINVITE, target); return;
     case menu_row::kGuildInvite: sendTarget(DI_CCMD_GUILDINVITE, target); return;
-    case menu_row::kComplain: {
-      uint8_t body[4];
-      writeU32(body, target);
-      sendGameCommand(body, 4, DI_CCMD_COMPLAIN);
-      return;
-    }
+    case menu_row::kComplain: sendCommand(DI_CCMD_COMPLAIN, cCommandBody().u32(target)); return;
     case menu_row::kAddFriend: kChat.addContact(static_cast<int32_t>(target), CONTACT_ADD_FRIEND); return;
     case menu_row::kAddBanned: kChat.addContact(static_cast<int32_t>(target), CONTACT_ADD_BANNED); return;
     case menu_row::kRemoveContact:
@@ -216,10 +204,7 @@ void cGame::onInteractionMenuClick(cWindow*, intptr_t data) {
   if (onEntityRow(id, target)) return;
   // Any other id is an NPC dialogue option's number.
   if (target == 0) return;
-  uint8_t body[8];
-  writeU32(body, target);
-  writeU32(body + 4, id);
-  sendGameCommand(body, 8, DI_CCMD_DIALOGOPTION);
+  sendCommand(DI_CCMD_DIALOGOPTION, cCommandBody().u32(target).u32(id));
 }
 
 bool cGame::passesNameCheck() const { return mPrivilegeLevel >= agreement::kNameEchoPrivilege; }

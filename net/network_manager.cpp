@@ -192,6 +192,12 @@ void sendGameCommand(const void* payload, uint32_t length, CommandId id) {
   kNetworkManager.queueCommand(payload, length, id);
 }
 
+void sendCommand(CommandId id, const cCommandBody& body) {
+  sendGameCommand(body.bytes().data(), static_cast<uint32_t>(body.bytes().size()), id);
+}
+
+void sendWords(CommandId id, std::span<const int32_t> words) { sendCommand(id, cCommandBody().words(words)); }
+
 void cNetworkManager::queueCommand(const void* payload, uint32_t length, CommandId id) {
   if (!mConnected.isSet() || mBroken) return;
   // The sent length is 16 bits: a longer command would go out with a cut length the server cannot read.

@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "core/threads.h"
+#include "net/client_commands.h"
 #include "net/command_id.h"
 #include "net/server_command.h"
 #include "net/session_cipher.h"
@@ -108,3 +111,11 @@ extern cNetworkManager kNetworkManager;
 // Queues one command for the server; callable from any thread, does nothing until the connection stands.
 // The payload is copied. A payload over 65531 bytes does not fit a frame and is refused.
 void sendGameCommand(const void* payload, uint32_t length, CommandId id);
+
+// The command with its body as written.
+void sendCommand(CommandId id, const cCommandBody& body);
+// The command with its words, each a little-endian 32-bit integer, as the body.
+void sendWords(CommandId id, std::span<const int32_t> words);
+inline void sendWords(CommandId id, std::initializer_list<int32_t> words) {
+  sendWords(id, std::span<const int32_t>(words.begin(), words.size()));
+}

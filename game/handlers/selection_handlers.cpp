@@ -125,6 +125,8 @@ void net_characterlist(const uint8_t* body, uint32_t size, uint32_t) {
   kGame.switchGameModule("charsel");
 }
 
+// Creation is entered from the selection screen's own button; the server's request is only noted, in the
+// client's own words.
 void net_gotochargen(const uint8_t*, uint32_t, uint32_t) {
   cThisPlatform::log(kBlack, "TODO: go to module CHARGEN");
 }

@@ -34,11 +34,7 @@ void endTrade() {
   kGame.mTradePartnerId = static_cast<uint32_t>(kNoPartner);
 }
 
-void cancelTrade(uint32_t partner) {
-  uint8_t body[4];
-  writeU32(body, partner);
-  sendGameCommand(body, sizeof body, DI_CCMD_CANCELTRADE);
-}
+void cancelTrade(uint32_t partner) { sendCommand(DI_CCMD_CANCELTRADE, cCommandBody().u32(partner)); }
 
 void openTrade(cEntity& partner, const cTradeStateBody& trade) {
   cItemManager& m = kItemManager;

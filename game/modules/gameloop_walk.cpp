@@ -7,7 +7,8 @@
 #include "game/game.h"
 #include "game/modules/module_gameloop.h"
 #include "game/protocol/commands.h"
-#include "gamewindows/character/character_commands.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/entity_flags.h"
 #include "scene/graph/model.h"
@@ -145,10 +146,10 @@ void cModuleGameLoop::moveTo(const cVector4& target, float minDistance, bool mar
       kSceneManager.addModel(click);
     }
   }
-  character_commands::cBody body;
+  cCommandBody body;
   body.f32(player->mPosition.a).f32(player->mPosition.b).f32(player->mPosition.c).f32(player->mPosition.d);
   body.f32(target.a).f32(target.b).f32(target.c).f32(target.d);
   body.u32(player->mMoveDuration).u32(kGame.mUserNameCrc).i32(player->mCurrentAnimation);
   body.u32(kInputManager.shiftHeld() ? 0 : 1).u32(gTaskRunTime);
-  body.send(DI_CCMD_MOVETO);
+  sendCommand(DI_CCMD_MOVETO, body);
 }

@@ -1,6 +1,7 @@
-// The game command codes of both directions.
+// The codes of the commands the server sends; those the client sends stand in net/client_commands.h.
 #pragma once
 
+#include "net/client_commands.h"
 #include "net/command_id.h"
 
 // Server to client.
@@ -62,56 +63,3 @@ inline constexpr CommandId DI_SCMD_UNSPAWNCHARACTER = commandCode("usqh");
 inline constexpr CommandId DI_SCMD_CHANGEZONE = commandCode("wdlv");
 inline constexpr CommandId DI_SCMD_SKILLEFFECT = commandCode("yeow");
 inline constexpr CommandId DI_SCMD_LOOTLIST = commandCode("tbds");
-
-// Client to server.
-inline constexpr CommandId DI_CCMD_RESISTANCEVALUES = commandCode("grat");
-inline constexpr CommandId DI_CCMD_CRAFTLEVELS = commandCode("cnch");
-inline constexpr CommandId DI_CCMD_CHATCHANNELS = commandCode("scal");
-inline constexpr CommandId DI_CCMD_CHAT = commandCode("cfdc");
-inline constexpr CommandId DI_CCMD_ADDCONTACT = commandCode("ctfr");
-inline constexpr CommandId DI_CCMD_KABADAYIMODE = commandCode("kddt");
-inline constexpr CommandId DI_CCMD_GROUPKICK = commandCode("rema");
-inline constexpr CommandId DI_CCMD_LEAVECLAN = commandCode("gcln");
-inline constexpr CommandId DI_CCMD_GUILDACCEPT = commandCode("glda");
-inline constexpr CommandId DI_CCMD_PARTYACCEPT = commandCode("inyc");
-inline constexpr CommandId DI_CCMD_REVIVE = commandCode("rlsp");
-inline constexpr CommandId DI_CCMD_LEAVEGROUP = commandCode("lvqr");
-inline constexpr CommandId DI_CCMD_COMPLAIN = commandCode("cmpl");
-inline constexpr CommandId DI_CCMD_OPENBANK = commandCode("opvl");
-inline constexpr CommandId DI_CCMD_GUILDINVITE = commandCode("glin");
-inline constexpr CommandId DI_CCMD_PARTYINVITE = commandCode("inup");
-inline constexpr CommandId DI_CCMD_JOINCLAN = commandCode("jcjn");
-inline constexpr CommandId DI_CCMD_TALK = commandCode("taak");
-inline constexpr CommandId DI_CCMD_DIALOGOPTION = commandCode("klcn");
-inline constexpr CommandId DI_CCMD_SELLITEM = commandCode("spll");
-inline constexpr CommandId DI_CCMD_DESTROYITEM = commandCode("orps");
-inline constexpr CommandId DI_CCMD_CANCELTRADE = commandCode("trqF");
-inline constexpr CommandId DI_CCMD_TAKELOOT = commandCode("lomt");
-inline constexpr CommandId DI_CCMD_TRADEACCEPT = commandCode("treq");
-inline constexpr CommandId DI_CCMD_TRADEITEMMOVE = commandCode("tdmv");
-inline constexpr CommandId DI_CCMD_BUYITEM = commandCode("bufi");
-inline constexpr CommandId DI_CCMD_USEITEM = commandCode("usti");
-inline constexpr CommandId DI_CCMD_DELETERECIPE = commandCode("crvm");
-inline constexpr CommandId DI_CCMD_SPLITITEM = commandCode("setm");
-inline constexpr CommandId DI_CCMD_MOVEITEM = commandCode("movx");
-inline constexpr CommandId DI_CCMD_TRADEMONEY = commandCode("trmm");
-inline constexpr CommandId DI_CCMD_CRAFTITEM = commandCode("crbi");
-inline constexpr CommandId DI_CCMD_ACCEPTQUEST = commandCode("acsq");
-inline constexpr CommandId DI_CCMD_DELETEQUEST = commandCode("dlds");
-inline constexpr CommandId DI_CCMD_QUICKBAR = commandCode("pbdt");
-inline constexpr CommandId DI_CCMD_USESKILL = commandCode("czst");
-inline constexpr CommandId DI_CCMD_SKILLPOINTS = commandCode("sxlc");
-inline constexpr CommandId DI_CCMD_VERSION = commandCode("pved");
-inline constexpr CommandId DI_CCMD_ZONELOADED = commandCode("zcld");
-inline constexpr CommandId DI_CCMD_WORLDLOADED = commandCode("txis");
-inline constexpr CommandId DI_CCMD_CREATECHARACTER = commandCode("cntw");
-inline constexpr CommandId DI_CCMD_SELECTCHARACTER = commandCode("csal");
-inline constexpr CommandId DI_CCMD_DELETECHARACTER = commandCode("cdtl");
-inline constexpr CommandId DI_CCMD_REQUESTTRADE = commandCode("trgN");
-inline constexpr CommandId DI_CCMD_MOVETO = commandCode("srse");
-inline constexpr CommandId DI_CCMD_HALT = commandCode("haot");
-inline constexpr CommandId DI_CCMD_TARGETACTION = commandCode("atwc");
-inline constexpr CommandId DI_CCMD_USEENTITY = commandCode("rhcn");
-inline constexpr CommandId DI_CCMD_OPENBOX = commandCode("rltb");
-inline constexpr CommandId DI_CCMD_DEBUGXP = commandCode("xpmp");
-inline constexpr CommandId DI_CCMD_LOGIN = commandCode("zwla");

@@ -9,10 +9,11 @@
 
 #include "core/math.h"
 #include "core/text.h"
-#include "gamewindows/character/character_commands.h"
 #include "gamewindows/character/character_statistics.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/character/window_links.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "platform/dinput/dinput.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/experience_table.h"
@@ -363,17 +364,17 @@ void cCharacterWindow::applyPoints() {
     return;
   }
   if (p && mPools[kResistancePool].mPending != 0.0f) {
-    character_commands::cBody body;
+    cCommandBody body;
     for (int row = 0; row < kResistanceRows; ++row)
       body.f32(p->getBaseAttribute(mRows[row].mId) + mRows[row].mPending);
-    body.f32(0.0f).send(character_commands::kResistanceValues);
+    sendCommand(DI_CCMD_RESISTANCEVALUES, body.f32(0.0f));
     mPools[kResistancePool].mPending = 0.0f;
     for (int row = 0; row < kResistanceRows; ++row) mRows[row].mPending = 0.0f;
   }
   if (p && mPools[kCraftPool].mPending != 0.0f) {
-    character_commands::cBody body;
+    cCommandBody body;
     for (int row = kResistanceRows; row < kRowCount; ++row) body.f32(rowValue(row) + mRows[row].mPending);
-    body.send(character_commands::kCraftLevels);
+    sendCommand(DI_CCMD_CRAFTLEVELS, body);
     mPools[kCraftPool].mPending = 0.0f;
     for (int row = kResistanceRows; row < kRowCount; ++row) mRows[row].mPending = 0.0f;
   }

@@ -4,11 +4,12 @@
 #include <algorithm>
 
 #include "core/text.h"
-#include "gamewindows/character/character_commands.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/character/window_links.h"
 #include "gamewindows/game_view.h"
 #include "graphics/font_manager.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
 #include "ui/window_table.h"
@@ -209,7 +210,7 @@ void cQuestWindow::acceptQuest() {
   if (!mPending) return;
   hide(mOffer);
   setHoverLine(mAcceptButton, nullptr);
-  character_commands::cBody().i32(mPending->mId).send(character_commands::kAcceptQuest);
+  sendCommand(DI_CCMD_ACCEPTQUEST, cCommandBody().i32(mPending->mId));
   addPendingQuest();
   rebuildList();
 }
@@ -230,7 +231,7 @@ void cQuestWindow::confirmDelete() {
   const auto found = std::find_if(mQuests.begin(), mQuests.end(),
                                   [this](const auto& quest) { return quest.get() == mSelected; });
   if (!mSelected || found == mQuests.end()) return;
-  character_commands::cBody().i32(mSelected->mId).send(character_commands::kDeleteQuest);
+  sendCommand(DI_CCMD_DELETEQUEST, cCommandBody().i32(mSelected->mId));
   mQuests.erase(found);
   mSelected = nullptr;
   rebuildList();

@@ -5,12 +5,13 @@
 #include "core/little_endian.h"
 #include "core/platform.h"
 #include "core/timer.h"
-#include "gamewindows/character/character_commands.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/character/window_links.h"
 #include "gamewindows/game_view.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "platform/dinput/dinput.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
@@ -180,7 +181,7 @@ void cQuickBar::saveLayout() {
   // A quit before the world entry would overwrite the server's copy with an empty bar.
   if (!mLayoutLoaded) return;
   const auto bytes = layoutBytes();
-  sendGameCommand(bytes.data(), kLayoutBytes, character_commands::kQuickBar);
+  sendGameCommand(bytes.data(), kLayoutBytes, DI_CCMD_QUICKBAR);
 }
 
 void cQuickBar::loadLayout(const uint8_t* layout) {
@@ -230,14 +231,14 @@ void cQuickBar::useSlot(int slot) {
   if (mLastSkillUse != 0 && now - mLastSkillUse < kSkillUseInterval) return;
   mLastSkillUse = now;
   // Without a target the server is sent 0 (it ignores the word then).
-  character_commands::cBody body;
+  cCommandBody body;
   body.i32(classIndex * cSkillWindow::kClassSkills + s.mSaved.mSkillNumber)
       .u32(game_view::targetId())
       .f32(player->mPosition.a)
       .f32(player->mPosition.b)
       .f32(player->mPosition.c)
       .f32(player->mPosition.d);
-  body.send(character_commands::kUseSkill);
+  sendCommand(DI_CCMD_USESKILL, body);
 }
 
 int cQuickBar::slotOfIcon(const cWindow* window) const {

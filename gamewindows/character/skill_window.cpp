@@ -16,13 +16,14 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "core/xml_parser.h"
-#include "gamewindows/character/character_commands.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/character/window_links.h"
 #include "gamewindows/game_view.h"
 #include "graphics/font_manager.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
 #include "ui/skin_pieces.h"
@@ -386,13 +387,13 @@ void cSkillWindow::commitPoints() {
     close();
     return;
   }
-  character_commands::cBody body;
+  cCommandBody body;
   for (int n = 0; n < kSkillSlots; ++n) {
     const float value = skillValue(n) + (n < kClassSkills ? mSlots[n].mPending : 0.0f);
     body.f32(value);
     if (n < kClassSkills && value > 0.0f && mSlots[n].mButton) mSlots[n].mButton->mDraggable = 1;
   }
-  body.send(character_commands::kSkillPoints);
+  sendCommand(DI_CCMD_SKILLPOINTS, body);
 }
 
 void cSkillWindow::close() {

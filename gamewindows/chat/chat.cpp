@@ -29,8 +29,6 @@
 namespace {
 
 // The client commands of the chat (DI_CCMD_CHAT and DI_CCMD_CHATCHANNELS of the game's command table).
-constexpr CommandId kChatCommand = commandCode("cfdc");
-constexpr CommandId kChatChannelsCommand = commandCode("scal");
 
 struct cChannelRow {
   int32_t filterBit;
@@ -62,19 +60,11 @@ constexpr uint32_t kMarkerBlinkMs = 500;
 bool isEnter(int key) { return key == 13 || key == 10 || key == 28; }
 
 void sendChatCommand(int32_t channel, int32_t target, const std::string& bytes) {
-  std::vector<uint8_t> body(12 + bytes.size());
-  writeU32(body.data(), static_cast<uint32_t>(channel));
-  writeU32(body.data() + 4, static_cast<uint32_t>(target));
-  writeU32(body.data() + 8, static_cast<uint32_t>(bytes.size()));
-  if (!bytes.empty()) std::memcpy(body.data() + 12, bytes.data(), bytes.size());
-  sendGameCommand(body.data(), static_cast<uint32_t>(body.size()), kChatCommand);
+  sendCommand(DI_CCMD_CHAT,
+              cCommandBody().i32(channel).i32(target).u32(static_cast<uint32_t>(bytes.size())).chars(bytes));
 }
 
-void sendChannelMask(uint32_t mask) {
-  uint8_t body[4];
-  writeU32(body, mask);
-  sendGameCommand(body, 4, kChatChannelsCommand);
-}
+void sendChannelMask(uint32_t mask) { sendCommand(DI_CCMD_CHATCHANNELS, cCommandBody().u32(mask)); }
 
 uint32_t ownId() {
   const cEntity* player = game_view::player();

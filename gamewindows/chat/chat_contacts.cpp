@@ -21,7 +21,6 @@ namespace menu_row = game_view::menu_row;
 namespace {
 
 // DI_CCMD_ADDCONTACT of the game's command table.
-constexpr CommandId kAddContactCommand = commandCode("ctfr");
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kOffline = 0xFF999999;
@@ -138,10 +137,7 @@ void cChat::addContact(int32_t id, int32_t change) {
     addMessage(refusal, CHAT_SYSTEM);
     return;
   }
-  uint8_t body[8];
-  writeU32(body, static_cast<uint32_t>(change));
-  writeU32(body + 4, static_cast<uint32_t>(id));
-  sendGameCommand(body, 8, kAddContactCommand);
+  sendCommand(DI_CCMD_ADDCONTACT, cCommandBody().i32(change).i32(id));
 }
 
 // ---- clicks on lines and the menus

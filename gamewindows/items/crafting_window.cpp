@@ -11,10 +11,11 @@
 #include "core/text.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/game_view.h"
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
 #include "ui/input_manager.h"
@@ -209,8 +210,7 @@ void cItemManager::onCraft() {
     itemMessage(kChatInformation, L"Çantanızda bu üretim için yeterli materyal yok!");
     return;
   }
-  item_commands::sendWords(item_commands::DI_CCMD_CRAFTITEM,
-                           {recipe->prefix1, recipe->prefix2, recipe->product});
+  sendWords(DI_CCMD_CRAFTITEM, {recipe->prefix1, recipe->prefix2, recipe->product});
 }
 
 void cItemManager::onForgetRecipe() {
@@ -227,8 +227,7 @@ void cItemManager::onForgetConfirmed() {
   if (asked.kind < 0 || asked.kind >= kCraftKindCount) return;
   const std::vector<cRecipe>& list = mRecipeLists[asked.kind];
   if (std::find(list.begin(), list.end(), asked) == list.end()) return;
-  item_commands::sendWords(item_commands::DI_CCMD_DELETERECIPE,
-                           {asked.prefix1, asked.prefix2, asked.product});
+  sendWords(DI_CCMD_DELETERECIPE, {asked.prefix1, asked.prefix2, asked.product});
 }
 
 void cItemManager::onRecipeClick(int index) {

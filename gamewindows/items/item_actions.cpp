@@ -11,10 +11,10 @@
 #include "core/little_endian.h"
 #include "core/timer.h"
 #include "gamewindows/game_view.h"
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/neighbours.h"
+#include "net/client_commands.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-using namespace item_commands;
 using namespace item_window;
 
 constexpr uint32_t kCooldownColour = 0x99FF0000;
@@ -43,13 +42,6 @@ void onDestroyConfirmed(cWindow*, int suid) {
 }
 
 }  // namespace
-
-void item_commands::sendWords(CommandId id, std::span<const int32_t> words) {
-  uint8_t body[16 * 4];
-  const size_t n = std::min(words.size(), size_t{16});
-  for (size_t i = 0; i < n; ++i) writeU32(body + 4 * i, static_cast<uint32_t>(words[i]));
-  sendGameCommand(body, static_cast<uint32_t>(4 * n), id);
-}
 
 bool cItemManager::canUseItem(const cItem* item) const {
   const cEntity* player = game_view::player();

@@ -1,5 +1,6 @@
 // Item tooltips: the coloured lines that tell everything about an item, in their fixed order; the attribute
 // names they use; money with thousands separators and the inventory's three money lines.
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -200,84 +201,121 @@ std::vector<cTooltipText> cItemManager::tooltipLines(const cItem& item) const {
   return lines;
 }
 
-void cItemManager::appendTooltip(std::vector<cTooltipText>& out, const cItem& item, int depth) const {
-  cLines lines(out);
-  const cItemPrefix* first = knownPrefix(item.mPrefix1);
-  const cItemPrefix* second = knownPrefix(item.mPrefix2);
-  const cItem* product = item.mProduct != 0 ? findClass(item.mProduct) : nullptr;
-  const bool glyph = isType(item, OBJECT_GLYPH);
-  const bool recipe = isType(item, OBJECT_RECIPE);
+namespace {
 
-  // The name, coloured by its prefixes (a glyph by its own flag).
+// The item as its tooltip reads it: the prefixes and the product looked up once.
+struct cTooltipSubject {
+  const cItemManager& manager;
+  const cItem& item;
+  const cItemPrefix* first;
+  const cItemPrefix* second;
+  const cItem* product;
+  bool glyph;
+  bool recipe;
+
+  std::array<const cItemPrefix*, 2> prefixes() const { return {first, second}; }
+  bool is(ObjectType type) const { return manager.isType(item, type); }
+};
+
+// The tag of a type that shows nothing more than its tag, by the type or its prototype; tried in order.
+struct cTypeTag {
+  ObjectType type;
+  ObjectType prototype;
+  const char* tag;
+};
+constexpr cTypeTag kPlainTypeTags[] = {
+    {OBJECT_GLYPH, OBJECT_GLYPH, "[Tılsım]"},
+    {OBJECT_COMPONENT, OBJECT_COMPONENT, "[Materyal]"},
+    {OBJECT_PENDANT, OBJECT_PENDANT_PROTOTYPE, "[Kolye]"},
+    {OBJECT_POTION, OBJECT_POTION_PROTOTYPE, "[İksir]"},
+    {OBJECT_RING, OBJECT_RING_PROTOTYPE, "[Yüzük]"},
+};
+// A weapon's kind; a weapon of none of these is a staff.
+constexpr cTypeTag kWeaponTags[] = {
+    {OBJECT_WEAPON_HEAVY, OBJECT_WEAPON_HEAVY, "[Ağır]"},
+    {OBJECT_WEAPON_LIGHT, OBJECT_WEAPON_LIGHT, "[Hafif]"},
+    {OBJECT_WEAPON_RANGED, OBJECT_WEAPON_RANGED, "[Menzilli]"},
+};
+constexpr const char* kStaffTag = "[Asa]";
+
+enum class eTooltipKind { kPlain, kArmour, kWeapon };
+
+// The name, coloured by its prefixes (a glyph by its own flag).
+void addName(cLines& lines, const cTooltipSubject& s) {
   std::string name;
-  for (const cItemPrefix* prefix : {first, second})
+  for (const cItemPrefix* prefix : s.prefixes())
     if (prefix) name += prefix->mName + " ";
-  if (product) name += product->mName + " ";
-  name += item.mName;
-  uint32_t nameColour = kNoPrefix;
-  if (glyph) {
-    nameColour = item.mItemFlag != 0 ? kFlaggedGlyph : kPlainGlyph;
+  if (s.product) name += s.product->mName + " ";
+  name += s.item.mName;
+  uint32_t colour = kNoPrefix;
+  if (s.glyph) {
+    colour = s.item.mItemFlag != 0 ? kFlaggedGlyph : kPlainGlyph;
   } else {
-    const int32_t flags = (first ? first->mItemFlag : 0) | (second ? second->mItemFlag : 0);
+    const int32_t flags = (s.first ? s.first->mItemFlag : 0) | (s.second ? s.second->mItemFlag : 0);
     if (flags & ITEMFLAG_UNSELLABLE)
-      nameColour = kUnsellablePrefix;
+      colour = kUnsellablePrefix;
     else if (flags & ITEMFLAG_BOUND)
-      nameColour = kBoundPrefix;
-    else if (first && second)
-      nameColour = kTwoPrefixes;
-    else if (first || second)
-      nameColour = kOnePrefix;
+      colour = kBoundPrefix;
+    else if (s.first && s.second)
+      colour = kTwoPrefixes;
+    else if (s.first || s.second)
+      colour = kOnePrefix;
   }
-  lines.add(nameColour, true, "%s", name.c_str());
+  lines.add(colour, true, "%s", name.c_str());
   lines.blank();
+}
 
-  // The type tags.
-  bool weapon = false, armour = false;
-  if (glyph) {
-    lines.add(kOrdinary, false, "Tip: %s", "[Tılsım]");
-  } else if (isType(item, OBJECT_COMPONENT)) {
-    lines.add(kOrdinary, false, "Tip: %s", "[Materyal]");
-  } else if (isType(item, OBJECT_PENDANT) || isType(item, OBJECT_PENDANT_PROTOTYPE)) {
-    lines.add(kOrdinary, false, "Tip: %s", "[Kolye]");
-  } else if (isType(item, OBJECT_POTION) || isType(item, OBJECT_POTION_PROTOTYPE)) {
-    lines.add(kOrdinary, false, "Tip: %s", "[İksir]");
-  } else if (isType(item, OBJECT_RING) || isType(item, OBJECT_RING_PROTOTYPE)) {
-    lines.add(kOrdinary, false, "Tip: %s", "[Yüzük]");
-  } else if (recipe) {
-    const int32_t kind = !product                                     ? CRAFT_NONE
-                         : (product->mItemFlag & ITEMFLAG_UNSELLABLE) ? item.mCraftType
-                                                                      : product->mCraftType;
+// The type tags; the kind says which figures follow.
+eTooltipKind addTypeTags(cLines& lines, const cTooltipSubject& s) {
+  for (const cTypeTag& row : kPlainTypeTags)
+    if (s.is(row.type) || s.is(row.prototype)) {
+      lines.add(kOrdinary, false, "Tip: %s", row.tag);
+      return eTooltipKind::kPlain;
+    }
+  if (s.recipe) {
+    const int32_t kind = !s.product                                     ? CRAFT_NONE
+                         : (s.product->mItemFlag & ITEMFLAG_UNSELLABLE) ? s.item.mCraftType
+                                                                        : s.product->mCraftType;
     if (kind >= 0 && kind < kCraftKindCount)
       lines.add(kOrdinary, false, "Tip: %s", ("[Reçete][" + std::string(kCraftNames[kind]) + "]").c_str());
     else
       lines.add(kOrdinary, false, "Tip: %s", "[Reçete]");
-  } else if (isType(item, OBJECT_DEFENSIVE)) {
-    armour = true;
-    lines.add(kOrdinary, false, "Tip: %s%s", "[Zırh]", slotTag(item.mSuitableSlot));
-  } else {
-    weapon = true;
-    const char* kind = isType(item, OBJECT_WEAPON_HEAVY)    ? "[Ağır]"
-                       : isType(item, OBJECT_WEAPON_LIGHT)  ? "[Hafif]"
-                       : isType(item, OBJECT_WEAPON_RANGED) ? "[Menzilli]"
-                                                            : "[Asa]";
-    lines.add(kOrdinary, false, "Tip: %s%s", "[Silah]", kind);
+    return eTooltipKind::kPlain;
   }
+  if (s.is(OBJECT_DEFENSIVE)) {
+    lines.add(kOrdinary, false, "Tip: %s%s", "[Zırh]", slotTag(s.item.mSuitableSlot));
+    return eTooltipKind::kArmour;
+  }
+  const char* kind = kStaffTag;
+  for (const cTypeTag& row : kWeaponTags)
+    if (s.is(row.type)) {
+      kind = row.tag;
+      break;
+    }
+  lines.add(kOrdinary, false, "Tip: %s%s", "[Silah]", kind);
+  return eTooltipKind::kWeapon;
+}
 
-  if (weapon) {
+// The damage of a weapon, the armour of armour, and the wear of both.
+void addFigures(cLines& lines, const cTooltipSubject& s, eTooltipKind kind) {
+  const cItem& item = s.item;
+  if (kind == eTooltipKind::kWeapon) {
     const double speed = item.mAttackSpeed * 0.001;
     // A weapon without an attack speed has no damage per second (not an infinite one).
     const double perSecond = speed > 0.0 ? (item.mDamageLow + item.mDamageHigh) * 0.5 / speed : 0.0;
     lines.add(kOrdinary, false, "Hasar: %.0f-%.0f", item.mDamageLow, item.mDamageHigh);
     lines.add(kOrdinary, false, "Saldırı Hızı: %.2f", speed);
     lines.add(kOrdinary, false, "SVH: %.2f", perSecond);
-    if (isType(item, OBJECT_WEAPON_RANGED)) lines.add(kOrdinary, false, "Menzil: %.0f", item.mAttackRange);
+    if (s.is(OBJECT_WEAPON_RANGED)) lines.add(kOrdinary, false, "Menzil: %.0f", item.mAttackRange);
     lines.add(kOrdinary, false, "Kritik Vuruş Yüzdesi: %.1fx%.2f", item.mCriticalChance,
               item.mCriticalMultiplier);
   }
-  if (armour) lines.add(kOrdinary, false, "Zırh: %.3f", item.mDmgReduction);
-  if (weapon || armour)
+  if (kind == eTooltipKind::kArmour) lines.add(kOrdinary, false, "Zırh: %.3f", item.mDmgReduction);
+  if (kind != eTooltipKind::kPlain)
     lines.add(kDurability, false, "Eskime: [%.0f/%.0f]", item.mDurability, item.mMaxDurability);
+}
 
+void addPrice(cLines& lines, const cItem& item) {
   if (item.mAkcePrice > 0.0f)
     lines.add(kAkcePrice, false, "Fiyat: %s Akçe",
               formatThousandsNarrow(wholeMoney(item.mAkcePrice)).c_str());
@@ -287,36 +325,43 @@ void cItemManager::appendTooltip(std::vector<cTooltipText>& out, const cItem& it
               formatThousandsNarrow(wholeMoney(item.mPvpPrice)).c_str());
   else
     lines.add(kOrdinary, false, "Fiyat: %s Lira", formatThousandsNarrow(wholeMoney(item.mPrice)).c_str());
+}
 
-  if (recipe) {
+// A recipe's materials (the product's and its prefixes'), else the prefixes' effects; a glyph's text.
+void addContents(cLines& lines, const cTooltipSubject& s) {
+  if (s.recipe) {
     lines.blank();
     lines.add(kOrdinary, false, "Materyaller:");
     auto materials = [&](const std::vector<int32_t>& components, const std::vector<int32_t>& amounts) {
       for (size_t i = 0; i < components.size() && i < amounts.size(); ++i)
-        if (const cItem* material = findClass(components[i]))
+        if (const cItem* material = s.manager.findClass(components[i]))
           lines.add(kMaterial, false, "[%s]x%d", material->mName.c_str(), amounts[i]);
     };
-    if (product) materials(product->mComponents, product->mAmounts);
-    for (const cItemPrefix* prefix : {first, second})
+    if (s.product) materials(s.product->mComponents, s.product->mAmounts);
+    for (const cItemPrefix* prefix : s.prefixes())
       if (prefix) materials(prefix->mComponents, prefix->mAmounts);
-  } else if (first || second) {
+  } else if (s.first || s.second) {
     lines.blank();
-    for (const cItemPrefix* prefix : {first, second}) {
+    for (const cItemPrefix* prefix : s.prefixes()) {
       if (!prefix) continue;
       for (size_t i = 0; i < prefix->mAttributeIds.size() && i < prefix->mAttributeValues.size(); ++i)
         lines.add(kEffect, false, "[%s]: %.3f", getAttributeName(prefix->mAttributeIds[i]),
                   prefix->mAttributeValues[i]);
     }
   }
-  if (glyph) {
+  if (s.glyph) {
     lines.blank();
-    lines.add(kOrdinary, false, "%s", item.mDetail.c_str());
+    lines.add(kOrdinary, false, "%s", s.item.mDetail.c_str());
   }
+}
 
+// The level, guild level, sex and class the item asks for, green where the player meets them.
+void addRequirements(cLines& lines, const cTooltipSubject& s) {
+  const cItem& item = s.item;
   lines.blank();
   lines.add(kOrdinary, false, "Gereksinimler:");
   const cRequirer player = requirer();
-  const float level = requiredLevel(item, nullptr);
+  const float level = s.manager.requiredLevel(item, nullptr);
   lines.add(level <= static_cast<float>(player.level) ? kMet : kUnmet, false, "Seviye: [%.0f]", level);
   if (item.mMinLoncaLevel > 0.0f) lines.add(kGuildLevel, false, "Lonca Seviye: [%.0f]", item.mMinLoncaLevel);
   if (item.mUseable == 0) {
@@ -327,15 +372,33 @@ void cItemManager::appendTooltip(std::vector<cTooltipText>& out, const cItem& it
     lines.add(anyClass || item.mClassLimit == player.classIndex ? kMet : kUnmet, false, "Sınıf: %s",
               classTag(item.mClassLimit));
   }
+}
+
+}  // namespace
+
+void cItemManager::appendTooltip(std::vector<cTooltipText>& out, const cItem& item, int depth) const {
+  cLines lines(out);
+  const cTooltipSubject s{*this,
+                          item,
+                          knownPrefix(item.mPrefix1),
+                          knownPrefix(item.mPrefix2),
+                          item.mProduct != 0 ? findClass(item.mProduct) : nullptr,
+                          isType(item, OBJECT_GLYPH),
+                          isType(item, OBJECT_RECIPE)};
+  addName(lines, s);
+  addFigures(lines, s, addTypeTags(lines, s));
+  addPrice(lines, item);
+  addContents(lines, s);
+  addRequirements(lines, s);
 
   // The product's whole tooltip, as if it carried the recipe's prefixes; one level deep, so a recipe whose
   // product leads back to it ends.
-  if (recipe && depth == 0) {
+  if (s.recipe && depth == 0) {
     lines.blank();
     lines.add(kProductHeading, true, "Ürün: ");
-    if (product) {
+    if (s.product) {
       cItem shown;
-      shown.copyFrom(*product);
+      shown.copyFrom(*s.product);
       shown.mPrefix1 = item.mPrefix1;
       shown.mPrefix2 = item.mPrefix2;
       appendTooltip(out, shown, depth + 1);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/neighbours.h"
+#include "net/client_commands.h"
 #include "net/network_manager.h"
 #include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
@@ -38,7 +38,7 @@ inline void alertAndInform(const wchar_t* text) {
 
 template <size_t N>
 void send(CommandId id, const int32_t (&words)[N]) {
-  item_commands::sendWords(id, std::span<const int32_t>(words));
+  sendWords(id, std::span<const int32_t>(words));
 }
 
 inline bool within(const cWindow* window, const cWindow* frame) {

@@ -5,11 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "ui/skin_pieces.h"
 #include "ui/ui_manager.h"
@@ -153,8 +154,7 @@ void cItemManager::onLootDrag(cWindow* target, intptr_t lootCell, cWindow* sourc
   if (!m.lootItem(static_cast<int>(lootCell))) return;
   const int32_t slot = m.slotOfCell(target);
   if (slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST) return;
-  item_commands::sendWords(item_commands::DI_CCMD_TAKELOOT,
-                           {m.mLootSourceId, static_cast<int32_t>(lootCell), slot});
+  sendWords(DI_CCMD_TAKELOOT, {m.mLootSourceId, static_cast<int32_t>(lootCell), slot});
 }
 
 void cItemManager::onLootUse(int cell) {
@@ -166,5 +166,5 @@ void cItemManager::onLootUse(int cell) {
     itemMessage(kChatAlert, L"Çantanızda yer yok!!");
     return;
   }
-  item_commands::sendWords(item_commands::DI_CCMD_TAKELOOT, {mLootSourceId, cell, slot});
+  sendWords(DI_CCMD_TAKELOOT, {mLootSourceId, cell, slot});
 }

@@ -9,11 +9,11 @@
 #include "core/math.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
+#include "net/client_commands.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/entity_flags.h"
 #include "scene/game_view.h"
@@ -23,7 +23,6 @@
 namespace {
 
 using M = cItemManager;
-using namespace item_commands;
 using namespace item_window;
 using enum eRowKind;
 

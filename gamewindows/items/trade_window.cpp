@@ -8,11 +8,11 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
+#include "net/client_commands.h"
 #include "net/server_agreements.h"
 #include "platform/dinput/dinput.h"
 #include "scene/actors/entity.h"
@@ -24,7 +24,6 @@
 namespace {
 
 using M = cItemManager;
-using namespace item_commands;
 using namespace item_window;
 using enum eRowKind;
 

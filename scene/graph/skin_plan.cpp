@@ -45,17 +45,35 @@ std::vector<const cBone*> bonesOf(const cModel& owner) {
   return bones;
 }
 
+// Rigid shares need the one root bone that zeroes the mesh before every other bone adds to it in the same
+// walk; any other shape of skeleton takes every triangle from the positions.
+const cBone* soleRootBone(const std::vector<const cBone*>& bones, const cModel& owner) {
+  const auto isRoot = [](const cBone* b) { return b->mFirstBone; };
+  if (std::count_if(bones.begin(), bones.end(), isRoot) != 1) return nullptr;
+  const cBone* first = *std::find_if(bones.begin(), bones.end(), isRoot);
+  return isAncestor(first, &owner) ? nullptr : first;
+}
+
+}  // namespace
+
 // The vertex's one weight, when it has exactly one that the skinning adds.
-struct cSingleWeight {
+struct cSkinPlan::cSingleWeight {
   uint32_t records = 0;
   uint32_t part = 0;
   float weight = 0.0f;
   cVector3 position{0.0f, 0.0f, 0.0f};
 };
 
-}  // namespace
-
 cSkinPlan::cSkinPlan(cModel& owner) {
+  const cModelVertex* v = readBuffers(owner);
+  const std::vector<const cBone*> bones = bonesOf(owner);
+  std::vector<cSingleWeight> singles(mVertexCount);
+  planTheWalk(collectBoneParts(bones, soleRootBone(bones, owner), singles));
+  planTriangles(v, singles);
+  findSeams();
+}
+
+const cModelVertex* cSkinPlan::readBuffers(cModel& owner) {
   cVertexBuffer& vertexList = *owner.mVertexBuffer;
   const cIndexBuffer& indexList = *owner.mIndexBuffer;
   mVertexBuffer = &vertexList;
@@ -68,17 +86,13 @@ cSkinPlan::cSkinPlan(cModel& owner) {
   mInstanceCount = owner.mInstances.size();
   const cModelVertex* v = vertexList.modelVertices();
   if (!v) mVertexCount = 0;
+  return v;
+}
 
-  // Rigid shares need the one root bone that zeroes the mesh before every other bone adds to it in the same
-  // walk; any other shape of skeleton takes every triangle from the positions.
-  const std::vector<const cBone*> bones = bonesOf(owner);
-  const auto firsts = std::count_if(bones.begin(), bones.end(), [](const cBone* b) { return b->mFirstBone; });
-  const cBone* first =
-      firsts == 1 ? *std::find_if(bones.begin(), bones.end(), [](const cBone* b) { return b->mFirstBone; })
-                  : nullptr;
-  if (first && isAncestor(first, &owner)) first = nullptr;
-
-  std::vector<cSingleWeight> singles(mVertexCount);
+// One part per adding bone, and each vertex's single weight; the root bone holds only while every bone
+// with a weight hangs under it.
+const cBone* cSkinPlan::collectBoneParts(const std::vector<const cBone*>& bones, const cBone* first,
+                                         std::vector<cSingleWeight>& singles) {
   for (const cBone* bone : bones) {
     if (bone == first || bone->mFirstBone) continue;  // a root bone only zeroes
     bool adds = false;
@@ -95,6 +109,10 @@ cSkinPlan::cSkinPlan(cModel& owner) {
     if (adds && first && !isAncestor(first, bone)) first = nullptr;
     mBoneParts.push_back({bone, {}});
   }
+  return first;
+}
+
+void cSkinPlan::planTheWalk(const cBone* first) {
   mFirstBone = first;
   if (first) mFirstBonePasses = first->mSkinPasses;
   std::vector<const cBone*> adding;
@@ -105,7 +123,11 @@ cSkinPlan::cSkinPlan(cModel& owner) {
         break;
       }
   if (first) orderTheWalk(const_cast<cBone*>(first), adding);
+}
 
+// Every triangle with its texture frame; one whose corners move together with one bone's one weight gives
+// its normal and tangent to that bone's rigid share, the rest are taken from the positions.
+void cSkinPlan::planTriangles(const cModelVertex* v, const std::vector<cSingleWeight>& singles) {
   std::vector<cVector3> rigidNormals(mVertexCount, {0.0f, 0.0f, 0.0f});
   std::vector<cVector3> rigidTangents(mVertexCount, {0.0f, 0.0f, 0.0f});
   std::vector<uint8_t> rigid(mVertexCount, 0);
@@ -149,15 +171,16 @@ cSkinPlan::cSkinPlan(cModel& owner) {
         mBoneParts[singles[vertex].part].shares.push_back(
             {vertex, rigidNormals[vertex], rigidTangents[vertex]});
   std::erase_if(mBoneParts, [](const cBonePart& part) { return part.shares.empty(); });
+}
 
-  if (mPositionSources && mNormalSources) {
-    for (uint32_t i = 0; i < mIndexCount; ++i) {
-      const uint16_t vertex = mIndexData[i];
-      if (vertex >= mVertexCount) continue;
-      const uint16_t source = mPositionSources[vertex];
-      if (source != vertex && source < mVertexCount && mNormalSources[vertex] == vertex)
-        mSeams.push_back({vertex, source});
-    }
+void cSkinPlan::findSeams() {
+  if (!mPositionSources || !mNormalSources) return;
+  for (uint32_t i = 0; i < mIndexCount; ++i) {
+    const uint16_t vertex = mIndexData[i];
+    if (vertex >= mVertexCount) continue;
+    const uint16_t source = mPositionSources[vertex];
+    if (source != vertex && source < mVertexCount && mNormalSources[vertex] == vertex)
+      mSeams.push_back({vertex, source});
   }
 }
 

@@ -71,6 +71,17 @@ class cSkinPlan {
     float x, y, z;
   };
 
+  // The one weight of a vertex that has exactly one.
+  struct cSingleWeight;
+
+  // The construction's steps, in order.
+  const cModelVertex* readBuffers(cModel& owner);
+  const cBone* collectBoneParts(const std::vector<const cBone*>& bones, const cBone* first,
+                                std::vector<cSingleWeight>& singles);
+  void planTheWalk(const cBone* first);
+  void planTriangles(const cModelVertex* v, const std::vector<cSingleWeight>& singles);
+  void findSeams();
+
   // The bones that add to the mesh, in the order the walk from the root bone reaches them, when only bones
   // lie between them and the root bone.
   void orderTheWalk(cBone* first, const std::vector<const cBone*>& adding);

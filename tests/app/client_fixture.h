@@ -1,7 +1,7 @@
 // A fixture for tests of the engine, the start-up and the platform windows: a fresh engine and game object,
 // the scripted window and browser backends, the recording Direct3D device and sound backend, a clock driven
-// by the test (millisecond ticks), the log lines captured through the log mirror, and the scaffolds' call
-// trace recording.
+// by the test (millisecond ticks), the log lines captured through the log mirror, and the record of the
+// hooks' calls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "app/globals.h"
 #include "audio/sound_manager.h"
 #include "core/platform.h"
-#include "core/scaffold_trace.h"
 #include "core/text.h"
 #include "core/timer.h"
 #include "core/xml_parser.h"
@@ -32,13 +31,15 @@
 #include "platform/dsound/test_control.h"
 #include "platform/system/system_facts.h"
 #include "platform/window/test_backend.h"
+#include "tests/support/call_recorder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"
 
-// A module that reports its hooks to the scaffold trace, so its calls interleave with the scaffolds'.
+// A module that reports its hooks to the call recorder, so its calls interleave with the device's and the
+// sound's.
 class cRecordingModule : public cGameModule {
  public:
   explicit cRecordingModule(const char* name = "test") : cGameModule(name) {}
@@ -55,7 +56,7 @@ class cRecordingModule : public cGameModule {
 
  private:
   int record(const std::string& what) {
-    cScaffoldTrace::call(mName + "." + what);
+    cCallRecorder::call(mName + "." + what);
     return 0;
   }
 };
@@ -66,10 +67,10 @@ class cRecordingWindow : public cWindow {
  public:
   explicit cRecordingWindow(std::string name) : mName(std::move(name)) {}
   void layout(float x, float y) override {
-    cScaffoldTrace::call(mName + ".layout");
+    cCallRecorder::call(mName + ".layout");
     cWindow::layout(x, y);
   }
-  void render(float, float) override { cScaffoldTrace::call(mName + ".render"); }
+  void render(float, float) override { cCallRecorder::call(mName + ".render"); }
 
  private:
   std::string mName;
@@ -88,6 +89,7 @@ class cClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetClientGlobals();
+    cCallRecorder::reset();
     windowTestBackend().install();
     scriptedBrowser().install();
     sTicks = 1000000;
@@ -98,21 +100,22 @@ class cClientTest : public ::testing::Test {
     d3d9TestControl().backend = eD3D9Backend::kRecording;
     resetDSoundTestControl();
     dsoundTestControl().backend = eDSoundBackend::kRecording;
-    dsoundTestControl().onCreate = [] { cScaffoldTrace::call("DirectSoundCreate8"); };
+    dsoundTestControl().onCreate = [] { cCallRecorder::call("DirectSoundCreate8"); };
     // The input devices' acquisitions, releases and keyboard reads join the trace.
     resetDInputTestControl();
     dinputTestControl().backend = eDInputBackend::kScripted;
     dinputTestControl().onCall = [](const std::string& call) {
       if (call == "Keyboard::GetDeviceState" || call.ends_with("cquire") || call.ends_with("Release"))
-        cScaffoldTrace::call("input " + call);
+        cCallRecorder::call("input " + call);
     };
-    kGraphicsHardware.mSleep = [](uint32_t ms) { cScaffoldTrace::call("sleep(" + std::to_string(ms) + ")"); };
+    kGraphicsHardware.mSleep = [](uint32_t ms) { cCallRecorder::call("sleep(" + std::to_string(ms) + ")"); };
     mLog.start();
   }
 
   // A test that started the engine without its shutdown leaves no loader thread or font behind.
   void TearDown() override {
     resetClientGlobals();
+    cCallRecorder::reset();
     resetDInputTestControl();
     resetD3D9TestControl();
     resetDSoundTestControl();
@@ -145,11 +148,11 @@ class cClientTest : public ::testing::Test {
     ASSERT_TRUE(kGraphicsHardware.init());
     d3d9CallLog(kGraphicsHardware.mDevice)->resultHook = [](const cD3DCall& call) {
       for (const char* traced : {"Present", "Clear", "BeginScene", "EndScene", "TestCooperativeLevel"})
-        if (call.name == traced) cScaffoldTrace::call("device." + call.name);
+        if (call.name == traced) cCallRecorder::call("device." + call.name);
       if (call.name == "D3DPERF_BeginEvent" && call.text == L"cSceneManager::prepare()")
-        cScaffoldTrace::call("scene.prepare");
+        cCallRecorder::call("scene.prepare");
       if (call.name == "D3DPERF_BeginEvent" && call.text == L"cSceneManager::render()")
-        cScaffoldTrace::call("scene.render");
+        cCallRecorder::call("scene.render");
       return D3D_OK;
     };
   }
@@ -164,7 +167,7 @@ class cClientTest : public ::testing::Test {
     ASSERT_NE(kSoundManager.createAudioSource(L"trace.raw", true, false), nullptr);
     dsoundCallLog(kSoundManager.mDevice)->resultHook = [](const cDSCall& call) {
       for (const char* traced : {"Buffer::GetStatus", "Listener::CommitDeferredSettings", "Buffer::Stop"})
-        if (call.name == traced) cScaffoldTrace::call("sound." + call.name);
+        if (call.name == traced) cCallRecorder::call("sound." + call.name);
       return DS_OK;
     };
   }
@@ -172,9 +175,9 @@ class cClientTest : public ::testing::Test {
   // Runs fn with the trace recording and returns what it recorded.
   template <typename Fn>
   static std::vector<std::string> traced(Fn fn) {
-    cScaffoldTrace::startRecording();
+    cCallRecorder::startRecording();
     fn();
-    return cScaffoldTrace::stopRecording();
+    return cCallRecorder::stopRecording();
   }
 
   // The log line that ends with text, or null.

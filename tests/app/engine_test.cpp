@@ -1,5 +1,5 @@
 // The engine's module start order, frame step, preparation and render passes, loading pump and shutdown,
-// observed through the call trace of the scaffolds, the recording Direct3D device and sound backend, the
+// observed through the call recorder, the recording Direct3D device and sound backend, the
 // scripted input devices, recording windows in the user-interface manager, a recording game module and a
 // probe in the effect and particle steps.
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
-void recordTask(const uint8_t*, uint32_t, uint32_t) { cScaffoldTrace::call("task"); }
+void recordTask(const uint8_t*, uint32_t, uint32_t) { cCallRecorder::call("task"); }
 
 // In a working folder with the cursor pictures the user interface's start needs and the clip database the
 // animation start needs.
@@ -481,9 +481,9 @@ TEST_F(EngineTest, ShutdownRunsOnceInItsOrder) {
   ASSERT_TRUE(kFontManager.init());
   // When the device goes, the texture loader has stopped and the fonts are still there.
   boost::signals2::scoped_connection lost = kGraphicsHardware.connectDeviceLost([] {
-    cScaffoldTrace::call(std::string("device lost signal, loader ") +
-                         (kTextureManager.isLoaderRunning() ? "running" : "stopped") +
-                         (kFontManager.mLibrary ? ", fonts open" : ", fonts closed"));
+    cCallRecorder::call(std::string("device lost signal, loader ") +
+                        (kTextureManager.isLoaderRunning() ? "running" : "stopped") +
+                        (kFontManager.mLibrary ? ", fonts open" : ", fonts closed"));
   });
   kTaskQueue.addTask(recordTask, nullptr, 0);
   EXPECT_EQ(traced([] { kEngine.shutdown(); }),

@@ -58,7 +58,7 @@ TEST_F(PlatformWindowsTest, ACloseRequestEndsThePumpAndSwitchesToNoModule) {
 TEST_F(PlatformWindowsTest, ASignalSlotSeesEveryMessageBeforeTheGameModule) {
   boost::signals2::scoped_connection slot =
       kThisPlatform.mWindowMessageSignal.connect([](const cThisPlatform::window_message& message) {
-        cScaffoldTrace::call("slot " + std::to_string(message.msg));
+        cCallRecorder::call("slot " + std::to_string(message.msg));
       });
   PostMessageW(mMain, WM_CHAR, L'a', 0);
   const Trace calls = traced([&] { kThisPlatform.pumpMessages(mMain); });
@@ -196,7 +196,7 @@ TEST_F(WindowCreationTest, TheFullScreenPreferenceDecidesOrAsks) {
 }
 
 LRESULT recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  cScaffoldTrace::call("dispatched " + std::to_string(msg) + " " + std::to_string(wParam));
+  cCallRecorder::call("dispatched " + std::to_string(msg) + " " + std::to_string(wParam));
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 

@@ -87,15 +87,13 @@ class StartupTest : public cClientTest {
       return mLauncherPresent;
     };
     facts.acquireInstanceLock = [this](const char* name) {
-      cScaffoldTrace::call(std::string("acquire ") + name);
+      cCallRecorder::call(std::string("acquire ") + name);
       return mLock;
     };
-    facts.releaseInstanceLock = [](const char* name) {
-      cScaffoldTrace::call(std::string("release ") + name);
-    };
+    facts.releaseInstanceLock = [](const char* name) { cCallRecorder::call(std::string("release ") + name); };
     // Log lines join the trace, so they can be ordered against the calls into the subsystems.
     mLog.start([](const cLoggedLine& line) {
-      cScaffoldTrace::call("log " + line.text);
+      cCallRecorder::call("log " + line.text);
       // The main loop ends at its first message pump.
       if (line.text == "Login is valid") PostQuitMessage(0);
     });
@@ -123,9 +121,9 @@ class StartupTest : public cClientTest {
     args.insert(args.begin(), L"zenthara");
     std::vector<wchar_t*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
-    cScaffoldTrace::startRecording();
+    cCallRecorder::startRecording();
     const int result = WinMain(static_cast<int>(argv.size()), argv.data());
-    mTrace = cScaffoldTrace::stopRecording();
+    mTrace = cCallRecorder::stopRecording();
     return result;
   }
 
@@ -274,7 +272,7 @@ TEST_F(StartupTest, FullScreenTurnsTheHotKeysOffWhilePlayingAndBackAtTheEndAlsoA
     // Each pass starts as a test of its own.
     TearDown();
     SetUp();
-    if (engineFails) cScaffoldTrace::failEntry("cUIManager::init");
+    if (engineFails) d3d9TestControl().createDeviceResult = D3DERR_NOTAVAILABLE;
     kGame.mPrefs.mFullscreen = 1;
     const DWORD original = accessibilityRecords().toggleKeys.dwFlags;
     ASSERT_NE(original & TKF_HOTKEYACTIVE, 0u);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/platform.h"
-#include "core/scaffold_trace.h"
 #include "game/game_module.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
@@ -115,9 +114,7 @@ TEST_F(GameTest, TheStartRegistersSixModulesAndSeventyOneZonesAndMakesStartupCur
 }
 
 TEST_F(GameTest, FailedDefinitionFilesAreLoggedAndTheStartGoesOn) {
-  cScaffoldTrace::failEntry(
-      "cParticleSystemLibrary::load(base\\particle_effects\\systems\\particle_systems.xml)");
-  cScaffoldTrace::failEntry("cEffectManager::load(base\\particle_effects\\effects\\effects.xml)");
+  // The working folder holds neither the particle nor the effect file.
   startGame();
   EXPECT_TRUE(mLog.contains(kLogWarning, "Can't load particle file completely."));
   EXPECT_TRUE(mLog.contains(
@@ -125,9 +122,9 @@ TEST_F(GameTest, FailedDefinitionFilesAreLoggedAndTheStartGoesOn) {
   EXPECT_EQ(kGame.mModules.size(), 6u);
 }
 
-// Mend: a malformed effect file logs why it failed, as the particle file does ("Error while parsing"), before
+// A malformed effect file logs why it failed, as the particle file does ("Error while parsing"), before
 // the start's own line; the start's line alone would leave the reason unsaid.
-TEST_F(GameTest, MendAMalformedEffectFileLogsItsReasonOnceBeforeTheStartsLine) {
+TEST_F(GameTest, AMalformedEffectFileLogsItsReasonOnceBeforeTheStartsLine) {
   mDir.write("base/particle_effects/effects/effects.xml",
              "<?xml version=\"1.0\"?><Effects><Efect/></Effects>");
   startGame();

@@ -292,6 +292,16 @@ TEST_F(SelectionTest, NewCharacterGoesToCreationUnlessFourAreListedAndCreationCo
   EXPECT_FALSE(kModuleChargen.mCancelButton->mVisible);
 }
 
+// Creation is entered from the selection's button; the server's request to go there is only noted.
+TEST_F(SelectionTest, TheServersRequestForCreationIsLoggedAndTheSelectionStays) {
+  receiveList({{"Bir", 3}});
+  const uint8_t body[4] = {};
+  net_gotochargen(body, sizeof body, 0);
+  EXPECT_TRUE(mLog.contains(0xFF000000, "TODO: go to module CHARGEN"));
+  moduleFrame();
+  EXPECT_EQ(kGame.mCurrentModule, &kModuleCharsel);
+}
+
 TEST_F(SelectionTest, TheCreditsCrawlTwoPixelsAfterFortyMillisecondsWrapAndEndWithoutMusic) {
   cScriptedMouse mouse;
   receiveList({{"Ali", 3}});

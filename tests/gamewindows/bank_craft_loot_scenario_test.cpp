@@ -4,7 +4,8 @@
 // expects.
 #include <gtest/gtest.h>
 
-#include "gamewindows/items/item_commands.h"
+#include "net/client_commands.h"
+#include "net/network_manager.h"
 #include "tests/gamewindows/item_windows_fixture.h"
 #include "tests/gamewindows/scenario_player.h"
 #include "ui/windows/text_window.h"
@@ -37,7 +38,7 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
 
   // The player asks the banker; the server opens the bank.
   kGame.mBankRequested = 1;
-  item_commands::sendWords(commandCode("opvl"), {6001});
+  sendWords(commandCode("opvl"), {6001});
   scenario.expect(*bank);
   const cStep* loot = scenario.playUntilExpect();
   ASSERT_NE(loot, nullptr);

@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/scaffold_trace.h"
 #include "game/handlers/character_handlers.h"
 #include "game/protocol/commands.h"
-#include "gamewindows/character/character_commands.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/quest_window.h"
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
+#include "net/client_commands.h"
 #include "tests/gamewindows/character_fixture.h"
 #include "tests/gamewindows/scenario_player.h"
 #include "tools/testserver/builders.h"
@@ -50,17 +49,6 @@ TEST(QuestPayload, LengthsStayInsideTheBodyAndANulEndsAText) {
     for (int k = 0; k < 4; ++k) bad[8 + k] = uint8_t(length >> (8 * k));
     EXPECT_FALSE(readQuest(bad, quest)) << length;
   }
-}
-
-TEST(CharacterCommands, TheWindowsSendTheCatalogueCodes) {
-  namespace c = character_commands;
-  EXPECT_EQ(c::kResistanceValues, DI_CCMD_RESISTANCEVALUES);
-  EXPECT_EQ(c::kCraftLevels, DI_CCMD_CRAFTLEVELS);
-  EXPECT_EQ(c::kAcceptQuest, DI_CCMD_ACCEPTQUEST);
-  EXPECT_EQ(c::kDeleteQuest, DI_CCMD_DELETEQUEST);
-  EXPECT_EQ(c::kQuickBar, DI_CCMD_QUICKBAR);
-  EXPECT_EQ(c::kUseSkill, DI_CCMD_USESKILL);
-  EXPECT_EQ(c::kSkillPoints, DI_CCMD_SKILLPOINTS);
 }
 
 class CharacterHandlersTest : public cCharacterWindowsTest {
@@ -155,7 +143,6 @@ TEST_F(CharacterHandlersTest, TheWorldEntryGivesTheQuickbarItsLayoutAndANewWarri
   kSkillWindow.mSpecialSkill.mName = L"Acemi Darbesi";
   kSkillWindow.mSpecialSkill.mIcon = 287;
   kQuickBar.create();
-  cScaffoldTrace::startRecording();
   Bytes body = words({kPlayerId});
   body.resize(176, 0);
   body.push_back(1);  // a new character

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/scaffold_trace.h"
 #include "core/text.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/character_statistics.h"
@@ -25,7 +24,6 @@ class CharacterWindowTest : public cCharacterWindowsTest {
  protected:
   void SetUp() override {
     cCharacterWindowsTest::SetUp();
-    cScaffoldTrace::startRecording();
     kCharacterWindow.create();
     kCharacterWindow.show(true);
   }

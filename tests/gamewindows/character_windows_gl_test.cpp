@@ -44,7 +44,7 @@ class CharacterWindowsGl : public cGlPictureTest {
     }
     scenario.playUntilExpect();
     kUIManager.mergeNewWindows();
-    // The chat pane shows the scaffolds' lines; only the windows are drawn.
+    // The chat pane shows the scenario's lines; only the windows are drawn.
     kUIManager.mChatWindow->show(false, false);
   }
   void TearDown() override {

@@ -12,7 +12,7 @@
 
 #include "game/modules/module_startup.h"
 #include "gamewindows/game_view.h"
-#include "gamewindows/items/item_commands.h"
+#include "net/client_commands.h"
 #include "platform/dinput/test_control.h"
 #include "tests/gamewindows/items_fixture.h"
 #include "tests/ui/scripted_mouse.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-using namespace item_commands;
 using M = cItemManager;
 using cPoint = cScriptedMouse::cPoint;
 

@@ -1,13 +1,10 @@
-// The item wire records field by field, against bytes laid out by hand; and the command codes the game
-// windows send, against the game's catalogue.
+// The item wire records field by field, against bytes laid out by hand.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "game/protocol/commands.h"
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_records.h"
 
 namespace {
@@ -71,20 +68,6 @@ TEST(ItemRecords, TheLinkIsMarkedByMinusOne) {
   EXPECT_EQ(read.marker, -1);
   EXPECT_EQ(read.prefix2, 2);
   EXPECT_FALSE(readItemLink(bytes.data(), 23, read));
-}
-
-TEST(ItemCommands, TheCodesAreTheCatalogues) {
-  EXPECT_EQ(item_commands::DI_CCMD_CHAT, ::DI_CCMD_CHAT);
-  EXPECT_EQ(item_commands::DI_CCMD_MOVEITEM, ::DI_CCMD_MOVEITEM);
-  EXPECT_EQ(item_commands::DI_CCMD_SPLITITEM, ::DI_CCMD_SPLITITEM);
-  EXPECT_EQ(item_commands::DI_CCMD_USEITEM, ::DI_CCMD_USEITEM);
-  EXPECT_EQ(item_commands::DI_CCMD_DESTROYITEM, ::DI_CCMD_DESTROYITEM);
-  EXPECT_EQ(item_commands::DI_CCMD_BUYITEM, ::DI_CCMD_BUYITEM);
-  EXPECT_EQ(item_commands::DI_CCMD_SELLITEM, ::DI_CCMD_SELLITEM);
-  EXPECT_EQ(item_commands::DI_CCMD_CANCELTRADE, ::DI_CCMD_CANCELTRADE);
-  EXPECT_EQ(item_commands::DI_CCMD_TRADEITEMMOVE, ::DI_CCMD_TRADEITEMMOVE);
-  EXPECT_EQ(item_commands::DI_CCMD_TRADEMONEY, ::DI_CCMD_TRADEMONEY);
-  EXPECT_EQ(item_commands::DI_CCMD_TRADEACCEPT, ::DI_CCMD_TRADEACCEPT);
 }
 
 }  // namespace

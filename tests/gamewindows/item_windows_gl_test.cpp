@@ -13,8 +13,8 @@
 
 #include "core/timer.h"
 #include "game/game.h"
-#include "gamewindows/items/item_commands.h"
 #include "gamewindows/items/item_manager.h"
+#include "net/client_commands.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
@@ -39,7 +39,7 @@ class ItemWindowsGl : public cGlPictureTest {
     cScenarioPlayer scenario(ZENTHARA_SOURCE_DIR "/data/scenarios/bank_craft_loot.txt");
     if (const cStep* bank = scenario.playUntilExpect()) {
       kGame.mBankRequested = 1;
-      item_commands::sendWords(commandCode("opvl"), {6001});
+      sendWords(commandCode("opvl"), {6001});
       scenario.expect(*bank);
     }
     if (const cStep* loot = scenario.playUntilExpect()) {

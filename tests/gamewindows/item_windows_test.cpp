@@ -9,14 +9,13 @@
 
 #include "core/text.h"
 #include "game/modules/module_startup.h"
-#include "gamewindows/items/item_commands.h"
+#include "net/client_commands.h"
 #include "tests/gamewindows/item_windows_fixture.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
 
 namespace {
 
-using namespace item_commands;
 using M = cItemManager;
 
 std::vector<float> rectOf(const cRect& r) { return {r.x, r.y, r.right - r.x, r.bottom - r.y}; }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/platform.h"
-#include "core/scaffold_trace.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
@@ -25,7 +24,6 @@ class QuickBarTest : public cCharacterWindowsTest {
  protected:
   void SetUp() override {
     cCharacterWindowsTest::SetUp();
-    cScaffoldTrace::startRecording();
     for (int n = 0; n < cSkillWindow::kClassSkills; ++n) {
       kSkillWindow.mSkills[0][n].mName = L"Yetenek " + std::to_wstring(n);
       kSkillWindow.mSkills[0][n].mDetail = L"ayrıntı";

@@ -17,7 +17,7 @@
 #include "game/handlers/item_handlers.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/chat/chat.h"
-#include "gamewindows/items/item_commands.h"
+#include "net/client_commands.h"
 #include "net/server_agreements.h"
 #include "platform/dinput/test_control.h"
 #include "scene/graph/model.h"
@@ -33,7 +33,6 @@
 
 namespace {
 
-using namespace item_commands;
 using M = cItemManager;
 using cPoint = cScriptedMouse::cPoint;
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio/sound_manager.h"
-#include "core/scaffold_trace.h"
 #include "core/text.h"
 #include "data_set.h"
 #include "game/protocol/commands.h"
@@ -23,7 +22,6 @@ class SkillWindowTest : public cCharacterWindowsTest {
  protected:
   void SetUp() override {
     cCharacterWindowsTest::SetUp();
-    cScaffoldTrace::startRecording();
     for (int n = 0; n < S::kClassSkills; ++n) {
       kSkillWindow.mSkills[0][n].mName = L"Yetenek " + std::to_wstring(n);
       kSkillWindow.mSkills[0][n].mIcon = 272 + n;

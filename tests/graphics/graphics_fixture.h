@@ -1,5 +1,5 @@
 // A fixture for the graphics tests: the recording Direct3D backend, the scripted window backend, the client's
-// globals as at start before and after each test, the log lines and the scaffolds' trace captured, the
+// globals as at start before and after each test, the log lines captured, the
 // working folder a fresh temporary one, and helpers to make texture entries in a given state.
 #pragma once
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/globals.h"
-#include "core/scaffold_trace.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_manager.h"
@@ -32,7 +31,6 @@ class cGraphicsTest : public ::testing::Test {
     // The sleep of a lost device is recorded rather than slept.
     kGraphicsHardware.mSleep = [this](uint32_t ms) { mSleeps.push_back(ms); };
     kTextureManager.forgetTextures();  // what static construction asked for
-    cScaffoldTrace::startRecording();
     mLog.start();
   }
 
@@ -47,7 +45,6 @@ class cGraphicsTest : public ::testing::Test {
   void startDevice() {
     ASSERT_TRUE(kGraphicsHardware.init());
     kRenderStateCache.reapply();
-    cScaffoldTrace::startRecording();
     mLog.clear();
     calls().clear();
   }

@@ -280,7 +280,7 @@ TEST_F(Dispatcher, TableHoldsEveryServerCommandOnceWithItsHandler) {
 
 // Every server command with a body of the length its size rule gives, written down here on their own: the
 // marker command after it must be the next one dispatched, and the body one byte short must run past.
-struct cCatalogueEntry {
+struct cCommandCase {
   char mCode[5];
   TaskHandler mHandler;  // null: handled inline
   uint64_t mSize;
@@ -336,7 +336,7 @@ Bytes inviteBody() {
   return cCommands().u32(31).u8(200).u8(0xFF).u8(0xFF).u8(0xFF).zeros(197).bytes();
 }
 
-std::vector<cCatalogueEntry> catalogue() {
+std::vector<cCommandCase> commandCases() {
   return {
       {"imgf", net_characterlist, 128, characterListBody()},
       {"cghn", net_gotochargen, 4, {}},
@@ -406,7 +406,7 @@ TEST_F(Dispatcher, EveryServerCommandTakesTheBodyLengthOfItsRule) {
   cMessageBoxRecorder boxes;  // the kick's box
   constexpr uint32_t kMarker = 0x4B52414D;
   const Bytes marker = cCommands().id("cmiq").u32(kMarker).bytes();
-  const auto entries = catalogue();
+  const auto entries = commandCases();
   for (const auto& entry : entries) {
     const Bytes body = entry.mBody.empty() ? Bytes(entry.mSize, 0xEE) : entry.mBody;
     ASSERT_EQ(body.size(), entry.mSize) << entry.mCode << ": fixture";

@@ -1,5 +1,5 @@
 // Bodies of the server's commands built from their fields, for the scenario language and the tests; written
-// from the command catalogue, apart from the client's handlers.
+// from the protocol's field lists, apart from the client's handlers.
 #pragma once
 
 #include <array>

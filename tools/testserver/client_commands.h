@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/client_commands.h"
 #include "tools/testserver/command_fields.h"
 #include "tools/testserver/server_commands.h"
 
@@ -16,7 +17,7 @@ namespace clientcmd {
 
 // 'grat': the new base values of the resistances 12, 13, 14, 16 and 15, then a 0.
 struct cResistanceValues {
-  static constexpr CommandId kId = commandCode("grat");
+  static constexpr CommandId kId = DI_CCMD_RESISTANCEVALUES;
   float fire = 0, ice = 0, electric = 0, acid = 0, poison = 0, unused = 0;
   template <class V>
   void fields(V& v) {
@@ -27,7 +28,7 @@ struct cResistanceValues {
 
 // 'cnch': crafts 0-5.
 struct cCraftLevels {
-  static constexpr CommandId kId = commandCode("cnch");
+  static constexpr CommandId kId = DI_CCMD_CRAFTLEVELS;
   std::array<float, 6> levels{};
   template <class V>
   void fields(V& v) {
@@ -37,7 +38,7 @@ struct cCraftLevels {
 
 // 'scal'
 struct cChatChannels {
-  static constexpr CommandId kId = commandCode("scal");
+  static constexpr CommandId kId = DI_CCMD_CHATCHANNELS;
   uint32_t mask = 0;
   template <class V>
   void fields(V& v) {
@@ -47,7 +48,7 @@ struct cChatChannels {
 
 // 'cfdc': target 0 unless whispering; the text is sent with its NUL as it stands (not for "|tele").
 struct cChat {
-  static constexpr CommandId kId = commandCode("cfdc");
+  static constexpr CommandId kId = DI_CCMD_CHAT;
   int32_t channel = 0, target = 0;
   std::string text{};
   template <class V>
@@ -59,7 +60,7 @@ struct cChat {
 
 // 'ctfr': change 0 add a friend, 1 add a ban, 2 remove a friend, 3 remove a ban.
 struct cAddContact {
-  static constexpr CommandId kId = commandCode("ctfr");
+  static constexpr CommandId kId = DI_CCMD_ADDCONTACT;
   int32_t change = 0, character = 0;
   template <class V>
   void fields(V& v) {
@@ -120,23 +121,23 @@ struct cEmpty {
   void fields(V&) {}
 };
 
-using cKabadayiMode = cOfPlayer<commandCode("kddt")>;
-using cGroupKick = cOfTarget<commandCode("rema")>;
-using cLeaveClan = cOfTarget<commandCode("gcln")>;
-using cGuildAccept = cOfInviter<commandCode("glda")>;
-using cPartyAccept = cOfInviter<commandCode("inyc")>;
-using cRevive = cEmpty<commandCode("rlsp")>;
-using cLeaveGroup = cOfPlayer<commandCode("lvqr")>;
-using cComplain = cOfTarget<commandCode("cmpl")>;
-using cOpenBank = cOfTarget<commandCode("opvl")>;
-using cGuildInvite = cOfTarget<commandCode("glin")>;
-using cPartyInvite = cOfTarget<commandCode("inup")>;
-using cJoinClan = cOfTarget<commandCode("jcjn")>;
-using cTalk = cOfTarget<commandCode("taak")>;
+using cKabadayiMode = cOfPlayer<DI_CCMD_KABADAYIMODE>;
+using cGroupKick = cOfTarget<DI_CCMD_GROUPKICK>;
+using cLeaveClan = cOfTarget<DI_CCMD_LEAVECLAN>;
+using cGuildAccept = cOfInviter<DI_CCMD_GUILDACCEPT>;
+using cPartyAccept = cOfInviter<DI_CCMD_PARTYACCEPT>;
+using cRevive = cEmpty<DI_CCMD_REVIVE>;
+using cLeaveGroup = cOfPlayer<DI_CCMD_LEAVEGROUP>;
+using cComplain = cOfTarget<DI_CCMD_COMPLAIN>;
+using cOpenBank = cOfTarget<DI_CCMD_OPENBANK>;
+using cGuildInvite = cOfTarget<DI_CCMD_GUILDINVITE>;
+using cPartyInvite = cOfTarget<DI_CCMD_PARTYINVITE>;
+using cJoinClan = cOfTarget<DI_CCMD_JOINCLAN>;
+using cTalk = cOfTarget<DI_CCMD_TALK>;
 
 // 'klcn': the option's number among the dialogue's options.
 struct cDialogOption {
-  static constexpr CommandId kId = commandCode("klcn");
+  static constexpr CommandId kId = DI_CCMD_DIALOGOPTION;
   uint32_t target = 0, option = 0;
   template <class V>
   void fields(V& v) {
@@ -146,7 +147,7 @@ struct cDialogOption {
 
 // 'spll': the offered value as a float.
 struct cSellItem {
-  static constexpr CommandId kId = commandCode("spll");
+  static constexpr CommandId kId = DI_CCMD_SELLITEM;
   int32_t suid = 0;
   float value = 0;
   template <class V>
@@ -157,7 +158,7 @@ struct cSellItem {
 
 // 'orps'
 struct cDestroyItem {
-  static constexpr CommandId kId = commandCode("orps");
+  static constexpr CommandId kId = DI_CCMD_DESTROYITEM;
   int32_t suid = 0;
   template <class V>
   void fields(V& v) {
@@ -167,7 +168,7 @@ struct cDestroyItem {
 
 // 'trqF'
 struct cCancelTrade {
-  static constexpr CommandId kId = commandCode("trqF");
+  static constexpr CommandId kId = DI_CCMD_CANCELTRADE;
   uint32_t partner = 0;
   template <class V>
   void fields(V& v) {
@@ -177,7 +178,7 @@ struct cCancelTrade {
 
 // 'lomt': loot cell 0-8 into bag slot 13-36.
 struct cTakeLoot {
-  static constexpr CommandId kId = commandCode("lomt");
+  static constexpr CommandId kId = DI_CCMD_TAKELOOT;
   int32_t source = 0, cell = 0, slot = 0;
   template <class V>
   void fields(V& v) {
@@ -187,7 +188,7 @@ struct cTakeLoot {
 
 // 'treq'
 struct cTradeAccept {
-  static constexpr CommandId kId = commandCode("treq");
+  static constexpr CommandId kId = DI_CCMD_TRADEACCEPT;
   uint32_t partner = 0, integrity = 0;
   template <class V>
   void fields(V& v) {
@@ -197,7 +198,7 @@ struct cTradeAccept {
 
 // 'tdmv': mode 1 trade cell to bag slot, 2 bag into trade cell, 3 trade cell to trade cell.
 struct cTradeItemMove {
-  static constexpr CommandId kId = commandCode("tdmv");
+  static constexpr CommandId kId = DI_CCMD_TRADEITEMMOVE;
   uint32_t partner = 0;
   int32_t suid = 0, mode = 0, target = 0, count = 0;
   template <class V>
@@ -209,7 +210,7 @@ struct cTradeItemMove {
 
 // 'bufi': count is 1.
 struct cBuyItem {
-  static constexpr CommandId kId = commandCode("bufi");
+  static constexpr CommandId kId = DI_CCMD_BUYITEM;
   int32_t slot = 0, classUid = 0, count = 0;
   template <class V>
   void fields(V& v) {
@@ -219,7 +220,7 @@ struct cBuyItem {
 
 // 'usti': the first empty bag slot, or -1.
 struct cUseItem {
-  static constexpr CommandId kId = commandCode("usti");
+  static constexpr CommandId kId = DI_CCMD_USEITEM;
   int32_t suid = 0, slot = 0;
   template <class V>
   void fields(V& v) {
@@ -237,11 +238,11 @@ struct cOfRecipe {
     v.field("prefix1", prefix1), v.field("prefix2", prefix2), v.field("product", product);
   }
 };
-using cDeleteRecipe = cOfRecipe<commandCode("crvm")>;
+using cDeleteRecipe = cOfRecipe<DI_CCMD_DELETERECIPE>;
 
 // 'setm'
 struct cSplitItem {
-  static constexpr CommandId kId = commandCode("setm");
+  static constexpr CommandId kId = DI_CCMD_SPLITITEM;
   uint32_t suid = 0;
   int32_t count = 0;
   template <class V>
@@ -252,7 +253,7 @@ struct cSplitItem {
 
 // 'movx'
 struct cMoveItem {
-  static constexpr CommandId kId = commandCode("movx");
+  static constexpr CommandId kId = DI_CCMD_MOVEITEM;
   uint32_t player = 0;
   int32_t suid = 0, slot = 0;
   template <class V>
@@ -263,7 +264,7 @@ struct cMoveItem {
 
 // 'trmm'
 struct cTradeMoney {
-  static constexpr CommandId kId = commandCode("trmm");
+  static constexpr CommandId kId = DI_CCMD_TRADEMONEY;
   uint32_t partner = 0;
   int32_t money = 0;
   template <class V>
@@ -272,13 +273,13 @@ struct cTradeMoney {
   }
 };
 
-using cCraftItem = cOfRecipe<commandCode("crbi")>;
-using cAcceptQuest = cOfQuest<commandCode("acsq")>;
-using cDeleteQuest = cOfQuest<commandCode("dlds")>;
+using cCraftItem = cOfRecipe<DI_CCMD_CRAFTITEM>;
+using cAcceptQuest = cOfQuest<DI_CCMD_ACCEPTQUEST>;
+using cDeleteQuest = cOfQuest<DI_CCMD_DELETEQUEST>;
 
 // 'pbdt': the quickbar's ten slots.
 struct cQuickBar {
-  static constexpr CommandId kId = commandCode("pbdt");
+  static constexpr CommandId kId = DI_CCMD_QUICKBAR;
   std::array<servercmd::cQuickBarRecord, 10> slots{};
   template <class V>
   void fields(V& v) {
@@ -288,7 +289,7 @@ struct cQuickBar {
 
 // 'czst': skill = class index x 15 + skill number; the player's position.
 struct cUseSkill {
-  static constexpr CommandId kId = commandCode("czst");
+  static constexpr CommandId kId = DI_CCMD_USESKILL;
   int32_t skill = 0;
   uint32_t target = 0;
   float x = 0, y = 0, z = 0, w = 0;
@@ -301,7 +302,7 @@ struct cUseSkill {
 
 // 'sxlc'
 struct cSkillPoints {
-  static constexpr CommandId kId = commandCode("sxlc");
+  static constexpr CommandId kId = DI_CCMD_SKILLPOINTS;
   std::array<float, 30> skills{};
   template <class V>
   void fields(V& v) {
@@ -311,7 +312,7 @@ struct cSkillPoints {
 
 // 'pved': 8.
 struct cVersion {
-  static constexpr CommandId kId = commandCode("pved");
+  static constexpr CommandId kId = DI_CCMD_VERSION;
   uint32_t version = 0;
   template <class V>
   void fields(V& v) {
@@ -319,8 +320,8 @@ struct cVersion {
   }
 };
 
-using cZoneLoaded = cEmpty<commandCode("zcld")>;
-using cWorldLoaded = cEmpty<commandCode("txis")>;
+using cZoneLoaded = cEmpty<DI_CCMD_ZONELOADED>;
+using cWorldLoaded = cEmpty<DI_CCMD_WORLDLOADED>;
 
 // One of a new character's items: its id and slot code (1 face, 6 hair and extra, 3 body).
 struct cItemChoice {
@@ -333,7 +334,7 @@ struct cItemChoice {
 
 // 'cntw': the name's length counts its NUL.
 struct cCreateCharacter {
-  static constexpr CommandId kId = commandCode("cntw");
+  static constexpr CommandId kId = DI_CCMD_CREATECHARACTER;
   uint32_t typeCode = 0;
   std::vector<cItemChoice> items{};
   std::string name{};
@@ -346,13 +347,13 @@ struct cCreateCharacter {
 };
 
 // 'csal' and 'cdtl': the character's id, the CRC-32 of its name.
-using cSelectCharacter = cOfCharacter<commandCode("csal")>;
-using cDeleteCharacter = cOfCharacter<commandCode("cdtl")>;
-using cRequestTrade = cOfPlayer<commandCode("trgN")>;
+using cSelectCharacter = cOfCharacter<DI_CCMD_SELECTCHARACTER>;
+using cDeleteCharacter = cOfCharacter<DI_CCMD_DELETECHARACTER>;
+using cRequestTrade = cOfPlayer<DI_CCMD_REQUESTTRADE>;
 
 // 'srse': from the player's position to the target; run 1, walk 0.
 struct cMoveTo {
-  static constexpr CommandId kId = commandCode("srse");
+  static constexpr CommandId kId = DI_CCMD_MOVETO;
   float x = 0, y = 0, z = 0, w = 0, targetX = 0, targetY = 0, targetZ = 0, targetW = 0;
   int32_t moveTime = 0;
   uint32_t userCrc = 0;
@@ -367,12 +368,12 @@ struct cMoveTo {
   }
 };
 
-using cHalt = cEmpty<commandCode("haot")>;
-using cTargetAction = cOfTarget<commandCode("atwc")>;
+using cHalt = cEmpty<DI_CCMD_HALT>;
+using cTargetAction = cOfTarget<DI_CCMD_TARGETACTION>;
 
 // 'rhcn'
 struct cUseEntity {
-  static constexpr CommandId kId = commandCode("rhcn");
+  static constexpr CommandId kId = DI_CCMD_USEENTITY;
   uint32_t entity = 0;
   template <class V>
   void fields(V& v) {
@@ -382,7 +383,7 @@ struct cUseEntity {
 
 // 'rltb'
 struct cOpenBox {
-  static constexpr CommandId kId = commandCode("rltb");
+  static constexpr CommandId kId = DI_CCMD_OPENBOX;
   uint32_t box = 0;
   template <class V>
   void fields(V& v) {
@@ -392,7 +393,7 @@ struct cOpenBox {
 
 // 'xpmp'
 struct cDebugXp {
-  static constexpr CommandId kId = commandCode("xpmp");
+  static constexpr CommandId kId = DI_CCMD_DEBUGXP;
   float experience = 0;
   template <class V>
   void fields(V& v) {
@@ -402,7 +403,7 @@ struct cDebugXp {
 
 // 'zwla': the login ticket (or account name), the client token, the MAC text and the login mode's digit.
 struct cLogin {
-  static constexpr CommandId kId = commandCode("zwla");
+  static constexpr CommandId kId = DI_CCMD_LOGIN;
   std::string account{}, token{}, mac{}, mode{};
   template <class V>
   void fields(V& v) {

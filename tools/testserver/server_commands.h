@@ -1,6 +1,6 @@
 // The 58 commands the server sends, one struct each with its fields in wire order, and the records they
-// carry. Written from the protocol's catalogue of bodies, apart from the client's handlers, so a test that
-// builds a body here and hands it to a handler checks the handler against the catalogue, not against itself.
+// carry. Written from the protocol's field lists, apart from the client's handlers, so a test that
+// builds a body here and hands it to a handler checks the handler against the protocol, not against itself.
 // bodyOf(cMove{...}) gives the body, commandOf the code and the body.
 #pragma once
 

@@ -1,5 +1,5 @@
 // A fixture for the tests of entities, bones and animation: the graphics fixture (recording device, log,
-// scaffold trace, temporary working folder), the scene manager and game object without player, zone or
+// temporary working folder), the scene manager and game object without player, zone or
 // group, a scene clock the test drives, an empty clip database, and builders of keys, bones, skeletons of
 // the humanoid shape and small meshes.
 #pragma once

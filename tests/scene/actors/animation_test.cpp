@@ -304,10 +304,10 @@ TEST_F(ControllerTest, KeysAllEarlierThanTheTimeLeaveTheKeyAndOneKeyAlwaysGivesI
   }
 }
 
-// Mend: the factor between the two keys is held to 0..1, so a time before the earlier key (a clip that starts
+// The factor between the two keys is held to 0..1, so a time before the earlier key (a clip that starts
 // before the track's first key, or a search resumed past the time after a cross-fade) holds that key's pose
 // instead of running the interpolation backwards into a pose no key gives.
-TEST_F(ControllerTest, MendATimeBeforeTheEarlierKeyHoldsItsPoseInsteadOfRunningPastIt) {
+TEST_F(ControllerTest, ATimeBeforeTheEarlierKeyHoldsItsPoseInsteadOfRunningPastIt) {
   const cQuaternion quarter = cQuaternion::fromAxisAngle({0, 1, 0}, 1.5707964f);
   cModel late;
   late.setTrack(track({key(1.0f, {0, 0, 0}), key(2.0f, {10, 0, 0}, quarter)}));

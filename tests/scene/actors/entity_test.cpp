@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "actor_fixture.h"
-#include "core/scaffold_trace.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
@@ -455,10 +454,10 @@ TEST_F(EntityMoveTest, TheEntityLerpsAlongItsWayPointsTurningTowardEachStretchAn
   EXPECT_TRUE(mEntity.mWayPoints.empty());
 }
 
-// Mend: past its last way-point while the movement's time is not yet up, the entity waits at that way-point
+// Past its last way-point while the movement's time is not yet up, the entity waits at that way-point
 // with its path kept, and takes the target when the time is up; it does not go back to the movement's start
 // point with the path dropped, which would jump it back along the path it walked.
-TEST_F(EntityMoveTest, MendPastTheLastWayPointBeforeTheTimeIsUpItWaitsThereNotAtTheStart) {
+TEST_F(EntityMoveTest, PastTheLastWayPointBeforeTheTimeIsUpItWaitsThereNotAtTheStart) {
   mEntity.mMoveDuration = 3000;
   mEntity.mMoveStart = {0, 0, 0, 1};
   mEntity.mMoveTarget = {12, 0, 12, 1};

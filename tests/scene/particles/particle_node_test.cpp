@@ -123,11 +123,11 @@ TEST_F(ParticleNode, AdditiveSystemsSortLastAndBlendedOnesByTheirPlace) {
   }
 }
 
-// Mend: a blended system sorts by its bounds centre taken through the node's whole world transform (its own
+// A blended system sorts by its bounds centre taken through the node's whole world transform (its own
 // position and rotation and its parents'), not by the centre moved only by the parent's world position:
 // systems are placed by their node's position (effects, zone decoration), and would otherwise all sort as
 // if they stood at their parent's origin or at the world's.
-TEST_F(ParticleNode, MendTheSortDistanceTakesTheBoundsCentreThroughTheNodesWholeWorldTransform) {
+TEST_F(ParticleNode, TheSortDistanceTakesTheBoundsCentreThroughTheNodesWholeWorldTransform) {
   kSceneManager.mCamera.mViewPlane = {0, 0, -1, 0};  // at the origin, looking down -z
   cParticleSystemTemplate blended = visibleTemplate();
   blended.mBlendType = eParticleBlend::kBlend;

@@ -13,7 +13,6 @@
 #include "app/engine.h"
 #include "app/globals.h"
 #include "core/platform.h"
-#include "core/scaffold_trace.h"
 #include "core/timer.h"
 #include "game/game.h"
 #include "graphics/graphics_hardware.h"

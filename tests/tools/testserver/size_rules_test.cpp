@@ -33,8 +33,8 @@ TEST(SizeRules, EveryBuiltBodyIsAsLongAsTheClientsRuleSays) {
   }
 }
 
-// The catalogue's own examples, built here and measured by the client.
-TEST(SizeRules, TheCataloguesExamples) {
+// The protocol's worked examples, built here and measured by the client.
+TEST(SizeRules, TheProtocolsWorkedExamples) {
   using namespace servercmd;
   const auto check = [](CommandId id, const std::vector<uint8_t>& body, size_t length) {
     EXPECT_EQ(body.size(), length);

@@ -1,5 +1,5 @@
 // The NPC dialogue in the interaction menu and the attribute sets, through their handlers with bodies as the
-// catalogue gives them: rows by kind with the option numbers, the menu's place, an NPC not in the scene;
+// server sends them: rows by kind with the option numbers, the menu's place, an NPC not in the scene;
 // attributes, flags, the revive countdown, the death time, a missing entity and short bodies.
 #include <gtest/gtest.h>
 

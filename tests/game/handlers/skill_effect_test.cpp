@@ -11,7 +11,7 @@
 #include "game/modules/module_gameloop.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/skill_window.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/handlers/world_fixture.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"

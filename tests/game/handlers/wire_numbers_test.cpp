@@ -15,7 +15,7 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/items/item.h"
 #include "scene/actors/experience_table.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/handlers/world_fixture.h"
 #include "ui/windows/portrait_window.h"
 #include "ui/windows/text_window.h"
 

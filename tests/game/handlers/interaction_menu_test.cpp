@@ -11,7 +11,7 @@
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/game_view.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/handlers/world_fixture.h"
 #include "tests/ui/scripted_mouse.h"
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"

@@ -13,7 +13,7 @@
 #include "game/protocol/commands.h"
 #include "gamewindows/character/character_window.h"
 #include "scene/actors/animation_controller.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/handlers/world_fixture.h"
 
 namespace world_test {
 namespace {
