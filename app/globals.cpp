@@ -14,6 +14,7 @@
 #include "app/engine.h"
 #include "app/firewall.h"
 #include "app/startup.h"
+#include "audio/game_view.h"
 #include "audio/sound_manager.h"
 #include "core/arithmetic_decoder.h"
 #include "core/client_state.h"
@@ -111,11 +112,12 @@ cEngine kEngine CONSTRUCTED_AS(kEngine);
 
 namespace {
 
-// The hooks go in once both tables exist and before the game modules are made.
+// The hooks and views go in once their tables exist and before the game modules are made.
 struct cHookInstaller {
   cHookInstaller() {
     kProgramHooks = installedHooks();
     kEntityHooks = installedEntityHooks();
+    kAudioGameView = installedAudioGameView();
   }
 };
 const cHookInstaller sHookInstaller CONSTRUCTED_AS(kInstalledHooks);
@@ -183,6 +185,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kTaskQueue),
     RENEW(kPackArchive),
     RENEW(kSoundManager),
+    {"kAudioGameView", [] {}, [] { kAudioGameView = installedAudioGameView(); }},
     RENEW(kNetworkManager),
     RENEW(kAnimationManager),
     RENEW(kTextureManager),

@@ -27,6 +27,7 @@ enum class eConstruction : int {
   kTaskQueueOrder,
   kPackArchiveOrder,
   kSoundManagerOrder,
+  kAudioGameViewOrder,
   kNetworkManagerOrder,
   kAnimationManagerOrder,
   kTextureManagerOrder,
