@@ -58,6 +58,7 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/entity_hooks.h"
+#include "scene/game_view.h"
 #include "scene/graph/bone.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
@@ -118,6 +119,7 @@ struct cHookInstaller {
     kProgramHooks = installedHooks();
     kEntityHooks = installedEntityHooks();
     kAudioGameView = installedAudioGameView();
+    kSceneGameView = installedSceneGameView();
   }
 };
 const cHookInstaller sHookInstaller CONSTRUCTED_AS(kInstalledHooks);
@@ -209,6 +211,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(gPackCurrentModel),
     {"kProgramHooks", [] {}, [] { kProgramHooks = installedHooks(); }},
     {"kEntityHooks", [] {}, [] { kEntityHooks = installedEntityHooks(); }},
+    {"kSceneGameView", [] {}, [] { kSceneGameView = installedSceneGameView(); }},
     RENEW(kModuleChargen),
     RENEW(kModuleCharsel),
     RENEW(kModuleEditor),

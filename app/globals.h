@@ -19,3 +19,5 @@ std::vector<std::string> keptGlobalNames();
 // The views the program gives the layers below of the game (app/*_game_view.cpp).
 struct cAudioGameView;
 cAudioGameView installedAudioGameView();
+struct cSceneGameView;
+cSceneGameView installedSceneGameView();

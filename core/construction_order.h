@@ -52,6 +52,7 @@ enum class eConstruction : int {
   kPackDeferredLinksOrder,
   kProgramHooksOrder,
   kEntityHooksOrder,
+  kSceneGameViewOrder,
   kInstalledHooksOrder,
   kModuleChargenOrder,
   kModuleCharselOrder,

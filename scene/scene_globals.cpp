@@ -4,6 +4,7 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/entity_hooks.h"
+#include "scene/game_view.h"
 #include "scene/graph/bone.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
@@ -30,3 +31,4 @@ std::vector<cModel*> kPackDeferredModels CONSTRUCTED_AS(kPackDeferredModels);
 std::vector<cModel*> kPackDeferredLinks CONSTRUCTED_AS(kPackDeferredLinks);
 cModel* gPackCurrentModel = nullptr;
 cEntityHooks kEntityHooks CONSTRUCTED_AS(kEntityHooks);
+cSceneGameView kSceneGameView CONSTRUCTED_AS(kSceneGameView);
