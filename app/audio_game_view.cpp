@@ -1,17 +1,20 @@
 // What audio reads of the game and the scene.
 #include "audio/game_view.h"
 
+#include "app/globals.h"
 #include "game/game.h"
 #include "game/modules/module_charsel.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 
-namespace game_view {
+namespace {
 
-cCameraPose camera() { return {kSceneManager.mCamera.mCameraPosition, kSceneManager.mCamera.mForward}; }
+game_view::cCameraPose camera() {
+  return {kSceneManager.mCamera.mCameraPosition, kSceneManager.mCamera.mForward};
+}
 
-cRegionInputs regionInputs() {
-  cRegionInputs inputs;
+game_view::cRegionInputs regionInputs() {
+  game_view::cRegionInputs inputs;
   if (const cEntity* player = kGame.mPlayer) {
     inputs.hasPlayer = true;
     inputs.x = player->mPosition.a;
@@ -23,4 +26,11 @@ cRegionInputs regionInputs() {
   return inputs;
 }
 
-}  // namespace game_view
+}  // namespace
+
+cAudioGameView installedAudioGameView() {
+  cAudioGameView view;
+  view.camera = camera;
+  view.regionInputs = regionInputs;
+  return view;
+}

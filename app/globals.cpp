@@ -1,6 +1,6 @@
-// Every single global object of the client, defined in this one translation unit so that they are
-// constructed in this order (and destroyed in the reverse order). Constructors only set defaults. The reset
-// point of the tests follows the definitions: a new global is added to both.
+// The reset point of the tests: every global object of the client, in its construction order, and the
+// program's own objects. Constructors only set defaults. A new global is added to its library's globals file,
+// to the construction order (if it is an object) and to the list here.
 #include "app/globals.h"
 
 #include <algorithm>
@@ -14,9 +14,11 @@
 #include "app/engine.h"
 #include "app/firewall.h"
 #include "app/startup.h"
+#include "audio/game_view.h"
 #include "audio/sound_manager.h"
 #include "core/arithmetic_decoder.h"
 #include "core/client_state.h"
+#include "core/construction_order.h"
 #include "core/crash_handler.h"
 #include "core/pack_archive.h"
 #include "core/pack_file.h"
@@ -55,6 +57,7 @@
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/entity_hooks.h"
+#include "scene/game_view.h"
 #include "scene/graph/bone.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
@@ -101,80 +104,25 @@ cEntityHooks installedEntityHooks() {
 
 }  // namespace
 
-// Plain state with no construction work.
-cClientState kClientState;
-cTimer kTimer;
-uint32_t gTaskRunTime = 0;
-wchar_t gServerHost[100] = {};
-int32_t gServerPort = settings::kDefaultServerPort;
-int32_t gLoginLoopRunning = 0;
-int32_t gLoginValid = 0;
-int32_t gOfflineMode = 0;
-cXmlParser kXmlParser;
-cArithmeticDecoder kArithmeticDecoder;
-uint8_t* gPackReadBuffer = nullptr;
-uint8_t* gPackInflateBuffer = nullptr;
-cCrashHandler kCrashHandler;
-cFirewall kFirewall;
+// The program's own objects; the subsystems define theirs in their own libraries (one file each). The place
+// of each in the construction order is its mark (core/construction_order.h).
+cFirewall kFirewall CONSTRUCTED_AS(kFirewall);
 cBrowserHost* kBrowserHost = nullptr;
 cWebBrowser* kWebBrowser = nullptr;
-char gLoginTicket[2048] = {};
-cPhysics kPhysics;
-cInputManager kInputManager;
-
-// The subsystem objects, in their construction order.
-cCharacterWindow kCharacterWindow;
-// The chat before the game object, the help book after it.
-cChat kChat;
-cGame kGame;
-cHelpWindow kHelpWindow;
-cItemManager kItemManager;
-cEngine kEngine;
-cPhysicsWorld kCameraCollisionWorld;
-cQuestWindow kQuestWindow;
-cQuickBar kQuickBar;
-cSkillWindow kSkillWindow;
-cTaskQueue kTaskQueue;
-cPackArchive kPackArchive;
-cSoundManager kSoundManager;
-cNetworkManager kNetworkManager;
-cAnimationManager kAnimationManager;
-cTextureManager kTextureManager;
-cull::occlusion kOcclusion;
-cThisPlatform kThisPlatform;
-cGraphicsHardware kGraphicsHardware;
-cRenderStateCache kRenderStateCache;
-cRenderResources kRenderResources;
-cScreenBatch kScreenBatch;
-cSceneManager kSceneManager;
-cAttributeDisplay kAttributeDisplayTable[ATTR_COUNT];
-cFontManager kFontManager;
-cUIManager kUIManager;
-cEffectManager kEffectManager;
-cParticleSystemList kParticleSystems;
-cParticleSystemLibrary kParticleSystemLibrary;
-cKeyFramePool kKeyFramePool;
-cBonePool kBonePool;
-std::map<int, cModel*> kPackModels;
-std::map<int, cMaterial> kPackMaterials;
-std::vector<cModel*> kPackDeferredModels;
-std::vector<cModel*> kPackDeferredLinks;
-cModel* gPackCurrentModel = nullptr;
-cProgramHooks kProgramHooks = installedHooks();
-cEntityHooks kEntityHooks = installedEntityHooks();
-
-// The game modules.
-cModuleChargen kModuleChargen;
-cModuleCharsel kModuleCharsel;
-cModuleEditor kModuleEditor;
-cModuleGameLoop kModuleGameLoop;
-cModuleOffline kModuleOffline;
-cModuleStartup kModuleStartup;
-// The world handlers' state.
-std::vector<cTreasureBox> kTreasureBoxes;
-std::string gClockText;
+cEngine kEngine CONSTRUCTED_AS(kEngine);
 
 namespace {
+
+// The hooks and views go in once their tables exist and before the game modules are made.
+struct cHookInstaller {
+  cHookInstaller() {
+    kProgramHooks = installedHooks();
+    kEntityHooks = installedEntityHooks();
+    kAudioGameView = installedAudioGameView();
+    kSceneGameView = installedSceneGameView();
+  }
+};
+const cHookInstaller sHookInstaller CONSTRUCTED_AS(kInstalledHooks);
 
 // A global put back in place: destroyed and made again as the program's start made it.
 struct cRenewal {
@@ -206,7 +154,7 @@ constexpr cRenewal renewal(const char* name) {
 #global, [] {}, [] { global = value; } \
   }
 
-// Every global above, in its construction order (destroyed in the reverse), and the dispatcher's
+// Every global of the client, in its construction order (destroyed in the reverse), and the dispatcher's
 // statistics. The browser pointers are nulled here; what they held is released before.
 constexpr cRenewal kRenewals[] = {
     RENEW(kClientState),
@@ -239,6 +187,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kTaskQueue),
     RENEW(kPackArchive),
     RENEW(kSoundManager),
+    {"kAudioGameView", [] {}, [] { kAudioGameView = installedAudioGameView(); }},
     RENEW(kNetworkManager),
     RENEW(kAnimationManager),
     RENEW(kTextureManager),
@@ -262,6 +211,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(gPackCurrentModel),
     {"kProgramHooks", [] {}, [] { kProgramHooks = installedHooks(); }},
     {"kEntityHooks", [] {}, [] { kEntityHooks = installedEntityHooks(); }},
+    {"kSceneGameView", [] {}, [] { kSceneGameView = installedSceneGameView(); }},
     RENEW(kModuleChargen),
     RENEW(kModuleCharsel),
     RENEW(kModuleEditor),

@@ -1,4 +1,4 @@
-// The one reset point of the client's globals, beside their definitions in core/globals.cpp.
+// The one reset point of the client's globals, beside the program's own globals (app/globals.cpp).
 #pragma once
 
 #include <string>
@@ -15,3 +15,9 @@ void resetClientGlobals();
 // every global the client declares.
 std::vector<std::string> resetGlobalNames();
 std::vector<std::string> keptGlobalNames();
+
+// The views the program gives the layers below of the game (app/*_game_view.cpp).
+struct cAudioGameView;
+cAudioGameView installedAudioGameView();
+struct cSceneGameView;
+cSceneGameView installedSceneGameView();

@@ -1,19 +1,16 @@
 // What the scene reads of the game object.
 #include "scene/game_view.h"
 
+#include "app/globals.h"
 #include "game/game.h"
 #include "game/game_module.h"
 #include "scene/actors/entity.h"
-
-namespace game_view {
 
 namespace {
 
 bool validZone() {
   return kGame.mCurrentZone >= 0 && static_cast<size_t>(kGame.mCurrentZone) < kGame.mZoneTimesOfDay.size();
 }
-
-}  // namespace
 
 cEntity* player() { return kGame.mPlayer; }
 
@@ -60,4 +57,23 @@ void clearTargetIfModel(const cModel* model) {
   if (model && kGame.mTargetModel == model) kGame.mTargetModel = nullptr;
 }
 
-}  // namespace game_view
+}  // namespace
+
+cSceneGameView installedSceneGameView() {
+  cSceneGameView view;
+  view.player = player;
+  view.playerBody = playerBody;
+  view.zoneTimeOfDay = zoneTimeOfDay;
+  view.zoneSkyTexture = zoneSkyTexture;
+  view.currentZone = currentZone;
+  view.zoneFileNumber = zoneFileNumber;
+  view.zoneGroupName = zoneGroupName;
+  view.inGameLoop = inGameLoop;
+  view.isInGroup = isInGroup;
+  view.groupMembers = groupMembers;
+  view.groupLeader = groupLeader;
+  view.targetModel = targetModel;
+  view.classBounds = classBounds;
+  view.clearTargetIfModel = clearTargetIfModel;
+  return view;
+}

@@ -1,6 +1,6 @@
 // What audio reads of the layers above it, in one place: the camera the listener follows and what the region
-// choice looks at. The program (app/audio_game_view.cpp) defines them; the volumes and the trace switch are
-// the client's plain state.
+// choice looks at. The program installs the view (app/audio_game_view.cpp); without it the camera stands at
+// the origin and there is no player. The volumes and the trace switch are the client's plain state.
 #pragma once
 
 #include <cstdint>
@@ -26,3 +26,11 @@ struct cRegionInputs {
 cRegionInputs regionInputs();
 
 }  // namespace game_view
+
+// The program's answers to the two reads above.
+struct cAudioGameView {
+  game_view::cCameraPose (*camera)() = nullptr;
+  game_view::cRegionInputs (*regionInputs)() = nullptr;
+};
+
+extern cAudioGameView kAudioGameView;

@@ -1,15 +1,36 @@
 # Fails when a file of FOLDER includes a header of a client folder outside ALLOWED (the layers below it, its
 # own and platform/), or anything of app/, tools/ or tests/. Run by the build before the folder's library.
+# Both spellings count ("x/..." and <x/...>), and a quoted path is resolved as the compiler does: beside the
+# file first (so "../../game/game.h" is caught), then from ROOT; an angled path counts when it names a file of
+# the tree.
 cmake_minimum_required(VERSION 3.25)
 set(client_folders app core net graphics scene ui game gamewindows audio platform tools tests)
 file(GLOB_RECURSE files ${ROOT}/${FOLDER}/*.cpp ${ROOT}/${FOLDER}/*.h)
 set(upward "")
 foreach(file IN LISTS files)
-  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+\"")
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
+  get_filename_component(folder ${file} DIRECTORY)
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"/]+)/.*$" "\\1" top "${line}")
-    if(top STREQUAL line)
-      continue()  # a header beside the file or of the build (zenthara_settings.h)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">].*$" "\\1" quote "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]+)[\">].*$" "\\2" path "${line}")
+    set(resolved "${ROOT}/${path}")
+    if(quote STREQUAL "\"")
+      # A path written from the file's folder (it starts with a dot, or names a file there) is taken from there.
+      if(path MATCHES "^\\.\\.?/" OR EXISTS "${folder}/${path}")
+        set(resolved "${folder}/${path}")
+      endif()
+    elseif(NOT EXISTS "${resolved}")
+      continue()  # a system header whose folder shares a client folder's name (<net/if.h>)
+    endif()
+    cmake_path(NORMAL_PATH resolved)
+    cmake_path(IS_PREFIX ROOT "${resolved}" NORMALIZE inside)
+    if(NOT inside)
+      continue()  # outside the tree: a library's header
+    endif()
+    file(RELATIVE_PATH relativeInclude ${ROOT} ${resolved})
+    string(REGEX REPLACE "^([^/]+)/.*$" "\\1" top "${relativeInclude}")
+    if(top STREQUAL relativeInclude)
+      continue()  # a header at the top (zenthara_settings.h of the build) or of the system
     endif()
     list(FIND client_folders ${top} known)
     list(FIND ALLOWED ${top} allowed)
@@ -25,4 +46,6 @@ if(upward)
   list(JOIN ALLOWED ", " allowedText)
   message(FATAL_ERROR "${FOLDER}/ may include only ${allowedText}; these reach up:\n  ${text}")
 endif()
-file(WRITE ${STAMP} "")
+if(STAMP)
+  file(WRITE ${STAMP} "")
+endif()

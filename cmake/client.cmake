@@ -1,7 +1,8 @@
 # The client: one static library per subsystem, each linked only to the layers below it (the table of
-# DESIGN.md), and an include check that fails the build on an include that reaches up. The program (app/)
-# defines every global and the narrow views the layers below read the game through, so it is linked whole;
-# the executable adds only the entry point.
+# DESIGN.md), and an include check that fails the build on an include that reaches up. Each library defines
+# its own globals (one file each, marked with their place in core/construction_order.h). The program (app/)
+# installs the hooks and defines the narrow views the layers below read the game through, so it is linked
+# whole; the executable adds only the entry point.
 
 # The wire code (session cipher and frame) and the agreements both sides share (net/server_agreements.h) are
 # pure code that the test server speaks too: one library, linked by the client's network layer and by the

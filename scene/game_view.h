@@ -40,3 +40,24 @@ bool classBounds(int typeCode, cVector3& halfExtents);
 void clearTargetIfModel(const cModel* model);
 
 }  // namespace game_view
+
+// The program's answers to the reads above. Without them the scene sees no game: no player, no zone, no
+// group and no target.
+struct cSceneGameView {
+  cEntity* (*player)() = nullptr;
+  cModel* (*playerBody)() = nullptr;
+  bool (*zoneTimeOfDay)(float& minutes) = nullptr;
+  std::wstring (*zoneSkyTexture)() = nullptr;
+  int (*currentZone)() = nullptr;
+  int (*zoneFileNumber)() = nullptr;
+  std::wstring (*zoneGroupName)() = nullptr;
+  bool (*inGameLoop)() = nullptr;
+  bool (*isInGroup)(const cEntity* entity) = nullptr;
+  const std::vector<cEntity*>& (*groupMembers)() = nullptr;
+  cEntity* (*groupLeader)() = nullptr;
+  cModel* (*targetModel)() = nullptr;
+  bool (*classBounds)(int typeCode, cVector3& halfExtents) = nullptr;
+  void (*clearTargetIfModel)(const cModel* model) = nullptr;
+};
+
+extern cSceneGameView kSceneGameView;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -101,4 +103,53 @@ TEST(ClientGlobals, TheResetKnowsEveryDeclaredGlobal) {
     EXPECT_TRUE(known.contains(name)) << name << " is not in the reset";
   for (const std::string& name : known)
     EXPECT_TRUE(declared.contains(name)) << name << " is declared nowhere";
+}
+
+// The objects are constructed in the order of core/construction_order.h and the reset remakes them in the
+// order of its list: the two agree, and each place marks exactly one definition, so no object is made out of
+// turn or twice.
+TEST(ClientGlobals, TheResetFollowsTheConstructionOrder) {
+  const std::filesystem::path root = ZENTHARA_SOURCE_DIR;
+  auto text = [](const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::vector<std::string> places;
+  const std::string order = text(root / "core" / "construction_order.h");
+  const std::regex place(R"(\n  (\w+)Order,)");
+  for (std::sregex_iterator it(order.begin(), order.end(), place), end; it != end; ++it)
+    places.push_back((*it)[1]);
+  ASSERT_GT(places.size(), 40u);
+
+  std::map<std::string, int> marks;
+  const std::regex mark(R"(CONSTRUCTED_AS\((\w+)\);)");
+  for (const char* folder :
+       {"app", "core", "net", "graphics", "scene", "ui", "game", "gamewindows", "audio"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      if (entry.path().extension() != ".cpp") continue;
+      const std::string source = text(entry.path());
+      for (std::sregex_iterator it(source.begin(), source.end(), mark), end; it != end; ++it)
+        ++marks[(*it)[1]];
+    }
+  }
+  for (const std::string& name : places)
+    EXPECT_EQ(marks[name], 1) << name << " marks " << marks[name] << " definitions";
+  EXPECT_EQ(marks.size(), places.size()) << "a definition is marked with a place the order does not list";
+
+  const std::vector<std::string> reset = resetGlobalNames();
+  std::vector<std::string> placedInReset;
+  std::copy_if(reset.begin(), reset.end(), std::back_inserter(placedInReset), [&](const std::string& name) {
+    return std::find(places.begin(), places.end(), name) != places.end();
+  });
+  std::vector<std::string> placedGlobals;
+  std::copy_if(places.begin(), places.end(), std::back_inserter(placedGlobals), [&](const std::string& name) {
+    return std::find(reset.begin(), reset.end(), name) != reset.end();
+  });
+  EXPECT_EQ(placedInReset, placedGlobals);
+  // Besides the hook installer, a place the reset leaves alone is one it keeps on purpose.
+  const std::vector<std::string> kept = keptGlobalNames();
+  for (const std::string& name : places) {
+    if (name == "kInstalledHooks" || std::find(reset.begin(), reset.end(), name) != reset.end()) continue;
+    EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name << " is neither reset nor kept";
+  }
 }

@@ -1,0 +1,19 @@
+// Every global object of the game windows, defined here in one file; its place in the construction order is
+// its mark (core/construction_order.h).
+#include "core/construction_order.h"
+#include "gamewindows/character/character_window.h"
+#include "gamewindows/character/help_window.h"
+#include "gamewindows/character/quest_window.h"
+#include "gamewindows/character/quickbar.h"
+#include "gamewindows/character/skill_window.h"
+#include "gamewindows/character/status_icons.h"
+#include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item_manager.h"
+
+cCharacterWindow kCharacterWindow CONSTRUCTED_AS(kCharacterWindow);
+cChat kChat CONSTRUCTED_AS(kChat);
+cHelpWindow kHelpWindow CONSTRUCTED_AS(kHelpWindow);
+cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
+cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
+cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
+cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);

@@ -1,0 +1,16 @@
+// Every global object of the graphics, defined here in one file; its place in the construction order is its
+// mark (core/construction_order.h).
+#include "core/construction_order.h"
+#include "graphics/font_manager.h"
+#include "graphics/graphics_hardware.h"
+#include "graphics/render_resources.h"
+#include "graphics/render_state_cache.h"
+#include "graphics/screen_batch.h"
+#include "graphics/texture_manager.h"
+
+cTextureManager kTextureManager CONSTRUCTED_AS(kTextureManager);
+cGraphicsHardware kGraphicsHardware CONSTRUCTED_AS(kGraphicsHardware);
+cRenderStateCache kRenderStateCache CONSTRUCTED_AS(kRenderStateCache);
+cRenderResources kRenderResources CONSTRUCTED_AS(kRenderResources);
+cScreenBatch kScreenBatch CONSTRUCTED_AS(kScreenBatch);
+cFontManager kFontManager CONSTRUCTED_AS(kFontManager);
