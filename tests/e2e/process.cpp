@@ -170,6 +170,12 @@ bool cVirtualDisplay::start(const std::string& folder) {
   return false;
 }
 
+bool copyDataSet(const std::string& sample, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::copy(sample + "/base", folder + "/base", std::filesystem::copy_options::recursive, error);
+  return !error;
+}
+
 std::string makeTestFolder() {
   char pattern[] = "/tmp/zenthara-e2e-XXXXXX";
   if (!mkdtemp(pattern)) return "";

@@ -63,6 +63,10 @@ class cVirtualDisplay {
   std::string mName;
 };
 
+// A data set (the folder base/ in sample, as zenthara-data writes it) copied into folder: each test has a
+// data folder of its own to change, without writing the set anew.
+bool copyDataSet(const std::string& sample, const std::string& folder);
+
 // A fresh folder of the test's own under /tmp with its runtime folder "run" (the owner's alone, as
 // XDG_RUNTIME_DIR must be); "" when it could not be made.
 std::string makeTestFolder();

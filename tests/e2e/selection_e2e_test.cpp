@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "data_set.h"
 #include "process.h"
 
 namespace {
@@ -26,7 +25,7 @@ class SelectionProcessTest : public ::testing::Test {
   void SetUp() override {
     mFolder = makeTestFolder();
     ASSERT_FALSE(mFolder.empty());
-    buildDataSet(mFolder);
+    ASSERT_TRUE(copyDataSet(ZENTHARA_SAMPLE_DIR, mFolder));
     std::ofstream(mFolder + "/base/pref_launch.prefs") << "Fullscreen 0\nUserName e2e\n";
     ASSERT_TRUE(mDisplay.start(mFolder)) << readFile(mFolder + "/xvfb.err");
     // The main window is a real X window here, so xdotool's mouse and keys reach it.

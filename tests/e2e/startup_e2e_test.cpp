@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "data_set.h"
 #include "platform/system/named_objects.h"
 #include "process.h"
 
@@ -33,7 +32,7 @@ class StartupProcessTest : public ::testing::Test {
     mFolder = makeTestFolder();
     ASSERT_FALSE(mFolder.empty());
     // The client runs on the sample data set, as in play.sh.
-    buildDataSet(mFolder);
+    ASSERT_TRUE(copyDataSet(ZENTHARA_SAMPLE_DIR, mFolder));
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
     // No display unless the test gives one (a bare name removes the variable). Sound is mixed by OpenAL
     // Soft's null output, which needs no sound device.
