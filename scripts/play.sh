@@ -87,6 +87,10 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   [[ -s xvfb.display ]] || { cat xvfb.err; echo "play.sh: Xvfb did not start"; exit 1; }
   export DISPLAY=":$(head -n 1 xvfb.display)" GDK_BACKEND=x11 NO_AT_BRIDGE=1
   export WEBKIT_DISABLE_COMPOSITING_MODE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 LIBGL_ALWAYS_SOFTWARE=1
+  # A runtime folder of its own, where the client keeps its single-instance lock and the launcher its event:
+  # a session beside another one (a test's, a player's) does not meet them.
+  mkdir -p "$play/run" && chmod 700 "$play/run"
+  export XDG_RUNTIME_DIR=$play/run
   site_login=(--site-autologin oyuncu --site-autologin-delay 2500)
   echo "play.sh: no display; the client runs on Xvfb $DISPLAY, and its login page logs in as 'oyuncu'"
   # No sound device either: the mixer writes the sound into a file (unless ALSOFT_DRIVERS says otherwise).
@@ -290,6 +294,63 @@ happened() {
   fi
   [[ -n ${seen:-} ]]
 }
+# How many pixels of two pictures differ beyond a faint shimmer, in the region X Y W H or the whole.
+pixels_apart() {  # PICTURE PICTURE [X Y W H]
+  if [[ $# -ge 6 ]]; then
+    convert "$1" -crop "${5}x${6}+${3}+${4}" +repage apart-a.png
+    convert "$2" -crop "${5}x${6}+${3}+${4}" +repage apart-b.png
+    set -- apart-a.png apart-b.png
+  fi
+  local differ
+  differ=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1)
+  rm -f apart-a.png apart-b.png
+  echo "${differ%%.*}"
+}
+# Waits until a window (an X window id, or root) or its region X Y W H stands still and is drawn: two looks a
+# moment apart differ in at most 1% of their pixels, are not one flat colour, and (with $still_before naming a
+# picture) differ from that one in more. Says what did not when it does not within TENTHS tenths of a second.
+still_before=""
+wait_still() {  # WINDOW WHAT TENTHS [X Y W H]
+  local target=$1 what=$2 tenths=$3 t differ area spread w h
+  shift 3
+  import -window "$target" still-a.png 2>/dev/null
+  for ((t = 0; t < tenths; t += 3)); do
+    sleep 0.3
+    import -window "$target" still-b.png 2>/dev/null
+    if [[ $# -ge 4 ]]; then
+      area=$(($3 * $4))
+    else
+      read -r w h <<<"$(identify -format '%w %h' still-b.png 2>/dev/null)"
+      area=$((${w:-0} * ${h:-0}))
+    fi
+    differ=$(pixels_apart still-a.png still-b.png "$@")
+    spread=$(convert still-b.png -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info: 2>/dev/null)
+    if [[ -n "$differ" && -n "$area" && $differ -le $((area / 100)) && ${spread:-0} -gt 20 ]] &&
+      [[ -z "$still_before" || $(pixels_apart still-b.png "$still_before" "$@") -gt $((area / 100)) ]]; then
+      rm -f still-a.png still-b.png
+      return 0
+    fi
+    mv still-b.png still-a.png
+  done
+  rm -f still-a.png still-b.png
+  echo "play.sh: $what did not stand still within $((tenths / 10)) s"
+  return 1
+}
+# Whether each region a step's checks name as changed looks alike in two pictures (at most 1% of its pixels
+# apart): what the step brought there stands still. A region that is the whole window holds the living world
+# (smoke, people walking), which never stands still; there the look holding twice is the wait.
+regions_still() {  # PICTURE PREVIOUS CHECKS
+  local check words size
+  size=$(identify -format '%w %h' "$1" 2>/dev/null)
+  IFS=';' read -ra checks <<<"$3"
+  for check in "${checks[@]}"; do
+    read -ra words <<<"$check"
+    [[ ${words[0]-} == changed ]] || continue
+    [[ "${words[1]} ${words[2]} ${words[3]} ${words[4]}" == "0 0 $size" ]] && continue
+    [[ $(pixels_apart "$1" "$2" "${words[@]:1:4}") -le $((words[3] * words[4] / 100)) ]] || return 1
+  done
+  return 0
+}
 # The mean colour of a window's region in a picture, "R G B" (0-255).
 region_colour() {  # PICTURE X Y W H
   convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -scale 1x1\! -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
@@ -370,12 +431,25 @@ play_steps() {
       [[ -n "${PLAY_KEEP_GOING:-}" ]] && continue
       return 1
     fi
-    sleep 1.2  # what the command brings, drawn
-    local picture
-    picture="screenshots/$shot.png"
-    import -window "$window" "$picture" 2>/dev/null
-    local wrong
-    if ! wrong=$(looks_right "$picture" before.png "$checks"); then
+    # What the command brings, drawn: the step's look holds on two looks a moment apart, and what it brought
+    # into the regions it names stands still between them.
+    local picture="screenshots/$shot.png" wrong="" held=0 until=$((SECONDS + 10))
+    while ((SECONDS < until)); do
+      import -window "$window" "$picture" 2>/dev/null
+      if wrong=$(looks_right "$picture" before.png "$checks"); then
+        if [[ $held -eq 1 ]] && regions_still "$picture" last-look.png "$checks"; then
+          wrong=""
+          break
+        fi
+        wrong="what it brought did not stand still within 10 s"
+        cp "$picture" last-look.png
+        held=1
+      else
+        held=0
+      fi
+      sleep 0.3
+    done
+    if [[ -n "$wrong" ]]; then
       echo "play.sh: step '$name' FAILED on the screen ($picture): $wrong"
       echo "$name|FAILED|$wrong" >>steps.txt
       failed=1
@@ -386,7 +460,7 @@ play_steps() {
     echo "$name|ok|$(echo "$seen" | sed 's/^ *//')|$picture" >>steps.txt
     echo "$name|$(client_memory VmRSS)" >>memory.txt
   done <"$root/scripts/play_steps.txt"
-  rm -f before.png snap.png now.png
+  rm -f before.png snap.png now.png last-look.png
   [[ $failed -eq 0 ]] || return 1
   echo "play.sh: all $number steps played"
 }
@@ -457,18 +531,18 @@ elif [[ $offline -eq 1 ]]; then
   pid=$!
   # The zone is in once its light maps near the camera are read; a few frames later it stands.
   if wait_for_log "'offline' aktifle" 600 && wait_for_log "#Cached lightmaps" 600; then
-    sleep 2
-    shoot 1-offline-day
     window=$(main_window)
+    if [[ -n "$window" ]] && ! wait_still "$window" "the offline zone" 200; then status=1; fi
+    shoot 1-offline-day
     if [[ -n "$window" ]]; then
       # Shift and the down arrow fly back over the harbour, so the town stands ahead; then K held for more
       # than the 50 frames the blend needs from day to night.
       xdotool windowfocus "$window" mousemove --window "$window" 512 384 keydown Shift_L keydown Down sleep 2 \
         keyup Down keyup Shift_L
-      sleep 0.5
+      wait_still "$window" "the view over the harbour" 200 || status=1
       shoot 2-offline-town
       xdotool keydown k sleep 3 keyup k
-      sleep 0.5
+      wait_still "$window" "the night" 200 || status=1
       shoot 3-offline-night
     fi
   fi
@@ -482,7 +556,15 @@ elif [[ -n "$server_pid" ]]; then
   # The login page while it shows, then the steps in the main window.
   for ((i = 0; i < 600; ++i)); do
     kill -0 "$pid" 2>/dev/null || break
-    grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null && { sleep 1.5; shoot 00-login-page; break; }
+    if grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null; then
+      # Its picture once the page is drawn over the blank window it opened in.
+      import -window root login-before.png 2>/dev/null
+      still_before=login-before.png
+      wait_still root "the login page" 20 && shoot 00-login-page
+      still_before=""
+      rm -f login-before.png
+      break
+    fi
     sleep 0.1
   done
   if ! wait_for_log "VORAN başarı ile başlatıldı" 900; then

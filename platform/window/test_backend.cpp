@@ -12,13 +12,22 @@ cWindowTestBackend& windowTestBackend() {
   return backend;
 }
 
-void cWindowTestBackend::reset() {
+cWindowTestControls& windowTestControls() { return windowTestBackend(); }
+
+namespace {
+// The controls are only ever the backend's own part.
+cWindowTestBackend& backendOf(cWindowTestControls& controls) {
+  return static_cast<cWindowTestBackend&>(controls);
+}
+}  // namespace
+
+void cWindowTestControls::reset() {
   mScreenWidth = 1024;
   mScreenHeight = 768;
   mBorders = {};
   mCreateFails = false;
   mBoxAnswers.clear();
-  mEvents.clear();
+  backendOf(*this).mEvents.clear();
   mNextId = 1;
   mCreated.clear();
   mCalls.clear();
@@ -28,46 +37,46 @@ void cWindowTestBackend::reset() {
   mCursorWarps = 0;
 }
 
-void cWindowTestBackend::install() {
-  windowLayer().setBackend(this);
+void cWindowTestControls::install() {
+  windowLayer().setBackend(&backendOf(*this));
   reset();
   mInstalled = true;
 }
 
-void cWindowTestBackend::uninstall() {
+void cWindowTestControls::uninstall() {
   if (mInstalled) windowLayer().setBackend(nullptr);
   reset();
   mInstalled = false;
 }
 
-bool cWindowTestBackend::isInstalled() const { return mInstalled; }
+bool cWindowTestControls::isInstalled() const { return mInstalled; }
 
-void cWindowTestBackend::setScreenSize(int width, int height) {
+void cWindowTestControls::setScreenSize(int width, int height) {
   mScreenWidth = width;
   mScreenHeight = height;
 }
 
-void cWindowTestBackend::setFrameBorders(int left, int top, int right, int bottom) {
+void cWindowTestControls::setFrameBorders(int left, int top, int right, int bottom) {
   mBorders = {left, top, right, bottom};
 }
 
-void cWindowTestBackend::setCreateFails(bool fails) { mCreateFails = fails; }
+void cWindowTestControls::setCreateFails(bool fails) { mCreateFails = fails; }
 
-void cWindowTestBackend::queueBoxAnswer(int answer) { mBoxAnswers.push_back(answer); }
+void cWindowTestControls::queueBoxAnswer(int answer) { mBoxAnswers.push_back(answer); }
 
-void cWindowTestBackend::setCursorPos(int x, int y) {
+void cWindowTestControls::setCursorPos(int x, int y) {
   auto& layer = windowLayer();
   std::lock_guard lock(layer.mLock);
   layer.mCursor = {x, y};
 }
 
-void cWindowTestBackend::pushMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void cWindowTestControls::pushMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   windowLayer().post(window, message, wParam, lParam);
 }
 
 void cWindowTestBackend::pushEvent(const SDL_Event& event) { mEvents.push_back(event); }
 
-uint32_t cWindowTestBackend::windowId(HWND window) const {
+uint32_t cWindowTestControls::windowId(HWND window) const {
   const cWindowRecord* record = windowLayer().live(window);
   return record ? record->nativeId : 0;
 }
@@ -85,7 +94,7 @@ void cWindowTestBackend::pushKey(HWND window, SDL_Scancode scancode, bool down, 
   pushEvent(event);
 }
 
-void cWindowTestBackend::pushText(HWND window, const std::wstring& text) {
+void cWindowTestControls::pushText(HWND window, const std::wstring& text) {
   const std::string utf8 = window_layer::utf8FromWide(text);
   constexpr size_t kCapacity = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
   size_t start = 0;
@@ -97,22 +106,22 @@ void cWindowTestBackend::pushText(HWND window, const std::wstring& text) {
     event.type = SDL_TEXTINPUT;
     event.text.windowID = windowId(window);
     std::memcpy(event.text.text, utf8.data() + start, end - start);
-    pushEvent(event);
+    backendOf(*this).pushEvent(event);
     start = end;
   }
 }
 
-void cWindowTestBackend::pushMouseMove(HWND window, int x, int y) {
+void cWindowTestControls::pushMouseMove(HWND window, int x, int y) {
   SDL_Event event{};
   event.type = SDL_MOUSEMOTION;
   event.motion.windowID = windowId(window);
   event.motion.state = windowLayer().mButtons;
   event.motion.x = x;
   event.motion.y = y;
-  pushEvent(event);
+  backendOf(*this).pushEvent(event);
 }
 
-void cWindowTestBackend::pushMouseButton(HWND window, int sdlButton, bool down, int x, int y) {
+void cWindowTestControls::pushMouseButton(HWND window, int sdlButton, bool down, int x, int y) {
   SDL_Event event{};
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   event.button.windowID = windowId(window);
@@ -121,10 +130,10 @@ void cWindowTestBackend::pushMouseButton(HWND window, int sdlButton, bool down, 
   event.button.clicks = 1;
   event.button.x = x;
   event.button.y = y;
-  pushEvent(event);
+  backendOf(*this).pushEvent(event);
 }
 
-void cWindowTestBackend::pushWheel(HWND window, int steps, int x, int y) {
+void cWindowTestControls::pushWheel(HWND window, int steps, int x, int y) {
   SDL_Event event{};
   event.type = SDL_MOUSEWHEEL;
   event.wheel.windowID = windowId(window);
@@ -133,23 +142,23 @@ void cWindowTestBackend::pushWheel(HWND window, int steps, int x, int y) {
   event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
   event.wheel.mouseX = x;
   event.wheel.mouseY = y;
-  pushEvent(event);
+  backendOf(*this).pushEvent(event);
 }
 
-void cWindowTestBackend::pushFocus(HWND window, bool gained) {
+void cWindowTestControls::pushFocus(HWND window, bool gained) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.windowID = windowId(window);
   event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-  pushEvent(event);
+  backendOf(*this).pushEvent(event);
 }
 
-void cWindowTestBackend::pushClose(HWND window) {
+void cWindowTestControls::pushClose(HWND window) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.windowID = windowId(window);
   event.window.event = SDL_WINDOWEVENT_CLOSE;
-  pushEvent(event);
+  backendOf(*this).pushEvent(event);
 }
 
 bool cWindowTestBackend::createWindow(cWindowRecord& window) {

@@ -30,7 +30,7 @@
 #include "platform/dinput/test_control.h"
 #include "platform/dsound/test_control.h"
 #include "platform/system/system_facts.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -90,7 +90,7 @@ class cClientTest : public ::testing::Test {
   void SetUp() override {
     resetClientGlobals();
     cCallRecorder::reset();
-    windowTestBackend().install();
+    windowTestControls().install();
     scriptedBrowser().install();
     sTicks = 1000000;
     systemFacts().counter = [] { return sTicks; };
@@ -120,7 +120,7 @@ class cClientTest : public ::testing::Test {
     resetD3D9TestControl();
     resetDSoundTestControl();
     scriptedBrowser().uninstall();
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
   }
 
   // Makes the given module the registered and current one.

@@ -399,7 +399,7 @@ TEST_P(EngineStartFailure, StopsTheStartAfterItsRedLine) {
   ASSERT_NE(logged(line), nullptr);
   EXPECT_EQ(logged(line)->colour, kLogError);
   EXPECT_EQ(logged("VORAN başarı ile başlatıldı"), nullptr);
-  EXPECT_TRUE(windowTestBackend().boxes().empty());
+  EXPECT_TRUE(windowTestControls().boxes().empty());
   // The entry point then shuts down what did start, the fonts last.
   kEngine.shutdown();
   EXPECT_FALSE(kTextureManager.isLoaderRunning());
@@ -458,7 +458,7 @@ TEST_F(EngineTest, WithoutAUsableGraphicsDeviceTheStartEndsWithTheBox) {
   EXPECT_EQ(calls, Trace({"DirectSoundCreate8"}));
   ASSERT_NE(logged("Hata: grafik modülü başlatılamadı"), nullptr);
   EXPECT_EQ(logged("Hata: grafik modülü başlatılamadı")->colour, kLogError);
-  const auto& boxes = windowTestBackend().boxes();
+  const auto& boxes = windowTestControls().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"Kritik Hata");
   EXPECT_EQ(boxes[0].text,

@@ -98,7 +98,7 @@ TEST_F(PlatformWindowsTest, FullScreenBlocksHitTestsAndWindowCommandsThatAWindow
 TEST_F(PlatformWindowsTest, MenuKeysCloseTheMenuAndCursorMessagesHideTheSystemCursor) {
   EXPECT_EQ(cThisPlatform::mainWindowProc(mMain, WM_MENUCHAR, 'x', 0), 0x10000);
   EXPECT_EQ(cThisPlatform::mainWindowProc(mMain, WM_SETCURSOR, 0, 0), 1);
-  EXPECT_FALSE(windowTestBackend().cursorVisible());
+  EXPECT_FALSE(windowTestControls().cursorVisible());
 }
 
 TEST_F(PlatformWindowsTest, ActivationTakesTheInputOnlyInFullScreen) {
@@ -121,15 +121,15 @@ TEST_F(PlatformWindowsTest, ActivationTakesTheInputOnlyInFullScreen) {
 }
 
 TEST_F(WindowCreationTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginInFullScreen) {
-  windowTestBackend().setScreenSize(1920, 1080);
-  windowTestBackend().setFrameBorders(3, 22, 3, 3);
+  windowTestControls().setScreenSize(1920, 1080);
+  windowTestControls().setFrameBorders(3, 22, 3, 3);
   kGame.mPrefs.mScreenWidth = 1280;
   kGame.mPrefs.mScreenHeight = 720;
   kThisPlatform.createMainWindow();
   kGraphicsHardware.setFullScreen(true);
   kThisPlatform.createMainWindow();
 
-  const auto& windows = windowTestBackend().createdWindows();
+  const auto& windows = windowTestControls().createdWindows();
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows[0].className, L"mupelWindow");
   EXPECT_EQ(windows[0].title, L"Zenthara - Ombravel");
@@ -153,11 +153,11 @@ TEST_F(WindowCreationTest, TheMainWindowIsCentredInAWindowAndAPopupAtTheOriginIn
 }
 
 TEST_F(WindowCreationTest, TheLoginWindowIsCentredAlsoAtANegativeOffset) {
-  windowTestBackend().setScreenSize(800, 600);
+  windowTestControls().setScreenSize(800, 600);
   const HWND login = kThisPlatform.createLoginWindow();
   ASSERT_NE(login, nullptr);
   EXPECT_EQ(kThisPlatform.mLoginWindow, login);
-  const auto& window = windowTestBackend().createdWindows().at(0);
+  const auto& window = windowTestControls().createdWindows().at(0);
   EXPECT_EQ(window.className, L"mupelLoginWindow");
   EXPECT_EQ(window.title, L"Zenthara - Giriş Sayfası");
   EXPECT_EQ(window.style, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX);
@@ -175,13 +175,13 @@ TEST_F(WindowCreationTest, TheFullScreenPreferenceDecidesOrAsks) {
   };
   const Case cases[] = {{0, 0, false}, {1, 0, true}, {2, IDYES, true}, {2, IDNO, false}, {3, 0, false}};
   for (const auto& c : cases) {
-    windowTestBackend().install();
-    if (c.answer) windowTestBackend().queueBoxAnswer(c.answer);
+    windowTestControls().install();
+    if (c.answer) windowTestControls().queueBoxAnswer(c.answer);
     kGame.mPrefs.mFullscreen = c.preference;
     kGame.mUserName.clear();
     EXPECT_TRUE(kThisPlatform.chooseFullScreen());
     EXPECT_EQ(kGraphicsHardware.isFullScreen(), c.fullScreen) << c.preference;
-    const auto& boxes = windowTestBackend().boxes();
+    const auto& boxes = windowTestControls().boxes();
     ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u) << c.preference;
     if (c.answer) {
       EXPECT_EQ(boxes[0].text, L"Tam Ekran?");

@@ -145,7 +145,7 @@ TEST_F(StartupTest, WithoutTheLauncherOnlyTheBoxIsShownAndNoLogIsWritten) {
   // The crash handler comes before the hand-off, and nothing else does.
   EXPECT_TRUE(kCrashHandler.isInstalled());
   EXPECT_EQ(mTrace, Trace{});
-  const auto& boxes = windowTestBackend().boxes();
+  const auto& boxes = windowTestControls().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"Ombravel : Zenthara oyununu çalıştırmak için launcher.exe'yi kullanınız.");
   EXPECT_EQ(boxes[0].caption, L"UYARI");
@@ -158,7 +158,7 @@ TEST_F(StartupTest, ALockThatCannotBeTakenIsLoggedAndTheGameGoesOn) {
   EXPECT_EQ(runStartUp(), 0);
   ASSERT_NE(logged("single-instance lock unavailable; a second client would not be noticed"), nullptr);
   EXPECT_TRUE(traced("log Initing engine."));
-  EXPECT_TRUE(windowTestBackend().boxes().empty());
+  EXPECT_TRUE(windowTestControls().boxes().empty());
 }
 
 TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheRunEndsInOrder) {
@@ -175,7 +175,7 @@ TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheR
   EXPECT_FALSE(kCrashHandler.isInstalled());  // unloaded with the window classes
   EXPECT_TRUE(mDir.exists("base/zenthara_oyun.html"));
   // The main window was shown, the login window destroyed after its loop.
-  const auto& windows = windowTestBackend().createdWindows();
+  const auto& windows = windowTestControls().createdWindows();
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows[0].className, L"mupelLoginWindow");
   EXPECT_TRUE(windows[0].destroyed);
@@ -191,14 +191,14 @@ TEST_F(StartupTest, AConnectionSendsTheVersionFirstThenShowsTheMainWindowAndTheR
 // windows and the device get what the display and the device's largest texture allow.
 TEST_F(StartupTest, ALaunchSizeNothingCanShowIsBoundedBeforeTheWindowsAndTheDeviceTakeIt) {
   mDir.write("base/pref_launch.prefs", "ScreenWidth 16000\nScreenHeight 16000");
-  windowTestBackend().setScreenSize(1920, 1200);
+  windowTestControls().setScreenSize(1920, 1200);
   d3d9TestControl().editCaps = [](D3DCAPS9& caps) { caps.MaxTextureHeight = 1080; };
   EXPECT_EQ(runStartUp(), 0);
   EXPECT_EQ(kGame.mPrefs.mScreenWidth, 1920);
   EXPECT_EQ(kGame.mPrefs.mScreenHeight, 1080);
   EXPECT_LT(position("log Uyarı: 16000x16000 ekran boyutu gösterilemiyor, 1920x1080 kullanılıyor"),
             position("log Showing window."));
-  const auto& windows = windowTestBackend().createdWindows();
+  const auto& windows = windowTestControls().createdWindows();
   ASSERT_EQ(windows.size(), 2u);
   EXPECT_EQ(windows[1].rect.right - windows[1].rect.left, 1920);
   EXPECT_EQ(windows[1].rect.bottom - windows[1].rect.top, 1080);
@@ -206,7 +206,7 @@ TEST_F(StartupTest, ALaunchSizeNothingCanShowIsBoundedBeforeTheWindowsAndTheDevi
 
 TEST_F(StartupTest, TheLoginPageIsShownInTheLoginWindowAndItsTicketEndsTheLoopButIsNeverLogged) {
   EXPECT_EQ(runStartUp(), 0);
-  const auto& windows = windowTestBackend().createdWindows();
+  const auto& windows = windowTestControls().createdWindows();
   ASSERT_FALSE(windows.empty());
   EXPECT_EQ(windows[0].title, L"Zenthara - Giriş Sayfası");
   EXPECT_EQ(windows[0].rect.right - windows[0].rect.left, 1024);
@@ -226,7 +226,7 @@ TEST_F(StartupTest, WithoutABrowserTheLoginIsRefusedAtOnce) {
   EXPECT_EQ(runStartUp(), 0);
   EXPECT_TRUE(traced("log Internet Explorer modülünde hata"));
   EXPECT_FALSE(traced("log Login is valid"));
-  const auto& boxes = windowTestBackend().boxes();
+  const auto& boxes = windowTestControls().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"Login Hatası");
   EXPECT_EQ(mTrace.back(), "release svcmux");
@@ -237,7 +237,7 @@ TEST_F(StartupTest, AFailedConnectionShowsItsBoxAndGoesNoFurther) {
   EXPECT_EQ(runStartUp(), 0);
   EXPECT_FALSE(traced("log Showing window."));
   EXPECT_FALSE(traced("log Initing engine."));
-  const auto& boxes = windowTestBackend().boxes();
+  const auto& boxes = windowTestControls().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"Hata");
   EXPECT_EQ(boxes[0].text,
@@ -283,8 +283,8 @@ TEST_F(StartupTest, FullScreenTurnsTheHotKeysOffWhilePlayingAndBackAtTheEndAlsoA
     EXPECT_EQ(records.stickyKeysWrites, 2);
     EXPECT_EQ(records.filterKeysWrites, 2);
     EXPECT_EQ(records.toggleKeys.dwFlags, original);
-    EXPECT_TRUE(windowTestBackend().createdWindows().at(1).fullScreen);
-    EXPECT_FALSE(windowTestBackend().cursorClipped());
+    EXPECT_TRUE(windowTestControls().createdWindows().at(1).fullScreen);
+    EXPECT_FALSE(windowTestControls().cursorClipped());
   }
 }
 

@@ -15,7 +15,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "game_pack_writer.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -178,14 +178,14 @@ TEST_F(PackFileTest, BlocksAreLimitedByTheSharedBuffers) {
     if (c.patchedRealSize != 0) patchU32(bytes, 24 + 12, c.patchedRealSize);
     writeLoose("base/big.adf", bytes);
 
-    windowTestBackend().install();
+    windowTestControls().install();
     cPackFile pack;
     ASSERT_TRUE(pack.open(L"big.adf")) << c.what;
     cPackEntry loaded;
     uint32_t size = 0;
     EXPECT_EQ(pack.loadNextEntry(loaded, size), c.loads) << c.what;
-    const auto boxes = windowTestBackend().boxes();
-    windowTestBackend().uninstall();
+    const auto boxes = windowTestControls().boxes();
+    windowTestControls().uninstall();
     if (c.loads) {
       EXPECT_TRUE(boxes.empty()) << c.what;
       EXPECT_EQ(size, c.dataSize);

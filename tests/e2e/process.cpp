@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +118,41 @@ bool waitForText(const std::string& path, const std::string& text, int timeoutMs
   return true;
 }
 
+std::string windowPixels(const std::string& display, const std::string& folder, const std::string& window,
+                         int x, int y, int width, int height) {
+  cChildProcess tool;
+  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) +
+                           "+" + std::to_string(y);
+  if (!tool.start("/usr/bin/import",
+                  {"-display", display, "-window", window, "-crop", crop, "+repage", "-depth", "8", "rgb:-"},
+                  folder, {}, "pixels") ||
+      tool.wait(20000) != 0)
+    return "";
+  std::string pixels = readFile(folder + "/pixels.out");
+  return pixels.size() == size_t(width) * size_t(height) * 3 ? pixels : "";
+}
+
+bool flatPixels(const std::string& pixels) {
+  for (size_t i = 3; i + 2 < pixels.size(); i += 3)
+    if (pixels.compare(i, 3, pixels, 0, 3) != 0) return false;
+  return true;
+}
+
+size_t differingPixels(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size()) / 3;
+  constexpr int kShimmer = 24;
+  size_t count = 0;
+  for (size_t i = 0; i + 2 < a.size(); i += 3) {
+    for (size_t c = i; c < i + 3; ++c) {
+      if (std::abs(int(static_cast<uint8_t>(a[c])) - int(static_cast<uint8_t>(b[c]))) > kShimmer) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
 bool cVirtualDisplay::start(const std::string& folder) {
   // -displayfd: Xvfb takes the first free display and writes its number to standard output.
   if (!mServer.start("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
@@ -131,6 +168,12 @@ bool cVirtualDisplay::start(const std::string& folder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+bool copyDataSet(const std::string& sample, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::copy(sample + "/base", folder + "/base", std::filesystem::copy_options::recursive, error);
+  return !error;
 }
 
 std::string makeTestFolder() {

@@ -40,6 +40,16 @@ bool fileExists(const std::string& path);
 // Polls until the file contains text; false at the time-out.
 bool waitForText(const std::string& path, const std::string& text, int timeoutMs);
 
+// The pixels of a rectangle of a window (an X window id, or "root") on the display, as RGB bytes read by
+// ImageMagick's import; "" when they could not be read. The tool's files go to folder.
+std::string windowPixels(const std::string& display, const std::string& folder, const std::string& window,
+                         int x, int y, int width, int height);
+// Whether the pixels are all one colour (nothing drawn there, or a cleared window).
+bool flatPixels(const std::string& pixels);
+// How many pixels of two looks of a region differ by more than a faint shimmer (the sky moving behind a
+// translucent panel); every pixel when the sizes differ.
+size_t differingPixels(const std::string& a, const std::string& b);
+
 // An X server of the test's own (Xvfb on the first free display), for the client's login window.
 class cVirtualDisplay {
  public:
@@ -52,6 +62,10 @@ class cVirtualDisplay {
   cChildProcess mServer;
   std::string mName;
 };
+
+// A data set (the folder base/ in sample, as zenthara-data writes it) copied into folder: each test has a
+// data folder of its own to change, without writing the set anew.
+bool copyDataSet(const std::string& sample, const std::string& folder);
 
 // A fresh folder of the test's own under /tmp with its runtime folder "run" (the owner's alone, as
 // XDG_RUNTIME_DIR must be); "" when it could not be made.

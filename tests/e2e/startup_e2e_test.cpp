@@ -1,7 +1,9 @@
 // The client as a process: started without the launcher, twice, and through the launcher until a close
 // request ends it, logging in on the test web site's page in the login window (WebKitGTK on an Xvfb of the
-// test's own). Each test runs in a fresh working folder with its own runtime folder, so the single-instance
-// lock and the launcher event of parallel tests do not meet; WebKit's processes are told apart by it too.
+// test's own) or by the account name of its launch preferences. Each test runs in a fresh working folder with
+// its own runtime folder, so the single-instance lock and the launcher event of parallel tests do not meet;
+// WebKit's processes are told apart by it too. Only the tests of the login page (StartupSiteProcessTest) need
+// the web site, whose port is fixed; the others can run beside each other.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -14,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "data_set.h"
 #include "platform/system/named_objects.h"
 #include "process.h"
 
@@ -31,7 +32,7 @@ class StartupProcessTest : public ::testing::Test {
     mFolder = makeTestFolder();
     ASSERT_FALSE(mFolder.empty());
     // The client runs on the sample data set, as in play.sh.
-    buildDataSet(mFolder);
+    ASSERT_TRUE(copyDataSet(ZENTHARA_SAMPLE_DIR, mFolder));
     mRuntime = "XDG_RUNTIME_DIR=" + mFolder + "/run";
     // No display unless the test gives one (a bare name removes the variable). Sound is mixed by OpenAL
     // Soft's null output, which needs no sound device.
@@ -59,17 +60,24 @@ class StartupProcessTest : public ::testing::Test {
 
   std::string logPath() const { return mFolder + "/base/zenthara_oyun.html"; }
 
-  // The test server on a free loopback port, running the start-up scenario, with the web site whose login
-  // page logs in by itself as "e2e"; returns the port, or "" when it did not start. The site's port is fixed,
-  // so a site of another run is waited for.
+  // The client logs in as "e2e" without the login page.
+  void logInByName() { std::ofstream(mFolder + "/base/pref_launch.prefs") << "UserName e2e\n"; }
+
+  // The test server on a free loopback port, running the start-up scenario; returns the port, or "" when it
+  // did not start. With mSite it serves the web site whose login page logs in by itself as "e2e" and the
+  // scenario expects the site's ticket; the site's port is fixed, so a site of another run is waited for.
+  // Without it the scenario expects the account name "e2e" (logInByName).
   std::string startServer(cChildProcess& server) {
     const std::string portFile = mFolder + "/server.port";
-    std::vector<std::string> args = {"--scenario",  ZENTHARA_SCENARIO_DIR "/startup.txt",
-                                     "--port",      "0",
-                                     "--port-file", portFile,
-                                     "--site",      "--site-wait",
-                                     "60000",       "--site-autologin",
-                                     "e2e",         "--verbose"};
+    std::vector<std::string> args = {
+        "--scenario",
+        mSite ? ZENTHARA_SCENARIO_DIR "/startup.txt" : ZENTHARA_SCENARIO_DIR "/startup_account.txt",
+        "--port",
+        "0",
+        "--port-file",
+        portFile,
+        "--verbose"};
+    if (mSite) args.insert(args.end(), {"--site", "--site-wait", "60000", "--site-autologin", "e2e"});
     if (mSiteDetour) args.push_back("--site-detour");
     if (!server.start(ZENTHARA_TESTSERVER_PATH, args, mFolder, mEnv, "server")) return "";
     for (int i = 0; i < 7000 && !fileExists(portFile) && server.running(); ++i)
@@ -91,9 +99,19 @@ class StartupProcessTest : public ::testing::Test {
   std::string mRuntime;
   std::vector<std::string> mEnv;
   cVirtualDisplay mDisplay;
+  bool mSite = false;
   bool mSiteDetour = false;
   cChildProcess mServer;
   std::string mPort;
+};
+
+// The tests of the login page, against the test web site.
+class StartupSiteProcessTest : public StartupProcessTest {
+ protected:
+  void SetUp() override {
+    StartupProcessTest::SetUp();
+    mSite = true;
+  }
 };
 
 struct cLogLine {
@@ -134,13 +152,12 @@ TEST_F(StartupProcessTest, WithoutTheLauncherOnlyTheBoxAppearsAndNoLogIsWritten)
   EXPECT_FALSE(fileExists(logPath()));
 }
 
-TEST_F(StartupProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderOnAClose) {
+TEST_F(StartupSiteProcessTest, ThroughTheLauncherTheClientStartsRunsAndQuitsInOrderOnAClose) {
   useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
-  // The main loop keeps running until the close request.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The main loop keeps running until the close request (the log's WM_CLOSE below says it took it).
   ASSERT_TRUE(launcher.running());
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
@@ -190,7 +207,6 @@ TEST_F(StartupProcessTest, OfflineTheClientShowsTheZoneWithoutAServerAndQuitsInO
   ASSERT_TRUE(
       launcher.start(ZENTHARA_LAUNCHER_PATH, {"--client", ZENTHARA_CLIENT_PATH}, mFolder, mEnv, "launcher"));
   ASSERT_TRUE(waitForText(logPath(), "#Cached lightmaps", 60000)) << launcher.standardError();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(launcher.running());
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
@@ -202,6 +218,8 @@ TEST_F(StartupProcessTest, OfflineTheClientShowsTheZoneWithoutAServerAndQuitsInO
                            {info, "----- oyun modülü 'startup' aktifleştiriliyor -----"},
                            {info, "VORAN başarı ile başlatıldı"},
                            {info, "----- oyun modülü 'offline' aktifleştiriliyor -----"},
+                           {info, "WM_CLOSE"},
+                           {info, "WM_QUIT received"},
                            {trace, "Switching GameModule to NULL"}});
   for (const cLogLine& line : log) {
     EXPECT_EQ(line.text.find("giriş sayfası"), std::string::npos) << "no login page";
@@ -217,10 +235,17 @@ TEST_F(StartupProcessTest, OnTheSampleDataTheLoginMusicPlaysThroughTheMixer) {
   std::ofstream(mFolder + "/alsoft.conf") << "[general]\ndrivers = wave\n[wave]\nfile = " << sound << "\n";
   std::erase(mEnv, std::string("ALSOFT_DRIVERS=null"));
   mEnv.push_back("ALSOFT_CONF=" + mFolder + "/alsoft.conf");
+  logInByName();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
   ASSERT_TRUE(waitForText(logPath(), "bg music", 60000)) << launcher.standardError();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // More than a second of 16-bit stereo at 44100 Hz, written as it is mixed.
+  const size_t secondAndMore = 44 + 176400 + 17640;
+  for (int waited = 0; fs::exists(sound) && fs::file_size(sound) < secondAndMore && waited < 20000;
+       waited += 20)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(sound) && fs::file_size(sound) >= secondAndMore)
+      << "the mixer did not write more than a second of sound within 20 s";
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
   const std::vector<cLogLine> log = parseLog(readFile(logPath()));
@@ -244,18 +269,22 @@ TEST_F(StartupProcessTest, WithoutASoundDeviceTheClientRunsSilent) {
   // A driver list OpenAL Soft has none of: no device can be opened.
   std::erase(mEnv, std::string("ALSOFT_DRIVERS=null"));
   mEnv.push_back("ALSOFT_DRIVERS=nosuch");
+  logInByName();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
   const std::vector<cLogLine> log = parseLog(readFile(logPath()));
-  expectLinesInOrder(log, {{"FF0000", "Hata: ses modülü başlatılamadı"}, {"000000", "fizik modülü aktif"}});
+  // It ran on until the close request.
+  expectLinesInOrder(log, {{"FF0000", "Hata: ses modülü başlatılamadı"},
+                           {"000000", "fizik modülü aktif"},
+                           {"000000", "VORAN başarı ile başlatıldı"},
+                           {"000000", "WM_CLOSE"}});
   EXPECT_EQ(readFile(logPath()).find("bg music"), std::string::npos);
 }
 
-TEST_F(StartupProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndTheClientConnectsWithIt) {
+TEST_F(StartupSiteProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndTheClientConnectsWithIt) {
   useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
@@ -284,7 +313,7 @@ TEST_F(StartupProcessTest, TheSitesLoginPageInTheLoginWindowGivesTheTicketAndThe
   }
 }
 
-TEST_F(StartupProcessTest, APageOfAForeignHostIsReplacedByTheLoginPage) {
+TEST_F(StartupSiteProcessTest, APageOfAForeignHostIsReplacedByTheLoginPage) {
   useDisplay();
   mSiteDetour = true;
   cChildProcess launcher;
@@ -304,7 +333,7 @@ TEST_F(StartupProcessTest, APageOfAForeignHostIsReplacedByTheLoginPage) {
   }
 }
 
-TEST_F(StartupProcessTest, TheAccountTransferPageTakesNoTicketAndClosingItsWindowRefusesTheLogin) {
+TEST_F(StartupSiteProcessTest, TheAccountTransferPageTakesNoTicketAndClosingItsWindowRefusesTheLogin) {
   useDisplay();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher", "0"));
@@ -369,6 +398,7 @@ TEST_F(StartupProcessTest, ALoginModeWithoutAPageWaitsForTheLoginWindowAndThenRe
 
 TEST_F(StartupProcessTest, AClientWhoseLauncherIsKilledClosesInOrderAndALaterStartAloneIsRefused) {
   useDisplay();
+  logInByName();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
@@ -391,6 +421,7 @@ TEST_F(StartupProcessTest, AClientWhoseLauncherIsKilledClosesInOrderAndALaterSta
 
 TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRunningAndItsLog) {
   useDisplay();
+  logInByName();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "first"));
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
@@ -412,9 +443,10 @@ TEST_F(StartupProcessTest, ASecondInstanceShowsItsBoxAndEndsWhileTheFirstKeepsRu
 }
 
 TEST_F(StartupProcessTest, AFatalSignalIsReportedAndEndsTheClientByIt) {
-  // The display (for the login page) makes the report start the box process; SDL's offscreen driver sends
+  // The display makes the report start the box process; SDL's offscreen driver sends
   // that box to standard error.
   useDisplay();
+  logInByName();
   cChildProcess launcher;
   ASSERT_TRUE(startThroughLauncher(launcher, "launcher"));
   ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();

@@ -15,7 +15,7 @@
 #include "graphics/graphics_hardware.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/physics.h"
 #include "scene/world/zone_map.h"
@@ -31,7 +31,7 @@ class cGameLoopTest : public cGameUiTest {
   static constexpr float kGroundAhead = 11.0f;
 
   void SetUp() override {
-    windowTestBackend().install();  // before the user interface starts
+    windowTestControls().install();  // before the user interface starts
     ASSERT_NO_FATAL_FAILURE(cGameUiTest::SetUp());
     ASSERT_TRUE(kPhysics.init());
     mGround = world_test::groundQuad("walkset_ground", -200, -200, 200, 200, 0);
@@ -63,7 +63,7 @@ class cGameLoopTest : public cGameUiTest {
     kPhysics.shutdown();
     delete mGround;
     cGameUiTest::TearDown();
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
   }
 
   static void setCell(int column, int row, uint8_t value) {

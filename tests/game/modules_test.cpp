@@ -13,7 +13,7 @@
 #include "game/protocol/commands.h"
 #include "graphics/graphics_hardware.h"
 #include "net/command_dispatcher.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "tests/game/game_fixture.h"
 #include "tests/ui/scripted_mouse.h"
 #include "ui/ui_manager.h"
@@ -33,10 +33,10 @@ class ModulesTest : public cGameTest {
  protected:
   void SetUp() override {
     cGameTest::SetUp();
-    windowTestBackend().install();
+    windowTestControls().install();
   }
   void TearDown() override {
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
     cGameTest::TearDown();
   }
   // The one command sent since the last look, of that id.
@@ -97,8 +97,8 @@ TEST_F(ModulesTest, ATicketTooLongForTheLoginIsRefusedWithTheLoginErrorAndNothin
   std::memset(gLoginTicket, 'x', sizeof gLoginTicket - 1);
   kGame.switchGameModule("startup");
   EXPECT_TRUE(sent().empty());
-  ASSERT_EQ(windowTestBackend().boxes().size(), 1u);
-  EXPECT_EQ(windowTestBackend().boxes()[0].caption, L"Login Hatası");
+  ASSERT_EQ(windowTestControls().boxes().size(), 1u);
+  EXPECT_EQ(windowTestControls().boxes()[0].caption, L"Login Hatası");
   EXPECT_EQ(kGame.mCurrentModule, nullptr) << "the client quits";
   EXPECT_EQ(kGame.mSwitching, 1);
 }

@@ -512,23 +512,23 @@ TEST_F(CreationTest, TheRightButtonCapturesTheCursorAndTurnsThePreview) {
   kUIManager.mMouseY = 400;
   kUIManager.mRightButton = 1;
   moduleFrame();
-  EXPECT_TRUE(windowTestBackend().mouseCaptured());
+  EXPECT_TRUE(windowTestControls().mouseCaptured());
   kInputManager.mMouseDeltaX = 10;
   moduleFrame();
   EXPECT_NEAR(m.mPreview->mRootModel->mRotation.toEulerAngles().first, before - 0.5f, 1e-3f);
   kUIManager.mRightButton = 0;
   kInputManager.mMouseDeltaX = 0;
   moduleFrame();
-  EXPECT_FALSE(windowTestBackend().mouseCaptured());
+  EXPECT_FALSE(windowTestControls().mouseCaptured());
   // Not over the turning area (the panel side): no capture, not even once the held button comes over it.
   kUIManager.mMouseX = 700;
   kUIManager.mRightButton = 1;
   moduleFrame();
-  EXPECT_FALSE(windowTestBackend().mouseCaptured());
+  EXPECT_FALSE(windowTestControls().mouseCaptured());
   kUIManager.mMouseX = 300;
   kInputManager.mMouseDeltaX = 10;
   moduleFrame();
-  EXPECT_FALSE(windowTestBackend().mouseCaptured()) << "only the press's first frame starts a turn";
+  EXPECT_FALSE(windowTestControls().mouseCaptured()) << "only the press's first frame starts a turn";
   moduleFrame();
   EXPECT_NEAR(m.mPreview->mRootModel->mRotation.toEulerAngles().first, before - 0.5f, 1e-3f);
   kUIManager.mRightButton = 0;

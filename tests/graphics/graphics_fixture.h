@@ -17,7 +17,7 @@
 #include "graphics/texture_ref.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,7 +25,7 @@ class cGraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetClientGlobals();
-    windowTestBackend().install();
+    windowTestControls().install();
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
     // The sleep of a lost device is recorded rather than slept.
@@ -37,7 +37,7 @@ class cGraphicsTest : public ::testing::Test {
   void TearDown() override {
     resetClientGlobals();
     resetD3D9TestControl();
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
   }
 
   // The device made by init (recording backend), with the global cache forced as after a reset, so no

@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "game/game_module.h"
 #include "graphics_fixture.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
 
@@ -249,7 +249,7 @@ TEST_F(GraphicsHardware, AnInternalDriverErrorTellsThePlayerAndEndsTheGame) {
   faults().presentResults = {D3DERR_DRIVERINTERNALERROR};
   kGraphicsHardware.prepare();
   EXPECT_TRUE(logged("!!! Internal Device Error Occured !!!", kLogError));
-  const auto& boxes = windowTestBackend().boxes();
+  const auto& boxes = windowTestControls().boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, L"ERROR");
   EXPECT_EQ(boxes[0].text, L"!!! Internal Device Error Occured !!!");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/command_id.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "tests/support/log_capture.h"
 
 // Commands back to back, each a little-endian id and its fields.
@@ -42,11 +42,11 @@ class cCommands {
 // The window layer's test backend while it lives: boxes are recorded as "caption: text" and answered OK.
 class cMessageBoxRecorder {
  public:
-  cMessageBoxRecorder() { windowTestBackend().install(); }
-  ~cMessageBoxRecorder() { windowTestBackend().uninstall(); }
+  cMessageBoxRecorder() { windowTestControls().install(); }
+  ~cMessageBoxRecorder() { windowTestControls().uninstall(); }
   std::vector<std::wstring> texts() const {
     std::vector<std::wstring> out;
-    for (const auto& box : windowTestBackend().boxes()) out.push_back(box.caption + L": " + box.text);
+    for (const auto& box : windowTestControls().boxes()) out.push_back(box.caption + L": " + box.text);
     return out;
   }
 };

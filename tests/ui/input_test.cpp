@@ -35,7 +35,7 @@ class InputTest : public cUITest {
     ASSERT_TRUE(kInputManager.init());
     kInputManager.acquire();
     kInputManager.update();  // the first reads acquire the devices
-    windowTestBackend().setCursorPos(600, 400);
+    windowTestControls().setCursorPos(600, 400);
     scriptedInput().pushMouse(DIMOFS_X, 1);
     kInputManager.update();
     kUIManager.update();
@@ -85,7 +85,7 @@ TEST_F(InputTest, TheLastRecordOfEachAxisWinsAndTheWheelSetsItsFlag) {
 }
 
 TEST_F(InputTest, TheCursorIsInClientCoordinatesAndAMoveIsNoted) {
-  windowTestBackend().setCursorPos(130, 90);
+  windowTestControls().setCursorPos(130, 90);
   scriptedInput().pushMouse(DIMOFS_Y, 1);
   inputFrame();
   EXPECT_EQ(kUIManager.mMouseX, 30.0f);
@@ -93,21 +93,21 @@ TEST_F(InputTest, TheCursorIsInClientCoordinatesAndAMoveIsNoted) {
   EXPECT_EQ(kUIManager.mMouseMoved, 1);
   EXPECT_FLOAT_EQ(kUIManager.mMouseDistance, std::hypot(500.0f - 30.0f, 350.0f - 40.0f));
   uiFrame();
-  windowTestBackend().setCursorPos(130, 90);
+  windowTestControls().setCursorPos(130, 90);
   scriptedInput().pushMouse(DIMOFS_X, 0);
   inputFrame();
   EXPECT_EQ(kUIManager.mMouseMoved, 0) << "a record that leaves the cursor where it was is no move";
 }
 
 TEST_F(InputTest, AButtonCountsOnlyWhileTheCursorIsOnTheScreen) {
-  windowTestBackend().setCursorPos(50, 50);  // left of the client area
+  windowTestControls().setCursorPos(50, 50);  // left of the client area
   scriptedInput().pushMouse(DIMOFS_X, -1);
   inputFrame();
   ASSERT_LT(kUIManager.mMouseX, 0.0f);
   scriptedInput().pushMouse(DIMOFS_BUTTON0, 1);
   inputFrame();
   EXPECT_EQ(kUIManager.mLeftButton, 0);
-  windowTestBackend().setCursorPos(150, 150);
+  windowTestControls().setCursorPos(150, 150);
   scriptedInput().pushMouse(DIMOFS_X, 1);
   inputFrame();
   scriptedInput().pushMouse(DIMOFS_BUTTON0, 1);
@@ -174,7 +174,7 @@ TEST_F(InputTest, NothingIsReadWhileTheInputIsNotActive) {
 
 TEST_F(InputTest, TheRightButtonOrbitsWithTheCursorHiddenAndPinnedAndShowsItAgainWhereItWas) {
   steer();
-  windowTestBackend().setCursorPos(600, 400);
+  windowTestControls().setCursorPos(600, 400);
   scriptedInput().pushMouse(DIMOFS_X, 1);
   inputFrame();
   const float startYaw = yaw();
@@ -185,13 +185,13 @@ TEST_F(InputTest, TheRightButtonOrbitsWithTheCursorHiddenAndPinnedAndShowsItAgai
   cD3D9CursorState cursor;
   ASSERT_TRUE(d3d9CursorState(mDevice, cursor));
   EXPECT_FALSE(cursor.shown);
-  EXPECT_FALSE(windowTestBackend().cursorVisible());
+  EXPECT_FALSE(windowTestControls().cursorVisible());
   POINT where;
   GetCursorPos(&where);
   EXPECT_EQ(where.x, 600);
   EXPECT_EQ(where.y, 400);
   // The mouse moves on; the cursor is put back every frame.
-  windowTestBackend().setCursorPos(700, 420);
+  windowTestControls().setCursorPos(700, 420);
   scriptedInput().pushMouse(DIMOFS_X, 10);
   inputFrame();
   GetCursorPos(&where);
@@ -251,7 +251,7 @@ TEST_F(InputTest, AtThirtyFramesASecondTheSteeringStepsAreTwiceThoseAtSixty) {
     kTimer.mFps = fps;
     kSceneManager.mCamera.mOrientation = cQuaternion::fromYawPitch(0.0f, 0.0f);
     kUIManager.mEdgeYawSpeed = kUIManager.mEdgePitchSpeed = 0.0f;
-    windowTestBackend().setCursorPos(100, 450);  // the client's left edge
+    windowTestControls().setCursorPos(100, 450);  // the client's left edge
     scriptedInput().pushMouse(DIMOFS_X, -1);
     steer();
     inputFrame();
@@ -260,7 +260,7 @@ TEST_F(InputTest, AtThirtyFramesASecondTheSteeringStepsAreTwiceThoseAtSixty) {
   auto orbit = [this](uint32_t fps) {
     kTimer.mFps = fps;
     kSceneManager.mCamera.mOrientation = cQuaternion::fromYawPitch(0.0f, 0.0f);
-    windowTestBackend().setCursorPos(600, 400);
+    windowTestControls().setCursorPos(600, 400);
     scriptedInput().pushMouse(DIMOFS_BUTTON1, 1);
     scriptedInput().pushMouse(DIMOFS_X, 10);
     steer();
@@ -305,7 +305,7 @@ TEST_F(InputTest, EveryScreenEdgeTurnsTheCameraAndTheSpeedDecaysUnderItsCap) {
     SCOPED_TRACE(c.what);
     kSceneManager.mCamera.mOrientation = cQuaternion::fromYawPitch(0.0f, 0.0f);
     kUIManager.mEdgeYawSpeed = kUIManager.mEdgePitchSpeed = 0.0f;
-    windowTestBackend().setCursorPos(100 + c.x, 50 + c.y);
+    windowTestControls().setCursorPos(100 + c.x, 50 + c.y);
     scriptedInput().pushMouse(DIMOFS_X, 1);
     steer();
     inputFrame();
@@ -317,7 +317,7 @@ TEST_F(InputTest, EveryScreenEdgeTurnsTheCameraAndTheSpeedDecaysUnderItsCap) {
     EXPECT_NEAR(kUIManager.mEdgePitchSpeed, c.pitchSpeed * 0.85f, 1e-8f);
   }
   // Away from the edges the speeds only decay; the cap bounds them from above.
-  windowTestBackend().setCursorPos(600, 400);
+  windowTestControls().setCursorPos(600, 400);
   scriptedInput().pushMouse(DIMOFS_X, 1);
   kUIManager.mEdgeYawSpeed = 5.0f;
   kUIManager.mEdgePitchSpeed = -5.0f;
@@ -329,7 +329,7 @@ TEST_F(InputTest, EveryScreenEdgeTurnsTheCameraAndTheSpeedDecaysUnderItsCap) {
 
 TEST_F(InputTest, TheCameraIsLeftAloneOverAWindowOrWhileTheDimmerShows) {
   steer();
-  windowTestBackend().setCursorPos(600, 400);
+  windowTestControls().setCursorPos(600, 400);
   cWindow* window = topWindow(0, 0, 1024, 768);
   kUIManager.mHoverWindow = window;
   scriptedInput().pushMouse(DIMOFS_BUTTON1, 1);

@@ -16,7 +16,7 @@
 #include "core/platform.h"
 #include "platform/dinput/dinput.h"
 #include "platform/dinput/test_control.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "platform/window/win32.h"
 #include "platform/window/window.h"
 #include "ui/input_manager.h"
@@ -33,8 +33,8 @@ class cScriptedMouse {
   // The scripted window layer (unless the test has it already) and DirectInput devices, a main window over
   // the whole screen at (0, 0) so client and screen coordinates agree, and the input manager started on it.
   cScriptedMouse() {
-    mOwnsWindowLayer = !windowTestBackend().isInstalled();
-    if (mOwnsWindowLayer) windowTestBackend().install();
+    mOwnsWindowLayer = !windowTestControls().isInstalled();
+    if (mOwnsWindowLayer) windowTestControls().install();
     dinputTestControl().backend = eDInputBackend::kScripted;
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = [](HWND window, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
@@ -55,7 +55,7 @@ class cScriptedMouse {
     if (kThisPlatform.mMainWindow == mWindow) kThisPlatform.mMainWindow = nullptr;
     DestroyWindow(mWindow);
     resetDInputTestControl();
-    if (mOwnsWindowLayer) windowTestBackend().uninstall();
+    if (mOwnsWindowLayer) windowTestControls().uninstall();
   }
   cScriptedMouse(const cScriptedMouse&) = delete;
   cScriptedMouse& operator=(const cScriptedMouse&) = delete;
@@ -70,7 +70,7 @@ class cScriptedMouse {
   // The cursor to (x, y) with a move record, in one frame.
   void moveTo(float x, float y) {
     const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
-    windowTestBackend().setCursorPos(cx, cy);
+    windowTestControls().setCursorPos(cx, cy);
     scriptedInput().pushMouse(DIMOFS_X, cx - mX);
     mX = cx;
     frame();

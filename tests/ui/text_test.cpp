@@ -4,6 +4,7 @@
 // change callback that sets the text again under the field's own lock.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>

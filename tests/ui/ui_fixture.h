@@ -25,7 +25,7 @@
 #include "platform/d3d9/test_control.h"
 #include "platform/dinput/test_control.h"
 #include "platform/dsound/test_control.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_files.h"
@@ -81,7 +81,7 @@ class cUITest : public cTempDirTest {
 
   void SetUp() override {
     resetClientGlobals();
-    windowTestBackend().install();
+    windowTestControls().install();
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
     resetDInputTestControl();
@@ -126,7 +126,7 @@ class cUITest : public cTempDirTest {
     resetDSoundTestControl();
     resetDInputTestControl();
     resetD3D9TestControl();
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
   }
 
   // One frame of the manager with the mouse at (x, y) and the buttons as given; the move flag follows the

@@ -19,7 +19,7 @@
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
 #include "platform/dinput/test_control.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/temp_dir.h"
 #include "ui/ui_manager.h"
@@ -48,7 +48,7 @@ class UserInterfaceGl : public cTempDirTest {
  protected:
   void SetUp() override {
     resetClientGlobals();
-    windowTestBackend().install();
+    windowTestControls().install();
     resetD3D9TestControl();
     resetDInputTestControl();
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
@@ -107,7 +107,7 @@ class UserInterfaceGl : public cTempDirTest {
     }
     if (mDirect3D) mDirect3D->Release();
     resetD3D9TestControl();
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
   }
 
   // Clears to grey, lets draw() fill the batch, flushes it and reads the target back.

@@ -90,13 +90,11 @@ TEST_F(ChatScenarioE2E, TheServersChatShowsInTheWindowsAndTheTypedLineReachesThe
   ASSERT_TRUE(kChat.inputFocused());
   type(L"Herkese merhaba!\r");
   EXPECT_EQ(kChat.mInput->getText(), L"Söyle:");
-  // The sender thread takes the command from its queue and sends it; then the client closes.
-  for (int i = 0; i < 500; ++i) {
-    cScopedLock guard(kNetworkManager.mSendLock);
-    if (kNetworkManager.mSendQueue.empty()) break;
-    std::this_thread::sleep_for(10ms);
-  }
-  std::this_thread::sleep_for(200ms);
+  // The sender thread takes the command from its queue and sends it; once the server has it the client
+  // closes.
+  ASSERT_TRUE(waitForText(folder + "/testserver.out", "received 'cfdc'", 10000))
+      << "the server did not receive the typed line ('cfdc')\n"
+      << readFile(folder + "/testserver.out");
   kNetworkManager.stop();
   EXPECT_EQ(server.wait(5000), 0) << readFile(folder + "/testserver.out");
 }

@@ -20,7 +20,7 @@
 #include "graphics/texture_manager.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3d9/recording_device.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/physics.h"
@@ -61,7 +61,7 @@ class WorldTest : public cTempDirTest {
   void SetUp() override {
     resetClientGlobals();
     // The loading pump reads the message queue.
-    windowTestBackend().install();
+    windowTestControls().install();
     // The graphics object holds the device's one reference; the reset releases it.
     mDevice = createRecordingDevice(64, 64);
     ASSERT_NE(mDevice, nullptr);
@@ -81,7 +81,7 @@ class WorldTest : public cTempDirTest {
     kPhysics.shutdown();
     resetClientGlobals();
     mDevice = nullptr;
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
   }
 
   // A loose file under base\ by its client path.

@@ -25,7 +25,7 @@
 #include "kinds/skills.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/dsound/test_control.h"
-#include "platform/window/test_backend.h"
+#include "platform/window/test_controls.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -295,13 +295,13 @@ TEST_F(DataToolTest, AdfWarnsOfTheEntriesTheReaderRefuses) {
     ASSERT_EQ(tool(std::string("adf base/big.adf ") + c.kind + " lmpd=big.bin vert=after.bin"), 0) << what;
     const std::string warning = mDir.read("tool.out");
 
-    windowTestBackend().install();
+    windowTestControls().install();
     cPackFile pack;
     ASSERT_TRUE(pack.open(L"big.adf")) << what;
     cPackEntry loaded;
     uint32_t size = 0;
     const bool loads = pack.loadNextEntry(loaded, size);
-    windowTestBackend().uninstall();
+    windowTestControls().uninstall();
     EXPECT_EQ(loads, c.reason == nullptr) << what;
 
     const int unpacked = tool("unpack base/big.adf entries");
