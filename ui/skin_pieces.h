@@ -37,6 +37,8 @@ inline constexpr cPiece kEditField{192, 672, 32, 16};
 inline constexpr float kEditFieldMiddleX = kEditField.x + 6;
 inline constexpr float kEditFieldRightX = kEditField.x + kEditField.w - 16;
 inline constexpr cPiece kOkButton{64, 704, 16, 16};
+// A slider's track: its two pixel rows stretched along the slider's bottom.
+inline constexpr cPiece kSliderGroove{400, 600, 64, 2};
 inline constexpr cPiece kCancelButton{80, 704, 16, 16};
 // Character creation: the sex and class choices, each chosen and as it stands, and the panel's arrows.
 inline constexpr cPiece kMaleChosen{0, 720, 48, 48};
@@ -221,6 +223,7 @@ inline constexpr cNamedPiece kNamedPieces[] = {
     {"loading label", eAtlas::kFirst, kLoadingLabel},
     {"loading bar", eAtlas::kFirst, kLoadingBar},
     {"loading bar frame", eAtlas::kFirst, kLoadingBarFrame},
+    {"slider groove", eAtlas::kFirst, kSliderGroove},
     {"portrait of the player", eAtlas::kSecond, kPortraitOfThePlayer},
     {"portrait of a player", eAtlas::kSecond, kPortraitOfAPlayer},
     {"portrait of a creature", eAtlas::kSecond, kPortraitOfACreature},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/platform.h"
 #include "graphics/font_manager.h"
@@ -120,7 +121,11 @@ cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect) {
   window->setFont(rowFont(row.font));
   window->setTexture(pictureOf(row.picture));
   window->setTextureSize(row.textureWidth, row.textureHeight);
-  if (row.piece) window->setTextureRect(row.piece->x, row.piece->y, row.piece->w, row.piece->h);
+  // A slider without a piece of its own shows the skin's groove, not the whole picture squeezed into its
+  // track.
+  const std::optional<skin::cPiece> piece =
+      row.piece || row.kind != eRowKind::kSlider ? row.piece : skin::kSliderGroove;
+  if (piece) window->setTextureRect(piece->x, piece->y, piece->w, piece->h);
   if (row.id) window->mId = static_cast<int>(cThisPlatform::stringCrc(row.id));
   if (row.text) window->setText(row.text);
   window->setTextOffset(row.textOffset.x, row.textOffset.y);

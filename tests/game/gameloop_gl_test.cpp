@@ -128,10 +128,14 @@ TEST_F(GameLoopGl, TheDisplayStandsOverTheZoneAndAGroundClickLeavesItsMarker) {
   kModuleGameLoop.toggleHelp();
   for (int i = 0; i < 4; ++i) frame();
   savePicture("gameloop_help.jpg");
-  // The parchment page fills the middle of the screen.
-  const cColour page = mean(300, 200, 700, 400);
+  // The parchment page with its text fills the middle of the screen; below the text the first page's picture
+  // (the picture at (46, 44) on the screen, its frame from the page's row 292) opens with the selection
+  // screen's sky.
+  const cColour page = mean(300, 150, 700, 320);
   EXPECT_GT(page.r, 150) << "parchment " << page.r << " " << page.g << " " << page.b;
   EXPECT_GT(page.r, page.b + 25);
+  const cColour sky = mean(100, 350, 900, 380);
+  EXPECT_GT(sky.b, sky.r + 20) << "sky " << sky.r << " " << sky.g << " " << sky.b;
 }
 
 }  // namespace

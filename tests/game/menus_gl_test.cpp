@@ -15,6 +15,7 @@
 #include "ui/ui_manager.h"
 #include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
+#include "ui/windows/slider_window.h"
 
 namespace {
 
@@ -79,6 +80,13 @@ TEST_F(MenusGl, TheMenusShowTheirFramesButtonsAndCaptions) {
   draw(kGame.mMenus.mSettingsWindow, "menus_settings.jpg");
   const cColour settingsOk = belowCentre(keep<&M::mSettingsOkButton>);
   EXPECT_GT(settingsOk.g, settingsOk.r + 40);
+  // Each slider's track, the bottom two rows of its rectangle, stands out bright from the dark panel.
+  for (const cSliderWindow* slider : kGame.mMenus.mSettingsSliders) {
+    const cRect track = slider->getScreenRect();
+    const int groove = std::max(at((track.x + track.right) / 2, track.bottom - 1).sum(),
+                                at((track.x + track.right) / 2, track.bottom - 2).sum());
+    EXPECT_GT(groove, 3 * 130) << "the track at y " << track.bottom;
+  }
 }
 
 TEST_F(MenusGl, TheMessageDialogHoldsALongTurkishTextInsideItsPanel) {

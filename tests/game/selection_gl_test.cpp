@@ -3,6 +3,7 @@
 // creation panel with its preview. The pictures land in build/<dir>/artefacts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "scene/graph/model.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/particles/particle_library.h"
+#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/gl_picture_fixture.h"
 #include "tools/testserver/command_fields.h"
@@ -54,6 +56,8 @@ class SelectionGl : public cGlPictureTest {
     kUIManager.mergeNewWindows();
     if (kGame.mCurrentModule) kGame.mCurrentModule->update(kTimer.mNow);
     kSceneManager.update();
+    // The braziers' fires and the selection's ground ring step as the engine steps them.
+    stepParticleSystems(0.016f);
     kTextureManager.update();
     kSceneManager.prepare();
     kGraphicsHardware.prepare();
@@ -103,6 +107,38 @@ TEST_F(SelectionGl, TwoCharactersStandLitWithTheirPanelsAndCreationShowsItsPrevi
     EXPECT_TRUE(kModuleCharsel.mInfoPanels[i]->mVisible);
     EXPECT_GT(varied(panel.x + 12, panel.y + 14, panel.x + 130, panel.y + 80), 40) << "panel " << i;
   }
+  // The selected character's ground ring shows whole at every slot: its edge nearest the camera (the ring
+  // grows from size 2 to 3.3 over its life and is drawn at 0.72 to 0.84 of it) stays above the screen's
+  // bottom, and its sides inside the screen.
+  const cVector3 eye = kSceneManager.mCamera.mCameraPosition;
+  for (const cModel* slot : kModuleCharsel.mSlots) {
+    ASSERT_NE(slot, nullptr);
+    const cVector3 feet = slot->getWorldPosition();
+    float dx = eye.x - feet.x, dz = eye.z - feet.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    dx /= length, dz /= length;
+    constexpr float kRingEdge = 2.8f;
+    const cVector4 near =
+        kSceneManager.worldToScreen({feet.x + dx * kRingEdge, feet.y, feet.z + dz * kRingEdge});
+    EXPECT_LT(near.b / near.c, kHeight - 4.0f) << "slot at " << feet.x << "," << feet.z;
+    for (float side : {-1.0f, 1.0f}) {
+      const cVector4 s = kSceneManager.worldToScreen(
+          {feet.x - dz * side * kRingEdge, feet.y, feet.z + dx * side * kRingEdge});
+      EXPECT_GT(s.a / s.c, 0.0f);
+      EXPECT_LT(s.a / s.c, kWidth);
+    }
+  }
+  // The ring itself: yellow on the paving before the selected character's feet.
+  cEntity* chosen = kModuleCharsel.mCharacters[0].mEntity;
+  kModuleCharsel.selectCharacter(chosen);
+  for (int i = 0; i < 60; ++i) frame();
+  savePicture("charsel_selected.jpg");
+  const cVector4 feet = kSceneManager.worldToScreen(chosen->mRootModel->getWorldPosition());
+  const float fx = feet.a / feet.c, fy = feet.b / feet.c;
+  EXPECT_TRUE(
+      holdsColour({.x = fx - 60, .y = fy + 4, .bottom = std::min(fy + 50, kHeight - 1.0f), .right = fx + 60},
+                  [](const cColour& c) { return c.r > 170 && c.g > 150 && c.b < c.g - 60; }))
+      << "no ring before the feet at " << fx << "," << fy;
 
   kGame.switchGameModule("chargen");
   for (int i = 0; i < 120; ++i) frame();

@@ -94,9 +94,43 @@ const char* reason(int status) {
   }
 }
 
-std::string page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1254\"><title>" + title +
-         "</title></head>\n<body>\n" + body + "</body></html>\n";
+// The game site's look, the client's own: slate panels framed in bronze, a red caption, parchment letters,
+// the gold logo. Style only: the pages' text and their form stay what the login host reads.
+const char kSiteStyle[] =
+    "<style>\n"
+    "html { min-height: 100%; }\n"
+    "body { margin: 0; min-height: 100vh; font-family: 'DejaVu Sans', Verdana, sans-serif; color: #decea0;\n"
+    "  background: radial-gradient(ellipse at 50% 30%, #3a3f52 0%, #1b1d25 70%, #0e0f14 100%);\n"
+    "  display: flex; flex-direction: column; align-items: center; }\n"
+    "h1 { margin: 34px 0 14px; font-size: 64px; font-weight: bold; letter-spacing: 4px; text-transform: "
+    "uppercase;\n"
+    "  color: #eec448; background: linear-gradient(#fff2b8, #eec448 45%, #b47a1e 55%, #e8b850);\n"
+    "  -webkit-background-clip: text; background-clip: text; -webkit-text-fill-color: transparent;\n"
+    "  -webkit-text-stroke: 1.5px #402c14; filter: drop-shadow(2px 3px 2px rgba(0,0,0,0.7)); }\n"
+    ".panel { width: 360px; background: rgba(38,41,50,0.94); border: 3px solid #9c7238;\n"
+    "  box-shadow: inset 1px 1px 0 #e0ba70, inset -1px -1px 0 #402c14, 0 0 0 1px #402c14,\n"
+    "  0 8px 24px rgba(0,0,0,0.6); padding: 0 0 18px; }\n"
+    "h2 { margin: 0 0 16px; padding: 6px 16px; font-size: 15px; color: #fff;\n"
+    "  background: linear-gradient(#a62a2c, #601618); border-bottom: 1px solid #402c14; }\n"
+    "form p, .panel > p { margin: 10px 22px; }\n"
+    "label { display: block; font-size: 13px; color: #e0ba70; }\n"
+    "input { display: block; box-sizing: border-box; width: 100%; margin-top: 4px; padding: 7px 8px;\n"
+    "  font-size: 14px; color: #fff; background: #0e0f14; border: 1px solid #402c14;\n"
+    "  border-bottom-color: #9c7238; border-right-color: #9c7238; outline: none; }\n"
+    "input:focus { border-color: #eec448; }\n"
+    "button { width: 100%; padding: 8px; font-size: 15px; font-weight: bold; letter-spacing: 2px;\n"
+    "  color: #2a1c0c; background: linear-gradient(#f4d890, #c89440); border: 1px solid #402c14;\n"
+    "  cursor: pointer; }\n"
+    "button:hover { background: linear-gradient(#fff0b0, #e0ac50); }\n"
+    "#notice { color: #ff8a80; font-size: 13px; }\n"
+    "a { color: #e0ba70; font-size: 12px; }\n"
+    ".links { display: flex; justify-content: space-between; margin: 14px 22px 0; }\n"
+    ".links p { margin: 0; }\n"
+    "</style>";
+
+std::string page(const std::string& title, const std::string& body, const char* style = "") {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1254\"><title>" + title + "</title>" + style +
+         "</head>\n<body>\n" + body + "</body></html>\n";
 }
 
 }  // namespace
@@ -252,7 +286,7 @@ std::string cWebSite::loginPage(const std::string& name, const std::string& noti
   const char* heading = name == "pelvoaccounttransfer.aspx" ? "Hesap aktarımı"
                         : name == "qxlogingame.aspx"        ? "Ortak site girişi"
                                                             : "Oyuna giriş";
-  std::string body = std::string("<h1>Zenthara</h1>\n<h2>") + heading + "</h2>\n";
+  std::string body = std::string("<h1>Zenthara</h1>\n<div class=\"panel\">\n<h2>") + heading + "</h2>\n";
   if (!notice.empty()) body += "<p id=\"notice\">" + notice + "</p>\n";
   body +=
       "<form id=\"login\" method=\"post\" action=\"login.aspx\">\n"
@@ -260,9 +294,10 @@ std::string cWebSite::loginPage(const std::string& name, const std::string& noti
       "<p><label>Şifre <input name=\"password\" type=\"password\"></label></p>\n"
       "<p><button type=\"submit\">Giriş</button></p>\n"
       "</form>\n"
+      "<div class=\"links\">\n"
       "<p><a id=\"popup\" href=\"yardim.aspx\" target=\"_blank\">Yardım (yeni pencerede)</a></p>\n"
       "<p><a id=\"foreign\" href=\"http://127.0.0.1:" +
-      std::to_string(mPort) + "/disari.aspx\">Başka bir site</a></p>\n";
+      std::to_string(mPort) + "/disari.aspx\">Başka bir site</a></p>\n</div>\n</div>\n";
   if (!mOptions.autoLogin.empty())
     body += "<script>window.addEventListener('load', function () { setTimeout(function () {\n" +
             std::string(mOptions.detour ? "  if (!sessionStorage.getItem('detour')) {\n"
@@ -277,7 +312,7 @@ std::string cWebSite::loginPage(const std::string& name, const std::string& noti
             "'; form.password.value = 'otomatik'; form.submit();\n"
             "}, " +
             std::to_string(mOptions.autoLoginDelayMs) + "); });</script>\n";
-  return page("Zenthara - Giriş", body);
+  return page("Zenthara - Giriş", body, kSiteStyle);
 }
 
 cHttpResponse cWebSite::respond(const cHttpRequest& request) {
@@ -303,7 +338,10 @@ cHttpResponse cWebSite::respond(const cHttpRequest& request) {
   }
   if (!get) return {405, "text/plain", "GET only\n"};
   if (name == "yardim.aspx")
-    return {200, cHttpResponse{}.contentType, page("Yardım", "<p>Yardım sayfası (açılır pencere).</p>\n")};
+    return {200, cHttpResponse{}.contentType,
+            page("Yardım",
+                 "<div class=\"panel\">\n<h2>Yardım</h2>\n<p>Yardım sayfası (açılır pencere).</p>\n</div>\n",
+                 kSiteStyle)};
   if (name == "disari.aspx")
     return {200, cHttpResponse{}.contentType,
             page("Başka site", "<p>Bu sayfa oyunun sitesi değildir.</p>\n")};

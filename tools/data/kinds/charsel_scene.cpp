@@ -37,10 +37,11 @@ struct cView {
 };
 constexpr cView kSelection{18.625f, -56.853f, -0.4912f, 0.8645f};
 constexpr cView kCreation{15.254f, -27.961f, -0.6164f, 0.7875f};
-// The characters stand this far before the selection camera, this far apart across its view; the created
-// one this far before its camera, this far to the left of the view's middle (the panel is on the right).
-constexpr float kStageDistance = 16.0f;
-constexpr float kSlotSpacing = 3.6f;
+// The characters stand this far before the selection camera (far enough that the selected one's ground ring
+// shows whole above the screen's bottom at 1024 x 768), this far apart across its view; the created one this
+// far before its camera, this far to the left of the view's middle (the panel is on the right).
+constexpr float kStageDistance = 20.0f;
+constexpr float kSlotSpacing = 4.5f;
 constexpr float kCreateDistance = 13.0f;
 constexpr float kCreateAside = -3.8f;
 constexpr float kDaisHeight = 0.0f;

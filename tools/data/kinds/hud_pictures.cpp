@@ -9,6 +9,7 @@
 
 #include "data_kinds.h"
 #include "data_set.h"
+#include "help_pictures.h"
 #include "painter.h"
 
 namespace {
@@ -133,7 +134,7 @@ cRgbaImage viewCone() {
   return image;
 }
 
-// ---- the help pages: a parchment page with its title and a few lines of text
+// ---- the help pages: a parchment page with its title, a few lines of text and the page's picture
 
 struct cHelpPage {
   const char* key;
@@ -144,7 +145,8 @@ const cHelpPage kHelpPages[] = {
     {"CharacterSelection",
      "Yeni Karakter",
      {"Karakter seçim ekranında bir karakter seç ve BAŞLAT'a bas.",
-      "Yeni karakter için YENİ düğmesini kullan.", "Adın 3 ile 16 harf arasında olmalı.", ""}},
+      "Yeni karakter için YENİ KARAKTER düğmesine bas.",
+      "Adın 4 ile 16 harf arasında olmalı, yalnız harflerden.", "İlk harfi büyük, kalanı küçük yazılır."}},
     {"Userinterface",
      "Arabirim",
      {"Alttaki düğmeler pencereleri açar: K, C, Y, U, H, G.", "Sağ altta harita, sol altta sohbet durur.",
@@ -167,7 +169,8 @@ const cHelpPage kHelpPages[] = {
      {"Klanına katılanlarla ortak sohbet kanalın olur.", "Klan parası klanın işleri içindir.", "", ""}},
     {"Chat",
      "Mesajlaşma",
-     {"Enter sohbet satırını açar.", "Backspace grup kanalını seçer.", "Bir ada sağ tıklayıp fısılda.", ""}},
+     {"Enter sohbet satırını açar.", "Backspace grup kanalını seçer.",
+      "Sohbetteki bir ada tıkla: fısılda ya da gruba çağır.", ""}},
 };
 
 cRgbaImage helpPage(const cHelpPage& page, int index) {
@@ -179,11 +182,11 @@ cRgbaImage helpPage(const cHelpPage& page, int index) {
   c.text(40, 70, page.title, 40, kInk, true);
   c.fill(40, 84, 862, 3, kBronze);
   for (int i = 0; i < 4; ++i)
-    if (page.lines[i][0]) c.text(60, 140 + 46 * i, page.lines[i], 24, kInk);
-  // A picture box per page, its corner numbered, so a wrong page shows at once.
-  c.fill(560, 330, 320, 260, kSlate);
-  c.frame(560, 330, 320, 260, 3, kBronzeDark);
-  c.text(705, 480, std::to_string(index + 1), 48, kBronzeLight, true);
+    if (page.lines[i][0]) c.text(60, 130 + 40 * i, page.lines[i], 24, kInk);
+  // The page's picture in a bronze frame below its text, clear of the tabs that cover the page's last rows.
+  c.fill(36, 292, 870, 338, kBronzeDark);
+  c.frame(37, 293, 868, 336, 2, kBronze);
+  paintHelpIllustration(c, index, 40, 296, 862, 330);
   return image;
 }
 

@@ -346,7 +346,7 @@ std::vector<cPrefixRow> makePrefixRows() {
 }  // namespace
 
 // What character creation offers: faces, hair, jewellery and beards (no models of their own), and each
-// class's clothing, which shows the class: the warrior's breastplate, the mage's turban, the healer's cap.
+// class's clothing, which shows the class: the warrior's padded coat, the mage's turban, the healer's cap.
 // Ids the database already holds keep their rows.
 std::vector<cClassRow> creationRows(const std::vector<cClassRow>& existing) {
   std::vector<cClassRow> rows;
@@ -370,8 +370,8 @@ std::vector<cClassRow> creationRows(const std::vector<cClassRow>& existing) {
     for (int shape = 1; shape < 25; ++shape) add(6300 + 24 * colour + shape, "*Takı", 6);
   for (int colour = 0; colour < 5; ++colour)
     for (int shape = 1; shape < 15; ++shape) add(6200 + 14 * colour + shape, "*Sakal", 6);
-  add(4101, "*Savaşçı Giysisi", 2, "gogusluk");
-  add(5101, "*Savaşçı Giysisi", 2, "gogusluk");
+  add(4101, "*Savaşçı Giysisi", 2, "savasci_giysi");
+  add(5101, "*Savaşçı Giysisi", 2, "savasci_giysi_kadin");
   add(6104, "*Büyücü Giysisi", 7, "sarik");
   add(7104, "*Büyücü Giysisi", 7, "sarik");
   add(8104, "*Şifacı Giysisi", 7, "baslik");

@@ -1,9 +1,11 @@
 // The rigid item models of the item database beside the sword and the round shield (held_items.cpp):
 // blades, axes, maces, a halberd, a bow and staffs for the main hand, a tower shield for the off hand,
-// helmets and a turban on the head, a breastplate on the chest; and the NPCs' textures, their classes'
-// pictures in their own colours.
+// helmets and a turban on the head, a breastplate and the warrior's padded coat on the chest; and the NPCs'
+// textures, their classes' pictures in their own colours.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "character_textures.h"
 #include "data_set.h"
@@ -38,6 +40,9 @@ constexpr cSurface kRuby{eSurface::kSkin, 200, 30, 60};
 constexpr cSurface kCrystal{eSurface::kSkin, 150, 220, 250};
 constexpr cSurface kBlue{eSurface::kCloth, 50, 80, 170};
 constexpr cSurface kString{eSurface::kCloth, 230, 226, 210};
+// The warrior's padded coat, deep red, and its belt.
+constexpr cSurface kCoat{eSurface::kCloth, 150, 38, 34};
+constexpr cSurface kBelt{eSurface::kLeather, 84, 52, 30};
 
 constexpr float kTau = 6.2831853f;
 
@@ -204,12 +209,139 @@ cMeshBuilder turban() {
   return m;
 }
 
-// Over the chest's segment (0 to 0.9 above the spine joint, 0.62 wide and 0.34 deep at most).
-cMeshBuilder breastplate() {
+// A tube round the y axis through elliptical rings (height, half width, half depth), its normals smooth round
+// the rings so the light runs over it as over cloth; open at both ends.
+struct cRing {
+  float y, rx, rz;
+};
+void loft(cMeshBuilder& m, const std::vector<cRing>& rings, uint32_t material, int sides = 16) {
+  const float top = rings.back().y, bottom = rings.front().y;
+  std::vector<uint32_t> first;
+  for (size_t r = 0; r < rings.size(); ++r) {
+    first.push_back(static_cast<uint32_t>(m.mVertices.size()));
+    for (int k = 0; k <= sides; ++k) {
+      const float a = kTau * k / sides;
+      const float c = std::cos(a), s = std::sin(a);
+      const cRing& ring = rings[r];
+      // The ellipse's outward normal, tilted by how fast the ring widens upwards.
+      const cRing& below = rings[r > 0 ? r - 1 : r];
+      const cRing& above = rings[r + 1 < rings.size() ? r + 1 : r];
+      const float rise = above.y - below.y;
+      const float slope =
+          rise > 0.0f ? -((above.rx - below.rx) * c * c + (above.rz - below.rz) * s * s) / rise : 0;
+      m.vertex({ring.rx * c, ring.y, ring.rz * s},
+               meshbuilder::normalised({c / ring.rx, slope, s / ring.rz}));
+    }
+  }
+  for (size_t r = 0; r + 1 < rings.size(); ++r) {
+    const float v0 = (rings[r].y - bottom) / (top - bottom), v1 = (rings[r + 1].y - bottom) / (top - bottom);
+    for (int k = 0; k < sides; ++k) {
+      // u stays below 1, so the cell's wrap does not fold the last column back.
+      const float u0 = 0.999f * k / sides, u1 = 0.999f * (k + 1) / sides;
+      const uint32_t a = first[r] + k, b = first[r] + k + 1, c = first[r + 1] + k + 1, d = first[r + 1] + k;
+      const cUv ua{u0, v0, u0, v0}, ub{u1, v0, u1, v0}, uc{u1, v1, u1, v1}, ud{u0, v1, u0, v1};
+      // Round with growing angle (east to north) the faces look outward, as the prism's walls.
+      m.triangle(a, c, b, ua, uc, ub, material);
+      m.triangle(a, d, c, ua, ud, uc, material);
+    }
+  }
+}
+
+// A flat ring closing the top of a loft's last ring down to a smaller opening (the collar round the neck).
+void shoulders(cMeshBuilder& m, const cRing& outer, const cRing& inner, uint32_t material, int sides = 16) {
+  for (int k = 0; k < sides; ++k) {
+    const float a0 = kTau * k / sides, a1 = kTau * (k + 1) / sides;
+    const cV3 o0{outer.rx * std::cos(a0), outer.y, outer.rz * std::sin(a0)},
+        o1{outer.rx * std::cos(a1), outer.y, outer.rz * std::sin(a1)},
+        i0{inner.rx * std::cos(a0), inner.y, inner.rz * std::sin(a0)},
+        i1{inner.rx * std::cos(a1), inner.y, inner.rz * std::sin(a1)};
+    const cUv uv[4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {1, 1, 1, 1}, {1, 0, 1, 0}};
+    m.quad({o0, i0, i1, o1}, uv, material);
+  }
+}
+
+// The torso's outline in the chest bone's frame (the spine joint at 0), a little outside the body: the man's
+// chest is 0.62 wide and 0.34 deep at most (half sizes) at 0.54, the woman's 0.48 and 0.33 at 0.46.
+struct cTorso {
+  std::vector<cRing> rings;  // from the hem up to the shoulders
+  cRing neck;
+  float belt;  // height of the belt's middle
+};
+cTorso manTorso() {
+  return {{{-0.95f, 0.53f, 0.36f},
+           {-0.7f, 0.49f, 0.33f},
+           {-0.3f, 0.51f, 0.33f},
+           {0.0f, 0.55f, 0.35f},
+           {0.54f, 0.67f, 0.39f},
+           {0.8f, 0.56f, 0.35f},
+           {0.9f, 0.47f, 0.31f}},
+          {0.94f, 0.2f, 0.18f},
+          -0.62f};
+}
+cTorso womanTorso() {
+  return {{{-0.85f, 0.5f, 0.35f},
+           {-0.62f, 0.45f, 0.31f},
+           {-0.25f, 0.42f, 0.3f},
+           {0.0f, 0.43f, 0.31f},
+           {0.46f, 0.53f, 0.38f},
+           {0.72f, 0.46f, 0.32f},
+           {0.82f, 0.4f, 0.28f}},
+          {0.86f, 0.17f, 0.16f},
+          -0.55f};
+}
+
+cRing grown(const cRing& ring, float by) { return {ring.y, ring.rx + by, ring.rz + by}; }
+// The outline's half sizes at a height, between its rings.
+cRing ringAt(const cTorso& torso, float y) {
+  const std::vector<cRing>& r = torso.rings;
+  for (size_t i = 0; i + 1 < r.size(); ++i)
+    if (y <= r[i + 1].y) {
+      const float t = std::clamp((y - r[i].y) / (r[i + 1].y - r[i].y), 0.0f, 1.0f);
+      return {y, r[i].rx + (r[i + 1].rx - r[i].rx) * t, r[i].rz + (r[i + 1].rz - r[i].rz) * t};
+    }
+  return r.back();
+}
+
+// The warrior's clothing: a padded coat (cell 1) over the torso, a leather belt (cell 2) with a gold buckle
+// (cell 3), a leather strap from the right shoulder across the chest, and a collar.
+cMeshBuilder padded(const cTorso& torso) {
   cMeshBuilder m;
-  m.box({-0.66f, -0.05f, -0.38f}, {0.66f, 0.86f, 0.38f}, 1, 0.5f);
-  m.box({-0.68f, -0.12f, -0.4f}, {0.68f, -0.02f, 0.4f}, 2, 0.5f);
-  for (float x : {-0.58f, 0.58f}) m.box({x - 0.2f, 0.72f, -0.3f}, {x + 0.2f, 0.95f, 0.3f}, 1, 0.5f);
+  loft(m, torso.rings, 1);
+  shoulders(m, torso.rings.back(), torso.neck, 1);
+  std::vector<cRing> belt;
+  for (float dy : {-0.07f, 0.07f}) belt.push_back(grown(ringAt(torso, torso.belt + dy), 0.025f));
+  loft(m, belt, 2);
+  const cRing front = ringAt(torso, torso.belt);
+  m.box({-0.08f, torso.belt - 0.075f, -front.rz - 0.06f}, {0.08f, torso.belt + 0.075f, -front.rz - 0.01f}, 3,
+        0.5f);
+  // The strap: short boxes from the shoulder down to the opposite hip, laid on the front.
+  constexpr int kSteps = 6;
+  const float top = torso.rings.back().y - 0.05f, low = torso.belt + 0.1f;
+  for (int k = 0; k < kSteps; ++k) {
+    const float t0 = float(k) / kSteps, t1 = float(k + 1) / kSteps;
+    const float y0 = top + (low - top) * t1, y1 = top + (low - top) * t0;
+    const float x = 0.32f - 0.64f * (t0 + t1) / 2;
+    const float z = -ringAt(torso, (y0 + y1) / 2).rz * std::sqrt(std::max(0.0f, 1.0f - x * x / 0.36f));
+    m.box({x - 0.06f, y0, z - 0.035f}, {x + 0.06f, y1, z + 0.01f}, 2, 0.5f);
+  }
+  std::vector<cRing> collar = {torso.neck,
+                               {torso.neck.y + 0.07f, torso.neck.rx - 0.02f, torso.neck.rz - 0.02f}};
+  loft(m, collar, 2);
+  return m;
+}
+
+// The breastplate of the armours: a steel shell (cell 1) following the chest, with a leather rim (cell 2).
+cMeshBuilder breastplate() {
+  const cTorso torso = manTorso();
+  cMeshBuilder m;
+  std::vector<cRing> shell;
+  for (const cRing& ring : torso.rings)
+    if (ring.y >= -0.4f) shell.push_back(grown(ring, 0.03f));
+  loft(m, shell, 1);
+  shoulders(m, shell.back(), torso.neck, 1);
+  std::vector<cRing> rim;
+  for (float dy : {-0.06f, 0.04f}) rim.push_back(grown(ringAt(torso, shell.front().y + dy), 0.05f));
+  loft(m, rim, 2);
   return m;
 }
 
@@ -287,6 +419,18 @@ std::vector<cModelDef> models() {
        {0, 0, 0},
        none,
        {0.7f, 1.0f, 0.4f}},
+      {{"savasci_giysi", "", "items\\savasci_giysi.adf"},
+       [] { return padded(manTorso()); },
+       {kCoat, kBelt, kGold},
+       {0, 0, 0},
+       none,
+       {0.72f, 1.0f, 0.42f}},
+      {{"savasci_giysi_kadin", "", "items\\savasci_giysi_kadin.adf"},
+       [] { return padded(womanTorso()); },
+       {kCoat, kBelt, kGold},
+       {0, 0, 0},
+       none,
+       {0.58f, 0.95f, 0.42f}},
   };
 }
 

@@ -183,8 +183,9 @@ void choiceTile(cCanvas& c, int x, int y, int w, int h, eEmblem emblem, bool cho
   }
 }
 cSkinPiece choicePiece(const char* name, int x, int y, eEmblem emblem, bool chosen) {
-  return {name, eAtlas::kFirst, x, y, 48, 48,
-          [emblem, chosen](cCanvas& c, int px, int py, int w, int h) { choiceTile(c, px, py, w, h, emblem, chosen); }};
+  return {name, eAtlas::kFirst, x, y, 48, 48, [emblem, chosen](cCanvas& c, int px, int py, int w, int h) {
+            choiceTile(c, px, py, w, h, emblem, chosen);
+          }};
 }
 // A small bronze arrow on slate, pointing left (previous) or right (next).
 void arrowButton(cCanvas& c, int x, int y, int w, int h, bool next) {
@@ -232,6 +233,12 @@ void loadingBarFrame(cCanvas& c, int x, int y, int w, int h) {
     c.disc(cx, y + h / 2.0f, 5.0f, kBronzeDark);
     c.disc(cx - 0.5f, y + h / 2.0f - 0.5f, 3.5f, kGold);
   }
+}
+
+// The slider's track, two rows: a bronze upper edge over a lit gold lower one, bright on the slate panels.
+void sliderGroove(cCanvas& c, int x, int y, int w, int h) {
+  c.set(x, y, w, h / 2, kBronze);
+  c.set(x, y + h / 2, w, h - h / 2, kBronzeLight);
 }
 
 // ---- atlas 2: portraits
@@ -836,6 +843,7 @@ std::vector<cSkinPiece> skinPieces() {
       {"loading label", eAtlas::kFirst, 0, 952, 100, 16, loadingLabel},
       {"loading bar", eAtlas::kFirst, 5, 972, 274, 17, loadingBar},
       {"loading bar frame", eAtlas::kFirst, 0, 988, 320, 34, loadingBarFrame},
+      {"slider groove", eAtlas::kFirst, 400, 600, 64, 2, sliderGroove},
       // Portraits.
       {"portrait of the player", eAtlas::kSecond, 0, 0, 166, 111,
        portraitFrame({{16, 29, 138}, {16, 47, 138}, {16, 65, 138}})},
