@@ -103,6 +103,7 @@ void cGame::enterZone(int index) {
     // A world entry while the selection is up: its characters go now, not as pointers into the emptied scene.
     kModuleCharsel.clearCharacters();
     kSceneManager.clear();
+    kModuleCharsel.forgetScene();
     returnFreedMemory();
     mCurrentZone = index;
     kUIManager.showLoadingScreen(true);

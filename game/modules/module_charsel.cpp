@@ -311,6 +311,11 @@ void cModuleCharsel::selectCharacter(cEntity* entity) {
   if (mSelected) mSelected->setHighlightEffect(true, 1.0f, 1.0f, 0.0f, 1.0f, "GroundHilite");
 }
 
+void cModuleCharsel::forgetScene() {
+  std::fill(std::begin(mSlots), std::end(mSlots), nullptr);
+  mScenesLoaded = 0;
+}
+
 void cModuleCharsel::placeCharacter(cEntity* entity, size_t slot) {
   if (!entity || slot >= kMaxCharacters || !mSlots[slot]) return;
   kItemManager.applyBodyModel(entity);
@@ -450,10 +455,8 @@ void cModuleCharsel::onStartButton(cWindow*, intptr_t) {
   // The others go with the scene: the list must not keep them.
   m.clearCharacters();
   kSceneManager.clear();
-  // The slot models went with the scene: a later character list (the server sending the player back) loads
-  // the selection's scene again and finds its slots there.
-  std::fill(std::begin(m.mSlots), std::end(m.mSlots), nullptr);
-  m.mScenesLoaded = 0;
+  // A later character list (the server sending the player back) finds the selection's slots anew.
+  m.forgetScene();
   kUIManager.showLoadingScreen(true);
   const uint32_t id = chosen->mId;
   sendGameCommand(&id, sizeof id, DI_CCMD_SELECTCHARACTER);

@@ -55,6 +55,9 @@ class cModuleCharsel : public cGameModule {
   void removeCharacter(cEntity* entity);
   // Every listed character out of the scene and freed (a new character list, the game start).
   void clearCharacters();
+  // The scene was emptied: the slot models went with it, so the next activation loads the selection's scene
+  // again and finds its slots there.
+  void forgetScene();
   void selectCharacter(cEntity* entity);
   void placeCharacter(cEntity* entity, size_t slot);
   void findCharacterSlots();
