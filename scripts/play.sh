@@ -557,12 +557,12 @@ elif [[ -n "$server_pid" ]]; then
   for ((i = 0; i < 600; ++i)); do
     kill -0 "$pid" 2>/dev/null || break
     if grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null; then
-      # Its picture once the page is drawn over the blank window it opened in.
-      import -window root login-before.png 2>/dev/null
-      still_before=login-before.png
-      wait_still root "the login page" 20 && shoot 00-login-page
+      # Its picture once the page is drawn and still. The blank window it opens in is still too, and the page
+      # may already be drawn when its request is seen, so no picture before tells the two apart: the page is
+      # given a second to draw, inside the 2.5 s before the log-in by itself.
       still_before=""
-      rm -f login-before.png
+      sleep 1
+      wait_still root "the login page" 10 && shoot 00-login-page
       break
     fi
     sleep 0.1
