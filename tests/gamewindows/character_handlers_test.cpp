@@ -15,6 +15,7 @@
 #include "net/client_commands.h"
 #include "tests/gamewindows/character_fixture.h"
 #include "tests/gamewindows/scenario_player.h"
+#include "tests/support/sent_commands.h"
 #include "tools/testserver/builders.h"
 #include "ui/windows/text_window.h"
 
@@ -60,10 +61,7 @@ class CharacterHandlersTest : public cCharacterWindowsTest {
   }
   // The commands back to back through the dispatcher, then their tasks.
   static void dispatch(const Bytes& commands) {
-    auto message = std::make_unique<cNetMessage>(static_cast<uint32_t>(commands.size()), 0);
-    std::memcpy(message->mData, commands.data(), commands.size());
-    kNetworkManager.dispatchCommands(*message);
-    kTaskQueue.runTasks();
+    receiveCommands(commands);
   }
   static Bytes command(const char (&code)[5], const Bytes& body) {
     Bytes bytes = words({commandCode(code)});

@@ -15,6 +15,7 @@
 #include "game/protocol/command_table.h"
 #include "net/network_manager.h"
 #include "tests/gamewindows/item_windows_fixture.h"
+#include "tests/support/sent_commands.h"
 #include "tools/testserver/server_commands.h"
 #include "ui/ui_manager.h"
 
@@ -56,10 +57,7 @@ class ItemHandlersTest : public cItemWindowsTest {
           bytes.insert(bytes.end(), one.begin(), one.end());
         }(),
         ...);
-    auto message = std::make_unique<cNetMessage>(static_cast<uint32_t>(bytes.size()), 0);
-    std::memcpy(message->mData, bytes.data(), bytes.size());
-    kNetworkManager.dispatchCommands(*message);
-    kTaskQueue.runTasks();
+    receiveCommands(bytes);
   }
   // An item as the server adds it: the record's class words from the database.
   static sc::cItemAddB item(int32_t uid, int32_t suid, int32_t slot, int32_t count = 1) {
@@ -455,10 +453,7 @@ TEST_F(ItemHandlersTest, AHundredThousandAddedItemsAllJoinAndTheLinesAreRefreshe
     bytes.insert(bytes.end(), one.begin(), one.end());
   }
   mPlayer->setBaseAttribute(ATTR_MONEY, 4321.0f);
-  auto message = std::make_unique<cNetMessage>(static_cast<uint32_t>(bytes.size()), 0);
-  std::memcpy(message->mData, bytes.data(), bytes.size());
-  kNetworkManager.dispatchCommands(*message);
-  kTaskQueue.runTasks();
+  receiveCommands(bytes);
 
   ASSERT_EQ(itemCount(), size_t{kItems});
   int32_t bag = 0, bank = 0, misplaced = 0;

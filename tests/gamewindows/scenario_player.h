@@ -24,6 +24,7 @@
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
+#include "tests/support/sent_commands.h"
 #include "tools/testserver/scenario.h"
 #include "tools/testserver/scenario_values.h"
 
@@ -88,10 +89,7 @@ class cScenarioPlayer {
       const std::vector<uint8_t> one = encodeCommand(command);
       bytes.insert(bytes.end(), one.begin(), one.end());
     }
-    auto message = std::make_unique<cNetMessage>(static_cast<uint32_t>(bytes.size()), 0);
-    std::memcpy(message->mData, bytes.data(), bytes.size());
-    kNetworkManager.dispatchCommands(*message);
-    kTaskQueue.runTasks();
+    receiveCommands(bytes);
   }
 
   std::vector<cStep> mSteps;

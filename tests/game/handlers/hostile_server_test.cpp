@@ -335,10 +335,7 @@ class cHostileGame : public cItemsTest {
   }
 
   static void deliver(const Bytes& bytes) {
-    auto message = std::make_unique<cNetMessage>(static_cast<uint32_t>(bytes.size()), 0);
-    if (!bytes.empty()) std::memcpy(message->mData, bytes.data(), bytes.size());
-    kNetworkManager.dispatchCommands(*message);
-    kTaskQueue.runTasks();
+    receiveCommands(bytes);
   }
   // One pass of the game as the engine runs it, at the next tick.
   static void frame() {

@@ -26,6 +26,7 @@
 #include "scene/render/scene_manager.h"
 #include "tests/gamewindows/items_fixture.h"
 #include "tests/support/sample_data.h"
+#include "tests/support/sent_commands.h"
 #include "tools/testserver/server_commands.h"
 
 namespace world_test {
@@ -92,10 +93,7 @@ class WorldTest : public cItemsTest {
 
   // The commands back to back in one message through the dispatcher, then their tasks.
   static void dispatch(const Bytes& commands) {
-    auto message = std::make_unique<cNetMessage>(static_cast<uint32_t>(commands.size()), 0);
-    std::memcpy(message->mData, commands.data(), commands.size());
-    kNetworkManager.dispatchCommands(*message);
-    kTaskQueue.runTasks();
+    receiveCommands(commands);
   }
   template <class... T>
   static void send(const T&... commands) {
