@@ -76,7 +76,7 @@ void net_ability(const uint8_t* body, uint32_t size, uint32_t) {
     cThisPlatform::log(kLogNetTrace, "ABILITY: unknown target");
     return;
   }
-  std::memcpy(entity->mSkillValues, message.mValues, sizeof message.mValues);
+  entity->setSkillValues(message.mValues);
   if (isPlayer(message.mEntityId)) kSkillWindow.refreshPoints();
 }
 
@@ -89,7 +89,7 @@ void net_craftlevels(const uint8_t* body, uint32_t size, uint32_t) {
     cThisPlatform::log(kLogNetTrace, "ABILITY: unkown target");
     return;
   }
-  std::memcpy(entity->mCraftLevels, message.mLevels, sizeof message.mLevels);
+  entity->setCraftLevels(message.mLevels);
   if (isPlayer(message.mEntityId)) kCharacterWindow.show(true);
 }
 

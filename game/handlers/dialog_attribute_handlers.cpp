@@ -9,7 +9,6 @@
 #include "core/math.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/character_handlers.h"
 #include "game/interaction_menu.h"
@@ -21,8 +20,6 @@
 #include "ui/windows/framed_windows.h"
 
 namespace {
-
-constexpr int32_t kFirstNonCharacterType = 8;
 
 enum class eAttributeSet { kSome, kAll };
 
@@ -49,14 +46,11 @@ void applyAttributes(const cAttributeSetBody& set, const int* ids, eAttributeSet
   if (dropped)
     cThisPlatform::log(kLogWarning, "%s: %d attributes of entity %u are no numbers and stay as they were",
                        kind == eAttributeSet::kSome ? "ATTRSET" : "ALLATTRSET", dropped, set.mEntityId);
-  entity->mFlags = static_cast<int32_t>(set.mFlags);
+  entity->setFlags(set.mFlags);
   if (player) kItemManager.refreshMoneyAndCharacter();
   const bool dead = entity->isDead();
   if (dead) entity->setAnimation(0);
-  if (kind == eAttributeSet::kSome) {
-    const bool nonCharacter = entity->mTypeCode >= kFirstNonCharacterType;
-    entity->mTimeOfDeath = dead && nonCharacter ? kTimer.mNow : 0;
-  }
+  if (kind == eAttributeSet::kSome) entity->noteTimeOfDeath();
 }
 
 }  // namespace

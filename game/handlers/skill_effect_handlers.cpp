@@ -134,7 +134,6 @@ bool listed(const uint32_t (&list)[N], uint32_t value) {
 }
 
 bool isPlayer(const cEntity* entity) { return entity && entity == kGame.mPlayer; }
-bool isNonCharacter(const cEntity* entity) { return entity->mTypeCode >= 8; }
 
 void playAt(cAudioSample* sample, const cEntity* at) {
   if (sample && at) kSoundManager.playSound3D(sample, at->mPosition.a, at->mPosition.b, at->mPosition.c);
@@ -282,14 +281,11 @@ void onLevelChange(cEntity* entity, float delta) {
 void onEnergyChange(cEntity* entity, float delta) {
   const bool player = isPlayer(entity);
   if (delta > 0.0f) {
-    if (isNonCharacter(entity)) {
-      entity->mTimeOfDeath = 0;
-      if (entity->mBodyModel) entity->mBodyModel->mVisible = 1;
-    }
+    entity->revive();
     if (player)
       if (cWindow* frame = kGame.mMenus.mReviveFrame; frame && frame->mVisible) frame->show(false, false);
   } else if (delta < 0.0f) {
-    entity->mTimeOfDeath = isNonCharacter(entity) && entity->isDead() ? kTimer.mNow : 0;
+    entity->noteTimeOfDeath();
     if (player) wearItems(entity, 1.0f, kWeaponWear, true);
     launchOn(entity, "kan");
   }

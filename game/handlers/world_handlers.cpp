@@ -11,9 +11,7 @@
 #include <cstring>
 
 #include "core/little_endian.h"
-#include "core/math.h"
 #include "core/platform.h"
-#include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/character_handlers.h"
 #include "game/modules/module_gameloop.h"
@@ -22,21 +20,16 @@
 #include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/network_manager.h"
-#include "scene/actors/animation_controller.h"
-#include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
-#include "scene/world/physics.h"
 #include "zenthara_settings.h"
 
 
 namespace {
 
-constexpr float kClipBlendSeconds = 0.25f;
 constexpr int kEnterWorldAnimation = 27;
 constexpr uint32_t kSkyTransitionMs = 1600;
-constexpr int kWalkMode = 0;
 constexpr float kHoursPerDay = 24.0f;
 
 // ---- reading
@@ -66,80 +59,6 @@ cVector4 onGround(const cGroundPosition& p) {
   float x = 0, z = 0, w = 0;
   const float y = getTerrainHeight(p, x, z, w);
   return {x, y, z, w};
-}
-
-cAnimationController* rootController(const cEntity* entity) {
-  return entity->mRootModel ? entity->mRootModel->mAnimController : nullptr;
-}
-
-// The length of the clip the root plays, in whole ms; 0 without a root or controller.
-uint32_t rootClipMs(const cEntity* entity) {
-  const cAnimationController* controller = rootController(entity);
-  if (!controller) return 0;
-  return saturatingCast<uint32_t>(controller->getClipLength() * 1000.0f);
-}
-
-int32_t clipMs(const cAnimationClip* clip) {
-  if (clip->mLoops == 1) return cEntity::kLoopingClipDuration;
-  return std::max(0, saturatingCast<int32_t>((clip->mEnd - clip->mStart) * 1000.0f));
-}
-
-// Samples a walk from where the entity stands to its target; the arrival time in ms, 0 without a walk. A
-// server's duration near 2^32 ms can make the time come out at 2^32 or beyond: it stays at the longest.
-uint32_t sampleWalk(cEntity* entity, float speed) {
-  entity->mWayPoints.clear();
-  const cVector3 from{entity->mPosition.a, entity->mPosition.b, entity->mPosition.c};
-  return saturatingCast<uint32_t>(
-      sampleWalkPath(kWalkMode, speed, from, entity->mMoveTarget, entity->mWayPoints));
-}
-
-void standAt(cEntity* entity, const cVector4& at) {
-  entity->mMoveStart = entity->mMoveTarget = at;
-  entity->mMoveDuration = entity->mMoveElapsed = 0;
-  entity->mWayPoints.clear();
-}
-
-// The clip the entity enters with, turned to the heading of its start point; then its walk.
-void startEntryAnimation(cEntity* entity, uint32_t animation) {
-  cAnimationController* controller = rootController(entity);
-  if (entity->mTypeCode < 8 && animation == 0) {
-    if (controller && controller->mCurrentClip) entity->mRootModel->setClip(controller->mCurrentClip);
-  } else {
-    entity->mCurrentAnimation = static_cast<int32_t>(animation);
-  }
-  if (!entity->mRootModel) return;
-  cQuaternion rotation = entity->mRootModel->mRotation;
-  rotation.rotateTowardYaw(entity->mMoveStart.d, 1.0f);
-  entity->mRootModel->setRotation(rotation);
-  entity->mRootModel->blendTrackClip(entity->mCurrentAnimation, entity->mAnimModelKey, kClipBlendSeconds);
-  if (controller && controller->playingClip()) {
-    entity->mCurrentClip = controller->playingClip();
-    entity->mForwardSpeed = entity->mCurrentClip->mForwardSpeed;
-    entity->mClipDuration = clipMs(entity->mCurrentClip);
-  }
-  if (entity->mMoveDuration == 0 || !(entity->mForwardSpeed > 0.0f)) return;
-  if (const uint32_t ms = sampleWalk(entity, entity->mForwardSpeed)) {
-    entity->mMoveDuration = ms;
-    entity->mClipDuration = static_cast<int32_t>(std::min<uint32_t>(ms, cEntity::kLoopingClipDuration));
-    entity->mClipElapsed = 0;
-  } else {
-    entity->mMoveDuration = rootClipMs(entity);
-  }
-}
-
-void refreshClocks(cEntity* entity, uint16_t travelTime) {
-  entity->mMoveDuration = travelTime;
-  entity->mMoveElapsed = entity->mClipElapsed = 0;
-  entity->mLastUpdate = kSceneManager.mLastUpdateTime;
-}
-
-void setTexts(cEntity* entity, uint32_t guildWord, uint8_t guildByte, const std::string& title,
-              const std::string& second) {
-  // Only whether it is 0 counts; the same bits either way.
-  entity->mInfoWord = static_cast<int32_t>(guildWord);
-  entity->mInfoByte = guildByte;
-  entity->mTitle = title;
-  entity->mSecondText = second;
 }
 
 cEntity* findOrLog(uint32_t id, const char* missing) {
@@ -288,16 +207,7 @@ cEntity* spawnClassEntity(uint32_t classId, uint32_t entityId, const std::string
   cEntity* entity = kSceneManager.createEntity(model->mChildren[0], model, {0.0f, 0.0f, 0.0f}, shown.c_str(),
                                                static_cast<int>(classId));
   applyClassRecord(entity, record);
-  entity->mId = entityId;
-  // Picking and targeting find the entity through its body.
-  if (entity->mBodyModel) entity->mBodyModel->mOwnerEntity = entity;
-  kSceneManager.addModel(entity->mRootModel);
-  if (entity->mBodyModel) kSceneManager.addModel(entity->mBodyModel);
-  entity->mMoveStart = entity->mMoveTarget = {0.0f, 0.0f, 0.0f, 1.0f};
-  entity->mMoveDuration = entity->mMoveElapsed = entity->mClipElapsed = 0;
-  entity->mClipDuration = 0;
-  entity->mCurrentAnimation = 0;
-  entity->mLastUpdate = kSceneManager.mLastUpdateTime;
+  entity->enterScene(entityId);
   // A character wears its default body until the scene dresses it; any other body is drawn as its class
   // made it, its buffers built now.
   if (entity->mTypeCode < 8) {
@@ -318,10 +228,10 @@ void net_enteraoi(const uint8_t* body, uint32_t size, uint32_t) {
   if (!readEnterAoi(in, m)) return logBadBody("net_enteraoi", size);
   if (!finite(m.mStart) || !finite(m.mTarget)) return logBadBody("net_enteraoi", size);
   if (cEntity* known = kSceneManager.findEntity(m.mEntityId)) {
-    refreshClocks(known, m.mTravelTime);
+    known->restartClocks(m.mTravelTime);
     cThisPlatform::log(kLogNetTrace, "ENTERAOI: entity %d(%s) already exists", static_cast<int>(m.mEntityId),
                        m.mName.c_str());
-    setTexts(known, m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
+    known->setTexts(m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
     return;
   }
   if (!kSceneManager.hasRoomForEntity()) return;
@@ -330,44 +240,22 @@ void net_enteraoi(const uint8_t* body, uint32_t size, uint32_t) {
     cThisPlatform::log(kLogError, "ENTERAOI: can not generate an entity of class %d", static_cast<int>(m.mClassId));
     return;
   }
-  refreshClocks(entity, m.mTravelTime);
-  entity->mMoveStart = entity->mPosition = onGround(m.mStart);
-  entity->mMoveTarget = onGround(m.mTarget);
-  startEntryAnimation(entity, m.mAnimation);
-  setTexts(entity, m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
+  entity->enterArea(onGround(m.mStart), onGround(m.mTarget), m.mTravelTime, m.mAnimation);
+  entity->setTexts(m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
 }
 
 void net_move(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cMoveMessage m;
   if (!readMove(in, m) || !finite(m.mTarget)) return logBadBody("net_move", size);
-  cEntity* entity = kSceneManager.findEntity(m.mEntityId);
-  if (!entity) return;
-  // A movement of no time is a place set: the speed would divide by zero.
-  if (m.mDuration == 0) return standAt(entity, onGround(m.mTarget));
-  entity->mMoveStart = entity->mPosition;
-  entity->mMoveTarget = onGround(m.mTarget);
-  entity->mMoveElapsed = 0;
-  entity->mLastUpdate = kSceneManager.mLastUpdateTime;
-  const float dx = entity->mMoveTarget.a - entity->mMoveStart.a, dz = entity->mMoveTarget.c - entity->mMoveStart.c;
-  const float speed = std::sqrt(dx * dx + dz * dz) * 1000.0f / static_cast<float>(m.mDuration);
-  if (const uint32_t ms = sampleWalk(entity, speed)) {
-    entity->mMoveDuration = ms;
-    cAnimationController* controller = rootController(entity);
-    if (controller && entity->mCurrentClip && controller->playingClip() != entity->mCurrentClip)
-      entity->mRootModel->blendToClip(entity->mCurrentClip, kClipBlendSeconds);
-    entity->mClipDuration = static_cast<int32_t>(std::min<uint32_t>(ms, cEntity::kLoopingClipDuration));
-    entity->mClipElapsed = 0;
-  } else {
-    entity->mMoveDuration = rootClipMs(entity);
-  }
+  if (cEntity* entity = kSceneManager.findEntity(m.mEntityId)) entity->walkTo(onGround(m.mTarget), m.mDuration);
 }
 
 void net_position(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cPlaceMessage m;
   if (!readPlace(in, m) || !finite(m.mPlace)) return logBadBody("net_position", size);
-  if (cEntity* entity = findOrLog(m.mEntityId, "POSITION: unkown entity")) standAt(entity, onGround(m.mPlace));
+  if (cEntity* entity = findOrLog(m.mEntityId, "POSITION: unkown entity")) entity->standAt(onGround(m.mPlace));
 }
 
 void net_halt(const uint8_t* body, uint32_t size, uint32_t) {
@@ -376,15 +264,11 @@ void net_halt(const uint8_t* body, uint32_t size, uint32_t) {
   if (!readPlace(in, m) || !finite(m.mPlace)) return logBadBody("net_halt", size);
   cEntity* entity = kSceneManager.findEntity(m.mEntityId);
   if (!entity) return;
-  standAt(entity, onGround(m.mPlace));
+  entity->standAt(onGround(m.mPlace));
   if (!isPlayer(entity)) return;
-  auto& queue = entity->mWayPointQueue;
-  if (queue.size() < 2) {
-    queue.clear();
-    return;
-  }
-  queue.pop_front();
-  const auto [x, z] = queue.front();
+  const auto next = entity->nextQueuedWayPoint();
+  if (!next) return;
+  const auto [x, z] = *next;
   if (kModuleGameLoop.mMoveTo) kModuleGameLoop.mMoveTo(x, kSceneManager.mZoneMap->getHeight(x, z), z);
 }
 
@@ -392,10 +276,7 @@ void net_heading(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cHeadingMessage m;
   if (!readHeading(in, m) || !std::isfinite(m.mHeading)) return logBadBody("net_heading", size);
-  cEntity* entity = findOrLog(m.mEntityId, "HEADING: unkown entity");
-  if (!entity) return;
-  entity->mMoveStart.d = entity->mMoveTarget.d = entity->mTargetYaw = m.mHeading;
-  entity->mTurning = 1;
+  if (cEntity* entity = findOrLog(m.mEntityId, "HEADING: unkown entity")) entity->turnTo(m.mHeading);
 }
 
 void net_animation(const uint8_t* body, uint32_t size, uint32_t) {
@@ -414,7 +295,7 @@ void setFlags(const uint8_t* body, uint32_t size, const char* handler, uint32_t 
   if (!readEntityWord(in, wordOffset, bodySize, m)) return logBadBody(handler, size);
   cEntity* entity = kSceneManager.findEntity(m.mEntityId);
   if (!entity) return;
-  entity->mFlags = static_cast<int32_t>(m.mWord);
+  entity->setFlags(m.mWord);
   if (refresh) kItemManager.refreshMoneyAndCharacter();
 }
 
@@ -438,7 +319,7 @@ void net_entityinfo(const uint8_t* body, uint32_t size, uint32_t) {
   if (!entity) return;
   // The word is unsigned on the wire: any word but 0 is a guild.
   const bool joinedGuild = isPlayer(entity) && entity->mInfoWord == 0 && m.mGuildWord != 0;
-  setTexts(entity, m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
+  entity->setTexts(m.mGuildWord, m.mGuildByte, m.mTitle, m.mSecondText);
   if (joinedGuild) kCharacterWindow.show(true);
 }
 
@@ -517,8 +398,8 @@ uint32_t net_enterworld(const uint8_t* body) {
   std::memcpy(kGame.mPlayerRecord, body + 4, cGame::kCharacterRecordBytes);
   cEntity* player = kGame.mPlayer;
   if (player) {
-    player->mId = readU32(kGame.mPlayerRecord);
-    player->mFlags = static_cast<int32_t>(readU32(body + 177));
+    player->setServerId(readU32(kGame.mPlayerRecord));
+    player->setFlags(readU32(body + 177));
   }
   // The character windows' part: the new-character flag at 176, the quickbar layout at 181.
   enterWorldWindows(body[176] != 0, body + 181);
@@ -537,24 +418,7 @@ uint32_t net_enterworld(const uint8_t* body) {
   }
   const float y = kSceneManager.mZoneMap->getHeight(x, z);
   writeU32(kGame.mPlayerRecord + 8, std::bit_cast<uint32_t>(y));
-  if (player) {
-    player->mPosition = {x, y, z, w};
-    standAt(player, player->mPosition);
-    if (player->mRootModel) player->mRootModel->setPosition(x, y, z, 1.0f);
-    player->mCurrentAnimation = kEnterWorldAnimation;
-    if (player->mRootModel) {
-      player->mRootModel->setTrackClip(kEnterWorldAnimation, player->mAnimModelKey);
-      const cAnimationController* controller = rootController(player);
-      player->mCurrentClip = controller ? controller->mCurrentClip : nullptr;
-      if (player->mCurrentClip) {
-        player->mForwardSpeed = player->mCurrentClip->mForwardSpeed;
-        player->mClipDuration =
-            saturatingCast<int32_t>((player->mCurrentClip->mEnd - player->mCurrentClip->mStart) * 1000.0f);
-      }
-    }
-    player->mClipElapsed = 0;
-    player->mLastUpdate = kSceneManager.mLastUpdateTime;
-  }
+  if (player) player->enterWorldAt({x, y, z, w}, kEnterWorldAnimation);
   kSceneManager.mCamera.prepareToRender(1);
   sendEmpty(DI_CCMD_WORLDLOADED);
   if (player) kGame.createPortraitFrame(player);
@@ -578,9 +442,7 @@ uint32_t net_changezone(const uint8_t* body) {
   kModuleGameLoop.cancelTrade();
   kGame.removeGroupMember(kGame.mPlayer);
   if (cEntity* player = kGame.mPlayer) {
-    player->mMoveStart = player->mMoveTarget = player->mPosition = {m.mX, m.mY, m.mZ, m.mW};
-    player->mMoveDuration = 0;
-    player->mWayPoints.clear();
+    player->placeAt({m.mX, m.mY, m.mZ, m.mW});
     player->update();
     kSceneManager.mCamera.prepareToRender(1);
   }

@@ -1,11 +1,14 @@
-// The entity's life, identity, attributes and relation to the player, and the attribute display table.
+// The entity's life, identity, texts, attributes and relation to the player, and the attribute display table.
 #include "scene/actors/entity.h"
 #include "scene/actors/entity_flags.h"
 #include "scene/actors/entity_hooks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/platform.h"
+#include "core/timer.h"
 #include "scene/game_view.h"
 #include "scene/graph/model.h"
 #include "scene/particles/particle_library.h"
@@ -92,6 +95,33 @@ void cEntity::setName(const char* name) {
   }
   mName = name;
   mId = cThisPlatform::stringCrc(name);
+}
+
+void cEntity::setTexts(uint32_t guildWord, uint8_t guildByte, const std::string& title,
+                       const std::string& second) {
+  // Only whether it is 0 counts; the same bits either way.
+  mInfoWord = static_cast<int32_t>(guildWord);
+  mInfoByte = guildByte;
+  mTitle = title;
+  mSecondText = second;
+}
+
+void cEntity::setSkillValues(const float (&values)[kSkillValueCount]) {
+  std::copy(std::begin(values), std::end(values), mSkillValues);
+}
+
+void cEntity::setCraftLevels(const float (&levels)[kCraftLevelCount]) {
+  std::copy(std::begin(levels), std::end(levels), mCraftLevels);
+}
+
+void cEntity::noteTimeOfDeath() {
+  mTimeOfDeath = mTypeCode >= kFirstNonCharacterType && isDead() ? kTimer.mNow : 0;
+}
+
+void cEntity::revive() {
+  if (mTypeCode < kFirstNonCharacterType) return;
+  mTimeOfDeath = 0;
+  if (mBodyModel) mBodyModel->mVisible = 1;
 }
 
 bool cEntity::isOtherTeam(const cEntity* a, const cEntity* b) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,9 @@ class cEntity {
   static constexpr int kSkillValueCount = 30;
   static constexpr int kCraftLevelCount = 6;
   static constexpr size_t kMaxFloatingTextLength = 1024;
+  // Type codes from here on are monsters, NPCs and objects; below are the player characters.
+  static constexpr int32_t kFirstNonCharacterType = 8;
+  static constexpr float kClipBlendSeconds = 0.25f;
 
   cEntity();
   // Deletes the particle nodes, the root placeholder (with the skeleton and held items) and the body model,
@@ -180,6 +184,44 @@ class cEntity {
   void setHighlightEffect(bool show, float red, float green, float blue, float alpha, const char* name);
   // A particle node of the entity is being deleted (by whoever does it): the entity lets go of it.
   void forgetParticleNode(const cSG_ParticleSystem* node);
+
+  // ---- what the server's commands tell the entity
+
+  // The id the server knows the entity by.
+  void setServerId(uint32_t id) { mId = id; }
+  // The flag word as the server sends it (see mFlags).
+  void setFlags(uint32_t word) { mFlags = static_cast<int32_t>(word); }
+  // The guild word (only whether it is 0 counts) and byte, the guild title and the second text.
+  void setTexts(uint32_t guildWord, uint8_t guildByte, const std::string& title, const std::string& second);
+  void setSkillValues(const float (&values)[kSkillValueCount]);
+  void setCraftLevels(const float (&levels)[kCraftLevelCount]);
+  // A dead monster or object keeps the time it died; anything else has none.
+  void noteTimeOfDeath();
+  // A monster or object alive again: no time of death, its body shown. A character is left as it is.
+  void revive();
+
+  // Joins the scene under the server's id: picked through its body, its root and body drawn, standing at the
+  // origin with the animation 0 and its clocks counted from the scene's last update.
+  void enterScene(uint32_t serverId);
+  // Enters the area of interest walking from `from` toward `to` for `travelMs`: the animation (0 keeps a
+  // character's playing clip), turned to the heading of `from`; the walk when the clip moves forward.
+  void enterArea(const cVector4& from, const cVector4& to, uint32_t travelMs, uint32_t animation);
+  // Enters the world standing at the place with the animation from its start (no cross-fade).
+  void enterWorldAt(const cVector4& at, int animation);
+  // The movement restarts: its time is `moveMs`, both clocks count from the scene's last update.
+  void restartClocks(uint32_t moveMs);
+  // Stands at the place: the movement starts and ends there, takes no time and has no way-points.
+  void standAt(const cVector4& at);
+  // Is at the place at once, standing.
+  void placeAt(const cVector4& at);
+  // Walks from where it is to the place in `durationMs` along the way-points the walk mask gives; a walk of
+  // no time is a stand there.
+  void walkTo(const cVector4& to, uint32_t durationMs);
+  // Turns toward the heading (radians, any number of turns), which the movement keeps.
+  void turnTo(float heading);
+  // The player's queued walk at a halt: the way-point reached is dropped and the next one given; none (the
+  // queue emptied) with fewer than two.
+  std::optional<std::pair<float, float>> nextQueuedWayPoint();
 
   // The wide format's result (at most 1024 characters) over the entity, stacked below a newer text.
   void addFloatingText(uint32_t colour, const wchar_t* format, ...);
@@ -256,6 +298,11 @@ class cEntity {
   void moveAlongWayPoints();
   void placeAttachments();
   void turn();
+  // The walk to the movement's target sampled at the speed: its arrival time the move's and the clip's;
+  // false, the move as long as the root's clip, without a walk.
+  bool walkAtSpeed(float speed);
+  void startEntryAnimation(uint32_t animation);
+  uint32_t rootClipMs() const;
   void advanceClocks();
   void endClip();
   void updateBodyCorners();

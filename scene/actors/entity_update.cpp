@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kClipBlendSeconds = 0.25f;
 constexpr float kTurnedWithin = 0.001f;
 
 // Into (-pi, pi].
