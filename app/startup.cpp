@@ -17,7 +17,7 @@
 #include "core/timer.h"
 #include "core/xml_parser.h"
 #include "game/game.h"
-#include "game/protocol/command_table.h"
+#include "game/handlers/command_table.h"
 #include "game/protocol/commands.h"
 #include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"

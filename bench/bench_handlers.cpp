@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/timer.h"
+#include "game/handlers/command_table.h"
 #include "game/handlers/world_handlers.h"
-#include "game/protocol/command_table.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/network_manager.h"
 #include "sample_zone.h"

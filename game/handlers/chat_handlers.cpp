@@ -7,7 +7,6 @@
 
 #include "core/platform.h"
 #include "core/text.h"
-#include "game/handlers/character_handlers.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/body_reader.h"
 #include "gamewindows/chat/chat.h"

@@ -1,5 +1,6 @@
-// The bodies of the chat's server commands, read by pure functions: a chat line ('retc'), a stored message
-// ('rofr') and a contact list ('cgcl'). Their handlers are declared with the character handlers.
+// The chat's server commands: a chat line ('retc'), a stored message ('rofr') and a contact list ('cgcl'),
+// their bodies read by pure functions. Task handlers run on the main thread from the task queue with a copy of
+// the body.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 #include "gamewindows/chat/chat_records.h"
 
 class cBodyReader;
+
+void net_chat(const uint8_t* body, uint32_t size, uint32_t sequence);
+void net_incomingmessage(const uint8_t* body, uint32_t size, uint32_t sequence);
+void net_contactlist(const uint8_t* body, uint32_t size, uint32_t sequence);
 
 struct cContactListBody {
   int32_t mKind = 0;

@@ -10,7 +10,6 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "game/game.h"
-#include "game/handlers/character_handlers.h"
 #include "game/interaction_menu.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"

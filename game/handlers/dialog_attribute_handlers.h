@@ -1,5 +1,5 @@
-// The bodies of the NPC dialogue and the attribute sets, read by pure functions (fields in wire order; false
-// when the body ends early). The handlers are declared with the character handlers.
+// The NPC dialogue and the attribute sets, their bodies read by pure functions (fields in wire order; false
+// when the body ends early). Task handlers run on the main thread from the task queue with a copy of the body.
 #pragma once
 
 #include <array>
@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "game/protocol/body_reader.h"
+
+void net_npcdialog(const uint8_t* body, uint32_t size, uint32_t sequence);
+void net_attrset(const uint8_t* body, uint32_t size, uint32_t sequence);
+void net_allattrset(const uint8_t* body, uint32_t size, uint32_t sequence);
 
 // 'injl': the text ends at its first NUL or after its length, whichever comes first.
 struct cNpcDialogBody {

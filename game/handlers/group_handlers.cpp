@@ -1,12 +1,13 @@
 // The group and invitation command handlers: members joining and leaving the player's group, its leader,
 // and the party and guild invitations with their questions.
+#include "game/handlers/group_handlers.h"
+
 #include <algorithm>
 #include <string>
 
 #include "core/platform.h"
 #include "core/text.h"
 #include "game/game.h"
-#include "game/handlers/character_handlers.h"
 #include "game/interaction_menu.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/chat/chat.h"

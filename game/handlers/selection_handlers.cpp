@@ -4,7 +4,6 @@
 
 #include "core/platform.h"
 #include "game/game.h"
-#include "game/handlers/character_handlers.h"
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"
 #include "game/modules/module_startup.h"

@@ -1,5 +1,7 @@
-// The bodies of the character selection's commands, read by pure functions (fields in wire order; false when
-// the body ends early). The handlers are declared with the other character handlers.
+// The character selection's commands: the character list, the way to the character creation, the new
+// character's confirmation and the refused name; their bodies read by pure functions (fields in wire order;
+// false when the body ends early). Task handlers run on the main thread from the task queue with a copy of the
+// body.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,11 @@
 #include <vector>
 
 #include "game/protocol/body_reader.h"
+
+void net_characterlist(const uint8_t* body, uint32_t size, uint32_t sequence);
+void net_gotochargen(const uint8_t* body, uint32_t size, uint32_t sequence);
+void net_characterok(const uint8_t* body, uint32_t size, uint32_t sequence);
+void net_namerefused(const uint8_t* body, uint32_t size, uint32_t sequence);
 
 // One item of a character list entry (40 bytes).
 struct cListedItem {

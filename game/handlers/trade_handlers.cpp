@@ -1,11 +1,12 @@
 // The trade handlers: the trade states that open, change, complete and end a player trade or an NPC shop,
 // the moves of my offered items, and the partner's offered money.
+#include "game/handlers/trade_handlers.h"
+
 #include <algorithm>
 
 #include "core/little_endian.h"
 #include "core/platform.h"
 #include "game/game.h"
-#include "game/handlers/item_handlers.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"

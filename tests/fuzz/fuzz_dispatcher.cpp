@@ -10,7 +10,7 @@
 #include "core/platform.h"
 #include "core/timer.h"
 #include "fuzz_sample_world.h"
-#include "game/protocol/command_table.h"
+#include "game/handlers/command_table.h"
 #include "net/network_manager.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

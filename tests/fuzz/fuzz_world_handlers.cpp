@@ -10,7 +10,7 @@
 #include "core/timer.h"
 #include "fuzz_sample_world.h"
 #include "game/game.h"
-#include "game/handlers/character_handlers.h"
+#include "game/handlers/group_handlers.h"
 #include "game/handlers/skill_effect_handlers.h"
 #include "game/handlers/world_handlers.h"
 #include "gamewindows/chat/chat.h"

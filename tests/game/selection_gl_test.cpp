@@ -10,7 +10,7 @@
 
 #include "core/timer.h"
 #include "game/game.h"
-#include "game/handlers/character_handlers.h"
+#include "game/handlers/selection_handlers.h"
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"
 #include "game/modules/module_startup.h"

@@ -13,7 +13,6 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "game/game.h"
-#include "game/handlers/character_handlers.h"
 #include "game/handlers/selection_handlers.h"
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"

@@ -10,9 +10,9 @@
 
 #include "audio/audio_source.h"
 #include "audio/sound_manager.h"
+#include "game/handlers/command_table.h"
 #include "game/handlers/item_handlers.h"
 #include "game/protocol/body_reader.h"
-#include "game/protocol/command_table.h"
 #include "net/network_manager.h"
 #include "tests/gamewindows/item_windows_fixture.h"
 #include "tests/support/sent_commands.h"

@@ -18,7 +18,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/game_module.h"
-#include "game/protocol/command_table.h"
+#include "game/handlers/command_table.h"
 #include "gamewindows/character/quest_window.h"
 #include "gamewindows/character/quickbar.h"
 #include "net/network_manager.h"

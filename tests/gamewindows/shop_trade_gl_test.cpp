@@ -12,6 +12,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/item_handlers.h"
+#include "game/handlers/trade_handlers.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"

@@ -15,6 +15,7 @@
 
 #include "game/game.h"
 #include "game/handlers/item_handlers.h"
+#include "game/handlers/trade_handlers.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/chat/chat.h"
 #include "net/client_commands.h"

@@ -22,7 +22,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/game_module.h"
-#include "game/protocol/command_table.h"
+#include "game/handlers/command_table.h"
 #include "game/protocol/commands.h"
 #include "net/network_manager.h"
 #include "net/wire_frame.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/game.h"
-#include "game/handlers/character_handlers.h"
 #include "game/handlers/dialog_attribute_handlers.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3d9/recording_device.h"

@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "core/program_hooks.h"
-#include "game/handlers/character_handlers.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/character_window.h"
 #include "scene/actors/animation_controller.h"

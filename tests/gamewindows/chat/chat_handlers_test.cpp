@@ -9,10 +9,10 @@
 
 #include "core/timer.h"
 #include "game/handlers/chat_handlers.h"
+#include "game/handlers/command_table.h"
 #include "game/modules/module_gameloop.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/body_reader.h"
-#include "game/protocol/command_table.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat_lines.h"
 #include "net/network_manager.h"

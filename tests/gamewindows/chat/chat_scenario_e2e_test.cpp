@@ -10,7 +10,7 @@
 
 #include "app/startup.h"
 #include "core/client_state.h"
-#include "game/protocol/command_table.h"
+#include "game/handlers/command_table.h"
 #include "gamewindows/chat/chat.h"
 #include "net/network_manager.h"
 #include "platform/dinput/dinput.h"

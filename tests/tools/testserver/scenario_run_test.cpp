@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/protocol/command_table.h"
+#include "game/handlers/command_table.h"
 #include "net/wire_frame.h"
 #include "tools/testserver/client_commands.h"
 #include "tools/testserver/scenario.h"

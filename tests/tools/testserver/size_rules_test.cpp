@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/protocol/command_table.h"
+#include "game/handlers/command_table.h"
 #include "tools/testserver/server_commands.h"
 
 namespace {

@@ -1,11 +1,17 @@
-#include "game/protocol/command_table.h"
+// Every server command bound to its size rule and handler: the one place that names the handlers of all groups.
+#include "game/handlers/command_table.h"
 
 #include <array>
 
 #include "game/handlers/character_handlers.h"
+#include "game/handlers/chat_handlers.h"
+#include "game/handlers/dialog_attribute_handlers.h"
+#include "game/handlers/group_handlers.h"
 #include "game/handlers/item_handlers.h"
+#include "game/handlers/selection_handlers.h"
 #include "game/handlers/session_handlers.h"
 #include "game/handlers/skill_effect_handlers.h"
+#include "game/handlers/trade_handlers.h"
 #include "game/handlers/world_handlers.h"
 #include "game/protocol/body_size_rules.h"
 #include "game/protocol/commands.h"
