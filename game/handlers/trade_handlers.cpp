@@ -62,13 +62,7 @@ void giveOverOfferedItems(cEntity& player) {
     cItem* item = player.mTradeItems.back();
     player.mTradeItems.pop_back();
     if (!item) continue;
-    if (item->mSlot >= 0 && item->mSlot < cItemManager::kCellCount)
-      if (cWindow* cell = m.mCells[item->mSlot]) {
-        m.clearCell(cell);
-        cell->mOnDrop = nullptr;
-        cell->mOnRightClick = nullptr;
-        cell->mAcceptsDrop = 1;
-      }
+    m.emptyGivenOverCell(item->mSlot);
     m.removeItemEverywhere(&player, item);
     delete item;
   }

@@ -215,6 +215,8 @@ class cItemManager {
   void returnOfferedItems();
   // My trade cell (0-5) shows my offered item as the server confirmed it, or nothing (null).
   void setTradeCell(int cell, cItem* item);
+  // The bag cell of an item given over in a completed trade: emptied, with no drop or right-click of its own.
+  void emptyGivenOverCell(int32_t slot);
   void hideTradeWindows();
 
   // ---- equipment (equipment.cpp)

@@ -409,3 +409,11 @@ void cItemManager::setTradeCell(int cell, cItem* item) {
   window->mAcceptsDrop = 1;
   if (accepted) lockOfferCell(window);
 }
+
+void cItemManager::emptyGivenOverCell(int32_t slot) {
+  if (slot < 0 || slot >= kCellCount || !mCells[slot]) return;
+  cWindow* cell = mCells[slot];
+  clearCell(cell);
+  cell->mOnDrop = nullptr;
+  cell->mOnRightClick = nullptr;
+}
