@@ -1,5 +1,6 @@
 # Fails when a file of FOLDER includes a header of a client folder outside ALLOWED (the layers below it, its
 # own and platform/), or anything of app/, tools/ or tests/. Run by the build before the folder's library.
+# FOLDER and the entries of ALLOWED may be subfolders ("game/protocol"): an entry allows what lies under it.
 # Both spellings count ("x/..." and <x/...>), and a quoted path is resolved as the compiler does: beside the
 # file first (so "../../game/game.h" is caught), then from ROOT; an angled path counts when it names a file of
 # the tree.
@@ -33,8 +34,14 @@ foreach(file IN LISTS files)
       continue()  # a header at the top (zenthara_settings.h of the build) or of the system
     endif()
     list(FIND client_folders ${top} known)
-    list(FIND ALLOWED ${top} allowed)
-    if(known GREATER -1 AND allowed EQUAL -1)
+    set(allowed FALSE)
+    foreach(entry IN LISTS ALLOWED)
+      string(FIND "${relativeInclude}" "${entry}/" at)
+      if(at EQUAL 0)
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(known GREATER -1 AND NOT allowed)
       file(RELATIVE_PATH relative ${ROOT} ${file})
       string(STRIP "${line}" line)
       list(APPEND upward "${relative}: ${line}")

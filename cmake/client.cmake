@@ -69,6 +69,18 @@ zenthara_subsystem(zscene scene LIBS zgraphics zaudio PkgConfig::ODE)
 zenthara_subsystem(zui ui LIBS zscene zplatform_dinput)
 zenthara_subsystem(zgamewindows gamewindows LIBS zui znet)
 zenthara_subsystem(zgame game LIBS zgamewindows)
+# Inside the game the protocol (codes, size rules, the body reader) sits below the handlers that bind to it.
+set(protocol_stamp ${CMAKE_CURRENT_BINARY_DIR}/include_checks/game_protocol.stamp)
+file(GLOB_RECURSE protocol_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/protocol/*.cpp
+  ${CMAKE_SOURCE_DIR}/game/protocol/*.h)
+add_custom_command(OUTPUT ${protocol_stamp}
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=game/protocol "-DALLOWED=game/protocol;net;core;platform"
+          -DROOT=${CMAKE_SOURCE_DIR} -DSTAMP=${protocol_stamp} -P ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+  DEPENDS ${protocol_files} ${CMAKE_SOURCE_DIR}/cmake/check_includes.cmake
+  COMMENT "Checking the includes of game/protocol/"
+  VERBATIM)
+add_custom_target(zgame_protocol_includes DEPENDS ${protocol_stamp})
+add_dependencies(zgame zgame_protocol_includes)
 zenthara_subsystem(zapp app EXCLUDE ${CMAKE_SOURCE_DIR}/app/main.cpp LIBS zgame zplatform_browser SDL2::SDL2)
 
 # What the tests, tools and benchmarks link: the whole client. Every object of the program is kept, since the
