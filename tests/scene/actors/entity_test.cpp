@@ -1,6 +1,7 @@
 // The entity: attributes from the server, the relation to the player, the body built from meshes, dressed and
 // held items on skeletons of the right and of another shape, clips and their ends on a driven clock,
-// movement along way-points, floating texts, attribute changes, status icons and the attached particle nodes.
+// movement along way-points and turning to a heading, revival, floating texts, attribute changes, status
+// icons and the attached particle nodes.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -486,6 +487,44 @@ TEST_F(EntityMoveTest, TurningEndsOnceTheRootFacesTheWalkingDirection) {
   EXPECT_LT(frames, 200);
   const float heading = mEntity.mRootModel->mRotation.toEulerAngles().first;
   EXPECT_NEAR(std::fabs(heading), std::numbers::pi_v<float>, 2e-3);
+}
+
+// A heading the server sends may hold any number of whole turns: the root still comes to face it.
+TEST_F(EntityMoveTest, TurnToAHeadingOfManyTurnsFacesItAndTheMovementKeepsIt) {
+  mEntity.mWayPoints.clear();
+  mEntity.mMoveDuration = 0;
+  const float heading = 1.0f + 4.0f * std::numbers::pi_v<float>;
+  mEntity.turnTo(heading);
+  EXPECT_EQ(mEntity.mMoveStart.d, heading);
+  EXPECT_EQ(mEntity.mMoveTarget.d, heading);
+  int frames = 0;
+  for (; mEntity.mTurning && frames < 1000; ++frames) mEntity.update();
+  EXPECT_EQ(mEntity.mTurning, 0);
+  EXPECT_NEAR(mEntity.mRootModel->mRotation.toEulerAngles().first, 1.0f, 2e-3);
+}
+
+// ---- life
+
+// Energy again: a monster or object shows its body and forgets its death; a character's body is not its own
+// to show here.
+TEST_F(EntityTest, ReviveShowsAMonstersBodyAndLeavesACharacterAsItIs) {
+  struct cCase {
+    const char* name;
+    int typeCode;
+    uint8_t visible;
+    uint32_t timeOfDeath;
+  } const cases[] = {{"a wolf", 10, 1, 0}, {"an object", 8, 1, 0}, {"a character", 7, 0, 500}};
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cEntity entity;
+    entity.buildBodyModel(mBodyMesh.get());
+    entity.mBodyModel->mVisible = 0;
+    entity.mTypeCode = c.typeCode;
+    entity.mTimeOfDeath = 500;
+    entity.revive();
+    EXPECT_EQ(entity.mBodyModel->mVisible, c.visible);
+    EXPECT_EQ(entity.mTimeOfDeath, c.timeOfDeath);
+  }
 }
 
 // ---- texts
