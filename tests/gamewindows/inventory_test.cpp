@@ -6,6 +6,7 @@
 
 #include "gamewindows/character/help_window.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -722,6 +723,55 @@ TEST_F(InventoryTest, RecordsGoToTheContainersOfTheirSlots) {
   removeItemEverywhere(mPlayer, worn);
   EXPECT_EQ(findItemBySuid(mPlayer, 1005), nullptr);
   mLoose.push_back(worn);
+}
+
+// The containers are each entity's own and apart from the windows: an add shows nothing until the windows
+// are asked, two items in one slot are told apart by suid, and a move or removal takes what it names.
+TEST_F(InventoryTest, TheContainersOfAnyEntityAreLookedUpBySlotAndBySuid) {
+  open();
+  const auto record = [](int32_t uid, int32_t suid, int32_t slot) {
+    cItemRecord r;
+    r.classUid = uid, r.suid = suid, r.slot = slot, r.count = 1;
+    return r;
+  };
+  cItem* mine = addItemToCharacter(mPlayer, record(kOre, 9, 14));
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(cellWindow(14)->mUserData[1], 0) << "the model alone draws nothing";
+  kItemManager.showAddedItem(mine);
+  EXPECT_EQ(kItemManager.cellItem(cellWindow(14)), mine);
+
+  cEntity other;
+  cItem* first = addItemToCharacter(&other, record(kOre, 1, 5));
+  cItem* second = addItemToCharacter(&other, record(kGloves, 2, 5));
+  cItem* bagged = addItemToCharacter(&other, record(kOre, 3, 20));
+  ASSERT_TRUE(first && second && bagged);
+  EXPECT_EQ(second->mOwner, &other);
+  kItemManager.showAddedItem(bagged);
+  EXPECT_EQ(cellWindow(20)->mUserData[1], 0) << "another entity's items are not the player's cells";
+  EXPECT_EQ(countItemsInSlot(&other, 5), 2);
+  EXPECT_EQ(findItemBySlot(&other, 5), first);
+  EXPECT_EQ(findItemBySuid(&other, 2), second);
+  EXPECT_EQ(findItemBySuid(mPlayer, 2), nullptr);
+  EXPECT_EQ(findItemBySuid(&other, 9), nullptr);
+
+  moveWornToBag(&other, 5);
+  EXPECT_TRUE(other.mWornItems.empty());
+  EXPECT_EQ(other.mBagItems, (std::deque<cItem*>{bagged, first, second}));
+  removeFromBag(&other, 1);
+  mLoose.push_back(first);
+  EXPECT_EQ(findItemBySlot(&other, 5), second);
+  EXPECT_EQ(countItemsInSlot(&other, 5), 1);
+
+  // The offer holds one of the bag's items: taken out of the containers, it stays offered until it leaves
+  // the offer too.
+  other.mTradeItems.push_back(second);
+  removeItemEverywhere(&other, second);
+  EXPECT_EQ(findItemBySuid(&other, 2), nullptr);
+  EXPECT_EQ(findTradeItemBySuid(&other, 2), second);
+  removeFromTrade(&other, second);
+  mLoose.push_back(second);
+  EXPECT_EQ(findTradeItemBySuid(&other, 2), nullptr);
+  EXPECT_EQ(findItemBySuid(&other, 3), bagged);
 }
 
 TEST_F(InventoryTest, TheBagCellChoiceStacksOnTheSameClassAndPrefixes) {
