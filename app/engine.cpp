@@ -11,7 +11,7 @@
 #include "core/platform.h"
 #include "game/game.h"
 #include "game/game_module.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
@@ -80,7 +80,7 @@ int cEngine::initEngine(HINSTANCE instance) {
   if (!reportModule(kUIManager.init(), "kullanıcı arabirimi modülü")) return 0;
   if (!reportModule(kInputManager.init(), "tuş veri giriş modülü")) return 0;
   kUIManager.showLoadingScreen(true);
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   if (!reportModule(kAnimationManager.load() != 0, "animasyon yöneticisi")) return 0;
   if (!reportModule(kGame.init() != 0, "oyun mantığı modülü")) return 0;
   kFirewall.registerApplication();

@@ -45,6 +45,8 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
@@ -98,7 +100,7 @@ cEntityHooks installedEntityHooks() {
   hooks.removeWindow = [](cWindow* window) { kUIManager.removeWindow(window); };
   hooks.dress = [](cEntity* entity) { kItemManager.dressCharacter(entity); };
   hooks.wornWeaponModel = [](const cEntity* entity) { return kItemManager.getWornWeaponModel(entity); };
-  hooks.releaseItems = cItemManager::releaseItems;
+  hooks.releaseItems = releaseItems;
   return hooks;
 }
 
@@ -178,6 +180,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kChat),
     RENEW(kGame),
     RENEW(kHelpWindow),
+    RENEW(kItemDatabase),
     RENEW(kItemManager),
     RENEW(kEngine),
     RENEW(kCameraCollisionWorld),
@@ -270,7 +273,7 @@ void resetClientGlobals() {
       !kSceneManager.mUndrawnModels.empty())
     kSceneManager.clear();
   // The item database's class models go while the scene they were loaded into still stands.
-  kItemManager.releaseModels();
+  kItemDatabase.releaseModels();
   kSceneManager.releaseShaders();
   kFontManager.shutdown();
   kGraphicsHardware.release();

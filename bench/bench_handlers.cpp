@@ -12,7 +12,7 @@
 #include "core/timer.h"
 #include "game/handlers/command_table.h"
 #include "game/handlers/world_handlers.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "net/network_manager.h"
 #include "sample_zone.h"
 #include "scene/actors/animation_manager.h"
@@ -32,7 +32,7 @@ class cHandlerScene {
  public:
   cHandlerScene() {
     if (!mZone.ready()) return;
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
     kAnimationManager.load();
     kSceneManager.mZoneMap->load(0);
     kNetworkManager.setCommandTable(serverCommands());
@@ -41,7 +41,7 @@ class cHandlerScene {
   }
   ~cHandlerScene() {
     removeAll();
-    kItemManager.releaseModels();
+    kItemDatabase.releaseModels();
     kAnimationManager.clear();
   }
   bool ready() const { return mZone.ready(); }

@@ -20,6 +20,8 @@
 #include "game/handlers/item_handlers.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/quest_window.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "kinds/item_classes.h"
@@ -89,10 +91,10 @@ class cItemScene : public cFontScene {
       record.count = slot > 12 ? slot % 5 + 1 : 1;
       record.prefix1 = slot == 11 ? 1 : 0;
       record.prefix2 = slot == 11 ? 2 : 0;
-      const cItem* c = kItemManager.findClass(record.classUid);
+      const cItem* c = kItemDatabase.findClass(record.classUid);
       record.objectType = c ? c->mObjectType : 0;
       record.durability = 1000.0f;
-      kItemManager.addItemToCharacter(mPlayer.get(), record);
+      kItemManager.showAddedItem(addItemToCharacter(mPlayer.get(), record));
     }
   }
   void makePlayer() {
@@ -113,12 +115,12 @@ class cItemScene : public cFontScene {
 void BM_LoadItemDatabase(benchmark::State& state) {
   cItemScene scene(kClassCount);
   for (auto _ : state) {
-    std::destroy_at(&kItemManager);
-    std::construct_at(&kItemManager);
-    kItemManager.loadItemDefinitions();
-    benchmark::DoNotOptimize(kItemManager.mClasses.data());
+    std::destroy_at(&kItemDatabase);
+    std::construct_at(&kItemDatabase);
+    kItemDatabase.loadItemDefinitions();
+    benchmark::DoNotOptimize(kItemDatabase.mClasses.data());
   }
-  state.counters["classes"] = static_cast<double>(kItemManager.mClasses.size());
+  state.counters["classes"] = static_cast<double>(kItemDatabase.mClasses.size());
 }
 BENCHMARK(BM_LoadItemDatabase)->Unit(benchmark::kMillisecond);
 
@@ -126,11 +128,11 @@ BENCHMARK(BM_LoadItemDatabase)->Unit(benchmark::kMillisecond);
 // product's whole tooltip.
 void BM_BuildTooltip(benchmark::State& state) {
   cItemScene scene(kClassCount);
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   const int uid = static_cast<int>(state.range(0));
-  const cItem* c = kItemManager.findClass(uid);
+  const cItem* c = kItemDatabase.findClass(uid);
   std::unique_ptr<cItem> item(
-      kItemManager.createItem(c, 1, 13, 1, 1, 2, c->mProduct, c->mUseable, c->mObjectType, 1000.0f));
+      kItemDatabase.createItem(c, 1, 13, 1, 1, 2, c->mProduct, c->mUseable, c->mObjectType, 1000.0f));
   cWindow cell;
   for (auto _ : state) {
     kItemManager.buildTooltip(&cell, item.get(), true, nullptr);
@@ -143,7 +145,7 @@ BENCHMARK(BM_BuildTooltip)->Arg(1001)->Arg(8001)->Unit(benchmark::kMicrosecond);
 void BM_RefreshInventory(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   kItemManager.createInventoryWindow();
   scene.fillInventory();
   for (auto _ : state) kItemManager.refreshInventory();
@@ -155,7 +157,7 @@ BENCHMARK(BM_RefreshInventory)->Unit(benchmark::kMicrosecond);
 void BM_RefreshRecipeList(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   kItemManager.createInventoryWindow();
   scene.fillInventory();
   const int products[] = {1001, 1002, 2002, 3102, 6002, 7003, 6031, 1003};
@@ -178,7 +180,7 @@ namespace {
 void BM_OpenShop(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   kItemManager.createInventoryWindow();
   scene.fillInventory();
   cEntity npc;
@@ -188,7 +190,7 @@ void BM_OpenShop(benchmark::State& state) {
   const int others[] = {6001, 6012, 6023, 7001, 7011, 8001, 3101, 3104, 3303, 9001};
   for (const int* list : {weapons, armour, others})
     for (int i = 0; i < cItemManager::kShopTabCells; ++i)
-      if (const cItem* stock = kItemManager.findClass(list[i % 10]))
+      if (const cItem* stock = kItemDatabase.findClass(list[i % 10]))
         npc.mBagItems.push_back(const_cast<cItem*>(stock));
   kItemManager.createShopWindow(&npc);
   for (auto _ : state) kItemManager.createShopWindow(&npc);
@@ -206,7 +208,7 @@ namespace {
 void BM_AddedItemsInOneMessage(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   kItemManager.createInventoryWindow();
   kCharacterWindow.create();
   scene.makePlayer();

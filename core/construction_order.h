@@ -18,6 +18,7 @@ enum class eConstruction : int {
   kChatOrder,
   kGameOrder,
   kHelpWindowOrder,
+  kItemDatabaseOrder,
   kItemManagerOrder,
   kEngineOrder,
   kCameraCollisionWorldOrder,

@@ -8,11 +8,13 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 
 cCharacterWindow kCharacterWindow CONSTRUCTED_AS(kCharacterWindow);
 cChat kChat CONSTRUCTED_AS(kChat);
 cHelpWindow kHelpWindow CONSTRUCTED_AS(kHelpWindow);
+cItemDatabase kItemDatabase CONSTRUCTED_AS(kItemDatabase);
 cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);

@@ -12,6 +12,8 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/protocol/body_reader.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
@@ -126,7 +128,7 @@ void net_itemadd(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cItemRecord record;
   if (!readItemCommand(in, record)) return logBadBody("net_itemadd", size);
-  items().addItemToCharacter(player(), record);
+  items().showAddedItem(addItemToCharacter(player(), record));
   // The inventory shows its own cells at once; a bank item shows when its page is shown.
   if (isBank(record.slot) && items().shownBankCell(record.slot))
     kTaskQueue.runAfterQueued([](const uint8_t*, uint32_t, uint32_t) { kItemManager.refreshBankPage(); });
@@ -141,7 +143,7 @@ void net_loottaken(const uint8_t* body, uint32_t size, uint32_t) {
                        taken.record.suid);
     return;
   }
-  items().addItemToCharacter(player(), taken.record);
+  items().showAddedItem(addItemToCharacter(player(), taken.record));
   items().clearLootCell(taken.lootCell);
 }
 
@@ -174,10 +176,10 @@ void net_itemremove(const uint8_t* body, uint32_t size, uint32_t) {
   if (!in.i32(suid)) return logBadBody("net_itemremove", size);
   // Found in the containers, so a bank item on the page not shown goes too.
   // The lines are refreshed once after a run of removes, as after a run of adds.
-  cItem* item = items().findItemBySuid(suid);
+  cItem* item = findItemBySuid(player(), suid);
   if (!item) return items().refreshMoneyAndCharacterAfterTasks();
   if (cWindow* cell = cellOf(item->mSlot); cell && items().cellItem(cell) == item) items().clearCell(cell);
-  items().removeItemEverywhere(player(), item);
+  removeItemEverywhere(player(), item);
   std::erase(player()->mTradeItems, item);
   delete item;
   items().refreshMoneyAndCharacterAfterTasks();
@@ -187,7 +189,7 @@ void net_itemcount(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   int32_t suid = 0, count = 0;
   if (!in.i32(suid) || !in.i32(count)) return logBadBody("net_itemcount", size);
-  cItem* item = items().findItemBySuid(suid);
+  cItem* item = findItemBySuid(player(), suid);
   if (!item) {
     cThisPlatform::log(kLogWarning, "can not reduce count of item with suid %d (no such item)", suid);
     return;
@@ -204,7 +206,7 @@ void net_itemunusable(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   int32_t suid = 0;
   if (!in.i32(suid)) return logBadBody("net_itemunusable", size);
-  cItem* item = items().findItemBySuid(suid);
+  cItem* item = findItemBySuid(player(), suid);
   if (!item) {
     cThisPlatform::log(kLogWarning, "can not find 'unusable' item with suid %d", suid);
     return;
@@ -230,7 +232,7 @@ void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
                        move.suid, f, t);
     return;
   }
-  cItem* x = items().findItemBySuid(move.suid);
+  cItem* x = findItemBySuid(player(), move.suid);
   cEntity* p = player();
   if (!x || !p) return logMissing(move.suid, f, t);
   // A move names the slot the item lies in; from anywhere else it would move another item.
@@ -246,7 +248,7 @@ void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
   if (isBank(f) != isBank(t)) items().refreshBankPage();
   items().refreshMoneyAndCharacter();
   playMoveSound(wornAndOther);
-  if (cItem* left = items().findItemBySlot(p, f))
+  if (cItem* left = findItemBySlot(p, f))
     if (cWindow* from = cellOf(f)) items().setCell(from, left);
 }
 
@@ -266,8 +268,8 @@ void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
     return;
   }
   cEntity* p = player();
-  cItem* a = items().findItemBySuid(swap.suidA);
-  cItem* b = items().findItemBySuid(swap.suidB);
+  cItem* a = findItemBySuid(player(), swap.suidA);
+  cItem* b = findItemBySuid(player(), swap.suidB);
   if (!a || !p) return logMissing(swap.suidA, s1, s2);
   if (!b) return logMissing(swap.suidB, s2, s1);
   if (a->mSlot != s1 || b->mSlot != s2) {
@@ -309,7 +311,7 @@ void net_wear(const uint8_t* body, uint32_t size, uint32_t) {
     delete item;
   }
   for (const cItemRecord& r : worn.items) {
-    const cItem* classRecord = items().findClass(r.classUid);
+    const cItem* classRecord = kItemDatabase.findClass(r.classUid);
     if (!classRecord) {
       cThisPlatform::log(kLogWarning, "NOT FOUND!");
       continue;
@@ -318,8 +320,8 @@ void net_wear(const uint8_t* body, uint32_t size, uint32_t) {
       cThisPlatform::log(kLogWarning, "WEAR: slot %d of suid %d is not a worn slot", r.slot, r.suid);
       continue;
     }
-    cItem* item = items().createItem(classRecord, r.suid, r.slot, 1, r.prefix1, r.prefix2, r.product,
-                                     r.useable, r.objectType, r.durability);
+    cItem* item = kItemDatabase.createItem(classRecord, r.suid, r.slot, 1, r.prefix1, r.prefix2, r.product,
+                                           r.useable, r.objectType, r.durability);
     if (!item) {
       cThisPlatform::log(kLogWarning, "NOT DUPLICABLE!");
       continue;

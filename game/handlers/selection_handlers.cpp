@@ -9,6 +9,8 @@
 #include "game/modules/module_startup.h"
 #include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_records.h"
 #include "scene/actors/entity.h"
@@ -30,7 +32,7 @@ bool readListItem(cBodyReader& in, cListedItem& item) {
 // there).
 cEntity* makeCharacter(const cListedCharacter& entry) {
   const std::string& base = kGame.mClassNames[entry.classId][0];
-  const cItem* record = kItemManager.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
+  const cItem* record = kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
   if (!record || !record->mModel || record->mModel->mChildren.empty()) return nullptr;
   cEntity* entity = kSceneManager.createEntity(record->mModel->mChildren[0], record->mModel, {0, 0, 0},
                                                entry.name.c_str(), static_cast<int>(entry.classId));
@@ -48,7 +50,7 @@ cEntity* makeCharacter(const cListedCharacter& entry) {
     wire.useable = item.useable;
     wire.objectType = item.objectType;
     wire.durability = item.durability;
-    kItemManager.addItemToCharacter(entity, wire);
+    kItemManager.showAddedItem(addItemToCharacter(entity, wire));
   }
   return entity;
 }
@@ -145,7 +147,7 @@ void net_characterok(const uint8_t* body, uint32_t size, uint32_t) {
     return;
   }
   for (const auto& [slot, suid] : ok.items) {
-    if (cItem* item = kItemManager.findItemBySlot(created, slot))
+    if (cItem* item = findItemBySlot(created, slot))
       item->mSuid = suid;
     else
       cThisPlatform::log(kLogNetTrace, "CHARACTEROK: item at slot %d not found (suid=%d)", slot, suid);

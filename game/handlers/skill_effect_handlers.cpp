@@ -20,6 +20,7 @@
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
@@ -227,7 +228,7 @@ void setRecordF32(int offset, float value) {
 
 bool isWeapon(const cItem& item) {
   for (ObjectType type : {OBJECT_WEAPON_HEAVY, OBJECT_WEAPON_LIGHT, OBJECT_WEAPON_RANGED, OBJECT_WEAPON_STAFF})
-    if (kItemManager.isType(item, type)) return true;
+    if (kItemDatabase.isType(item, type)) return true;
   return false;
 }
 
@@ -247,7 +248,7 @@ void wearItems(cEntity* player, float armourMultiplier, float weaponWear, bool h
   bool hasArmour = false;
   for (cItem* item : player->mWornItems) {
     if (!item) continue;
-    if (kItemManager.isType(*item, OBJECT_DEFENSIVE)) {
+    if (kItemDatabase.isType(*item, OBJECT_DEFENSIVE)) {
       hasArmour = true;
       if (hit) factor = std::min(factor, f);
       item->mDurability -= kArmourWearRate / factor * armourMultiplier;

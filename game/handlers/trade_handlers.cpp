@@ -9,6 +9,8 @@
 #include "game/game.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
@@ -43,7 +45,7 @@ void openTrade(cEntity& partner, const cTradeStateBody& trade) {
     // The stock is the database's class records: the shop reads them and never changes them.
     if (partner.mBagItems.empty())
       for (const cItemRecord& record : trade.mRecords)
-        if (const cItem* stock = m.findClass(record.classUid))
+        if (const cItem* stock = kItemDatabase.findClass(record.classUid))
           partner.mBagItems.push_back(const_cast<cItem*>(stock));
     m.createShopWindow(&partner);
   } else {
@@ -63,7 +65,7 @@ void giveOverOfferedItems(cEntity& player) {
     player.mTradeItems.pop_back();
     if (!item) continue;
     m.emptyGivenOverCell(item->mSlot);
-    m.removeItemEverywhere(&player, item);
+    removeItemEverywhere(&player, item);
     delete item;
   }
   for (int i = 0; i < cItemManager::kTradeCells; ++i) m.setTradeCell(i, nullptr);
@@ -74,7 +76,7 @@ void completeTrade(const cTradeStateBody& trade) {
   cEntity* player = kGame.mPlayer;
   if (player) {
     giveOverOfferedItems(*player);
-    for (const cItemRecord& record : trade.mRecords) m.addItemToCharacter(player, record);
+    for (const cItemRecord& record : trade.mRecords) m.showAddedItem(addItemToCharacter(player, record));
   }
   m.clearPartnerOffer();
   endTrade();
@@ -172,7 +174,8 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
   if (!readTradeItemMove(in, move)) return logBadBody("net_tradeitemmove", size);
   cItemManager& m = kItemManager;
   const bool fromOffer = move.mMode & 1, toOffer = move.mMode & 2;
-  cItem* item = fromOffer ? m.findTradeItemBySuid(move.mSuid) : m.findItemBySuid(move.mSuid);
+  cEntity* player = kGame.mPlayer;
+  cItem* item = fromOffer ? findTradeItemBySuid(player, move.mSuid) : findItemBySuid(player, move.mSuid);
   if (!item)
     return cThisPlatform::log(kLogWarning,
                               "can not find traded item with suid %d (while moving from slot %d to %d)",
@@ -186,7 +189,6 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
                        move.mFrom, move.mTo, move.mMode);
     return;
   }
-  cEntity* player = kGame.mPlayer;
   if (fromOffer && !toOffer) {
     m.setTradeCell(move.mFrom, nullptr);
     // Back in the bag where the server now has it, shown there only. Kept in the cell it was offered from,
@@ -196,7 +198,7 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
       m.clearCell(m.mCells[item->mSlot]);
     item->mSlot = move.mTo;
     m.setCell(m.mCells[move.mTo], item);
-    m.removeFromTrade(player, item);
+    removeFromTrade(player, item);
   } else if (toOffer && !fromOffer) {
     m.setTradeCell(move.mTo, item);
     if (player &&

@@ -18,6 +18,7 @@
 #include "game/protocol/commands.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/items/equipment.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
@@ -185,8 +186,8 @@ cEntity* spawnClassEntity(uint32_t classId, uint32_t entityId, const std::string
   const cItem* record = nullptr;
   if (className && !className->empty()) {
     const uint32_t key = cThisPlatform::stringCrc(className->c_str());
-    if (classId >= 8) record = kItemManager.findGenerateableClsByClassId(static_cast<int32_t>(classId));
-    if (!record) record = kItemManager.findGenerateableWithModelID(key);
+    if (classId >= 8) record = kItemDatabase.findGenerateableClsByClassId(static_cast<int32_t>(classId));
+    if (!record) record = kItemDatabase.findGenerateableWithModelID(key);
   }
   if (!record) {
     cThisPlatform::log(kLogWarning, "taban sınıf %d bulunamadı", static_cast<int>(classId));
@@ -350,7 +351,8 @@ void net_spawntb(const uint8_t* body, uint32_t size, uint32_t) {
     cThisPlatform::log(kLogWarning, "SPAWNTB: box %u lies already", m.mBoxId);
     return;
   }
-  const cItem* record = kItemManager.findGenerateableWithModelID(cThisPlatform::stringCrc(kTreasureBoxMeshId));
+  const cItem* record =
+      kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(kTreasureBoxMeshId));
   if (!record) {
     cThisPlatform::log(kLogNetTrace, "SPAWNTB: can not generate entity!");
     return;

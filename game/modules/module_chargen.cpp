@@ -13,8 +13,9 @@
 #include "game/modules/module_charsel.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
-#include "gamewindows/items/item.h"
 #include "gamewindows/items/equipment.h"
+#include "gamewindows/items/item.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "net/network_manager.h"
@@ -452,7 +453,7 @@ void cModuleChargen::rebuildPreview(bool place) {
   freePreview();
   const int type = typeCode();
   const std::string& base = kGame.mClassNames[type][0];
-  const cItem* record = kItemManager.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
+  const cItem* record = kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
   if (!record || !record->mModel || record->mModel->mChildren.empty()) {
     cThisPlatform::log(kLogWarning, "chargen: no character model for type %d", type);
     return;
@@ -462,7 +463,7 @@ void cModuleChargen::rebuildPreview(bool place) {
   const int32_t ids[kItemCount] = {faceItemId(), hairItemId(), extraItemId(), bodyItemId()};
   for (int i = 0; i < kItemCount; ++i) {
     if (!ids[i]) continue;
-    const cItem* found = kItemManager.findGenerateableCls(ids[i]);
+    const cItem* found = kItemDatabase.findGenerateableCls(ids[i]);
     if (!found || !mPreviewItems[i]) continue;
     mPreviewItems[i]->copyFrom(*found);
     // The slot the request names, where the server's answer finds the item to give its suid.

@@ -3,6 +3,8 @@
 #include "core/text.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
@@ -21,7 +23,7 @@ void addChatMessage(const std::wstring& text, int channel) { kChat.addMessage(to
 bool chatInputActive() { return kChat.mInput && kUIManager.mActiveWindow == kChat.mInput; }
 
 bool findWornWeapon(const cEntity& entity, cWornWeapon& weapon) {
-  const cItem* worn = kItemManager.getWornWeapon(&entity);
+  const cItem* worn = getWornWeapon(&entity);
   if (!worn) return false;
   weapon = {worn->mDamageLow,      worn->mDamageHigh,         worn->mAttackSpeed, worn->mAttackRange,
             worn->mCriticalChance, worn->mCriticalMultiplier, worn->mDurability};
@@ -55,7 +57,7 @@ bool useFirstPotion(const cPotionKey& potion) {
 // Written from a copy, so the shared template keeps its own prefixes.
 void describePotion(cWindow* window, int32_t prefix1, int32_t prefix2) {
   if (!window) return;
-  const cItem* potionTemplate = kItemManager.findClass(kPotionTemplateUid);
+  const cItem* potionTemplate = kItemDatabase.findClass(kPotionTemplateUid);
   if (!potionTemplate) {
     window->mTooltipLines.clear();
     return;
@@ -65,7 +67,7 @@ void describePotion(cWindow* window, int32_t prefix1, int32_t prefix2) {
   shown.mPrefix1 = prefix1;
   shown.mPrefix2 = prefix2;
   shown.mProduct = 0;
-  shown.mObjectType = kItemManager.objectTypeHash(OBJECT_POTION);
+  shown.mObjectType = kItemDatabase.objectTypeHash(OBJECT_POTION);
   kItemManager.buildTooltip(window, &shown, true, nullptr);
 }
 

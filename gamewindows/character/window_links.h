@@ -13,7 +13,7 @@ void addChatMessage(const std::wstring& text, int channel);
 // The chat's input line has the keyboard.
 bool chatInputActive();
 
-// What the character sheet reads of the worn weapon (cItemManager::getWornWeapon, slot 11).
+// What the character sheet reads of the worn weapon (getWornWeapon of the item containers, slot 11).
 struct cWornWeapon {
   float mDamageLow = 0.0f;
   float mDamageHigh = 0.0f;

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
@@ -147,9 +148,9 @@ void cItemManager::refreshRecipeList() {
   for (size_t i = list.size() > kept ? list.size() - kept : 0; i < list.size(); ++i) {
     const cRecipe& recipe = list[i];
     std::wstring text;
-    if (const cItemPrefix* p = knownPrefix(recipe.prefix1)) text += nameOf(p->mName);
-    if (const cItemPrefix* p = knownPrefix(recipe.prefix2)) text += nameOf(p->mName);
-    const cItem* product = recipe.product != 0 ? findClass(recipe.product) : nullptr;
+    if (const cItemPrefix* p = kItemDatabase.knownPrefix(recipe.prefix1)) text += nameOf(p->mName);
+    if (const cItemPrefix* p = kItemDatabase.knownPrefix(recipe.prefix2)) text += nameOf(p->mName);
+    const cItem* product = recipe.product != 0 ? kItemDatabase.findClass(recipe.product) : nullptr;
     if (product) text += nameOf(product->mName);
     const uint32_t colour = static_cast<int32_t>(i) == mSelectedRecipe ? kSelected
                             : hasMaterials(recipe.prefix1, recipe.prefix2, recipe.product != 0, product)
@@ -165,13 +166,13 @@ void cItemManager::previewRecipe() {
   if (!mRecipeList) return;
   mRecipeList->mTooltipLines.clear();
   const cRecipe* recipe = shownRecipe(mSelectedRecipe);
-  const cItem* recipeTemplate = findClass(kRecipeTemplateUid);
+  const cItem* recipeTemplate = kItemDatabase.findClass(kRecipeTemplateUid);
   if (!recipe || !recipeTemplate) return;
   // A copy of the template carries the recipe, so the class record itself is never changed.
-  std::unique_ptr<cItem> shown(createItem(recipeTemplate, 0, 0, 1, recipe->prefix1, recipe->prefix2,
-                                          recipe->product, recipeTemplate->mUseable,
-                                          objectTypeHash(OBJECT_RECIPE), recipeTemplate->mDurability));
-  updateRequiredLevel(*shown);
+  std::unique_ptr<cItem> shown(kItemDatabase.createItem(
+      recipeTemplate, 0, 0, 1, recipe->prefix1, recipe->prefix2, recipe->product, recipeTemplate->mUseable,
+      kItemDatabase.objectTypeHash(OBJECT_RECIPE), recipeTemplate->mDurability));
+  kItemDatabase.updateRequiredLevel(*shown);
   buildTooltip(mRecipeList, shown.get(), true, nullptr);
 }
 
@@ -185,7 +186,7 @@ bool cItemManager::hasMaterials(int32_t prefix1, int32_t prefix2, bool includePr
     return true;
   };
   for (const int32_t id : {prefix1, prefix2})
-    if (const cItemPrefix* prefix = knownPrefix(id))
+    if (const cItemPrefix* prefix = kItemDatabase.knownPrefix(id))
       if (!collect(prefix->mComponents, prefix->mAmounts)) return false;
   if (includeProduct && productClass && !collect(productClass->mComponents, productClass->mAmounts))
     return false;
@@ -204,7 +205,7 @@ bool cItemManager::hasMaterials(int32_t prefix1, int32_t prefix2, bool includePr
 void cItemManager::onCraft() {
   const cRecipe* recipe = shownRecipe(mSelectedRecipe);
   if (!recipe) return kUIManager.log(kMissing, L"Üretebileceğiniz birşey seçili değil.");
-  const cItem* product = recipe->product != 0 ? findClass(recipe->product) : nullptr;
+  const cItem* product = recipe->product != 0 ? kItemDatabase.findClass(recipe->product) : nullptr;
   if (!hasMaterials(recipe->prefix1, recipe->prefix2, recipe->product != 0, product)) {
     itemMessage(kChatAlert, L"Çantanızda bu üretim için yeterli materyal yok!");
     itemMessage(kChatInformation, L"Çantanızda bu üretim için yeterli materyal yok!");

@@ -7,6 +7,8 @@
 #include "core/text.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_controller.h"
@@ -104,14 +106,14 @@ void cItemManager::applyDefaultBody(cEntity* entity) {
   if (!entity) return;
   entity->mDressPending = 1;
   for (int32_t uid : entity->mTypeCode % 2 ? kMaleBody : kFemaleBody)
-    dressWithClass(entity, findGenerateableCls(uid));
+    dressWithClass(entity, kItemDatabase.findGenerateableCls(uid));
   rebuildBody(entity);
 }
 
 void cItemManager::applyBodyModel(cEntity* entity) {
   if (!entity) return;
   const std::string& baseName = game_view::className(entity->mTypeCode, 0);
-  const cItem* record = findGenerateableWithModelID(cThisPlatform::stringCrc(baseName.c_str()));
+  const cItem* record = kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(baseName.c_str()));
   cModel* classModel = record ? record->mModel : nullptr;
   if (!classModel || classModel->mChildren.empty()) return;
   entity->releaseBodyModel();
@@ -156,7 +158,7 @@ void cItemManager::applyEquipment(cEntity* entity) {
   bool filled[kLastBodySlot + 1] = {};
   for (cItem* item : entity->mWornItems) {
     if (!item) continue;
-    const cItem* classRecord = findGenerateableCls(item->mUid);
+    const cItem* classRecord = kItemDatabase.findGenerateableCls(item->mUid);
     if (classRecord) {
       const cItemFields kept = *item;
       item->copyFrom(*classRecord);
@@ -189,14 +191,15 @@ void cItemManager::dressDefaultPieces(cEntity* entity, const bool (&filled)[kLas
     if (filled[slot]) continue;
     const std::string& piece = game_view::className(entity->mTypeCode, slot);
     if (piece.empty() || piece.starts_with("*")) continue;
-    dressWithClass(entity, findGenerateableWithModelID(cThisPlatform::stringCrc(piece.c_str())));
+    dressWithClass(entity,
+                   kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(piece.c_str())));
   }
 }
 
 void cItemManager::applyDiffuseTexture(cEntity* entity) {
   if (!entity) return;
-  const auto found = mDiffuseTextures.find(entity->mTypeCode);
-  if (found == mDiffuseTextures.end()) return;
+  const auto found = kItemDatabase.mDiffuseTextures.find(entity->mTypeCode);
+  if (found == kItemDatabase.mDiffuseTextures.end()) return;
   const cTextureRef texture = kTextureManager.getTexture(toWide(found->second).c_str(), 1, D3DFMT_UNKNOWN);
   for (cModel* model : {entity->mBodyModel, static_cast<cModel*>(entity->mRootModel)})
     if (model)
@@ -207,7 +210,7 @@ void cItemManager::applyWeaponPrefixEffects(cEntity* entity) {
   const cItem* weapon = getWornWeapon(entity);
   if (!weapon || weapon->mDurability <= 0.0f) return;
   for (int32_t id : {weapon->mPrefix1, weapon->mPrefix2}) {
-    const cItemPrefix* prefix = knownPrefix(id);
+    const cItemPrefix* prefix = kItemDatabase.knownPrefix(id);
     if (!prefix || prefix->mEffectName.empty()) continue;
     cEffectLaunchParams params = cEffectLaunchParams::between(entity, entity);
     params.mFactor = 1.0f;

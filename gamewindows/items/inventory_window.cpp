@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gamewindows/character/help_window.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/neighbours.h"
@@ -236,8 +237,8 @@ void cItemManager::refreshInventory() {
 void cItemManager::setCell(cWindow* cell, cItem* item) {
   if (!cell) return;
   if (!item) return clearCell(cell);
-  updateRequiredLevel(*item);
-  choosePotionIcon(*item);
+  kItemDatabase.updateRequiredLevel(*item);
+  kItemDatabase.choosePotionIcon(*item);
   cell->mColor = canUseItem(item) ? kUsable : kUnusable;
   fillCell(cell, *item, kCountColour);
   cell->mUserData[1] = 1;

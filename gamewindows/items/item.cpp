@@ -7,7 +7,7 @@
 
 #include "core/platform.h"
 #include "core/text.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "scene/world/game_pack_loader.h"
@@ -50,7 +50,7 @@ namespace {
 template <typename Visit>
 void forKnownPrefixes(const cItem& item, Visit visit) {
   for (int32_t id : {item.mPrefix1, item.mPrefix2})
-    if (const cItemPrefix* prefix = kItemManager.knownPrefix(id)) visit(*prefix);
+    if (const cItemPrefix* prefix = kItemDatabase.knownPrefix(id)) visit(*prefix);
 }
 
 }  // namespace

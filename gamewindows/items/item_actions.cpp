@@ -11,6 +11,8 @@
 #include "core/little_endian.h"
 #include "core/timer.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/neighbours.h"
@@ -50,8 +52,8 @@ bool cItemManager::canUseItem(const cItem* item) const {
   if (item->mSuitableSlot == 1 || item->mSuitableSlot == 6) return false;
   if (item->mClassLimit != -1 && item->mClassLimit != (t - 2) / 2) return false;
   if (item->mSexLimit != -1 && item->mSexLimit != t % 2) return false;
-  if (isType(*item, OBJECT_COMPONENT)) return true;
-  if (isType(*item, OBJECT_RECIPE)) {
+  if (kItemDatabase.isType(*item, OBJECT_COMPONENT)) return true;
+  if (kItemDatabase.isType(*item, OBJECT_RECIPE)) {
     const int32_t kind = item->mCraftType;
     return kind >= 0 && kind < kCraftKindCount && item->mItemLevel <= player->mCraftLevels[kind];
   }
@@ -62,7 +64,8 @@ void cItemManager::useItem(cWindow* cell, cItem* item) {
   const cEntity* player = game_view::player();
   if (!player || !item) return;
   if (player->isDead()) return itemMessage(kChatAlert, kDead);
-  if (findTradeItemBySuid(item->mSuid)) return itemMessage(kChatAlert, L"Bu eşyayı takas etmektesiniz!");
+  if (findTradeItemBySuid(player, item->mSuid))
+    return itemMessage(kChatAlert, L"Bu eşyayı takas etmektesiniz!");
   if (countItemsInSlot(player, item->mSlot) > 1)
     return alertAndLog(L"Hücrede birden fazla eşya olduğundan bu işlemi yapamazsınız!!!");
   playUISound(kUIManager.mSoundEat2);
@@ -105,7 +108,7 @@ void cItemManager::update() {
     cWindow* label = mCooldownLabels[i];
     if (!label) continue;
     const cItem* item = cellItem(mCells[SLOT_BAG_FIRST + i]);
-    if (item && isType(*item, OBJECT_POTION))
+    if (item && kItemDatabase.isType(*item, OBJECT_POTION))
       showPotionCooldown(label);
     else if (label->mVisible)
       label->show(false, false);
@@ -145,7 +148,7 @@ void cItemManager::showExpectedMove(const cItem* source, const cItem* target, cW
 
 void cItemManager::splitStack(int character, const char* text) {
   if (character != 10 && character != 13 && character != 28) return;
-  const cItem* item = findItemBySuid(mSplitSuid);
+  const cItem* item = findItemBySuid(game_view::player(), mSplitSuid);
   if (!item || !text) return;
   // The count is read as a decimal number; what is not one, or does not fit, splits nothing.
   errno = 0;

@@ -14,7 +14,7 @@
 #include "core/text.h"
 #include "core/xml_parser.h"
 #include "gamewindows/game_view.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "net/server_agreements.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
@@ -207,15 +207,15 @@ void stopProgram(int code) { std::exit(code); }
 
 }  // namespace
 
-cItemManager::cItemManager() : mFatalExit(stopProgram) {
+cItemDatabase::cItemDatabase() : mFatalExit(stopProgram) {
   for (int i = 0; i < OBJECT_TYPE_COUNT; ++i) mObjectTypes[i] = cThisPlatform::stringCrc(kObjectTypeNames[i]);
 }
 
-cItemManager::~cItemManager() = default;
+cItemDatabase::~cItemDatabase() = default;
 
 // ---- loading
 
-void cItemManager::loadItemDefinitions() {
+void cItemDatabase::loadItemDefinitions() {
   cFile file;
   if (file.openForRead(L"data\\classes.dat")) {
     uint32_t count = 0;
@@ -235,7 +235,7 @@ void cItemManager::loadItemDefinitions() {
   setLoadingProgress(0.0f, 0.0f, 0.0f);
 }
 
-void cItemManager::readClasses(cXmlNode& root, uint32_t count, bool& stop) {
+void cItemDatabase::readClasses(cXmlNode& root, uint32_t count, bool& stop) {
   float progress = 0.0f;
   for (const char* kind : {"object", "loc", "npc", "monster"}) {
     cXmlIterator iterator;
@@ -256,7 +256,7 @@ void cItemManager::readClasses(cXmlNode& root, uint32_t count, bool& stop) {
   }
 }
 
-void cItemManager::readPrefixes(cXmlNode& root) {
+void cItemDatabase::readPrefixes(cXmlNode& root) {
   cXmlIterator iterator;
   for (cXmlNode* element = kXmlParser.findFirst(root.mChildren, "prefix", iterator); element;
        element = kXmlParser.findNext(iterator, "prefix")) {
@@ -265,7 +265,7 @@ void cItemManager::readPrefixes(cXmlNode& root) {
   }
 }
 
-bool cItemManager::checkRecord(const cXmlNode& node) {
+bool cItemDatabase::checkRecord(const cXmlNode& node) {
   const std::string* mesh = text(node, kMeshId);
   const std::string* id = text(node, kClassId);
   if (!id) id = text(node, kUid);
@@ -281,7 +281,7 @@ bool cItemManager::checkRecord(const cXmlNode& node) {
   return false;
 }
 
-void cItemManager::fillClassTables(const cXmlNode& node, int32_t classId) {
+void cItemDatabase::fillClassTables(const cXmlNode& node, int32_t classId) {
   if (classId < 0 || classId >= kClassIdCount) {
     cThisPlatform::log(kLogWarning, "data\\classes.dat: class id %d lies outside the class tables", classId);
     return;
@@ -305,7 +305,7 @@ void cItemManager::fillClassTables(const cXmlNode& node, int32_t classId) {
   for (size_t k = 0; k < names.size(); ++k) game_view::setClassName(classId, static_cast<int>(k), names[k]);
 }
 
-std::unique_ptr<cItem> cItemManager::parseItemClass(const cXmlNode& node) {
+std::unique_ptr<cItem> cItemDatabase::parseItemClass(const cXmlNode& node) {
   auto item = std::make_unique<cItem>();
   cItem& r = *item;
   readInteger(node, kUid, r.mUid);
@@ -378,7 +378,7 @@ std::unique_ptr<cItem> cItemManager::parseItemClass(const cXmlNode& node) {
   return item;
 }
 
-std::unique_ptr<cItemPrefix> cItemManager::parsePrefix(const cXmlNode& node) const {
+std::unique_ptr<cItemPrefix> cItemDatabase::parsePrefix(const cXmlNode& node) const {
   auto prefix = std::make_unique<cItemPrefix>();
   readInteger(node, kUniqueId, prefix->mUniqueId);
   readString(node, kName, prefix->mName);
@@ -401,40 +401,40 @@ std::unique_ptr<cItemPrefix> cItemManager::parsePrefix(const cXmlNode& node) con
 
 // ---- lookups
 
-void cItemManager::indexRecord(size_t position) {
+void cItemDatabase::indexRecord(size_t position) {
   const cItem& r = *mClasses[position];
   mByUid.emplace(r.mUid, position);
   mByClassId.emplace(r.mClassId, position);
   mByModelId.emplace(r.mModelId, position);
 }
 
-const cItem* cItemManager::findByIndex(const std::unordered_map<int64_t, size_t>& index, int64_t key) const {
+const cItem* cItemDatabase::findByIndex(const std::unordered_map<int64_t, size_t>& index, int64_t key) const {
   const auto found = index.find(key);
   return found == index.end() ? nullptr : mClasses[found->second].get();
 }
 
-const cItem* cItemManager::findClass(int32_t uid) const { return findByIndex(mByUid, uid); }
+const cItem* cItemDatabase::findClass(int32_t uid) const { return findByIndex(mByUid, uid); }
 
-cItem* cItemManager::loadable(const cItem* record) {
+cItem* cItemDatabase::loadable(const cItem* record) {
   // The lookups hand out class records read-only; their model cache is the database's to fill.
   auto* own = const_cast<cItem*>(record);
   if (own) own->cacheModel();
   return own;
 }
 
-const cItem* cItemManager::findGenerateableCls(int32_t uid) {
+const cItem* cItemDatabase::findGenerateableCls(int32_t uid) {
   const cItem* record = findClass(uid);
   if (!record) cThisPlatform::log(kLogWarning, "findGenerateableCls(%d): cannot find item", uid);
   return loadable(record);
 }
 
-const cItem* cItemManager::findGenerateableClsByClassId(int32_t classId) {
+const cItem* cItemDatabase::findGenerateableClsByClassId(int32_t classId) {
   const cItem* record = findByIndex(mByClassId, classId);
   if (!record) cThisPlatform::log(kLogWarning, "findGenerateableCls(%d): cannot find item", classId);
   return loadable(record);
 }
 
-const cItem* cItemManager::findGenerateableWithModelID(uint32_t modelId) {
+const cItem* cItemDatabase::findGenerateableWithModelID(uint32_t modelId) {
   const cItem* record = findByIndex(mByModelId, modelId);
   if (!record)
     cThisPlatform::log(kLogWarning, "findGenerateableWithModelID(%d): cannot find modelID",
@@ -442,7 +442,7 @@ const cItem* cItemManager::findGenerateableWithModelID(uint32_t modelId) {
   return loadable(record);
 }
 
-const cItemPrefix* cItemManager::findPrefix(int32_t uniqueId, size_t* index) const {
+const cItemPrefix* cItemDatabase::findPrefix(int32_t uniqueId, size_t* index) const {
   const auto found = mPrefixById.find(uniqueId);
   if (found == mPrefixById.end()) {
     if (index) *index = mPrefixes.size();
@@ -454,9 +454,9 @@ const cItemPrefix* cItemManager::findPrefix(int32_t uniqueId, size_t* index) con
 
 // ---- instances and their rules
 
-cItem* cItemManager::createItem(const cItem* classRecord, int32_t suid, int32_t slot, int32_t count,
-                                int32_t prefix1, int32_t prefix2, int32_t product, int32_t useable,
-                                uint32_t objectType, float durability) const {
+cItem* cItemDatabase::createItem(const cItem* classRecord, int32_t suid, int32_t slot, int32_t count,
+                                 int32_t prefix1, int32_t prefix2, int32_t product, int32_t useable,
+                                 uint32_t objectType, float durability) const {
   if (!classRecord) return nullptr;
   auto* item = new cItem;
   item->copyFrom(*classRecord);
@@ -475,9 +475,9 @@ cItem* cItemManager::createItem(const cItem* classRecord, int32_t suid, int32_t 
 }
 
 // Prefix id 0 is no prefix, whatever the file names 0.
-const cItemPrefix* cItemManager::knownPrefix(int32_t id) const { return id != 0 ? findPrefix(id) : nullptr; }
+const cItemPrefix* cItemDatabase::knownPrefix(int32_t id) const { return id != 0 ? findPrefix(id) : nullptr; }
 
-float cItemManager::requiredLevel(const cItem& item, int32_t* craftType) const {
+float cItemDatabase::requiredLevel(const cItem& item, int32_t* craftType) const {
   const cItemPrefix* first = knownPrefix(item.mPrefix1);
   const cItemPrefix* second = knownPrefix(item.mPrefix2);
   if (craftType) *craftType = item.mCraftType;
@@ -501,11 +501,11 @@ float cItemManager::requiredLevel(const cItem& item, int32_t* craftType) const {
   return level;
 }
 
-void cItemManager::updateRequiredLevel(cItem& item) const {
+void cItemDatabase::updateRequiredLevel(cItem& item) const {
   item.mItemLevel = requiredLevel(item, &item.mCraftType);
 }
 
-void cItemManager::choosePotionIcon(cItem& item) const {
+void cItemDatabase::choosePotionIcon(cItem& item) const {
   if (!isType(item, OBJECT_POTION)) return;
   const cItemPrefix* prefix = knownPrefix(item.mPrefix1);
   if (!prefix) prefix = knownPrefix(item.mPrefix2);
@@ -519,7 +519,7 @@ void cItemManager::choosePotionIcon(cItem& item) const {
   item.mIcon = row + column;
 }
 
-void cItemManager::releaseModels() {
+void cItemDatabase::releaseModels() {
   for (const std::unique_ptr<cItem>& record : mClasses) {
     if (!record->mModel) continue;
     std::erase(kSceneManager.mLooseModels, record->mModel);

@@ -1,6 +1,7 @@
-// The item database (class and prefix records read from "data\classes.dat" and "data\prefixes.dat") and
-// the item windows: the inventory with its worn and bag cells, the split dialog, tooltips and money lines;
-// it also dresses characters in their worn items. One global object, kItemManager. Main thread only.
+// The item windows: the inventory with its worn and bag cells, the split dialog, tooltips and money lines,
+// the shop, trade, bank, loot and crafting windows; it also dresses characters in their worn items. The
+// records are the item database's (item_database.h), the player's items its containers' (item_containers.h).
+// One global object, kItemManager. Main thread only.
 //
 // Windows, callbacks and open questions carry a slot or a suid and look the item up when they run: a cell
 // window keeps its slot in mUserData[0], and while it shows an item, 1 in mUserData[1] and the item's suid
@@ -8,10 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <boost/signals2/connection.hpp>
@@ -24,7 +23,6 @@ class cModel;
 class cTextInputWindow;
 class cTextWindow;
 class cWindow;
-class cXmlNode;
 struct cWindowTable;
 
 // One tooltip line: its text, colour and whether it is in the bold face (else the 10-point one).
@@ -47,8 +45,6 @@ class cItemManager {
   static constexpr int kCellCount = 37;  // slots 0-36: worn and bag
   static constexpr int kBagCellCount = 24;
   static constexpr int kBankCellCount = 64;
-  static constexpr int kClassIdCount = 2048;
-  static constexpr int kClassNameColumns = 16;
   static constexpr uint32_t kItemLinkIntervalMs = 2000;
   static constexpr int32_t kWeaponEffectId = 99999;
 
@@ -56,40 +52,6 @@ class cItemManager {
   ~cItemManager();
   cItemManager(const cItemManager&) = delete;
   cItemManager& operator=(const cItemManager&) = delete;
-
-  // ---- the database
-
-  // Reads both files (engine start); a file that cannot be opened is skipped. A record whose check value
-  // is missing or wrong is logged and ends the program (mFatalExit).
-  void loadItemDefinitions();
-  // A new class record from an element of classes.dat; it also fills the game object's class tables.
-  std::unique_ptr<cItem> parseItemClass(const cXmlNode& node);
-  std::unique_ptr<cItemPrefix> parsePrefix(const cXmlNode& node) const;
-  // The first record of that uid, or null; no model is loaded. Class records are never changed by their
-  // users: an instance is made from one with createItem.
-  const cItem* findClass(int32_t uid) const;
-  // As findClass, by uid, class id or model id, with the record's model loaded; null and a warning when
-  // there is none.
-  const cItem* findGenerateableCls(int32_t uid);
-  const cItem* findGenerateableClsByClassId(int32_t classId);
-  const cItem* findGenerateableWithModelID(uint32_t modelId);
-  // The first prefix of that unique id and its position in mPrefixes; null (and the list size) when none.
-  const cItemPrefix* findPrefix(int32_t uniqueId, size_t* index = nullptr) const;
-  // The prefix of a record's prefix id: none for 0.
-  const cItemPrefix* knownPrefix(int32_t id) const;
-  // A new instance of the class with the instance words written over it; null for a null class.
-  cItem* createItem(const cItem* classRecord, int32_t suid, int32_t slot, int32_t count, int32_t prefix1,
-                    int32_t prefix2, int32_t product, int32_t useable, uint32_t objectType,
-                    float durability) const;
-  // The required level (and a recipe's craft kind) of the item as its product and prefixes make it.
-  void updateRequiredLevel(cItem& item) const;
-  // The same without changing the item: its required level, and its craft kind as the product makes it.
-  float requiredLevel(const cItem& item, int32_t* craftType) const;
-  void choosePotionIcon(cItem& item) const;
-  uint32_t objectTypeHash(ObjectType type) const { return mObjectTypes[type]; }
-  bool isType(const cItem& item, ObjectType type) const { return item.mObjectType == mObjectTypes[type]; }
-  // The class models the lookups loaded are deleted (the scene must still stand).
-  void releaseModels();
 
   // ---- tooltips and money (item_tooltips.cpp)
 
@@ -122,26 +84,16 @@ class cItemManager {
   void hideInventory();
   void toggleInventory();
 
-  // ---- the containers (item_containers.cpp)
+  // ---- the player's cells (item_cells.cpp)
 
-  // A new instance of the record's class in the container of its slot (worn 0-12, bag 13-36, bank
-  // 37-164), shown in its inventory cell; a record of an unknown class or of any other slot is logged and
-  // dropped.
-  void addItemToCharacter(cEntity* entity, const cItemRecord& record);
-  cItem* findItemBySlot(const cEntity* entity, int32_t slot) const;
-  cItem* findItemBySuid(int32_t suid) const;
-  cItem* findTradeItemBySuid(int32_t suid) const;
-  cItem* getWornWeapon(const cEntity* entity) const;
-  int countItemsInSlot(const cEntity* entity, int32_t slot) const;
-  void moveWornToBag(cEntity* entity, int32_t slot);
-  void moveBagToWorn(cEntity* entity, int32_t slot);
-  void removeFromBag(cEntity* entity, int32_t suid);
-  void removeFromTrade(cEntity* entity, const cItem* item);
-  void removeFromBank(cEntity* entity, int32_t suid);
-  void removeItemEverywhere(cEntity* entity, const cItem* item);
-  // When an entity goes: frees each instance it owns once and empties its four containers.
-  static void releaseItems(cEntity* entity);
+  // An instance just added to its owner's containers shown: the player's worn (unless its name starts with
+  // '*') and bag items in their inventory cells; the money and character lines refreshed after the tasks.
+  // Null shows nothing.
+  void showAddedItem(cItem* item);
+  // By what the bag cells show, so a cell an expected move fills counts as taken: the first cell showing a
+  // stack of the class and prefixes (when given), else the first empty one, else SLOT_NO_ROOM.
   int32_t chooseBagCell(const cItem* stackable) const;
+  // The first bag cell that shows nothing, or -1.
   int32_t firstEmptyBagSlot() const;
   bool noModalWindowOpen() const;
   // The item a cell shows, or null.
@@ -232,16 +184,6 @@ class cItemManager {
   void dressCharacter(cEntity* entity);
   // The model of the entity's worn weapon that hangs in the scene (the copy on its hand), or null.
   cModel* getWornWeaponModel(const cEntity* entity) const;
-
-  // ---- the database's records
-
-  std::vector<std::unique_ptr<cItem>> mClasses;
-  std::vector<std::unique_ptr<cItemPrefix>> mPrefixes;
-  uint32_t mObjectTypes[OBJECT_TYPE_COUNT] = {};
-  // Class id to texture name; the first entry of a class id stays.
-  std::map<int32_t, std::string> mDiffuseTextures;
-  // Ends the program when a record fails its check (a test puts a recorder here); the code is -1.
-  void (*mFatalExit)(int code) = nullptr;
 
   // ---- the inventory window
 
@@ -376,24 +318,11 @@ class cItemManager {
   bool (*mQuickbarDrop)(cWindow* target, int32_t suid) = nullptr;
 
  private:
-  const cItem* findByIndex(const std::unordered_map<int64_t, size_t>& index, int64_t key) const;
-  cItem* loadable(const cItem* record);
-  void readClasses(cXmlNode& root, uint32_t count, bool& stop);
-  void readPrefixes(cXmlNode& root);
-  void indexRecord(size_t position);
-  bool checkRecord(const cXmlNode& node);
-  void fillClassTables(const cXmlNode& node, int32_t classId);
   void appendTooltip(std::vector<cTooltipText>& lines, const cItem& item, int depth) const;
   void dropOnInventory(cWindow* target, cWindow* source, cItem* item);
   void dropOutside(cItem* item);
   void dressDefaultPieces(cEntity* entity, const bool (&filled)[6]);
   void rebuildBody(cEntity* entity);
-
-  // First records by uid, class id and model id, and first prefixes by unique id.
-  std::unordered_map<int64_t, size_t> mByUid;
-  std::unordered_map<int64_t, size_t> mByClassId;
-  std::unordered_map<int64_t, size_t> mByModelId;
-  std::unordered_map<int64_t, size_t> mPrefixById;
 };
 
 extern cItemManager kItemManager;

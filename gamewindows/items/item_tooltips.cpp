@@ -10,6 +10,7 @@
 
 #include "core/text.h"
 #include "core/timer.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
@@ -214,7 +215,7 @@ struct cTooltipSubject {
   bool recipe;
 
   std::array<const cItemPrefix*, 2> prefixes() const { return {first, second}; }
-  bool is(ObjectType type) const { return manager.isType(item, type); }
+  bool is(ObjectType type) const { return kItemDatabase.isType(item, type); }
 };
 
 // The tag of a type that shows nothing more than its tag, by the type or its prototype; tried in order.
@@ -334,7 +335,7 @@ void addContents(cLines& lines, const cTooltipSubject& s) {
     lines.add(kOrdinary, false, "Materyaller:");
     auto materials = [&](const std::vector<int32_t>& components, const std::vector<int32_t>& amounts) {
       for (size_t i = 0; i < components.size() && i < amounts.size(); ++i)
-        if (const cItem* material = s.manager.findClass(components[i]))
+        if (const cItem* material = kItemDatabase.findClass(components[i]))
           lines.add(kMaterial, false, "[%s]x%d", material->mName.c_str(), amounts[i]);
     };
     if (s.product) materials(s.product->mComponents, s.product->mAmounts);
@@ -361,7 +362,7 @@ void addRequirements(cLines& lines, const cTooltipSubject& s) {
   lines.blank();
   lines.add(kOrdinary, false, "Gereksinimler:");
   const cRequirer player = requirer();
-  const float level = s.manager.requiredLevel(item, nullptr);
+  const float level = kItemDatabase.requiredLevel(item, nullptr);
   lines.add(level <= static_cast<float>(player.level) ? kMet : kUnmet, false, "Seviye: [%.0f]", level);
   if (item.mMinLoncaLevel > 0.0f) lines.add(kGuildLevel, false, "Lonca Seviye: [%.0f]", item.mMinLoncaLevel);
   if (item.mUseable == 0) {
@@ -380,11 +381,11 @@ void cItemManager::appendTooltip(std::vector<cTooltipText>& out, const cItem& it
   cLines lines(out);
   const cTooltipSubject s{*this,
                           item,
-                          knownPrefix(item.mPrefix1),
-                          knownPrefix(item.mPrefix2),
-                          item.mProduct != 0 ? findClass(item.mProduct) : nullptr,
-                          isType(item, OBJECT_GLYPH),
-                          isType(item, OBJECT_RECIPE)};
+                          kItemDatabase.knownPrefix(item.mPrefix1),
+                          kItemDatabase.knownPrefix(item.mPrefix2),
+                          item.mProduct != 0 ? kItemDatabase.findClass(item.mProduct) : nullptr,
+                          kItemDatabase.isType(item, OBJECT_GLYPH),
+                          kItemDatabase.isType(item, OBJECT_RECIPE)};
   addName(lines, s);
   addFigures(lines, s, addTypeTags(lines, s));
   addPrice(lines, item);

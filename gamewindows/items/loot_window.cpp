@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
@@ -89,14 +90,14 @@ void cItemManager::fillLootWindow(int32_t sourceId, const cItemListRecord (&reco
   for (int i = 0; i < kLootCellCount; ++i) clearLootCell(i);
   for (int i = 0; i < kLootCellCount; ++i) {
     const cItemListRecord& r = records[i];
-    const cItem* classRecord = r.classUid != 0 ? findClass(r.classUid) : nullptr;
+    const cItem* classRecord = r.classUid != 0 ? kItemDatabase.findClass(r.classUid) : nullptr;
     cWindow* cell = mLootCells[i];
     if (!classRecord || !cell) continue;
-    mLootItems[i].reset(createItem(classRecord, r.suid, 0, r.count, r.prefix1, r.prefix2, r.product,
-                                   r.useable, r.objectType, r.durability));
+    mLootItems[i].reset(kItemDatabase.createItem(classRecord, r.suid, 0, r.count, r.prefix1, r.prefix2,
+                                                 r.product, r.useable, r.objectType, r.durability));
     cItem& item = *mLootItems[i];
-    updateRequiredLevel(item);
-    choosePotionIcon(item);
+    kItemDatabase.updateRequiredLevel(item);
+    kItemDatabase.choosePotionIcon(item);
     cell->mColor = canUseItem(&item) ? kUsable : kUnusable;
     cell->setFont(kFontManager.mVerdana12);
     cell->mTextColor = kCountColour;

@@ -9,6 +9,8 @@
 #include "core/math.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "graphics/font_manager.h"
@@ -125,7 +127,7 @@ int cItemManager::shopTabOf(const cItem& item) {
 
 const cItem* cItemManager::stockItem(const cWindow* cell) const {
   if (!cell || !cell->mUserData[1] || !within(cell, mShopWindow)) return nullptr;
-  return findClass(static_cast<int32_t>(cell->mDragData));
+  return kItemDatabase.findClass(static_cast<int32_t>(cell->mDragData));
 }
 
 void cItemManager::createShopWindow(const cEntity* npc) {
@@ -147,8 +149,8 @@ void cItemManager::createShopWindow(const cEntity* npc) {
       // them into the database's record.
       cItem shown;
       shown.copyFrom(*stock);
-      updateRequiredLevel(shown);
-      choosePotionIcon(shown);
+      kItemDatabase.updateRequiredLevel(shown);
+      kItemDatabase.choosePotionIcon(shown);
       cell->mColor = canUseItem(&shown) ? kUsable : kUnusable;
       cell->mUserData[1] = 1;
       cell->mDragData = stock->mUid;
@@ -240,7 +242,7 @@ void cItemManager::sellToShop(cWindow*, cItem* item) {
 
 void cItemManager::onSellConfirmed(int32_t suid) {
   // The item as it is when the question is answered; gone by then, nothing is sold.
-  const cItem* item = findItemBySuid(suid);
+  const cItem* item = findItemBySuid(game_view::player(), suid);
   if (!item) return;
   const float offered = static_cast<float>(roundToInt(item->mPrice * kSaleShare));
   uint8_t body[8];

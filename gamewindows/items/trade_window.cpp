@@ -8,6 +8,8 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "graphics/font_manager.h"
@@ -198,8 +200,9 @@ int cItemManager::tradeCellOf(const cWindow* cell) const {
 cItem* cItemManager::tradeCellItem(const cWindow* cell) const {
   if (!cell || !cell->mUserData[1]) return nullptr;
   const auto suid = static_cast<int32_t>(cell->mDragData);
-  if (cItem* offered = findTradeItemBySuid(suid)) return offered;
-  return findItemBySuid(suid);
+  const cEntity* player = game_view::player();
+  if (cItem* offered = findTradeItemBySuid(player, suid)) return offered;
+  return findItemBySuid(player, suid);
 }
 
 void cItemManager::offerToTrade(cWindow* target, cWindow* source, cItem* item) {
@@ -341,21 +344,21 @@ void cItemManager::clearPartnerOffer() {
 void cItemManager::showPartnerOffer(const std::vector<cItemRecord>& records) {
   clearPartnerOffer();
   for (const cItemRecord& record : records) {
-    const cItem* classRecord = findClass(record.classUid);
+    const cItem* classRecord = kItemDatabase.findClass(record.classUid);
     if (!classRecord) {
       cThisPlatform::log(kLogWarning, "trade offer: no class %d (suid %d)", record.classUid, record.suid);
       continue;
     }
     // An instance of its own: the class record stays as the database read it.
-    std::unique_ptr<cItem> item(createItem(classRecord, record.suid, record.slot, record.count,
-                                           record.prefix1, record.prefix2, record.product, record.useable,
-                                           record.objectType, record.durability));
+    std::unique_ptr<cItem> item(kItemDatabase.createItem(
+        classRecord, record.suid, record.slot, record.count, record.prefix1, record.prefix2, record.product,
+        record.useable, record.objectType, record.durability));
     if (!item) continue;
     const int32_t at = record.slot;
     if (at >= 0 && at < kTradeCells && mPartnerTradeCells[at]) {
       cWindow* cell = mPartnerTradeCells[at];
-      updateRequiredLevel(*item);
-      choosePotionIcon(*item);
+      kItemDatabase.updateRequiredLevel(*item);
+      kItemDatabase.choosePotionIcon(*item);
       cell->mColor = kWhite;
       fillCell(cell, *item, kPartnerCountColour);
       cell->mUserData[1] = 1;
@@ -396,8 +399,8 @@ void cItemManager::setTradeCell(int cell, cItem* item) {
   // An answer to a move sent before my acceptance shows the cell for real but leaves it locked.
   const bool accepted = acceptedByMe(*this);
   if (!item) return emptyTradeCell(window, !accepted);
-  updateRequiredLevel(*item);
-  choosePotionIcon(*item);
+  kItemDatabase.updateRequiredLevel(*item);
+  kItemDatabase.choosePotionIcon(*item);
   window->mColor = kWhite;
   fillCell(window, *item, kCountColour);
   window->mUserData[1] = 1;

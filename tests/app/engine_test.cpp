@@ -12,7 +12,7 @@
 
 #include "audio/sound_manager.h"
 #include "client_fixture.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/test_control.h"
@@ -439,7 +439,7 @@ TEST_F(EngineTest, TheItemDatabaseIsReadBetweenTheInputAndTheClipDatabase) {
   std::ofstream("base/data/classes.dat", std::ios::binary) << text;
   std::filesystem::remove("base/data/animation.dat");
   EXPECT_EQ(kEngine.initEngine(testInstance()), 0);
-  EXPECT_NE(kItemManager.findClass(1001), nullptr) << "read before the clip database failed";
+  EXPECT_NE(kItemDatabase.findClass(1001), nullptr) << "read before the clip database failed";
   kEngine.shutdown();
 
   resetClientGlobals();
@@ -447,7 +447,7 @@ TEST_F(EngineTest, TheItemDatabaseIsReadBetweenTheInputAndTheClipDatabase) {
   writeEmptyClipDatabase();
   dinputTestControl().createResult = DIERR_NOTINITIALIZED;
   EXPECT_EQ(kEngine.initEngine(testInstance()), 0);
-  EXPECT_EQ(kItemManager.findClass(1001), nullptr) << "not read when the input fails before it";
+  EXPECT_EQ(kItemDatabase.findClass(1001), nullptr) << "not read when the input fails before it";
   kEngine.shutdown();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/xml_parser.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_records.h"
 
@@ -17,15 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cXmlIterator iterator;
     for (cXmlNode* node = kXmlParser.findFirst(root->mChildren, kind, iterator); node;
          node = kXmlParser.findNext(iterator, kind))
-      records.push_back(kItemManager.parseItemClass(*node));
+      records.push_back(kItemDatabase.parseItemClass(*node));
   }
   cXmlIterator iterator;
   for (cXmlNode* node = kXmlParser.findFirst(root->mChildren, "prefix", iterator); node;
        node = kXmlParser.findNext(iterator, "prefix"))
-    kItemManager.parsePrefix(*node);
+    kItemDatabase.parsePrefix(*node);
   for (const auto& record : records) {
-    kItemManager.updateRequiredLevel(*record);
-    kItemManager.choosePotionIcon(*record);
+    kItemDatabase.updateRequiredLevel(*record);
+    kItemDatabase.choosePotionIcon(*record);
     kItemManager.tooltipLines(*record);
     record->canSellForClanMoney();
     record->isTradeable();

@@ -18,7 +18,7 @@
 #include "game/game.h"
 #include "game/handlers/world_handlers.h"
 #include "gamewindows/character/skill_window.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_manager.h"
@@ -51,7 +51,7 @@ class cFuzzSampleWorld {
     kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml");
     kAnimationManager.load();
     kEffectManager.load("base\\particle_effects\\effects\\effects.xml");
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
     kSkillWindow.loadSkills();
     kSceneManager.mZoneMap->load(0);
     mMask = kSceneManager.mZoneMap->mMask;
@@ -68,7 +68,7 @@ class cFuzzSampleWorld {
     for (cEntity* entity : kSceneManager.mEntities) releaseItems(entity);
     kGame.mPlayer = nullptr;
     kSceneManager.clear();
-    kItemManager.releaseModels();
+    kItemDatabase.releaseModels();
   }
   cFuzzSampleWorld(const cFuzzSampleWorld&) = delete;
   cFuzzSampleWorld& operator=(const cFuzzSampleWorld&) = delete;

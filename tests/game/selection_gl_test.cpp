@@ -14,7 +14,7 @@
 #include "game/modules/module_chargen.h"
 #include "game/modules/module_charsel.h"
 #include "game/modules/module_startup.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_manager.h"
@@ -40,7 +40,7 @@ class SelectionGl : public cGlPictureTest {
     ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
     ASSERT_EQ(kAnimationManager.load(), 1);
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
     kGame.registerZones();
     kGame.mModules = {&kModuleStartup, &kModuleChargen, &kModuleCharsel};
     kModuleStartup.buildMessageDialog();

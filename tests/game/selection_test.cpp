@@ -19,6 +19,7 @@
 #include "game/modules/module_editor.h"
 #include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
+#include "gamewindows/items/item_containers.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/graph/model.h"
@@ -495,8 +496,7 @@ TEST_F(CreationTest, TheNameBoxTheRulesAndTheServersAnswers) {
   EXPECT_EQ(kGame.mCurrentModule, &kModuleCharsel);
   ASSERT_EQ(kModuleCharsel.mCharacters.size(), 2u);
   EXPECT_EQ(kModuleCharsel.mCharacters[1].mEntity, preview);
-  EXPECT_EQ(kItemManager.findItemBySlot(preview, 1) ? kItemManager.findItemBySlot(preview, 1)->mSuid : 0,
-            0x3039);
+  EXPECT_EQ(findItemBySlot(preview, 1) ? findItemBySlot(preview, 1)->mSuid : 0, 0x3039);
   EXPECT_EQ(kModuleChargen.mPreview, nullptr);
   // A body cut short is logged and changes nothing.
   net_characterok(ok, 7, 0);

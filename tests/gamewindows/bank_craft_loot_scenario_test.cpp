@@ -4,6 +4,7 @@
 // expects.
 #include <gtest/gtest.h>
 
+#include "gamewindows/items/item_containers.h"
 #include "net/client_commands.h"
 #include "net/network_manager.h"
 #include "tests/gamewindows/item_windows_fixture.h"
@@ -76,8 +77,8 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
   clickRow(cItemManager::craftWindowTable(), keep<&cItemManager::mCraftButton>);
   scenario.expect(*craft);
   EXPECT_EQ(scenario.playUntilExpect(), nullptr);
-  EXPECT_EQ(kItemManager.findItemBySuid(100)->mCount, 1);
-  EXPECT_EQ(kItemManager.findItemBySuid(105), nullptr);
+  EXPECT_EQ(findItemBySuid(mPlayer, 100)->mCount, 1);
+  EXPECT_EQ(findItemBySuid(mPlayer, 105), nullptr);
   EXPECT_EQ(kItemManager.cellItem(kItemManager.mCells[30])->mUid, kSteelSword);
   EXPECT_EQ(kItemManager.mRecipeList->mLines[0].mBlock.mColour, 0xFFFFFF00u);
   EXPECT_EQ(kItemManager.mRecipeList->mLines[1].mBlock.mColour, 0xFFFFFFFFu);

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/equipment.h"
+#include "gamewindows/items/item_database.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/graph/bone.h"
@@ -48,7 +49,7 @@ class EquipmentTest : public cItemsTest {
   // and mesh, both models in the scene.
   cEntity* spawn(int typeCode, const char* name) {
     const std::string& base = game_view::className(typeCode, 0);
-    const cItem* record = kItemManager.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
+    const cItem* record = kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
     EXPECT_NE(record, nullptr) << typeCode;
     if (!record || !record->mModel) return nullptr;
     cEntity* entity =
@@ -59,9 +60,9 @@ class EquipmentTest : public cItemsTest {
   }
   cItem* wear(cEntity* entity, int uid, int32_t suid, int32_t p1 = 0, int32_t p2 = 0,
               float durability = 1000.0f) {
-    const cItem* c = kItemManager.findClass(uid);
-    cItem* item = kItemManager.createItem(c, suid, c->mSuitableSlot, 1, p1, p2, 0, c->mUseable,
-                                          c->mObjectType, durability);
+    const cItem* c = kItemDatabase.findClass(uid);
+    cItem* item = kItemDatabase.createItem(c, suid, c->mSuitableSlot, 1, p1, p2, 0, c->mUseable,
+                                           c->mObjectType, durability);
     entity->mWornItems.push_back(item);
     return item;
   }
@@ -73,7 +74,7 @@ class EquipmentTest : public cItemsTest {
         if (!dynamic_cast<const cBone*>(child)) meshes.push_back(child->mMeshSource);
     return meshes;
   }
-  static const cModel* classModel(int uid) { return kItemManager.findClass(uid)->mModel; }
+  static const cModel* classModel(int uid) { return kItemDatabase.findClass(uid)->mModel; }
 };
 
 TEST_F(EquipmentTest, TheManHoldsAndWearsHisItemsOnTheRightBones) {
@@ -163,7 +164,7 @@ TEST_F(EquipmentTest, DefaultBodiesBySex) {
   EXPECT_EQ(woman->mDressPending, 1);
   EXPECT_FALSE(mLog.has("cannot find item")) << "every default piece is in the database";
   // Against a database without them, each missing piece is logged by its uid.
-  freshItemManager();
+  freshItems();
   mLog.clear();
   kItemManager.applyDefaultBody(man);
   kItemManager.applyDefaultBody(woman);
@@ -185,7 +186,7 @@ TEST_F(EquipmentTest, AnNpcWearsItsClassTextureAndOthersKeepTheirs) {
   }
   EXPECT_EQ(man->mBodyModel->mBatches.mBatches.at(0).mMaterial.mDiffuseMap.getName(), manTexture);
   // The shopkeeper's class plays the man's clips under its own key.
-  EXPECT_NE(kAnimationManager.findClip(2, static_cast<int>(kItemManager.findClass(301)->mModelVariantId)),
+  EXPECT_NE(kAnimationManager.findClip(2, static_cast<int>(kItemDatabase.findClass(301)->mModelVariantId)),
             nullptr);
   // Dressing makes the body again, and the class texture goes on again.
   kItemManager.dressCharacter(shopkeeper);

@@ -6,12 +6,15 @@
 
 #include "gamewindows/character/help_window.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/modules/module_startup.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "net/client_commands.h"
 #include "platform/dinput/test_control.h"
 #include "tests/gamewindows/items_fixture.h"
@@ -103,7 +106,7 @@ class InventoryTest : public cItemsTest {
       mBankCells[i] = bankCell;
     }
     kItemManager.mBankWindow = bank;
-    if (mBankShown) kItemManager.setCell(mBankCells[1], kItemManager.findItemBySuid(mBankShown));
+    if (mBankShown) kItemManager.setCell(mBankCells[1], findItemBySuid(mPlayer, mBankShown));
   }
   cWindow* bankCellWindow(int i) const { return mBankCells[i]; }
   // An item of the bank, shown in the stand-in's second cell once it stands.
@@ -169,7 +172,7 @@ TEST_F(InventoryTest, OpeningShowsTheItemsWithTheirIconsCountsAndTints) {
   give(kKnightSword, 103, 20);  // level 30: not usable at level 10
   cItemRecord hidden;
   hidden.suid = 104, hidden.classUid = 4999, hidden.slot = 0;
-  kItemManager.addItemToCharacter(mPlayer, hidden);
+  kItemManager.showAddedItem(addItemToCharacter(mPlayer, hidden));
   open();
   ASSERT_TRUE(kItemManager.mInventoryWindow->mVisible);
   cWindow* sword = cellWindow(11);
@@ -642,7 +645,7 @@ TEST_F(InventoryTest, RightClickUsesABagItem) {
   EXPECT_FALSE(cellWindow(13)->mDraggable);
   // The refusals.
   kItemManager.refreshInventory();
-  mPlayer->mTradeItems.push_back(kItemManager.findItemBySuid(82));
+  mPlayer->mTradeItems.push_back(findItemBySuid(mPlayer, 82));
   rightClickAt(cell(14));
   EXPECT_TRUE(alerted("Bu eşyayı takas etmektesiniz!"));
   mPlayer->mTradeItems.clear();
@@ -690,36 +693,85 @@ TEST_F(InventoryTest, RecordsGoToTheContainersOfTheirSlots) {
   EXPECT_EQ(mPlayer->mWornItems.size(), 1u);
   EXPECT_EQ(mPlayer->mBagItems.size(), 2u);
   EXPECT_EQ(mPlayer->mBankItems.size(), 2u);
-  EXPECT_EQ(kItemManager.findItemBySuid(1036)->mOwner, mPlayer);
+  EXPECT_EQ(findItemBySuid(mPlayer, 1036)->mOwner, mPlayer);
   EXPECT_EQ(kItemManager.cellItem(cellWindow(36))->mSuid, 1036);
   // No container for other slots, nor for an unknown class: logged, nothing made.
   for (int32_t slot : {-1, 165, 1000}) {
     cItemRecord record;
     record.suid = 2000 + slot, record.classUid = kOre, record.slot = slot;
-    kItemManager.addItemToCharacter(mPlayer, record);
+    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
   }
   cItemRecord unknown;
   unknown.suid = 3000, unknown.classUid = 4242, unknown.slot = 13;
-  kItemManager.addItemToCharacter(mPlayer, unknown);
+  kItemManager.showAddedItem(addItemToCharacter(mPlayer, unknown));
   EXPECT_EQ(mPlayer->mBagItems.size() + mPlayer->mWornItems.size() + mPlayer->mBankItems.size(), 5u);
   EXPECT_TRUE(mLog.contains(kLogWarning, "slot 165 of suid 2165 lies in no container"));
   EXPECT_TRUE(mLog.contains(kLogWarning, "no class 4242"));
   // Lookups and moves.
-  EXPECT_EQ(kItemManager.countItemsInSlot(mPlayer, 13), 1);
-  EXPECT_EQ(kItemManager.findItemBySlot(mPlayer, 5)->mSuid, 1005);
-  kItemManager.moveWornToBag(mPlayer, 5);
+  EXPECT_EQ(countItemsInSlot(mPlayer, 13), 1);
+  EXPECT_EQ(findItemBySlot(mPlayer, 5)->mSuid, 1005);
+  moveWornToBag(mPlayer, 5);
   EXPECT_TRUE(mPlayer->mWornItems.empty());
   EXPECT_EQ(mPlayer->mBagItems.back()->mSuid, 1005);
-  kItemManager.moveBagToWorn(mPlayer, 5);
+  moveBagToWorn(mPlayer, 5);
   EXPECT_EQ(mPlayer->mWornItems.size(), 1u);
-  cItem* bankItem = kItemManager.findItemBySuid(1037);
-  kItemManager.removeFromBank(mPlayer, 1037);
-  EXPECT_EQ(kItemManager.findItemBySuid(1037), nullptr);
+  cItem* bankItem = findItemBySuid(mPlayer, 1037);
+  removeFromBank(mPlayer, 1037);
+  EXPECT_EQ(findItemBySuid(mPlayer, 1037), nullptr);
   mLoose.push_back(bankItem);
-  cItem* worn = kItemManager.findItemBySuid(1005);
-  kItemManager.removeItemEverywhere(mPlayer, worn);
-  EXPECT_EQ(kItemManager.findItemBySuid(1005), nullptr);
+  cItem* worn = findItemBySuid(mPlayer, 1005);
+  removeItemEverywhere(mPlayer, worn);
+  EXPECT_EQ(findItemBySuid(mPlayer, 1005), nullptr);
   mLoose.push_back(worn);
+}
+
+// The containers are each entity's own and apart from the windows: an add shows nothing until the windows
+// are asked, two items in one slot are told apart by suid, and a move or removal takes what it names.
+TEST_F(InventoryTest, TheContainersOfAnyEntityAreLookedUpBySlotAndBySuid) {
+  open();
+  const auto record = [](int32_t uid, int32_t suid, int32_t slot) {
+    cItemRecord r;
+    r.classUid = uid, r.suid = suid, r.slot = slot, r.count = 1;
+    return r;
+  };
+  cItem* mine = addItemToCharacter(mPlayer, record(kOre, 9, 14));
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(cellWindow(14)->mUserData[1], 0) << "the model alone draws nothing";
+  kItemManager.showAddedItem(mine);
+  EXPECT_EQ(kItemManager.cellItem(cellWindow(14)), mine);
+
+  cEntity other;
+  cItem* first = addItemToCharacter(&other, record(kOre, 1, 5));
+  cItem* second = addItemToCharacter(&other, record(kGloves, 2, 5));
+  cItem* bagged = addItemToCharacter(&other, record(kOre, 3, 20));
+  ASSERT_TRUE(first && second && bagged);
+  EXPECT_EQ(second->mOwner, &other);
+  kItemManager.showAddedItem(bagged);
+  EXPECT_EQ(cellWindow(20)->mUserData[1], 0) << "another entity's items are not the player's cells";
+  EXPECT_EQ(countItemsInSlot(&other, 5), 2);
+  EXPECT_EQ(findItemBySlot(&other, 5), first);
+  EXPECT_EQ(findItemBySuid(&other, 2), second);
+  EXPECT_EQ(findItemBySuid(mPlayer, 2), nullptr);
+  EXPECT_EQ(findItemBySuid(&other, 9), nullptr);
+
+  moveWornToBag(&other, 5);
+  EXPECT_TRUE(other.mWornItems.empty());
+  EXPECT_EQ(other.mBagItems, (std::deque<cItem*>{bagged, first, second}));
+  removeFromBag(&other, 1);
+  mLoose.push_back(first);
+  EXPECT_EQ(findItemBySlot(&other, 5), second);
+  EXPECT_EQ(countItemsInSlot(&other, 5), 1);
+
+  // The offer holds one of the bag's items: taken out of the containers, it stays offered until it leaves
+  // the offer too.
+  other.mTradeItems.push_back(second);
+  removeItemEverywhere(&other, second);
+  EXPECT_EQ(findItemBySuid(&other, 2), nullptr);
+  EXPECT_EQ(findTradeItemBySuid(&other, 2), second);
+  removeFromTrade(&other, second);
+  mLoose.push_back(second);
+  EXPECT_EQ(findTradeItemBySuid(&other, 2), nullptr);
+  EXPECT_EQ(findItemBySuid(&other, 3), bagged);
 }
 
 TEST_F(InventoryTest, TheBagCellChoiceStacksOnTheSameClassAndPrefixes) {
@@ -750,8 +802,8 @@ TEST_F(InventoryTest, UsabilityByClassSexCraftAndLevel) {
                 classOf("object", 10, "Kılıç", "weaponlight", {{"itemlevel", "10,5"}}),
                 classOf("object", 11, "Miğfer", "defensive", {{"itemlevel", "4"}, {"crafttype", "1"}}),
                 classOf("object", 12, "Taş", "component", {{"itemlevel", "2"}})});
-  freshItemManager();
-  kItemManager.loadItemDefinitions();
+  freshItems();
+  kItemDatabase.loadItemDefinitions();
   // A male warrior (type 3) of level 10 whose armourer's craft is 4: a recipe needs its craft level for
   // the product's level; one whose product names no craft is of no use.
   mPlayer->mCraftLevels[1] = 4.0f;

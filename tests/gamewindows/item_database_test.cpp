@@ -13,6 +13,7 @@
 
 #include "core/program_hooks.h"
 #include "game_pack_writer.h"
+#include "gamewindows/items/item_database.h"
 #include "pack_chunks.h"
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
@@ -65,7 +66,7 @@ class ItemDatabaseTest : public cItemsTest {
     return count;
   }
   const cItem* only(int uid) {
-    const cItem* record = kItemManager.findClass(uid);
+    const cItem* record = kItemDatabase.findClass(uid);
     EXPECT_NE(record, nullptr) << uid;
     return record;
   }
@@ -76,7 +77,7 @@ class ItemDatabaseTest : public cItemsTest {
 TEST_F(ItemDatabaseTest, TheSampleFilesGiveTheGeneratorsRecordsFieldByField) {
   loadSampleDatabase();
   const std::vector<itemdata::cClassRow>& rows = itemdata::classRows();
-  ASSERT_EQ(kItemManager.mClasses.size(), rows.size());
+  ASSERT_EQ(kItemDatabase.mClasses.size(), rows.size());
   EXPECT_TRUE(fatalCodes().empty());
   using cIntField = int32_t cItemFields::*;
   using cFloatField = float cItemFields::*;
@@ -111,9 +112,9 @@ TEST_F(ItemDatabaseTest, TheSampleFilesGiveTheGeneratorsRecordsFieldByField) {
     const itemdata::cClassRow& row = rows[i];
     SCOPED_TRACE(row.name + " " + std::to_string(row.uid));
     // File order, kind by kind: the generator writes its table in that order.
-    const cItem& r = *kItemManager.mClasses[i];
+    const cItem& r = *kItemDatabase.mClasses[i];
     EXPECT_EQ(r.mUid, row.uid);
-    EXPECT_EQ(kItemManager.findClass(row.uid), &r) << "uids are unique in the sample";
+    EXPECT_EQ(kItemDatabase.findClass(row.uid), &r) << "uids are unique in the sample";
     EXPECT_EQ(r.mName, row.name);
     EXPECT_EQ(r.mObjectType, row.type ? zlibCrc(row.type) : 0u);
     EXPECT_EQ(r.mIcon, row.icon);
@@ -143,7 +144,7 @@ TEST_F(ItemDatabaseTest, TheSampleFilesGiveTheGeneratorsRecordsFieldByField) {
         const std::vector<std::string> expected = {row.mesh, "*", "*", "*", "*", "*"};
         for (size_t k = 0; k < expected.size(); ++k) EXPECT_EQ(kGame.mClassNames[r.mClassId][k], expected[k]);
       } else if (name == "diffuse_texture") {
-        EXPECT_EQ(kItemManager.mDiffuseTextures.at(r.mClassId), value);
+        EXPECT_EQ(kItemDatabase.mDiffuseTextures.at(r.mClassId), value);
       } else {
         ADD_FAILURE() << "the golden check does not know '" << name << "'";
       }
@@ -158,11 +159,11 @@ TEST_F(ItemDatabaseTest, TheSampleFilesGiveTheGeneratorsRecordsFieldByField) {
   }
 
   const std::vector<itemdata::cPrefixRow>& prefixes = itemdata::prefixRows();
-  ASSERT_EQ(kItemManager.mPrefixes.size(), prefixes.size());
+  ASSERT_EQ(kItemDatabase.mPrefixes.size(), prefixes.size());
   for (size_t i = 0; i < prefixes.size(); ++i) {
     const itemdata::cPrefixRow& row = prefixes[i];
     size_t index = 0;
-    const cItemPrefix* p = kItemManager.findPrefix(row.id, &index);
+    const cItemPrefix* p = kItemDatabase.findPrefix(row.id, &index);
     ASSERT_NE(p, nullptr) << row.id;
     EXPECT_EQ(index, i);
     EXPECT_EQ(p->mName, row.name);
@@ -189,19 +190,19 @@ TEST_F(ItemDatabaseTest, TheSampleHoldsAGamesWorthOfItems) {
   loadSampleDatabase();
   std::map<uint32_t, int> byType;
   int items = 0;
-  for (const auto& record : kItemManager.mClasses)
+  for (const auto& record : kItemDatabase.mClasses)
     if (record->mObjectType) ++byType[record->mObjectType], ++items;
   EXPECT_GE(items, 80);
   for (const char* type : kObjectTypeNames) EXPECT_GT(byType[zlibCrc(type)], 0) << type;
   int withEffects = 0;
-  for (const auto& prefix : kItemManager.mPrefixes) withEffects += !prefix->mEffectName.empty();
-  EXPECT_GE(kItemManager.mPrefixes.size(), 12u);
+  for (const auto& prefix : kItemDatabase.mPrefixes) withEffects += !prefix->mEffectName.empty();
+  EXPECT_GE(kItemDatabase.mPrefixes.size(), 12u);
   EXPECT_GE(withEffects, 2);
   // The classes the windows, the sheet and the dressing name, and the NPCs of the coming windows.
   for (int uid : {14000, 14001, 13615, 13616, 131585, 131586, 131587, 131673, 131674, 131675, 4999,
                   4002,  4000,  5219,  4003,  4100,   3001,   5999,   5002,   5000,   5211,   5003,
                   5103,  3201,  2,     3,     300,    301,    302,    303,    304})
-    EXPECT_NE(kItemManager.findClass(uid), nullptr) << uid;
+    EXPECT_NE(kItemDatabase.findClass(uid), nullptr) << uid;
 }
 
 TEST_F(ItemDatabaseTest, ObjectTypesAreTheCrcOfTheirKeywordsInTheirOrder) {
@@ -210,13 +211,13 @@ TEST_F(ItemDatabaseTest, ObjectTypesAreTheCrcOfTheirKeywordsInTheirOrder) {
       "recipe",    "recipeprototype", "potion",           "potionprototype", "ring",
       "pendant",   "ringprototype",   "pendantprototype", "component",       "glyph"};
   for (int i = 0; i < OBJECT_TYPE_COUNT; ++i)
-    EXPECT_EQ(kItemManager.objectTypeHash(static_cast<ObjectType>(i)), zlibCrc(keywords[i])) << keywords[i];
+    EXPECT_EQ(kItemDatabase.objectTypeHash(static_cast<ObjectType>(i)), zlibCrc(keywords[i])) << keywords[i];
   EXPECT_EQ(zlibCrc("123456789"), 0xCBF43926u);
 }
 
 TEST_F(ItemDatabaseTest, ARecordWithoutAttributesHasTheDefaults) {
   writeClasses({classOf("object", 1, "Boş", nullptr)});
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   const cItem* r = only(1);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->mCount, 1);
@@ -252,14 +253,14 @@ TEST_F(ItemDatabaseTest, TheCheckValueGuardsRecordsWithAMesh) {
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.what);
-    freshItemManager();
+    freshItems();
     mLog.clear();
     writeClasses({classOf("object", 50, "Kılıç", "weaponlight", c.attributes),
                   classOf("object", 51, "Sonra", nullptr)});
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
     EXPECT_EQ(fatalCodes(), c.fatal ? std::vector<int>{-1} : std::vector<int>{});
-    EXPECT_EQ(kItemManager.findClass(50) != nullptr, !c.fatal);
-    EXPECT_EQ(kItemManager.findClass(51) != nullptr, !c.fatal) << "the load stops at the record";
+    EXPECT_EQ(kItemDatabase.findClass(50) != nullptr, !c.fatal);
+    EXPECT_EQ(kItemDatabase.findClass(51) != nullptr, !c.fatal) << "the load stops at the record";
     EXPECT_EQ(mLog.contains(kLogError, "the program ends"), c.fatal);
   }
 }
@@ -274,7 +275,7 @@ TEST_F(ItemDatabaseTest, ListsAndTheirLastPieces) {
                 {"bodypiecelist", "govde;*;gomlek;cizme"}}),
        classOf("object", 2, "b", nullptr, {{"attacktype", "KD;"}, {"components", "1;;2"}, {"amounts", "5"}}),
        classOf("object", 3, "c", nullptr, {{"attacktype", "D"}})});
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   EXPECT_EQ(only(1)->mAttackType, 5);
   EXPECT_EQ(only(2)->mAttackType, 0) << "a piece of two letters adds nothing";
   EXPECT_EQ(only(3)->mAttackType, 2) << "a last piece without its ';' counts";
@@ -298,24 +299,25 @@ TEST_F(ItemDatabaseTest, TheFirstOfTwoRecordsWinsAndKindsLoadInTheirOrder) {
        classOf("loc", 8, "Yer", nullptr, {{"meshid", "yer"}, {"itemc", itemdata::checkValue("yer", "8")}})});
   writePrefixes({cXmlElement{"prefix", {{"uniqueid", "4"}, {"name", "İlk"}}, {}, {}},
                  cXmlElement{"prefix", {{"uniqueid", "4"}, {"name", "Sonraki"}}, {}, {}}});
-  kItemManager.loadItemDefinitions();
-  ASSERT_EQ(kItemManager.mClasses.size(), 5u);
+  kItemDatabase.loadItemDefinitions();
+  ASSERT_EQ(kItemDatabase.mClasses.size(), 5u);
   const char* order[] = {"Eşya", "İkinci eşya", "Yer", "Kişi", "Canavar"};
-  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(kItemManager.mClasses[i]->mName, order[i]);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(kItemDatabase.mClasses[i]->mName, order[i]);
   EXPECT_EQ(only(7)->mName, "Eşya");
-  EXPECT_EQ(kItemManager.mDiffuseTextures.at(30), "textures\\b.dds") << "objects load first; the first stays";
+  EXPECT_EQ(kItemDatabase.mDiffuseTextures.at(30), "textures\\b.dds")
+      << "objects load first; the first stays";
   size_t index = 99;
-  ASSERT_NE(kItemManager.findPrefix(4, &index), nullptr);
-  EXPECT_EQ(kItemManager.findPrefix(4)->mName, "İlk");
+  ASSERT_NE(kItemDatabase.findPrefix(4, &index), nullptr);
+  EXPECT_EQ(kItemDatabase.findPrefix(4)->mName, "İlk");
   EXPECT_EQ(index, 0u);
-  EXPECT_EQ(kItemManager.findPrefix(5, &index), nullptr);
+  EXPECT_EQ(kItemDatabase.findPrefix(5, &index), nullptr);
   EXPECT_EQ(index, 2u);
   // The lookups by class id and by model id find the first record too; a missing one is logged.
-  EXPECT_EQ(kItemManager.findGenerateableClsByClassId(30)->mName, "Eşya");
-  EXPECT_EQ(kItemManager.findGenerateableWithModelID(zlibCrc("yer"))->mName, "Yer");
-  EXPECT_EQ(kItemManager.findGenerateableCls(999), nullptr);
+  EXPECT_EQ(kItemDatabase.findGenerateableClsByClassId(30)->mName, "Eşya");
+  EXPECT_EQ(kItemDatabase.findGenerateableWithModelID(zlibCrc("yer"))->mName, "Yer");
+  EXPECT_EQ(kItemDatabase.findGenerateableCls(999), nullptr);
   EXPECT_TRUE(mLog.contains(kLogWarning, "findGenerateableCls(999): cannot find item"));
-  EXPECT_EQ(kItemManager.findGenerateableWithModelID(12345), nullptr);
+  EXPECT_EQ(kItemDatabase.findGenerateableWithModelID(12345), nullptr);
   EXPECT_TRUE(mLog.contains(kLogWarning, "findGenerateableWithModelID(12345): cannot find modelID"));
 }
 
@@ -326,7 +328,7 @@ TEST_F(ItemDatabaseTest, AClassIdOutsideTheTablesKeepsItsRecordAndWritesNoRow) {
       {classOf("npc", 1, "Uzak", nullptr, {{"classid", "5000"}, {"boundx", "2"}, {"bodypiecelist", "a;b;"}}),
        classOf("npc", 2, "Kalabalık", nullptr, {{"classid", "12"}, {"bodypiecelist", seventeen}}),
        classOf("npc", 3, "Eksi", nullptr, {{"classid", "-1"}, {"boundy", "4"}})});
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   ASSERT_NE(only(1), nullptr);
   EXPECT_EQ(only(1)->mClassId, 5000);
   EXPECT_NE(only(3), nullptr);
@@ -341,15 +343,15 @@ TEST_F(ItemDatabaseTest, AQuittingProgramStopsTheLoadAtTheNextKind) {
   writeClasses({classOf("object", 1, "a", nullptr), classOf("object", 2, "b", nullptr),
                 classOf("npc", 3, "c", nullptr)});
   writePrefixes({cXmlElement{"prefix", {{"uniqueid", "1"}}, {}, {}}});
-  kItemManager.loadItemDefinitions();
-  ASSERT_EQ(kItemManager.mClasses.size(), 2u);
-  EXPECT_TRUE(kItemManager.mPrefixes.empty()) << "nothing more is read";
+  kItemDatabase.loadItemDefinitions();
+  ASSERT_EQ(kItemDatabase.mClasses.size(), 2u);
+  EXPECT_TRUE(kItemDatabase.mPrefixes.empty()) << "nothing more is read";
 }
 
 TEST_F(ItemDatabaseTest, MissingFilesLeaveTheDatabaseEmptyAndAreSkippedQuietly) {
-  kItemManager.loadItemDefinitions();
-  EXPECT_TRUE(kItemManager.mClasses.empty());
-  EXPECT_TRUE(kItemManager.mPrefixes.empty());
+  kItemDatabase.loadItemDefinitions();
+  EXPECT_TRUE(kItemDatabase.mClasses.empty());
+  EXPECT_TRUE(kItemDatabase.mPrefixes.empty());
   EXPECT_FALSE(mLog.contains(kLogError, ""));
 }
 
@@ -374,7 +376,7 @@ class ItemRulesTest : public cItemsTest {
         cXmlElement{"prefix", {{"uniqueid", "12"}, {"level", "12"}}, {}, {}},
         cXmlElement{"prefix", {{"uniqueid", "30"}, {"level", "30"}, {"attreffects", "17;2;"}}, {}, {}},
     });
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
   }
   float levelOf(int uid, int32_t p1, int32_t p2, int32_t product, int32_t* craft = nullptr) {
     cItem* item = instance(uid, p1, p2, product);
@@ -423,11 +425,11 @@ TEST_F(ItemRulesTest, PotionIconsByFirstAttributeAndLevel) {
                                      {},
                                      {}});
   prefixes.push_back(cXmlElement{"prefix", {{"uniqueid", "200"}, {"level", "5"}}, {}, {}});
-  freshItemManager();
+  freshItems();
   writePrefixes(prefixes);
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   cItem potion;
-  potion.mObjectType = kItemManager.objectTypeHash(OBJECT_POTION);
+  potion.mObjectType = kItemDatabase.objectTypeHash(OBJECT_POTION);
   const int expected[3][8] = {{99, 100, 100, 101, 101, 102, 102, 103},
                               {104, 105, 105, 106, 106, 107, 107, 108},
                               {109, 110, 110, 111, 111, 112, 112, 113}};
@@ -436,30 +438,30 @@ TEST_F(ItemRulesTest, PotionIconsByFirstAttributeAndLevel) {
     for (int l = 0; l < 8; ++l) {
       potion.mPrefix1 = id++;
       potion.mIcon = 5;
-      kItemManager.updateRequiredLevel(potion);
-      kItemManager.choosePotionIcon(potion);
+      kItemDatabase.updateRequiredLevel(potion);
+      kItemDatabase.choosePotionIcon(potion);
       EXPECT_EQ(potion.mIcon, expected[a][l]) << "attribute " << attributes[a] << " level " << levels[l];
     }
   potion.mPrefix1 = 200;  // a prefix without effects: no icon
-  kItemManager.choosePotionIcon(potion);
+  kItemDatabase.choosePotionIcon(potion);
   EXPECT_EQ(potion.mIcon, -1);
   potion.mPrefix1 = 0;  // no prefix: the icon stays
   potion.mIcon = 5;
-  kItemManager.choosePotionIcon(potion);
+  kItemDatabase.choosePotionIcon(potion);
   EXPECT_EQ(potion.mIcon, 5);
   cItem ring;
-  ring.mObjectType = kItemManager.objectTypeHash(OBJECT_RING);
+  ring.mObjectType = kItemDatabase.objectTypeHash(OBJECT_RING);
   ring.mPrefix1 = 100;
   ring.mIcon = 5;
-  kItemManager.choosePotionIcon(ring);
+  kItemDatabase.choosePotionIcon(ring);
   EXPECT_EQ(ring.mIcon, 5) << "only potions";
 }
 
 TEST_F(ItemRulesTest, ClanMoneySaleAndTradeByFlagsAndPrefixes) {
-  freshItemManager();
+  freshItems();
   writePrefixes({cXmlElement{"prefix", {{"uniqueid", "1"}, {"itemflag", "64"}}, {}, {}},
                  cXmlElement{"prefix", {{"uniqueid", "2"}, {"itemflag", "68"}}, {}, {}}});
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   constexpr int kNone = 0, k40 = 1, k44 = 2, kMissing = 99;
   struct cCase {
     int flag, prefix;
@@ -488,10 +490,10 @@ TEST_F(ItemRulesTest, ClanMoneySaleAndTradeByFlagsAndPrefixes) {
 
 // An instance is its class with the instance's words over it; the class template stays as it was.
 TEST_F(ItemRulesTest, CreateItemWritesTheInstanceWordsAndLeavesTheClassAlone) {
-  const cItem* sword = kItemManager.findClass(12);
+  const cItem* sword = kItemDatabase.findClass(12);
   ASSERT_NE(sword, nullptr);
   const cItemFields before = *sword;
-  cItem* item = kItemManager.createItem(sword, 4711, 14, 3, 7, 30, 0, 1, 0xABCD, 250.0f);
+  cItem* item = kItemDatabase.createItem(sword, 4711, 14, 3, 7, 30, 0, 1, 0xABCD, 250.0f);
   ASSERT_NE(item, nullptr);
   mLoose.push_back(item);
   EXPECT_EQ(item->mName, "Kılıç");
@@ -508,7 +510,7 @@ TEST_F(ItemRulesTest, CreateItemWritesTheInstanceWordsAndLeavesTheClassAlone) {
   EXPECT_EQ(sword->mPrefix1, before.mPrefix1);
   EXPECT_EQ(sword->mObjectType, before.mObjectType);
   EXPECT_EQ(sword->mItemLevel, before.mItemLevel);
-  EXPECT_EQ(kItemManager.createItem(nullptr, 1, 1, 1, 0, 0, 0, 0, 0, 0), nullptr);
+  EXPECT_EQ(kItemDatabase.createItem(nullptr, 1, 1, 1, 0, 0, 0, 0, 0, 0), nullptr);
 }
 
 // ---- the model cache
@@ -540,25 +542,25 @@ TEST_F(ItemModelCacheTest, AModelOfAnotherIdIsNotKeptAndTheNextLookupTriesAgain)
   writeClasses({classOf(
       "object", 60, "Kılıç", "weaponlight",
       {{"meshid", "kilic"}, {"path", "items\\test.adf"}, {"itemc", itemdata::checkValue("kilic", "60")}})});
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   writeModelPack("baska");
-  const cItem* record = kItemManager.findGenerateableCls(60);
+  const cItem* record = kItemDatabase.findGenerateableCls(60);
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->mModel, nullptr);
   EXPECT_TRUE(record->mModelCached);
   EXPECT_EQ(warnings(), 1);
   EXPECT_TRUE(kSceneManager.mLooseModels.empty()) << "the wrong model is not kept";
-  kItemManager.findGenerateableCls(60);
+  kItemDatabase.findGenerateableCls(60);
   EXPECT_EQ(warnings(), 2) << "tried again";
   // With the right pack the model is kept, renamed, and never loaded again.
   writeModelPack("kilic");
-  record = kItemManager.findGenerateableCls(60);
+  record = kItemDatabase.findGenerateableCls(60);
   ASSERT_NE(record->mModel, nullptr);
   EXPECT_EQ(record->mModel->getName(), "i_kilic");
   cModel* model = record->mModel;
   std::filesystem::remove(mDir.path() / "base/objects/items/test.adf");
-  EXPECT_EQ(kItemManager.findGenerateableCls(60)->mModel, model);
-  EXPECT_EQ(kItemManager.findClass(60)->mModel, model) << "findClass loads nothing but sees the cache";
+  EXPECT_EQ(kItemDatabase.findGenerateableCls(60)->mModel, model);
+  EXPECT_EQ(kItemDatabase.findClass(60)->mModel, model) << "findClass loads nothing but sees the cache";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "game/handlers/command_table.h"
 #include "game/handlers/item_handlers.h"
 #include "game/protocol/body_reader.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "net/network_manager.h"
 #include "tests/gamewindows/item_windows_fixture.h"
 #include "tests/support/sent_commands.h"
@@ -63,7 +65,7 @@ class ItemHandlersTest : public cItemWindowsTest {
   static sc::cItemAddB item(int32_t uid, int32_t suid, int32_t slot, int32_t count = 1) {
     sc::cItemAddB add;
     add.suid = suid, add.classUid = uid, add.slot = slot, add.count = count, add.durability = 1000;
-    if (const cItem* c = kItemManager.findClass(uid))
+    if (const cItem* c = kItemDatabase.findClass(uid))
       add.typeHash = c->mObjectType, add.useable = c->mUseable;
     return add;
   }
@@ -174,7 +176,7 @@ TEST_F(ItemHandlersTest, ShortBodiesAreLoggedAndChangeNothing) {
   }
   EXPECT_EQ(itemCount(), 1u);
   EXPECT_EQ(whereIs(1), std::make_pair('b', 20));
-  EXPECT_EQ(kItemManager.findItemBySuid(1)->mCount, 1);
+  EXPECT_EQ(findItemBySuid(mPlayer, 1)->mCount, 1);
   EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
   EXPECT_FALSE(kItemManager.mLootWindow->mVisible);
   EXPECT_EQ(kItemManager.mCraftWindow, nullptr);
@@ -202,12 +204,12 @@ TEST_F(ItemHandlersTest, AddedItemsGoToTheContainerOfTheirSlotAndOthersAreDroppe
 TEST_F(ItemHandlersTest, CountsAndTintsFollowTheServerAndMissingItemsAreLogged) {
   dispatch(item(kIronOre, 1, 14, 5), item(kSmallPotion, 2, 40, 2), item(kIronHelmet, 3, 15));
   dispatch(sc::cItemCount{1, 3}, sc::cItemCount{2, 7});
-  EXPECT_EQ(kItemManager.findItemBySuid(1)->mCount, 3);
+  EXPECT_EQ(findItemBySuid(mPlayer, 1)->mCount, 3);
   EXPECT_EQ(kItemManager.mCells[14]->mText, L"3");
-  EXPECT_EQ(kItemManager.findItemBySuid(2)->mCount, 7);
+  EXPECT_EQ(findItemBySuid(mPlayer, 2)->mCount, 7);
   EXPECT_EQ(kItemManager.mBankCells[3]->mText, L"7");
   dispatch(sc::cItemCount{1, -4});
-  EXPECT_EQ(kItemManager.findItemBySuid(1)->mCount, 3) << "a negative count is dropped";
+  EXPECT_EQ(findItemBySuid(mPlayer, 1)->mCount, 3) << "a negative count is dropped";
   dispatch(sc::cItemCount{99, 1});
   EXPECT_TRUE(mLog.contains(kLogWarning, "can not reduce count of item with suid 99 (no such item)"));
   // The helmet is level 10 for a level 10 player; at level 5 the cell is tinted once the server says so.
@@ -433,7 +435,7 @@ TEST_F(ItemHandlersTest, WornItemsOfAnEntityReplaceItsWornContainer) {
   EXPECT_EQ(whereIs(5), std::make_pair('w', 11));
   EXPECT_EQ(whereIs(1).first, '-') << "the old worn list is gone";
   EXPECT_EQ(whereIs(2), std::make_pair('b', 20)) << "the bag is left alone";
-  EXPECT_EQ(kItemManager.findItemBySuid(5)->mDurability, 800.0f);
+  EXPECT_EQ(findItemBySuid(mPlayer, 5)->mDurability, 800.0f);
   EXPECT_EQ(inCell(11), 5);
   EXPECT_TRUE(mLog.contains(kLogWarning, "NOT FOUND!"));
   EXPECT_TRUE(mLog.contains(kLogWarning, "WEAR: slot 40 of suid 7 is not a worn slot"));
@@ -473,7 +475,7 @@ TEST_F(ItemHandlersTest, AHundredThousandAddedItemsAllJoinAndTheLinesAreRefreshe
   mPlayer->setBaseAttribute(ATTR_MONEY, 55.0f);
   cItemRecord record;
   record.suid = 7, record.classUid = kSword, record.slot = SLOT_BAG_FIRST, record.count = 1;
-  kItemManager.addItemToCharacter(mPlayer, record);
+  kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
   EXPECT_EQ(kItemManager.mMoneyValues[0]->mLines.at(0).mBlock.mText, "55");
   EXPECT_TRUE(kTaskQueue.mTasks.empty());
 }

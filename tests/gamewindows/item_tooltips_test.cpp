@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gamewindows/items/item_database.h"
 #include "tests/gamewindows/items_fixture.h"
 #include "ui/window_table.h"
 
@@ -97,11 +98,11 @@ class ItemTooltipTest : public cItemsTest {
         cXmlElement{"prefix", {{"uniqueid", "4"}, {"name", "Çevik"}, {"level", "20"}}, {}, {}},
     });
   }
-  void load() { kItemManager.loadItemDefinitions(); }
+  void load() { kItemDatabase.loadItemDefinitions(); }
   // The instance's product is the class's, as the server names it.
   std::vector<cLine> lines(int uid, int32_t p1 = 0, int32_t p2 = 0) {
     std::vector<cLine> out;
-    const cItem* c = kItemManager.findClass(uid);
+    const cItem* c = kItemDatabase.findClass(uid);
     for (const cTooltipText& t : kItemManager.tooltipLines(*instance(uid, p1, p2, c ? c->mProduct : 0)))
       out.push_back({toNarrow(t.mText), t.mColour, t.mBold});
     return out;
@@ -223,7 +224,7 @@ TEST_F(ItemTooltipTest, ARecipeListsItsMaterialsThenItsProductsWholeTooltip) {
   // The product's tooltip carries the recipe's prefixes: their effects follow its price.
   EXPECT_EQ(recipe[19].text, "Tip: [Silah][Hafif]");
   EXPECT_EQ(recipe.back(), (cLine{"Sınıf: [Savaşçı]", kMet}));
-  EXPECT_EQ(kItemManager.findClass(1)->mPrefix1, 0) << "the product class is not changed";
+  EXPECT_EQ(kItemDatabase.findClass(1)->mPrefix1, 0) << "the product class is not changed";
   // A recipe whose product leads back to it shows one level of product.
   const std::vector<cLine> loop = lines(12);
   int products = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "gamewindows/items/item_database.h"
 #include "platform/dinput/test_control.h"
 #include "scene/render/scene_manager.h"
 #include "tests/gamewindows/items_fixture.h"
@@ -71,7 +72,7 @@ class cItemWindowsTest : public cItemsTest {
       records[i].classUid = cells[i].first;
       records[i].suid = 900 + static_cast<int32_t>(i);
       records[i].count = cells[i].second;
-      if (const cItem* c = kItemManager.findClass(cells[i].first)) records[i].objectType = c->mObjectType;
+      if (const cItem* c = kItemDatabase.findClass(cells[i].first)) records[i].objectType = c->mObjectType;
       records[i].durability = 1000.0f;
     }
     kItemManager.fillLootWindow(source, records);

@@ -13,6 +13,7 @@
 
 #include "core/timer.h"
 #include "game/game.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/client_commands.h"
 #include "net/network_manager.h"
@@ -31,7 +32,7 @@ class ItemWindowsGl : public cGlPictureTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
     kUIManager.mChatWindow->show(false, false);
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
 
     // The player of the scenario, and its commands played into the windows; the player's answers are
     // given where the scenario waits for them.
@@ -59,7 +60,7 @@ class ItemWindowsGl : public cGlPictureTest {
     kGame.mPlayer = nullptr;
     delete mPlayer;
     for (auto& item : kItemManager.mLootItems) item.reset();
-    kItemManager.releaseModels();
+    kItemDatabase.releaseModels();
     cGlPictureTest::TearDown();
   }
 

@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/items/item_database.h"
 #include "net/client_commands.h"
 #include "tests/gamewindows/item_windows_fixture.h"
 #include "ui/windows/framed_windows.h"
@@ -180,7 +181,7 @@ TEST_F(CraftingTest, MaterialsAreCountedInTheBagOnlyWithPrefixAndProductAmountsA
       items->clear();
     }
     for (const auto& [uid, slot, count] : c.items) give(uid, 100 + slot, slot, count);
-    const cItem* product = c.recipe.product ? kItemManager.findClass(c.recipe.product) : nullptr;
+    const cItem* product = c.recipe.product ? kItemDatabase.findClass(c.recipe.product) : nullptr;
     EXPECT_EQ(kItemManager.hasMaterials(c.recipe.prefix1, c.recipe.prefix2, c.recipe.product != 0, product),
               c.makeable)
         << c.what;
@@ -192,12 +193,12 @@ TEST_F(CraftingTest, MaterialAndAmountListsOfDifferentLengthsMakeNothing) {
       {classOf("object", 7001, "Demir Cevheri", "component", {{"stackable", "1"}}),
        classOf("object", 1002, "Kılıç", "weaponlight", {{"components", "7001;"}, {"amounts", "1;2;"}})});
   writePrefixes({});
-  freshItemManager();
-  kItemManager.loadItemDefinitions();
+  freshItems();
+  kItemDatabase.loadItemDefinitions();
   kItemManager.rebuildWindows();
   give(7001, 1, 13, 10);
-  EXPECT_FALSE(kItemManager.hasMaterials(0, 0, true, kItemManager.findClass(1002)));
-  EXPECT_TRUE(kItemManager.hasMaterials(0, 0, false, kItemManager.findClass(1002)))
+  EXPECT_FALSE(kItemManager.hasMaterials(0, 0, true, kItemDatabase.findClass(1002)));
+  EXPECT_TRUE(kItemManager.hasMaterials(0, 0, false, kItemDatabase.findClass(1002)))
       << "without the product only the prefixes count";
 }
 
@@ -226,7 +227,7 @@ TEST_F(CraftingTest, TheListNamesEachRecipeAndColoursItBySelectionAndMaterials) 
   for (const auto& line : kItemManager.mRecipeList->mTooltipLines)
     named = named || toNarrow(line.mText).find("Gümüş Külçe") != std::string::npos;
   EXPECT_TRUE(named);
-  const cItem* recipeTemplate = kItemManager.findClass(kRecipeTemplateUid);
+  const cItem* recipeTemplate = kItemDatabase.findClass(kRecipeTemplateUid);
   EXPECT_EQ(recipeTemplate->mPrefix1, 0);
   EXPECT_EQ(recipeTemplate->mProduct, 0);
 }

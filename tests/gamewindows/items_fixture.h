@@ -18,6 +18,8 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/texture_manager.h"
 #include "kinds/item_classes.h"
@@ -50,7 +52,7 @@ class cItemsTest : public ui_test::cUITest {
     mLog.start();
     kNetworkManager.mConnected.set();
     kTimer.mNow = 1000000;
-    freshItemManager();
+    freshItems();
   }
   void TearDown() override {
     // The player takes its items along.
@@ -59,15 +61,17 @@ class cItemsTest : public ui_test::cUITest {
       delete mPlayer;
     }
     for (cItem* item : mLoose) delete item;
-    kItemManager.releaseModels();
+    kItemDatabase.releaseModels();
     cUITest::TearDown();
   }
 
-  // The item database as static construction leaves it, the check's exit recorded.
-  static void freshItemManager() {
+  // The item database and the item windows as static construction leaves them, the check's exit recorded.
+  static void freshItems() {
     std::destroy_at(&kItemManager);
+    std::destroy_at(&kItemDatabase);
+    std::construct_at(&kItemDatabase);
     std::construct_at(&kItemManager);
-    kItemManager.mFatalExit = [](int code) { fatalCodes().push_back(code); };
+    kItemDatabase.mFatalExit = [](int code) { fatalCodes().push_back(code); };
     fatalCodes().clear();
   }
   static std::vector<int>& fatalCodes() {
@@ -96,7 +100,7 @@ class cItemsTest : public ui_test::cUITest {
     for (const char* name : {"classes.dat", "prefixes.dat"})
       std::filesystem::copy_file(sample / name, mDir.path() / "base/data" / name,
                                  std::filesystem::copy_options::overwrite_existing);
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
   }
 
   // The sample data set's object and texture packs, particle systems and animations: what the class models
@@ -128,7 +132,7 @@ class cItemsTest : public ui_test::cUITest {
   // An item of the player, as the item add command gives it.
   cItem* give(int32_t uid, int32_t suid, int32_t slot, int32_t count = 1, int32_t prefix1 = 0,
               int32_t prefix2 = 0, int32_t product = 0) {
-    const cItem* classRecord = kItemManager.findClass(uid);
+    const cItem* classRecord = kItemDatabase.findClass(uid);
     EXPECT_NE(classRecord, nullptr) << uid;
     cItemRecord record;
     record.suid = suid;
@@ -141,16 +145,16 @@ class cItemsTest : public ui_test::cUITest {
     record.useable = classRecord ? classRecord->mUseable : 0;
     record.objectType = classRecord ? classRecord->mObjectType : 0;
     record.durability = 1000.0f;
-    kItemManager.addItemToCharacter(mPlayer, record);
-    return kItemManager.findItemBySuid(suid);
+    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
+    return findItemBySuid(mPlayer, suid);
   }
   // An instance the test owns.
   cItem* instance(int32_t uid, int32_t prefix1 = 0, int32_t prefix2 = 0, int32_t product = 0) {
-    const cItem* c = kItemManager.findClass(uid);
+    const cItem* c = kItemDatabase.findClass(uid);
     EXPECT_NE(c, nullptr) << uid;
     cItem* item =
-        kItemManager.createItem(c, 500 + static_cast<int32_t>(mLoose.size()), 13, 1, prefix1, prefix2,
-                                product, c ? c->mUseable : 0, c ? c->mObjectType : 0, 1000.0f);
+        kItemDatabase.createItem(c, 500 + static_cast<int32_t>(mLoose.size()), 13, 1, prefix1, prefix2,
+                                 product, c ? c->mUseable : 0, c ? c->mObjectType : 0, 1000.0f);
     if (item) mLoose.push_back(item);
     return item;
   }

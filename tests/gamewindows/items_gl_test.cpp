@@ -9,6 +9,8 @@
 
 #include "core/pack_archive.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
@@ -42,7 +44,7 @@ class ItemsGl : public cSceneTest {
     kUIManager.mergeNewWindows();
     for (cWindow* window : kUIManager.mWindows) window->show(false, false);
     ASSERT_EQ(kAnimationManager.load(), 1);
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
     kSceneManager.mClearColour = 0xFF1A2030;
     kSceneManager.mVisibilityChecksOff = 1;
   }
@@ -54,7 +56,7 @@ class ItemsGl : public cSceneTest {
       delete mPlayer;
     }
     kSceneManager.clear();
-    kItemManager.releaseModels();
+    kItemDatabase.releaseModels();
     kAnimationManager.clear();
     kTextureManager.stop();
     cSceneTest::TearDown();
@@ -64,7 +66,7 @@ class ItemsGl : public cSceneTest {
   // A character of a class dressed in its worn items, as the spawn and the dressing make it.
   cEntity* dressed(int typeCode, const cVector3& at, std::initializer_list<int> uids) {
     const std::string& base = game_view::className(typeCode, 0);
-    const cItem* record = kItemManager.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
+    const cItem* record = kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(base.c_str()));
     if (!record || !record->mModel) return nullptr;
     cEntity* entity =
         kSceneManager.createEntity(record->mModel->mChildren[0], record->mModel, at, base.c_str(), typeCode);
@@ -72,9 +74,9 @@ class ItemsGl : public cSceneTest {
     entity->mAnimModelKey = static_cast<int32_t>(record->mModelVariantId);
     int32_t suid = 100 + 10 * mItemCount;
     for (int uid : uids) {
-      const cItem* c = kItemManager.findClass(uid);
+      const cItem* c = kItemDatabase.findClass(uid);
       cItem* item =
-          kItemManager.createItem(c, ++suid, c->mSuitableSlot, 1, 0, 0, 0, 0, c->mObjectType, 1000.0f);
+          kItemDatabase.createItem(c, ++suid, c->mSuitableSlot, 1, 0, 0, 0, 0, c->mObjectType, 1000.0f);
       entity->mWornItems.push_back(item);
       ++mItemCount;
     }
@@ -88,12 +90,12 @@ class ItemsGl : public cSceneTest {
   }
   // An item of the player's bag, as the item add command gives it.
   void give(int uid, int32_t suid, int32_t slot, int32_t count = 1, int32_t prefix1 = 0) {
-    const cItem* c = kItemManager.findClass(uid);
+    const cItem* c = kItemDatabase.findClass(uid);
     cItemRecord record;
     record.suid = suid, record.classUid = uid, record.slot = slot, record.count = count,
     record.prefix1 = prefix1;
     record.useable = c->mUseable, record.objectType = c->mObjectType, record.durability = 1000.0f;
-    kItemManager.addItemToCharacter(mPlayer, record);
+    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
   }
   void lookAt(const cVector3& eye, const cVector3& target) {
     const float dx = target.x - eye.x, dy = target.y - eye.y, dz = target.z - eye.z;

@@ -13,6 +13,8 @@
 #include "game/game.h"
 #include "game/handlers/item_handlers.h"
 #include "game/handlers/trade_handlers.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
@@ -29,7 +31,7 @@ class ShopTradeGl : public cGlPictureTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(cGlPictureTest::SetUp());
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
 
     mPlayer = enterScenarioPlayer();
     mPlayer->setBaseAttribute(ATTR_LEVEL, 20);
@@ -65,12 +67,12 @@ class ShopTradeGl : public cGlPictureTest {
   }
 
   void give(int uid, int32_t suid, int32_t slot, int32_t count) {
-    const cItem* c = kItemManager.findClass(uid);
+    const cItem* c = kItemDatabase.findClass(uid);
     ASSERT_NE(c, nullptr) << uid;
     cItemRecord record;
     record.suid = suid, record.classUid = uid, record.slot = slot, record.count = count;
     record.useable = c->mUseable, record.objectType = c->mObjectType, record.durability = 1000.0f;
-    kItemManager.addItemToCharacter(mPlayer, record);
+    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
   }
   // The mouse rests at (x, y) for two frames, so a window's tooltip shows; windows made meanwhile are merged
   // before each frame.
@@ -132,7 +134,7 @@ TEST_F(ShopTradeGl, TheShopShowsItsStockTabsAndATooltipBesideTheInventory) {
 
   // My own offer: the ring from the bag, as the server confirms it.
   kItemManager.offerToTrade(kItemManager.mMyTradeCells[0], kItemManager.mCells[16],
-                            kItemManager.findItemBySuid(1016));
+                            findItemBySuid(mPlayer, 1016));
   const std::vector<uint8_t> move = bodyOf(servercmd::cTradeItemMove{2, 1016, 16, 0});
   net_tradeitemmove(move.data(), static_cast<uint32_t>(move.size()), 0);
   kNetworkManager.mSendQueue.clear();

@@ -18,6 +18,8 @@
 #include "game/handlers/trade_handlers.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "net/client_commands.h"
 #include "net/server_agreements.h"
 #include "platform/dinput/test_control.h"
@@ -242,7 +244,7 @@ TEST_F(ShopTradeTest, ATabClickShowsItsCellsAndMovesTheStrip) {
 }
 
 TEST_F(ShopTradeTest, TheShopLeavesTheClassRecordsAsTheDatabaseReadThem) {
-  const cItem* potion = kItemManager.findClass(kSmallPotion);
+  const cItem* potion = kItemDatabase.findClass(kSmallPotion);
   const int32_t icon = potion->mIcon;
   const float level = potion->mItemLevel;
   openShop({kSmallPotion});
@@ -292,7 +294,7 @@ TEST_F(ShopTradeTest, EveryBuyCheckRefusesWithItsTextOrBuys) {
     openShop({c.uid, c.uid});
     clearPane();
     cWindow* target = c.targetSlot < 0 ? stockCell(2, 0) : bagCell(c.targetSlot);
-    const int tab = M::shopTabOf(*kItemManager.findClass(c.uid));
+    const int tab = M::shopTabOf(*kItemDatabase.findClass(c.uid));
     mMouse->clickWindow(kItemManager.mShopTabs[tab]);
     if (c.targetSlot < 0) target = stockCell(tab, 1);
     dragWindows(stockCell(tab, 0), target);
@@ -409,10 +411,10 @@ TEST_F(ShopTradeTest, EverySellCheckRefusesWithItsTextOrAsksAndSells) {
 
 TEST_F(ShopTradeTest, ThePlainSaleClassesAskThePlainQuestion) {
   // The sample set has no class 13615: a test database adds it beside a shop's stock.
-  freshItemManager();
+  freshItems();
   writeClasses({classOf("object", 13615, "Eski Para", "component", {{"price", "50"}, {"icon", "10"}}),
                 classOf("object", 1001, "Kılıç", "weaponlight", {{"price", "70"}, {"suitableslot", "11"}})});
-  kItemManager.loadItemDefinitions();
+  kItemDatabase.loadItemDefinitions();
   kItemManager.rebuildWindows();
   give(13615, 700, 20);
   openShop({1001});
@@ -485,8 +487,8 @@ TEST_F(ShopTradeTest, OfferingChecksThenShowsTheItemLockedAndSendsModeTwo) {
     // The server's answer to the earlier offers: the items in my cells for real.
     if (c.slot == 23 && c.cell == 0) {
       handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 701, 20, 0}));
-      kItemManager.findItemBySuid(706)->mSlot = 24;  // its bag cell is locked; the drag starts elsewhere
-      kItemManager.setCell(bagCell(24), kItemManager.findItemBySuid(706));
+      findItemBySuid(mPlayer, 706)->mSlot = 24;  // its bag cell is locked; the drag starts elsewhere
+      kItemManager.setCell(bagCell(24), findItemBySuid(mPlayer, 706));
     }
     const int slot = c.slot == 23 && c.cell == 0 ? 24 : c.slot;
     dragWindows(bagCell(slot), myCell(c.cell));
@@ -532,7 +534,7 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   EXPECT_TRUE(mPlayer->mTradeItems.empty());
   EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
   EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
-  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 33);
+  EXPECT_EQ(findItemBySuid(mPlayer, 701)->mSlot, 33);
 }
 
 TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
@@ -549,7 +551,7 @@ TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
       {"a bank slot", 37, false},
       {"no cell", -1, false},
   };
-  const int32_t head = kItemManager.findClass(kCap)->mSuitableSlot;
+  const int32_t head = kItemDatabase.findClass(kCap)->mSuitableSlot;
   ASSERT_TRUE(head >= 0 && head <= 12);
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -560,7 +562,7 @@ TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
     offerConfirmed(701, 20, 0);
     mLog.clear();
     handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 0, to}));
-    cItem* sword = kItemManager.findItemBySuid(701);
+    cItem* sword = findItemBySuid(mPlayer, 701);
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->mSlot, c.moved ? to : 20);
     ASSERT_EQ(mPlayer->mWornItems.size(), 1u);
@@ -583,7 +585,7 @@ TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
 // An item taken back lies, for the server, in the bag cell it names: the bag's own moves find it there, and
 // an item the server then puts in the cell it was offered from takes only itself along.
 TEST_F(ShopTradeTest, ATakenBackItemLiesWhereTheServerPutsIt) {
-  const int32_t head = kItemManager.findClass(kCap)->mSuitableSlot;
+  const int32_t head = kItemDatabase.findClass(kCap)->mSuitableSlot;
   give(kSword, 701, 20);
   openTrade();
   offerConfirmed(701, 20, 0);
@@ -600,7 +602,7 @@ TEST_F(ShopTradeTest, ATakenBackItemLiesWhereTheServerPutsIt) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(mPlayer->mId), 701, 25}));
   handle(net_itemmove, bodyOf(servercmd::cItemMove{701, 33, 25}));
-  EXPECT_EQ(kItemManager.findItemBySuid(701)->mSlot, 25);
+  EXPECT_EQ(findItemBySuid(mPlayer, 701)->mSlot, 25);
   EXPECT_EQ(kItemManager.cellItem(bagCell(25))->mSuid, 701);
   EXPECT_EQ(kItemManager.cellItem(bagCell(33)), nullptr);
 }
@@ -883,7 +885,7 @@ TEST_F(ShopTradeTest, ThePartnersMoneyShowsAsAnAmount) {
 
 TEST_F(ShopTradeTest, ThePartnersOfferIsShownFromInstancesOfItsOwn) {
   openTrade();
-  const cItem* potion = kItemManager.findClass(kSmallPotion);
+  const cItem* potion = kItemDatabase.findClass(kSmallPotion);
   const int32_t prefix = potion->mPrefix1;
   const float durability = potion->mDurability;
   servercmd::cTradeState offer;
@@ -999,7 +1001,7 @@ TEST_F(ShopTradeTest, ACompletedTradeGivesMyOfferAwayAndAddsWhatCame) {
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 701, 20, 0}));
   servercmd::cTradeItemRecord came = offered(kCap, 901, 25);
   handle(net_tradestate, tradeState(kPartnerId, 3, {came}));
-  EXPECT_EQ(kItemManager.findItemBySuid(701), nullptr);
+  EXPECT_EQ(findItemBySuid(mPlayer, 701), nullptr);
   EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr);
   ASSERT_NE(kItemManager.cellItem(bagCell(25)), nullptr);
   EXPECT_EQ(kItemManager.cellItem(bagCell(25))->mUid, kCap);
@@ -1034,7 +1036,7 @@ TEST_F(ShopTradeTest, BadTradeBodiesAreLoggedAndSkipped) {
         servercmd::cTradeItemMove{1, 701, 9, 20}, servercmd::cTradeItemMove{3, 701, 0, 100}})
     handle(net_tradeitemmove, bodyOf(move));
   EXPECT_TRUE(mPlayer->mTradeItems.empty()) << "no cell outside my six";
-  const int32_t head = kItemManager.findClass(kCap)->mSuitableSlot;
+  const int32_t head = kItemDatabase.findClass(kCap)->mSuitableSlot;
   give(kCap, 702, head);
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 702, head, 0}));
   EXPECT_TRUE(mPlayer->mTradeItems.empty()) << "only a bag item is offered";
@@ -1067,7 +1069,7 @@ TEST_F(ShopTradeTest, TheServersStockListsAreTheSampleDatabasesItems) {
     ASSERT_TRUE(stockList(list.name, uids)) << list.name;
     EXPECT_FALSE(uids.empty());
     for (int32_t uid : uids) {
-      const cItem* item = kItemManager.findClass(uid);
+      const cItem* item = kItemDatabase.findClass(uid);
       ASSERT_NE(item, nullptr) << list.name << " " << uid;
       if (list.tab >= 0) {
         EXPECT_EQ(M::shopTabOf(*item), list.tab) << list.name << " " << uid;

@@ -9,7 +9,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/handlers/world_handlers.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/item_database.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
@@ -31,7 +31,7 @@ class EntitiesGl : public cGlPictureTest {
     ASSERT_TRUE(kParticleSystemLibrary.load("base\\particle_effects\\systems\\particle_systems.xml"));
     ASSERT_TRUE(kEffectManager.load("base\\particle_effects\\effects\\effects.xml"));
     ASSERT_EQ(kAnimationManager.load(), 1);
-    kItemManager.loadItemDefinitions();
+    kItemDatabase.loadItemDefinitions();
     kGame.registerZones();
     kGame.mMenus.build();
     kNetworkManager.mConnected.set();

@@ -11,6 +11,8 @@
 #include "core/program_hooks.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/character/character_window.h"
+#include "gamewindows/items/item_containers.h"
+#include "gamewindows/items/item_database.h"
 #include "scene/actors/animation_controller.h"
 #include "tests/game/handlers/world_fixture.h"
 
@@ -510,7 +512,7 @@ TEST_F(WorldHandlersTest, DressedEntitiesTakeTheirItemsAlongWhenTheyLeaveAndASho
   shop.items = {{kSteelSword, 0, 0, 1}};
   send(shop);
   ASSERT_EQ(shopkeeper->mBagItems.size(), 1u);
-  const cItem* stock = kItemManager.findClass(kSteelSword);
+  const cItem* stock = kItemDatabase.findClass(kSteelSword);
   EXPECT_EQ(shopkeeper->mBagItems[0], stock) << "the shop shows the database's record";
 
   cUnspawnCharacter gone;
@@ -522,11 +524,11 @@ TEST_F(WorldHandlersTest, DressedEntitiesTakeTheirItemsAlongWhenTheyLeaveAndASho
   send(change);
   EXPECT_EQ(kSceneManager.findEntity(500), nullptr);
 
-  ASSERT_EQ(kItemManager.findClass(kSteelSword), stock);
+  ASSERT_EQ(kItemDatabase.findClass(kSteelSword), stock);
   EXPECT_EQ(stock->mUid, kSteelSword) << "the stock record outlives the shop";
   ASSERT_EQ(mPlayer->mWornItems.size(), 2u);
-  EXPECT_EQ(kItemManager.findItemBySuid(9001)->mOwner, mPlayer);
-  EXPECT_EQ(kItemManager.findItemBySuid(9002)->mUid, kShield);
+  EXPECT_EQ(findItemBySuid(mPlayer, 9001)->mOwner, mPlayer);
+  EXPECT_EQ(findItemBySuid(mPlayer, 9002)->mUid, kShield);
 }
 
 // ---- the world entry
@@ -609,7 +611,8 @@ TEST_F(WorldHandlersTest, TreasureBoxesLieOnTheGroundAndGoWithTheirLootWindow) {
   cSpawnTb box;
   box.box = 66, box.x = 4, box.y = 1000, box.z = 5, box.w = 1;
   send(box);
-  const cItem* record = kItemManager.findGenerateableWithModelID(cThisPlatform::stringCrc(kTreasureBoxMeshId));
+  const cItem* record =
+      kItemDatabase.findGenerateableWithModelID(cThisPlatform::stringCrc(kTreasureBoxMeshId));
   ASSERT_NE(record, nullptr) << "the sample database has the box class";
   ASSERT_EQ(kTreasureBoxes.size(), 1u);
   cModel* node = kTreasureBoxes[0].mNode;
