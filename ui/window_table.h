@@ -323,7 +323,7 @@ struct cRowCell {
 };
 // The row (and cell) that keeps the keep's element, moved on by `element` in a member array; row -1 for none.
 cRowCell findCell(const cWindowTable& table, const cKeep* keep, size_t element = 0);
-// The row that keeps its window there, or -1.
+// The row that keeps the keep's element (a grid row for any of its cells), or -1.
 int findRow(const cWindowTable& table, const cKeep* keep);
 // A row that takes the mouse's clicks or drags.
 bool isClickable(const cWindowRow& row);
