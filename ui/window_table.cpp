@@ -112,7 +112,7 @@ void dressByKind(cWindow* window, const cWindowRow& row) {
   }
 }
 
-cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect) {
+cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect, intptr_t data) {
   cWindow* window = makeWindow(row.kind);
   const cLook look = lookOf(row.kind);
   window->setRect(rect.x, rect.y, rect.right - rect.x, rect.bottom - rect.y, row.visible);
@@ -136,12 +136,12 @@ cWindow* makeRowWindow(const cWindowRow& row, const cRect& rect) {
   window->mOnRightClick = row.onRightClick;
   window->mOnMouseOver = row.onMouseOver;
   window->mOnMouseOut = row.onMouseOut;
-  window->mClickData = window->mRightClickData = window->mMouseOverData = window->mMouseOutData = row.data;
-  window->mUserData[0] = row.data;
+  window->mClickData = window->mRightClickData = window->mMouseOverData = window->mMouseOutData = data;
+  window->mUserData[0] = data;
   window->mDragIcon = row.dragIcon ? 1 : 0;
   window->mAcceptsDrop = row.acceptsDrop ? 1 : 0;
   window->mOnDrop = row.onDrop;
-  window->mDragData = row.data;
+  window->mDragData = data;
   window->setClickOffset(row.clickOffset.x, row.clickOffset.y);
   if (row.mouseTransparent) window->mMouseTransparent = 1;
   window->mNoClip = row.noClip ? 1 : 0;
@@ -155,7 +155,7 @@ int parentRow(const cWindowTable& table, size_t index) {
   const int depth = table.rows[index].depth;
   if (depth <= 0) return -1;
   for (size_t i = index; i-- > 0;) {
-    if (table.rows[i].depth == depth - 1) return static_cast<int>(i);
+    if (table.rows[i].depth == depth - 1) return table.rows[i].isGrid() ? -1 : static_cast<int>(i);
     if (table.rows[i].depth < depth - 1) return -1;
   }
   return -1;
@@ -175,9 +175,18 @@ std::vector<cRect> placeRows(const cWindowTable& table, float screenWidth, float
   return places;
 }
 
-cRect rowScreenRect(const cWindowTable& table, size_t index) {
+cRect cellRect(const cWindowRow& row, const cRect& first, int cell) {
+  if (!row.isGrid()) return first;
+  cRect rect;
+  rect.set(first.x + static_cast<float>(cell % row.grid.columns) * row.grid.pitchX,
+           first.y + static_cast<float>(cell / row.grid.columns) * row.grid.pitchY, first.right - first.x,
+           first.bottom - first.y);
+  return rect;
+}
+
+cRect rowScreenRect(const cWindowTable& table, size_t index, int cell) {
   const std::vector<cRect> places = placeRows(table, screenWidth(), screenHeight());
-  cRect rect = places[index];
+  cRect rect = cellRect(table.rows[index], places[index], cell);
   for (int parent = parentRow(table, index); parent >= 0; parent = parentRow(table, parent)) {
     const cRect& outer = places[parent];
     rect.x += outer.x;
@@ -188,11 +197,20 @@ cRect rowScreenRect(const cWindowTable& table, size_t index) {
   return rect;
 }
 
-int findRow(const cWindowTable& table, const cKeep* keep) {
-  for (size_t i = 0; i < table.rows.size(); ++i)
-    if (keep && table.rows[i].keep == keep) return static_cast<int>(i);
-  return -1;
+cRowCell findCell(const cWindowTable& table, const cKeep* keep, size_t element) {
+  if (!keep) return {};
+  const size_t wanted = keep->index + element;
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    const cKeep* kept = table.rows[i].keep;
+    if (!kept || kept->member != keep->member || wanted < kept->index) continue;
+    const size_t cell = wanted - kept->index;
+    if (cell < static_cast<size_t>(table.rows[i].cellCount()))
+      return {static_cast<int>(i), static_cast<int>(cell)};
+  }
+  return {};
 }
+
+int findRow(const cWindowTable& table, const cKeep* keep) { return findCell(table, keep).row; }
 
 bool isClickable(const cWindowRow& row) {
   if (row.mouseTransparent) return false;
@@ -218,18 +236,23 @@ bool buildWindowTable(const cWindowTable& table, void* owner, const void* ownerT
       complete = false;
       continue;
     }
-    cWindow* window = makeRowWindow(row, places[i]);
-    made[i] = window;
-    if (parent >= 0)
-      made[parent]->addChild(window);
-    else if (join == eJoin::kAtOnce)
-      kUIManager.mWindows.push_back(window);
-    else
-      kUIManager.addWindow(window);
-    if (row.keep && (row.keep->owner != ownerTag || !row.keep->store(owner, window))) {
-      cThisPlatform::log(kLogError, "Window table '%s': row %zu does not fit the member that keeps it.",
-                         table.name, i);
-      complete = false;
+    for (int cell = 0; cell < row.cellCount(); ++cell) {
+      cWindow* window =
+          makeRowWindow(row, cellRect(row, places[i], cell), row.data + cell * row.grid.dataStep);
+      if (!row.isGrid()) made[i] = window;
+      if (parent >= 0)
+        made[parent]->addChild(window);
+      else if (join == eJoin::kAtOnce)
+        kUIManager.mWindows.push_back(window);
+      else
+        kUIManager.addWindow(window);
+      const cKeep* keep = row.keep;
+      if (keep && (keep->owner != ownerTag || !keep->storeAt(owner, keep->index + cell, window))) {
+        cThisPlatform::log(kLogError, "Window table '%s': row %zu does not fit the member that keeps it.",
+                           table.name, i);
+        complete = false;
+        break;
+      }
     }
   }
   return complete;

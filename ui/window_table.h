@@ -1,13 +1,16 @@
 // Windows built from tables. A table lists rows in building order: a top-level window (depth 0) and the rows
 // inside it one level deeper, each saying everything about one window: its kind, its rectangle relative to
 // its parent (or to the screen), the skin piece it shows, its text, font and colours, its callbacks, whether
-// it starts shown, and the member of its owner that keeps it. One builder walks every table.
+// it starts shown, and the member of its owner that keeps it; a grid row stands for a grid of such windows.
+// One builder walks every table.
 //
 //   constexpr cWindowRow kRows[] = {
 //       {.keep = keep<&cOwner::mFrame>, .kind = eRowKind::kFrame, .depth = 0,
 //        .rect = {centred(400), centred(64), 400, 64}, .visible = false, .text = L"Dikkat"},
 //       {.keep = keep<&cOwner::mOk>, .kind = eRowKind::kIconButton, .rect = {352, 48, 16, 16},
 //        .piece = skin::kOkButton, .onClick = onOk},
+//       // Four columns and two rows of cells 33 apart into mCells[0..7], their data 10, 11, ... 17.
+//       {.keep = keep<&cOwner::mCells>, .rect = {8, 30, 32, 32}, .grid = {4, 2, 33, 33, 1}, .data = 10},
 //   };
 //   constexpr cWindowTable kTable{"dialog", kRows};
 //   buildWindows(kTable, owner);
@@ -81,81 +84,121 @@ struct cRowOffset {
 };
 
 // Where a row keeps the window it makes: a member (or one element of a member array) of the table's owner,
-// of the member's own window class.
+// of the member's own window class. A grid row's cells fill the array from the keep's element on.
 struct cKeep {
-  const void* owner;                            // the owner class's tag
-  bool (*store)(void* owner, cWindow* window);  // false when the window is not of the member's class
-  cWindow* (*find)(const void* owner);
+  const void* owner;   // the owner class's tag
+  const void* member;  // the member's tag, the same for every element of an array
+  size_t index;        // the element it names
+  size_t extent;       // the member's elements: 1 for a plain member
+  // False when the element is past the member's end or the window is not of the member's class.
+  bool (*storeAt)(void* owner, size_t element, cWindow* window);
+  cWindow* (*findAt)(const void* owner, size_t element);
+
+  bool store(void* o, cWindow* window) const { return storeAt(o, index, window); }
+  cWindow* find(const void* o) const { return findAt(o, index); }
 };
 
 namespace window_table_detail {
 
 template <typename T>
 inline constexpr char kOwnerTag = 0;
+template <auto kMember>
+inline constexpr char kMemberTag = 0;
+template <auto kRecords, auto kWindow>
+inline constexpr char kRecordTag = 0;
 
 template <typename>
 struct cMemberOf;
 template <typename Owner, typename Field>
 struct cMemberOf<Field Owner::*> {
   using owner = Owner;
+  using field = Field;
 };
 
-template <auto kMember, size_t kIndex, typename Owner>
-auto& slotOf(Owner& owner) {
+template <auto kMember>
+inline constexpr size_t kExtent =
+    std::max<size_t>(1, std::extent_v<typename cMemberOf<decltype(kMember)>::field>);
+
+template <auto kMember, typename Owner>
+auto& slotOf(Owner& owner, size_t element) {
   if constexpr (std::is_array_v<std::remove_reference_t<decltype(owner.*kMember)>>)
-    return (owner.*kMember)[kIndex];
+    return (owner.*kMember)[element];
   else
     return owner.*kMember;
 }
 
-template <auto kMember, size_t kIndex>
-bool storeWindow(void* owner, cWindow* window) {
-  using Owner = typename cMemberOf<decltype(kMember)>::owner;
-  auto& slot = slotOf<kMember, kIndex>(*static_cast<Owner*>(owner));
-  auto* typed = dynamic_cast<std::remove_reference_t<decltype(slot)>>(window);
+template <typename Slot>
+bool storeIn(Slot& slot, cWindow* window) {
+  auto* typed = dynamic_cast<std::remove_reference_t<Slot>>(window);
   if (!typed) return false;
   slot = typed;
   return true;
 }
 
-template <auto kMember, size_t kIndex>
-cWindow* findWindow(const void* owner) {
+template <auto kMember>
+bool storeWindow(void* owner, size_t element, cWindow* window) {
   using Owner = typename cMemberOf<decltype(kMember)>::owner;
-  return slotOf<kMember, kIndex>(*static_cast<const Owner*>(owner));
+  if (element >= kExtent<kMember>) return false;
+  return storeIn(slotOf<kMember>(*static_cast<Owner*>(owner), element), window);
+}
+
+template <auto kMember>
+cWindow* findWindow(const void* owner, size_t element) {
+  using Owner = typename cMemberOf<decltype(kMember)>::owner;
+  if (element >= kExtent<kMember>) return nullptr;
+  return slotOf<kMember>(*static_cast<const Owner*>(owner), element);
 }
 
 template <auto kMember, size_t kIndex>
-inline constexpr cKeep kKeep = {&kOwnerTag<typename cMemberOf<decltype(kMember)>::owner>,
-                                storeWindow<kMember, kIndex>, findWindow<kMember, kIndex>};
+consteval cKeep makeKeep() {
+  static_assert(kIndex < kExtent<kMember>, "the element lies past the member's end");
+  return {&kOwnerTag<typename cMemberOf<decltype(kMember)>::owner>,
+          &kMemberTag<kMember>,
+          kIndex,
+          kExtent<kMember>,
+          storeWindow<kMember>,
+          findWindow<kMember>};
+}
+
+template <auto kMember, size_t kIndex>
+inline constexpr cKeep kKeep = makeKeep<kMember, kIndex>();
 
 }  // namespace window_table_detail
 
-// keep<&cOwner::mButton>, or keep<&cOwner::mSliders, 3> for an element of a member array.
+// keep<&cOwner::mButton>, or keep<&cOwner::mSliders, 3> for an element of a member array (for a grid row: the
+// first element its cells fill).
 template <auto kMember, size_t kIndex = 0>
 inline constexpr const cKeep* keep = &window_table_detail::kKeep<kMember, kIndex>;
 
 namespace window_table_detail {
 
-template <auto kRecords, size_t kIndex, auto kWindow>
-bool storeInRecord(void* owner, cWindow* window) {
+template <auto kRecords, auto kWindow>
+bool storeInRecord(void* owner, size_t element, cWindow* window) {
   using Owner = typename cMemberOf<decltype(kRecords)>::owner;
-  auto& slot = ((*static_cast<Owner*>(owner)).*kRecords)[kIndex].*kWindow;
-  auto* typed = dynamic_cast<std::remove_reference_t<decltype(slot)>>(window);
-  if (!typed) return false;
-  slot = typed;
-  return true;
+  if (element >= kExtent<kRecords>) return false;
+  return storeIn(((*static_cast<Owner*>(owner)).*kRecords)[element].*kWindow, window);
+}
+
+template <auto kRecords, auto kWindow>
+cWindow* findInRecord(const void* owner, size_t element) {
+  using Owner = typename cMemberOf<decltype(kRecords)>::owner;
+  if (element >= kExtent<kRecords>) return nullptr;
+  return ((*static_cast<const Owner*>(owner)).*kRecords)[element].*kWindow;
 }
 
 template <auto kRecords, size_t kIndex, auto kWindow>
-cWindow* findInRecord(const void* owner) {
-  using Owner = typename cMemberOf<decltype(kRecords)>::owner;
-  return ((*static_cast<const Owner*>(owner)).*kRecords)[kIndex].*kWindow;
+consteval cKeep makeRecordKeep() {
+  static_assert(kIndex < kExtent<kRecords>, "the record lies past the member's end");
+  return {&kOwnerTag<typename cMemberOf<decltype(kRecords)>::owner>,
+          &kRecordTag<kRecords, kWindow>,
+          kIndex,
+          kExtent<kRecords>,
+          storeInRecord<kRecords, kWindow>,
+          findInRecord<kRecords, kWindow>};
 }
 
 template <auto kRecords, size_t kIndex, auto kWindow>
-inline constexpr cKeep kRecordKeep = {&kOwnerTag<typename cMemberOf<decltype(kRecords)>::owner>,
-                                      storeInRecord<kRecords, kIndex, kWindow>,
-                                      findInRecord<kRecords, kIndex, kWindow>};
+inline constexpr cKeep kRecordKeep = makeRecordKeep<kRecords, kIndex, kWindow>();
 
 }  // namespace window_table_detail
 
@@ -163,12 +206,22 @@ inline constexpr cKeep kRecordKeep = {&kOwnerTag<typename cMemberOf<decltype(kRe
 template <auto kRecords, size_t kIndex, auto kWindow>
 inline constexpr const cKeep* keepIn = &window_table_detail::kRecordKeep<kRecords, kIndex, kWindow>;
 
+// A row that stands for a grid of cells: columns x rows windows of the row's size, the first at the row's
+// place and each next one a pitch further, row by row. Cell k is kept in the keep's element plus k and
+// carries the row's data plus k steps.
+struct cRowGrid {
+  int columns = 0, rows = 0;  // none: the row is one window
+  float pitchX = 0.0f, pitchY = 0.0f;
+  intptr_t dataStep = 0;
+};
+
 struct cWindowRow {
   const cKeep* keep = nullptr;
   eRowKind kind = eRowKind::kWindow;
   // 0: a top-level window; deeper: inside the nearest row above that is one level less deep.
   int depth = 1;
   cRowRect rect{};
+  cRowGrid grid{};
   bool visible = true;
   const wchar_t* text = nullptr;  // caption, or a button's text
   eRowFont font = eRowFont::k10;
@@ -211,6 +264,10 @@ struct cWindowRow {
   // The row stands over a strip of an earlier sibling and takes its clicks there (the hit test tries the
   // last child first): the layout check lets the two overlap.
   bool overlapsEarlier = false;
+
+  constexpr bool isGrid() const { return grid.columns > 0 && grid.rows > 0; }
+  // The windows the row makes.
+  constexpr int cellCount() const { return isGrid() ? grid.columns * grid.rows : 1; }
 };
 
 // Rows made by a function of their index (std::integral_constant<size_t, i>, so the row can name keep<...,
@@ -249,12 +306,24 @@ bool buildWindows(const cWindowTable& table, Owner& owner, eJoin join = eJoin::k
 }
 
 // The row's parent row, or -1 for a top-level row (and for a row with no row above it one level less deep).
+// A grid's cells stand no rows inside them.
 int parentRow(const cWindowTable& table, size_t index);
-// Each row's rectangle in its parent's frame (a top-level row's on the screen), for that screen size.
+// Each row's rectangle in its parent's frame (a top-level row's on the screen), for that screen size; a grid
+// row's is its first cell's.
 std::vector<cRect> placeRows(const cWindowTable& table, float screenWidth, float screenHeight);
-// The row's rectangle on the screen, its parents' places added, at the preferences' screen size.
-cRect rowScreenRect(const cWindowTable& table, size_t index);
-// The row that keeps its window there, or -1.
+// A grid row's cell in the frame its first cell's place is given in (the first cell's place for a plain row).
+cRect cellRect(const cWindowRow& row, const cRect& first, int cell);
+// The row's rectangle (a grid row's cell's) on the screen, its parents' places added, at the preferences'
+// screen size.
+cRect rowScreenRect(const cWindowTable& table, size_t index, int cell = 0);
+// A window of a table: its row and, in a grid row, its cell.
+struct cRowCell {
+  int row = -1;
+  int cell = 0;
+};
+// The row (and cell) that keeps the keep's element, moved on by `element` in a member array; row -1 for none.
+cRowCell findCell(const cWindowTable& table, const cKeep* keep, size_t element = 0);
+// The row that keeps the keep's element (a grid row for any of its cells), or -1.
 int findRow(const cWindowTable& table, const cKeep* keep);
 // A row that takes the mouse's clicks or drags.
 bool isClickable(const cWindowRow& row);

@@ -26,60 +26,45 @@ void onPrevPage(cWindow*, intptr_t) { kItemManager.onBankPrevPage(); }
 void onNextPage(cWindow*, intptr_t) { kItemManager.onBankNextPage(); }
 void onClose(cWindow*, intptr_t) { kItemManager.onBankClose(); }
 
-constexpr int kRowCount = 4 + M::kBankCellCount;
-
-constexpr cRowRect cellRect(int k) {
-  return {static_cast<float>(k % 8) * 33.3f + 12, static_cast<float>(k / 8) * 33.3f + 24, 32, 32};
-}
-
-template <size_t... I>
-constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
-  return {keep<&M::mBankCells, I>...};
-}
-
-constexpr std::array<cWindowRow, kRowCount> makeRows() {
-  std::array<cWindowRow, kRowCount> rows{};
-  size_t n = 0;
-  rows[n++] = {.keep = keep<&M::mBankWindow>,
-               .kind = kWindow,
-               .depth = 0,
-               .rect = {120, 150, 300, 300},
-               .visible = false,
-               .text = L"Banka 1",
-               .colour = kWhite,
-               .textColour = kWhite,
-               .picture = eRowPicture::kSecondSkin,
-               .piece = skin::kBankWindow,
-               .textOffset = {17, 4},
-               .draggable = true};
-  rows[n++] = {.keep = keep<&M::mBankPrevButton>,
-               .kind = kWindow,
-               .rect = {95, 4, 16, 16},
-               .colour = kHotspot,
-               .onClick = onPrevPage};
-  rows[n++] = {.keep = keep<&M::mBankNextButton>,
-               .kind = kWindow,
-               .rect = {112, 4, 16, 16},
-               .colour = kHotspot,
-               .onClick = onNextPage};
-  rows[n++] = {.keep = keep<&M::mBankCloseButton>,
-               .kind = kWindow,
-               .rect = {269, 4, 16, 16},
-               .colour = kHotspot,
-               .onClick = onClose};
-  constexpr auto cells = cellKeeps(std::make_index_sequence<M::kBankCellCount>{});
-  for (int k = 0; k < M::kBankCellCount; ++k)
-    rows[n++] = {.keep = cells[k],
-                 .kind = kWindow,
-                 .rect = cellRect(k),
-                 .colour = 0u,
-                 .textColour = kCountColour,
-                 .piece = skin::cPiece{0, 0, 0, 0},
-                 .data = SLOT_BANK_FIRST + k};
-  return rows;
-}
-
-constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowRow kRows[] = {
+    {.keep = keep<&M::mBankWindow>,
+     .kind = kWindow,
+     .depth = 0,
+     .rect = {120, 150, 300, 300},
+     .visible = false,
+     .text = L"Banka 1",
+     .colour = kWhite,
+     .textColour = kWhite,
+     .picture = eRowPicture::kSecondSkin,
+     .piece = skin::kBankWindow,
+     .textOffset = {17, 4},
+     .draggable = true},
+    {.keep = keep<&M::mBankPrevButton>,
+     .kind = kWindow,
+     .rect = {95, 4, 16, 16},
+     .colour = kHotspot,
+     .onClick = onPrevPage},
+    {.keep = keep<&M::mBankNextButton>,
+     .kind = kWindow,
+     .rect = {112, 4, 16, 16},
+     .colour = kHotspot,
+     .onClick = onNextPage},
+    {.keep = keep<&M::mBankCloseButton>,
+     .kind = kWindow,
+     .rect = {269, 4, 16, 16},
+     .colour = kHotspot,
+     .onClick = onClose},
+    // The cells of the first page; a page shown sets its own slots.
+    {.keep = keep<&M::mBankCells>,
+     .kind = kWindow,
+     .rect = {12, 24, 32, 32},
+     .grid = {8, 8, 33.3f, 33.3f, 1},
+     .colour = 0u,
+     .textColour = kCountColour,
+     .piece = skin::cPiece{0, 0, 0, 0},
+     .data = SLOT_BANK_FIRST},
+};
+static_assert(kRows[4].cellCount() == M::kBankCellCount);
 constexpr cWindowTable kTable{"bank", kRows};
 
 int32_t slotOfPageCell(int page, int k) { return page * M::kBankCellCount + k + SLOT_BANK_FIRST; }

@@ -29,9 +29,9 @@ using M = cItemManager;
 using enum eRowKind;
 using namespace item_window;
 
-// The cells' rectangles by slot. Cells 2 and 7, and 8 and 9, share a 2-pixel strip, which the later cell
-// wins (the hit test tries the last child first).
-constexpr cRowRect cellRect(int slot) {
+// The worn cells' rectangles by slot. Cells 2 and 7, and 8 and 9, share a 2-pixel strip, which the later
+// cell wins (the hit test tries the last child first).
+constexpr cRowRect wornCellRect(int slot) {
   switch (slot) {
     case 2: return {42, 59, 32, 32};
     case 3: return {42, 93, 32, 32};
@@ -43,12 +43,8 @@ constexpr cRowRect cellRect(int slot) {
     case 10: return {25, 43, 16, 16};
     case 11: return {76, 44, 32, 32};
     case 12: return {75, 77, 32, 32};
-    default: break;
+    default: return {0, 0, 16, 16};  // 0, 1 and 6: body pieces without a cell, hidden
   }
-  if (slot >= SLOT_BAG_FIRST)
-    return {static_cast<float>((slot - 1) % 4 * 33 + 9), static_cast<float>((slot - 13) / 4 * 33 + 185), 32,
-            32};
-  return {0, 0, 16, 16};  // 0, 1 and 6: body pieces without a cell, hidden
 }
 
 constexpr bool shownCell(int slot) { return slot != 0 && slot != 1 && slot != 6; }
@@ -59,100 +55,103 @@ void onBagCellClick(cWindow* cell, intptr_t);
 void onCellRightClick(cWindow* cell, intptr_t slot);
 void onSplitKey(int character, const char* text);
 
-template <size_t... I>
-constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
-  return {keep<&M::mCells, I>...};
-}
-template <size_t... I>
-constexpr std::array<const cKeep*, sizeof...(I)> labelKeeps(std::index_sequence<I...>) {
-  return {keep<&M::mCooldownLabels, I>...};
+constexpr cWindowRow moneyLine(const cKeep* k, cRowRect rect) {
+  return {.keep = k, .kind = kTextWindow, .rect = rect, .textColour = kWhite, .maxLines = 1};
 }
 
-constexpr int kRowCount = 4 + M::kCellCount + M::kBagCellCount + 6 + 3;
+constexpr auto kHeadRows = std::to_array<cWindowRow>({
+    {.keep = keep<&M::mInventoryWindow>,
+     .kind = kWindow,
+     .depth = 0,
+     .rect = {fromEnd(160), 32, 150, 395},
+     .visible = false,
+     .colour = kWhite,
+     .picture = eRowPicture::kSecondSkin,
+     .piece = skin::kInventoryFrame,
+     .draggable = true},
+    {.keep = keep<&M::mTitle>,
+     .kind = kTextWindow,
+     .rect = {13, 5, 128, 15},
+     .textColour = kWhite,
+     .maxLines = 1,
+     .line = L"Eşyalar"},
+    {.keep = keep<&M::mHelpButton>,
+     .kind = kWindow,
+     .rect = {113, 7, 16, 16},
+     .colour = kEmptyCell,
+     .onClick = onHelp},
+    {.keep = keep<&M::mCloseButton>,
+     .kind = kWindow,
+     .rect = {129, 7, 16, 16},
+     .colour = kEmptyCell,
+     .onClick = onClose},
+});
 
-constexpr std::array<cWindowRow, kRowCount> makeRows() {
-  std::array<cWindowRow, kRowCount> rows{};
-  size_t n = 0;
-  rows[n++] = {.keep = keep<&M::mInventoryWindow>,
-               .kind = kWindow,
-               .depth = 0,
-               .rect = {fromEnd(160), 32, 150, 395},
-               .visible = false,
-               .colour = kWhite,
-               .picture = eRowPicture::kSecondSkin,
-               .piece = skin::kInventoryFrame,
-               .draggable = true};
-  rows[n++] = {.keep = keep<&M::mTitle>,
-               .kind = kTextWindow,
-               .rect = {13, 5, 128, 15},
-               .textColour = kWhite,
-               .maxLines = 1,
-               .line = L"Eşyalar"};
-  rows[n++] = {.keep = keep<&M::mHelpButton>,
-               .kind = kWindow,
-               .rect = {113, 7, 16, 16},
-               .colour = kEmptyCell,
-               .onClick = onHelp};
-  rows[n++] = {.keep = keep<&M::mCloseButton>,
-               .kind = kWindow,
-               .rect = {129, 7, 16, 16},
-               .colour = kEmptyCell,
-               .onClick = onClose};
-  constexpr auto cells = cellKeeps(std::make_index_sequence<M::kCellCount>{});
-  for (int slot = 0; slot < M::kCellCount; ++slot) {
-    const bool bag = slot >= SLOT_BAG_FIRST;
-    rows[n++] = {.keep = cells[slot],
-                 .kind = kWindow,
-                 .rect = cellRect(slot),
-                 .visible = shownCell(slot),
-                 .colour = kEmptyCell,
-                 .textColour = kCountColour,
-                 .piece = skin::cPiece{0, 0, 0, 0},
-                 .onClick = bag ? onBagCellClick : nullptr,
-                 .onRightClick = onCellRightClick,
-                 .data = slot,
-                 .overlapsEarlier = slot == 7 || slot == 9};
-  }
-  constexpr auto labels = labelKeeps(std::make_index_sequence<M::kBagCellCount>{});
-  for (int i = 0; i < M::kBagCellCount; ++i)
-    rows[n++] = {.keep = labels[i],
-                 .kind = kLabel,
-                 .rect = cellRect(SLOT_BAG_FIRST + i),
-                 .visible = false,
-                 .colour = 0x99FF0000,
-                 .textColour = kWhite,
-                 .piece = skin::kCooldownLabel,
-                 .textOffset = {5, 5}};
-  // The right-hand lines stop at the frame's edge, which cuts them there anyway.
-  constexpr cRowRect kMoney[6] = {{3, 152, 128, 15}, {3, 166, 128, 15}, {81, 152, 69, 15},
-                                  {81, 166, 69, 15}, {81, 120, 69, 15}, {81, 134, 69, 15}};
-  constexpr const cKeep* kMoneyKeeps[6] = {keep<&M::mMoneyLabels, 0>, keep<&M::mMoneyValues, 0>,
-                                           keep<&M::mMoneyLabels, 1>, keep<&M::mMoneyValues, 1>,
-                                           keep<&M::mMoneyLabels, 2>, keep<&M::mMoneyValues, 2>};
-  for (int i = 0; i < 6; ++i)
-    rows[n++] = {
-        .keep = kMoneyKeeps[i], .kind = kTextWindow, .rect = kMoney[i], .textColour = kWhite, .maxLines = 1};
-  rows[n++] = {.keep = keep<&M::mSplitDialog>,
-               .kind = kFrame,
-               .depth = 0,
-               .rect = {centred(160), centred(80), 160, 80},
-               .visible = false,
-               .text = L"Ayırma",
-               .font = eRowFont::k9};
-  rows[n++] = {.keep = keep<&M::mSplitQuestion>,
-               .kind = kTextWindow,
-               .rect = {16, 16, 128, 32},
-               .textColour = kWhite,
-               .maxLines = 2};
-  rows[n++] = {.keep = keep<&M::mSplitInput>,
-               .kind = kTextInput,
-               .rect = {16, 52, 128, 16},
-               .onType = onSplitKey,
-               .maxLength = 10};
-  return rows;
-}
+constexpr auto kWornRows = generateRows<SLOT_BAG_FIRST>([](auto index) {
+  constexpr int slot = decltype(index)::value;
+  return cWindowRow{.keep = keep<&M::mCells, slot>,
+                    .kind = kWindow,
+                    .rect = wornCellRect(slot),
+                    .visible = shownCell(slot),
+                    .colour = kEmptyCell,
+                    .textColour = kCountColour,
+                    .piece = skin::cPiece{0, 0, 0, 0},
+                    .onRightClick = onCellRightClick,
+                    .data = slot,
+                    .overlapsEarlier = slot == 7 || slot == 9};
+});
 
-constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+// The bag's 4 x 6 cells, their cooldown labels over them, the money lines and the split dialog.
+constexpr cRowRect kFirstBagCell = {9, 185, 32, 32};
+constexpr auto kBagRows = std::to_array<cWindowRow>({
+    {.keep = keep<&M::mCells, SLOT_BAG_FIRST>,
+     .kind = kWindow,
+     .rect = kFirstBagCell,
+     .grid = {4, 6, 33, 33, 1},
+     .colour = kEmptyCell,
+     .textColour = kCountColour,
+     .piece = skin::cPiece{0, 0, 0, 0},
+     .onClick = onBagCellClick,
+     .onRightClick = onCellRightClick,
+     .data = SLOT_BAG_FIRST},
+    {.keep = keep<&M::mCooldownLabels>,
+     .kind = kLabel,
+     .rect = kFirstBagCell,
+     .grid = {4, 6, 33, 33},
+     .visible = false,
+     .colour = 0x99FF0000,
+     .textColour = kWhite,
+     .piece = skin::kCooldownLabel,
+     .textOffset = {5, 5}},
+    // The right-hand lines stop at the frame's edge, which cuts them there anyway.
+    moneyLine(keep<&M::mMoneyLabels, 0>, {3, 152, 128, 15}),
+    moneyLine(keep<&M::mMoneyValues, 0>, {3, 166, 128, 15}),
+    moneyLine(keep<&M::mMoneyLabels, 1>, {81, 152, 69, 15}),
+    moneyLine(keep<&M::mMoneyValues, 1>, {81, 166, 69, 15}),
+    moneyLine(keep<&M::mMoneyLabels, 2>, {81, 120, 69, 15}),
+    moneyLine(keep<&M::mMoneyValues, 2>, {81, 134, 69, 15}),
+    {.keep = keep<&M::mSplitDialog>,
+     .kind = kFrame,
+     .depth = 0,
+     .rect = {centred(160), centred(80), 160, 80},
+     .visible = false,
+     .text = L"Ayırma",
+     .font = eRowFont::k9},
+    {.keep = keep<&M::mSplitQuestion>,
+     .kind = kTextWindow,
+     .rect = {16, 16, 128, 32},
+     .textColour = kWhite,
+     .maxLines = 2},
+    {.keep = keep<&M::mSplitInput>,
+     .kind = kTextInput,
+     .rect = {16, 52, 128, 16},
+     .onType = onSplitKey,
+     .maxLength = 10},
+});
+static_assert(kBagRows[0].cellCount() == M::kBagCellCount && kBagRows[1].cellCount() == M::kBagCellCount);
+static_assert(SLOT_BAG_FIRST + M::kBagCellCount == M::kCellCount);
+
+constexpr auto kRows = joinRows(kHeadRows, kWornRows, kBagRows);
 constexpr cWindowTable kTable{"inventory", kRows};
 
 constexpr const wchar_t* kMoneyHover[3] = {

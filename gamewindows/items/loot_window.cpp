@@ -31,47 +31,35 @@ constexpr uint32_t kCountColour = 0xFFFF0000;
 void onClose(cWindow*, intptr_t) { kItemManager.showLootWindow(false); }
 void onUse(cWindow*, intptr_t cell) { kItemManager.onLootUse(static_cast<int>(cell)); }
 
-constexpr int kRowCount = 2 + M::kLootCellCount;
-
-template <size_t... I>
-constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
-  return {keep<&M::mLootCells, I>...};
-}
-
-constexpr std::array<cWindowRow, kRowCount> makeRows() {
-  std::array<cWindowRow, kRowCount> rows{};
-  size_t n = 0;
-  rows[n++] = {.keep = keep<&M::mLootWindow>,
-               .kind = kWindow,
-               .depth = 0,
-               .rect = {200, 100, 120, 134},
-               .visible = false,
-               .text = L"Ganimet",
-               .colour = kWhite,
-               .textColour = kWhite,
-               .picture = eRowPicture::kSecondSkin,
-               .piece = skin::kLootWindow,
-               .textOffset = {11, 5},
-               .draggable = true};
-  rows[n++] = {.keep = keep<&M::mLootCloseButton>,
-               .kind = kWindow,
-               .rect = {102, 4, 16, 16},
-               .colour = kHotspot,
-               .onClick = onClose};
-  constexpr auto cells = cellKeeps(std::make_index_sequence<M::kLootCellCount>{});
-  for (int i = 0; i < M::kLootCellCount; ++i)
-    rows[n++] = {.keep = cells[i],
-                 .kind = kWindow,
-                 .rect = {static_cast<float>(i % 3 * 33 + 9), static_cast<float>(i / 3 * 33 + 26), 32, 32},
-                 .colour = kHotspot,
-                 .textColour = kCountColour,
-                 .piece = skin::cPiece{0, 0, 0, 0},
-                 .data = i,
-                 .acceptsDrop = true};
-  return rows;
-}
-
-constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowRow kRows[] = {
+    {.keep = keep<&M::mLootWindow>,
+     .kind = kWindow,
+     .depth = 0,
+     .rect = {200, 100, 120, 134},
+     .visible = false,
+     .text = L"Ganimet",
+     .colour = kWhite,
+     .textColour = kWhite,
+     .picture = eRowPicture::kSecondSkin,
+     .piece = skin::kLootWindow,
+     .textOffset = {11, 5},
+     .draggable = true},
+    {.keep = keep<&M::mLootCloseButton>,
+     .kind = kWindow,
+     .rect = {102, 4, 16, 16},
+     .colour = kHotspot,
+     .onClick = onClose},
+    {.keep = keep<&M::mLootCells>,
+     .kind = kWindow,
+     .rect = {9, 26, 32, 32},
+     .grid = {3, 3, 33, 33, 1},
+     .colour = kHotspot,
+     .textColour = kCountColour,
+     .piece = skin::cPiece{0, 0, 0, 0},
+     .data = 0,
+     .acceptsDrop = true},
+};
+static_assert(kRows[2].cellCount() == M::kLootCellCount);
 constexpr cWindowTable kTable{"loot", kRows};
 
 bool validCell(int cell) { return cell >= 0 && cell < M::kLootCellCount; }

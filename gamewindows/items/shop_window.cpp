@@ -37,70 +37,62 @@ void onStockDrop(cWindow* target, intptr_t, cWindow* source) { kItemManager.onSh
 void onBuyOk(cWindow*, int classUid) { kItemManager.onBuyConfirmed(classUid); }
 void onSellOk(cWindow*, int suid) { kItemManager.onSellConfirmed(suid); }
 
-constexpr int kCellCount = M::kShopTabCount * M::kShopTabCells;
-constexpr int kRowCount = 3 + M::kShopTabCount + kCellCount;
-
-constexpr cRowRect stockCellRect(int p) {
-  return {static_cast<float>(p % 6 * 33 + 16), static_cast<float>(p / 6) * 33.5f + 31, 32, 32};
+constexpr cWindowRow tab(const cKeep* k, float x, int t) {
+  return {.keep = k,
+          .kind = kWindow,
+          .rect = {x, -8, 55, 16},
+          .colour = kEmptyCell,
+          .onClick = onTab,
+          .data = t,
+          .noClip = true};
 }
 
-template <size_t... I>
-constexpr std::array<const cKeep*, sizeof...(I)> cellKeeps(std::index_sequence<I...>) {
-  return {keep<&M::mShopCells, I>...};
+// A tab's stock, 6 x 10 cells; the first tab's shows.
+constexpr cWindowRow stockCells(const cKeep* k, bool visible) {
+  return {.keep = k,
+          .kind = kWindow,
+          .rect = {16, 31, 32, 32},
+          .grid = {6, 10, 33, 33.5f},
+          .visible = visible,
+          .colour = kEmptyCell,
+          .textColour = kCountColour,
+          .piece = skin::cPiece{0, 0, 0, 0},
+          .acceptsDrop = true};
 }
 
-constexpr std::array<cWindowRow, kRowCount> makeRows() {
-  std::array<cWindowRow, kRowCount> rows{};
-  size_t n = 0;
-  rows[n++] = {.keep = keep<&M::mShopWindow>,
-               .kind = kWindow,
-               .depth = 0,
-               .rect = {150, 150, 232, 374},
-               .visible = false,
-               .colour = kWhite,
-               .textColour = 0,
-               .picture = eRowPicture::kSecondSkin,
-               .piece = skin::kShopFrame,
-               .draggable = true};
-  rows[n++] = {.keep = keep<&M::mShopCloseButton>,
-               .kind = kWindow,
-               .rect = {210, 10, 16, 16},
-               .colour = kEmptyCell,
-               .onClick = onClose};
-  // The strip stands above the frame's top edge, so it draws beyond it.
-  rows[n++] = {.keep = keep<&M::mShopTabStrip>,
-               .kind = kWindow,
-               .rect = {2, -12, 200, 20},
-               .colour = kWhite,
-               .picture = eRowPicture::kSecondSkin,
-               .piece = skin::shopTabStrip(0),
-               .mouseTransparent = true,
-               .noClip = true};
-  constexpr float kTabX[M::kShopTabCount] = {7, 76, 143};
-  constexpr const cKeep* kTabKeeps[M::kShopTabCount] = {keep<&M::mShopTabs, 0>, keep<&M::mShopTabs, 1>,
-                                                        keep<&M::mShopTabs, 2>};
-  for (int t = 0; t < M::kShopTabCount; ++t)
-    rows[n++] = {.keep = kTabKeeps[t],
-                 .kind = kWindow,
-                 .rect = {kTabX[t], -8, 55, 16},
-                 .colour = kEmptyCell,
-                 .onClick = onTab,
-                 .data = t,
-                 .noClip = true};
-  constexpr auto cells = cellKeeps(std::make_index_sequence<kCellCount>{});
-  for (int i = 0; i < kCellCount; ++i)
-    rows[n++] = {.keep = cells[i],
-                 .kind = kWindow,
-                 .rect = stockCellRect(i % M::kShopTabCells),
-                 .visible = i < M::kShopTabCells,
-                 .colour = kEmptyCell,
-                 .textColour = kCountColour,
-                 .piece = skin::cPiece{0, 0, 0, 0},
-                 .acceptsDrop = true};
-  return rows;
-}
-
-constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowRow kRows[] = {
+    {.keep = keep<&M::mShopWindow>,
+     .kind = kWindow,
+     .depth = 0,
+     .rect = {150, 150, 232, 374},
+     .visible = false,
+     .colour = kWhite,
+     .textColour = 0,
+     .picture = eRowPicture::kSecondSkin,
+     .piece = skin::kShopFrame,
+     .draggable = true},
+    {.keep = keep<&M::mShopCloseButton>,
+     .kind = kWindow,
+     .rect = {210, 10, 16, 16},
+     .colour = kEmptyCell,
+     .onClick = onClose},
+    // The strip stands above the frame's top edge, so it draws beyond it.
+    {.keep = keep<&M::mShopTabStrip>,
+     .kind = kWindow,
+     .rect = {2, -12, 200, 20},
+     .colour = kWhite,
+     .picture = eRowPicture::kSecondSkin,
+     .piece = skin::shopTabStrip(0),
+     .mouseTransparent = true,
+     .noClip = true},
+    tab(keep<&M::mShopTabs, 0>, 7, 0),
+    tab(keep<&M::mShopTabs, 1>, 76, 1),
+    tab(keep<&M::mShopTabs, 2>, 143, 2),
+    stockCells(keep<&M::mShopCells, 0>, true),
+    stockCells(keep<&M::mShopCells, M::kShopTabCells>, false),
+    stockCells(keep<&M::mShopCells, 2 * M::kShopTabCells>, false),
+};
+static_assert(M::kShopTabCount == 3 && kRows[6].cellCount() == M::kShopTabCells);
 constexpr cWindowTable kTable{"shop", kRows};
 
 void emptyStockCell(cWindow* cell) {

@@ -45,17 +45,6 @@ void onUp(cWindow*, intptr_t) { kItemManager.onMoneyUp(); }
 void onDown(cWindow*, intptr_t) { kItemManager.onMoneyDown(); }
 void onOfferDrop(cWindow* target, intptr_t, cWindow* source) { kItemManager.onTradeCellDrop(target, source); }
 
-constexpr int kRowCount = 12 + 2 * M::kTradeCells;
-
-template <size_t... I>
-constexpr std::array<const cKeep*, sizeof...(I)> mineKeeps(std::index_sequence<I...>) {
-  return {keep<&M::mMyTradeCells, I>...};
-}
-template <size_t... I>
-constexpr std::array<const cKeep*, sizeof...(I)> partnerKeeps(std::index_sequence<I...>) {
-  return {keep<&M::mPartnerTradeCells, I>...};
-}
-
 constexpr cWindowRow picture(const cKeep* k, cRowRect rect, skin::cPiece piece, bool visible,
                              cWindowCallback onClick) {
   return {.keep = k,
@@ -73,68 +62,62 @@ constexpr cWindowRow textLine(const cKeep* k, cRowRect rect) {
   return {.keep = k, .kind = kTextWindow, .rect = rect, .textColour = kWhite, .maxLines = 1};
 }
 
-constexpr std::array<cWindowRow, kRowCount> makeRows() {
-  std::array<cWindowRow, kRowCount> rows{};
-  size_t n = 0;
-  rows[n++] = {.keep = keep<&M::mTradeWindow>,
-               .kind = kWindow,
-               .depth = 0,
-               .rect = {centred(304), 160, 240, 196},
-               .visible = false,
-               .text = L"Alışveriş",
-               .colour = kWhite,
-               .textColour = kWhite,
-               .picture = eRowPicture::kSecondSkin,
-               .piece = kTradeFrame,
-               .textOffset = {18, 1},
-               .draggable = true};
-  rows[n++] = {.keep = keep<&M::mTradeCloseButton>,
-               .kind = kWindow,
-               .rect = {219, 7, 16, 16},
-               .colour = kEmptyCell,
-               .onClick = onClose};
-  rows[n++] = picture(keep<&M::mTradeAcceptButton>, {0, 143, 130, 50}, kAcceptButton, true, onAccept);
-  rows[n++] = picture(keep<&M::mTradeAccepted>, {0, 143, 130, 50}, kAccepted, false, nullptr);
-  rows[n++] = picture(keep<&M::mPartnerNotYet>, {130, 143, 90, 50}, kPartnerNotYet, true, nullptr);
-  rows[n++] = picture(keep<&M::mPartnerAccepted>, {130, 143, 90, 50}, kPartnerAccepted, false, nullptr);
-  rows[n++] = textLine(keep<&M::mTradeNames, 0>, {16, 142, 80, 15});
-  rows[n++] = textLine(keep<&M::mTradeNames, 1>, {128, 142, 80, 15});
-  rows[n++] = textLine(keep<&M::mTradeMoney, 0>, {16, 100, 96, 15});
-  rows[n++] = textLine(keep<&M::mTradeMoney, 1>, {128, 100, 96, 15});
-  rows[n++] = {.keep = keep<&M::mMoneyUpButton>,
-               .kind = kWindow,
-               .rect = {34, 117, 16, 16},
-               .colour = kEmptyCell,
-               .onClick = onUp};
-  rows[n++] = {.keep = keep<&M::mMoneyDownButton>,
-               .kind = kWindow,
-               .rect = {17, 117, 16, 16},
-               .colour = kEmptyCell,
-               .onClick = onDown};
-  constexpr auto mine = mineKeeps(std::make_index_sequence<M::kTradeCells>{});
-  constexpr auto partner = partnerKeeps(std::make_index_sequence<M::kTradeCells>{});
-  for (int i = 0; i < M::kTradeCells; ++i) {
-    const cRowPlace y = static_cast<float>(i / 3 * 34 + 27);
-    rows[n++] = {.keep = mine[i],
-                 .kind = kWindow,
-                 .rect = {static_cast<float>(i % 3 * 34 + 16), y, 32, 32},
-                 .colour = kEmptyCell,
-                 .textColour = kCountColour,
-                 .piece = skin::cPiece{0, 0, 0, 0},
-                 .data = i,
-                 .acceptsDrop = true};
-    rows[n++] = {.keep = partner[i],
-                 .kind = kWindow,
-                 .rect = {static_cast<float>(i % 3 * 34 + 128), y, 32, 32},
-                 .colour = kEmptyCell,
-                 .textColour = kPartnerCountColour,
-                 .piece = skin::cPiece{0, 0, 0, 0},
-                 .data = i};
-  }
-  return rows;
-}
-
-constexpr std::array<cWindowRow, kRowCount> kRows = makeRows();
+constexpr cWindowRow kRows[] = {
+    {.keep = keep<&M::mTradeWindow>,
+     .kind = kWindow,
+     .depth = 0,
+     .rect = {centred(304), 160, 240, 196},
+     .visible = false,
+     .text = L"Alışveriş",
+     .colour = kWhite,
+     .textColour = kWhite,
+     .picture = eRowPicture::kSecondSkin,
+     .piece = kTradeFrame,
+     .textOffset = {18, 1},
+     .draggable = true},
+    {.keep = keep<&M::mTradeCloseButton>,
+     .kind = kWindow,
+     .rect = {219, 7, 16, 16},
+     .colour = kEmptyCell,
+     .onClick = onClose},
+    picture(keep<&M::mTradeAcceptButton>, {0, 143, 130, 50}, kAcceptButton, true, onAccept),
+    picture(keep<&M::mTradeAccepted>, {0, 143, 130, 50}, kAccepted, false, nullptr),
+    picture(keep<&M::mPartnerNotYet>, {130, 143, 90, 50}, kPartnerNotYet, true, nullptr),
+    picture(keep<&M::mPartnerAccepted>, {130, 143, 90, 50}, kPartnerAccepted, false, nullptr),
+    textLine(keep<&M::mTradeNames, 0>, {16, 142, 80, 15}),
+    textLine(keep<&M::mTradeNames, 1>, {128, 142, 80, 15}),
+    textLine(keep<&M::mTradeMoney, 0>, {16, 100, 96, 15}),
+    textLine(keep<&M::mTradeMoney, 1>, {128, 100, 96, 15}),
+    {.keep = keep<&M::mMoneyUpButton>,
+     .kind = kWindow,
+     .rect = {34, 117, 16, 16},
+     .colour = kEmptyCell,
+     .onClick = onUp},
+    {.keep = keep<&M::mMoneyDownButton>,
+     .kind = kWindow,
+     .rect = {17, 117, 16, 16},
+     .colour = kEmptyCell,
+     .onClick = onDown},
+    // My offer on the left, the partner's on the right, 3 x 2 cells each.
+    {.keep = keep<&M::mMyTradeCells>,
+     .kind = kWindow,
+     .rect = {16, 27, 32, 32},
+     .grid = {3, 2, 34, 34, 1},
+     .colour = kEmptyCell,
+     .textColour = kCountColour,
+     .piece = skin::cPiece{0, 0, 0, 0},
+     .data = 0,
+     .acceptsDrop = true},
+    {.keep = keep<&M::mPartnerTradeCells>,
+     .kind = kWindow,
+     .rect = {128, 27, 32, 32},
+     .grid = {3, 2, 34, 34, 1},
+     .colour = kEmptyCell,
+     .textColour = kPartnerCountColour,
+     .piece = skin::cPiece{0, 0, 0, 0},
+     .data = 0},
+};
+static_assert(kRows[12].cellCount() == M::kTradeCells && kRows[13].cellCount() == M::kTradeCells);
 constexpr cWindowTable kTable{"trade", kRows};
 
 void emptyTradeCell(cWindow* cell, bool acceptsDrops) {

@@ -1,7 +1,7 @@
-// Every window table of the client against the rules all of them keep: rows below the top stand inside
-// their parents, clickable rows shown side by side never overlap (unless the later one is marked to win the
-// strip they share), every row is built into the member that
-// keeps it, and every row's text, measured in its face, stands inside its rectangle.
+// Every window table of the client against the rules all of them keep: rows below the top (every cell of a
+// grid row) stand inside their parents, clickable rows shown side by side never overlap (unless the later one
+// is marked to win the strip they share), every row is built into the member that keeps it, and every row's
+// text, measured in its face, stands inside its rectangle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +96,14 @@ cRect clickArea(const cWindowRow& row, cRect r) {
   return r;
 }
 
+// The rectangles of the windows a row makes, in its parent's frame: one, or a grid row's cells.
+std::vector<cRect> cellsOf(const cWindowTable& table, const std::vector<cRect>& places, size_t i) {
+  std::vector<cRect> cells;
+  for (int cell = 0; cell < table.rows[i].cellCount(); ++cell)
+    cells.push_back(cellRect(table.rows[i], places[i], cell));
+  return cells;
+}
+
 std::string rowName(const cWindowTable& table, size_t i) {
   std::string name = std::string(table.name) + " row " + std::to_string(i);
   if (const wchar_t* text = table.rows[i].text)
@@ -120,20 +128,29 @@ TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
         const int parent = parentRow(table, i);
         if (table.rows[i].depth == 0) continue;
         ASSERT_GE(parent, 0) << rowName(table, i) << " has no parent";
-        const cRect& r = places[i];
         const cRect& room = places[parent];
-        EXPECT_TRUE(table.rows[i].noClip ||
-                    (r.x >= 0 && r.y >= 0 && r.right <= widthOf(room) && r.bottom <= heightOf(room)))
-            << rowName(table, i) << " at " << r.x << ", " << r.y << " - " << r.right << ", " << r.bottom
-            << " leaves its parent of " << widthOf(room) << " x " << heightOf(room) << " at " << screenWidth
-            << " x " << screenHeight;
+        const std::vector<cRect> cells = cellsOf(table, places, i);
+        for (size_t k = 0; k < cells.size(); ++k) {
+          const cRect& r = cells[k];
+          EXPECT_TRUE(table.rows[i].noClip ||
+                      (r.x >= 0 && r.y >= 0 && r.right <= widthOf(room) && r.bottom <= heightOf(room)))
+              << rowName(table, i) << " cell " << k << " at " << r.x << ", " << r.y << " - " << r.right
+              << ", " << r.bottom << " leaves its parent of " << widthOf(room) << " x " << heightOf(room)
+              << " at " << screenWidth << " x " << screenHeight;
+          // A grid's own cells side by side; the earlier rows below.
+          if (!table.rows[i].visible || !isClickable(table.rows[i])) continue;
+          for (size_t l = 0; l < k; ++l)
+            EXPECT_FALSE(overlap(cells[k], cells[l])) << rowName(table, i) << " cells " << l << " and " << k;
+        }
         for (size_t j = 0; j < i; ++j) {
           const bool bothShown = table.rows[i].visible && table.rows[j].visible;
           if (parentRow(table, j) != parent || !bothShown) continue;
           if (!isClickable(table.rows[i]) || !isClickable(table.rows[j])) continue;
           if (table.rows[i].overlapsEarlier) continue;  // the later row wins the shared strip
-          EXPECT_FALSE(overlap(clickArea(table.rows[i], r), clickArea(table.rows[j], places[j])))
-              << rowName(table, i) << " overlaps " << rowName(table, j);
+          for (const cRect& r : cells)
+            for (const cRect& earlier : cellsOf(table, places, j))
+              EXPECT_FALSE(overlap(clickArea(table.rows[i], r), clickArea(table.rows[j], earlier)))
+                  << rowName(table, i) << " overlaps " << rowName(table, j);
         }
       }
     }
@@ -143,12 +160,16 @@ TEST_F(WindowTablesTest, EveryTableKeepsTheLayoutRules) {
 TEST_F(WindowTablesTest, EveryRowIsBuiltIntoTheMemberThatKeepsItAndNoMemberKeepsTwo) {
   for (const cTableCase& c : allTables()) {
     EXPECT_TRUE(c.build()) << c.table.name;
-    std::set<const cKeep*> keeps;
+    std::set<std::pair<const void*, size_t>> kept;  // member and element
     for (size_t i = 0; i < c.table.rows.size(); ++i) {
       const cKeep* keep = c.table.rows[i].keep;
       if (!keep) continue;
-      EXPECT_TRUE(keeps.insert(keep).second) << rowName(c.table, i) << " shares its member";
-      EXPECT_NE(keep->find(c.owner), nullptr) << rowName(c.table, i);
+      for (int cell = 0; cell < c.table.rows[i].cellCount(); ++cell) {
+        const size_t element = keep->index + static_cast<size_t>(cell);
+        EXPECT_TRUE(kept.insert({keep->member, element}).second)
+            << rowName(c.table, i) << " cell " << cell << " shares its member";
+        EXPECT_NE(keep->findAt(c.owner, element), nullptr) << rowName(c.table, i) << " cell " << cell;
+      }
     }
   }
   EXPECT_FALSE(mLog.contains(kLogError, "Window table")) << "no row fell out";
@@ -256,7 +277,8 @@ TEST_F(WindowTextTest, EveryRowsTextFitsItsRectangleInItsFaceAndNoLaterRowCovers
         for (size_t j = i + 1; j < table.rows.size(); ++j) {
           if (row.depth == 0 || parentRow(table, j) != parent || !coversSiblings(table.rows[j])) continue;
           if (!row.visible || table.rows[j].visible != row.visible) continue;
-          EXPECT_FALSE(overlap(shown, places[j])) << where << ": its text lies under " << rowName(table, j);
+          for (const cRect& later : cellsOf(table, places, j))
+            EXPECT_FALSE(overlap(shown, later)) << where << ": its text lies under " << rowName(table, j);
         }
       }
     }

@@ -71,15 +71,17 @@ class InventoryTest : public cItemsTest {
     sent();
   }
   static const cWindowTable& table() { return M::windowTable(); }
-  static int rowOfCell(int slot) { return findRow(table(), kCellKeeps(slot)); }
-  static const cKeep* kCellKeeps(int slot) {
-    static const cKeep* keeps[M::kCellCount] = {};
-    if (!keeps[0]) fill(keeps, std::make_index_sequence<M::kCellCount>{});
-    return keeps[slot];
+  static cRowCell rowOfCell(int slot) {
+    return findCell(table(), keep<&M::mCells>, static_cast<size_t>(slot));
   }
-  template <size_t... I>
-  static void fill(const cKeep** keeps, std::index_sequence<I...>) {
-    ((keeps[I] = keep<&M::mCells, I>), ...);
+  // The slot's cell in the frame the table places its row in.
+  static cRect placeOfCell(const std::vector<cRect>& places, int slot) {
+    const cRowCell at = rowOfCell(slot);
+    return cellRect(table().rows[at.row], places[at.row], at.cell);
+  }
+  static cRect screenRectOfCell(int slot) {
+    const cRowCell at = rowOfCell(slot);
+    return rowScreenRect(table(), static_cast<size_t>(at.row), at.cell);
   }
   static cPoint cell(int slot) { return cScriptedMouse::rowCentre(table(), rowOfCell(slot)); }
   static cPoint outside() { return {400.0f, 500.0f}; }
@@ -152,17 +154,17 @@ TEST_F(InventoryTest, TheWindowStandsWhereTheGamePutsItsCells) {
                     {7, 42, 29, 32, 32},  {8, 11, 95, 16, 16}, {9, 25, 94, 16, 16}, {10, 25, 43, 16, 16},
                     {11, 76, 44, 32, 32}, {12, 75, 77, 32, 32}};
   for (const cCell& c : worn) {
-    const cRect r = places[rowOfCell(c.slot)];
+    const cRect r = placeOfCell(places, c.slot);
     EXPECT_EQ((std::vector<float>{r.x, r.y, r.right - r.x, r.bottom - r.y}),
               (std::vector<float>{c.x, c.y, c.w, c.h}))
         << "slot " << c.slot;
   }
   for (int slot = 13; slot <= 36; ++slot) {
-    const cRect r = places[rowOfCell(slot)];
+    const cRect r = placeOfCell(places, slot);
     EXPECT_EQ(r.x, ((slot - 1) % 4) * 33 + 9) << slot;
     EXPECT_EQ(r.y, ((slot - 13) / 4) * 33 + 185) << slot;
   }
-  for (int slot : {0, 1, 6}) EXPECT_FALSE(table().rows[rowOfCell(slot)].visible) << slot;
+  for (int slot : {0, 1, 6}) EXPECT_FALSE(table().rows[rowOfCell(slot).row].visible) << slot;
   EXPECT_EQ(table().rows[findRow(table(), keep<&M::mInventoryWindow>)].piece->x, 242);
 }
 
@@ -189,7 +191,7 @@ TEST_F(InventoryTest, OpeningShowsTheItemsWithTheirIconsCountsAndTints) {
   EXPECT_FALSE(cellWindow(0)->mVisible);
   EXPECT_EQ(kItemManager.cellItem(cellWindow(0)), nullptr) << "a name with '*' is not shown";
   // Hovering a cell shows its item's tooltip.
-  mMouse->hoverRow(table(), kCellKeeps(11));
+  mMouse->hoverRow(table(), keep<&M::mCells, 11>);
   mMouse->frame();
   EXPECT_EQ(kUIManager.mTooltipOwner, sword);
   ASSERT_FALSE(kUIManager.mTooltipText->mLines.empty());
@@ -290,8 +292,8 @@ std::function<cPoint(InventoryTest&)> bankCell(int i) {
 // The middle of the strip two cells' rectangles share.
 std::function<cPoint(InventoryTest&)> sharedStrip(int earlier, int later) {
   return [earlier, later](InventoryTest&) {
-    const cRect a = rowScreenRect(InventoryTest::table(), InventoryTest::rowOfCell(earlier));
-    const cRect b = rowScreenRect(InventoryTest::table(), InventoryTest::rowOfCell(later));
+    const cRect a = InventoryTest::screenRectOfCell(earlier);
+    const cRect b = InventoryTest::screenRectOfCell(later);
     return cPoint{(std::max(a.x, b.x) + std::min(a.right, b.right)) / 2,
                   (std::max(a.y, b.y) + std::min(a.bottom, b.bottom)) / 2};
   };

@@ -53,8 +53,15 @@ class cItemWindowsTest : public cItemsTest {
   // The centre of a window where it stands now.
   static cPoint centreOf(const cWindow* window) { return cScriptedMouse::centreOf(window); }
   static cPoint bagCell(int slot) { return centreOf(kItemManager.mCells[slot]); }
-  static cPoint bankCell(int k) { return centreOf(kItemManager.mBankCells[k]); }
-  static cPoint lootCell(int i) { return centreOf(kItemManager.mLootCells[i]); }
+  // A bank or loot cell where its window's table puts it.
+  static cPoint bankCell(int k) {
+    return cScriptedMouse::cellCentre(cItemManager::bankWindowTable(), keep<&cItemManager::mBankCells>,
+                                      static_cast<size_t>(k));
+  }
+  static cPoint lootCell(int i) {
+    return cScriptedMouse::cellCentre(cItemManager::lootWindowTable(), keep<&cItemManager::mLootCells>,
+                                      static_cast<size_t>(i));
+  }
   void drag(cPoint from, cPoint to) { mMouse->drag(from, to); }
   void click(cPoint at) { mMouse->click(at.x, at.y); }
   void rightClick(cPoint at) { mMouse->rightClick(at.x, at.y); }

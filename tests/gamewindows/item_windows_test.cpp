@@ -32,16 +32,16 @@ TEST_F(BankTest, TheWindowAndItsCellsStandWhereTheGamePutsThem) {
   EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mBankPrevButton>)]), (std::vector<float>{95, 4, 16, 16}));
   EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mBankNextButton>)]), (std::vector<float>{112, 4, 16, 16}));
   EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mBankCloseButton>)]), (std::vector<float>{269, 4, 16, 16}));
-  // Cell k of row r and column c at (c x 33.3 + 12, r x 33.3 + 24), slot k + 37 on the first page.
-  for (int k : {0, 7, 8, 63}) {
-    const cWindow* cell = kItemManager.mBankCells[k];
-    const cRect r = cell->mRect;
-    EXPECT_FLOAT_EQ(r.x, static_cast<float>(k % 8) * 33.3f + 12) << k;
-    EXPECT_FLOAT_EQ(r.y, static_cast<float>(k / 8) * 33.3f + 24) << k;
-    EXPECT_EQ(cell->mUserData[0], SLOT_BANK_FIRST + k) << k;
-  }
   EXPECT_EQ(kItemManager.mBankWindow->mText, L"Banka 1");
   EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
+  // Under the table's place of every cell the hit test finds that cell of the bank, slot k + 37 on the first
+  // page.
+  openBank();
+  mMouse->frame();
+  for (int k = 0; k < M::kBankCellCount; ++k) {
+    EXPECT_EQ(mMouse->windowAt(bankCell(k)), kItemManager.mBankCells[k]) << k;
+    EXPECT_EQ(kItemManager.mBankCells[k]->mUserData[0], SLOT_BANK_FIRST + k) << k;
+  }
 }
 
 TEST_F(BankTest, PagesShowTheirSixtyFourSlotsAndTheButtonsStopAtEitherEnd) {
@@ -330,10 +330,11 @@ TEST_F(LootTest, TheListFillsNineCellsWithRedCountsAndLeavesUnknownAndEmptyOnesB
   const cWindowTable& table = M::lootWindowTable();
   const std::vector<cRect> places = placeRows(table, 1024, 768);
   EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mLootWindow>)]), (std::vector<float>{200, 100, 120, 134}));
-  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mLootCells, 4>)]), (std::vector<float>{42, 59, 32, 32}));
-  EXPECT_EQ(rectOf(places[findRow(table, keep<&M::mLootCells, 8>)]), (std::vector<float>{75, 92, 32, 32}));
   showLoot(5, {});
   EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
+  // Under the table's place of every cell the hit test finds that cell.
+  for (int i = 0; i < M::kLootCellCount; ++i)
+    EXPECT_EQ(mMouse->windowAt(lootCell(i)), kItemManager.mLootCells[i]) << i;
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(kItemManager.lootItem(i), nullptr) << i;
     EXPECT_TRUE(kItemManager.mLootCells[i]->mTooltipLines.empty()) << i;

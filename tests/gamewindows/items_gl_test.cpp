@@ -168,8 +168,13 @@ TEST_F(ItemsGl, TheInventoryWithItemsAndATooltipBesideTheDressedCharacters) {
   frame();
   frame();
   saveArtefact("items_inventory_cells");
-  const cWindowTable& table = cItemManager::windowTable();
-  const cRect sword = rowScreenRect(table, findRow(table, keep<&cItemManager::mCells, 11>));
+  // A slot's cell where the inventory's table puts it.
+  const auto cellAt = [](int slot) {
+    const cWindowTable& table = cItemManager::windowTable();
+    const cRowCell at = findCell(table, keep<&cItemManager::mCells>, static_cast<size_t>(slot));
+    return rowScreenRect(table, static_cast<size_t>(at.row), at.cell);
+  };
+  const cRect sword = cellAt(11);
   rest((sword.x + sword.right) / 2, (sword.y + sword.bottom) / 2);
   ASSERT_EQ(kUIManager.mTooltipOwner, kItemManager.mCells[11]);
   frame();
@@ -181,12 +186,12 @@ TEST_F(ItemsGl, TheInventoryWithItemsAndATooltipBesideTheDressedCharacters) {
   const cColour title = at(window.x + 95, window.y + 18);
   EXPECT_GT(title.r, title.g + 40) << title.r << " " << title.g << " " << title.b;
   // The ore's cell holds its grey rock, an empty cell only the dark recess.
-  const cRect ore = rowScreenRect(table, findRow(table, keep<&cItemManager::mCells, 18>));
-  const cRect empty = rowScreenRect(table, findRow(table, keep<&cItemManager::mCells, 30>));
+  const cRect ore = cellAt(18);
+  const cRect empty = cellAt(30);
   EXPECT_GT(brightest(ore), 3 * 100);
   EXPECT_LT(brightest({empty.x + 2, empty.y + 2, empty.bottom - 2, empty.right - 2}), 3 * 60);
   // The small potion is red: a pixel of its cell is far more red than blue.
-  const cRect potion = rowScreenRect(table, findRow(table, keep<&cItemManager::mCells, 13>));
+  const cRect potion = cellAt(13);
   int reddest = 0;
   for (float y = potion.y; y < potion.bottom; ++y)
     for (float x = potion.x; x < potion.right; ++x) reddest = std::max(reddest, at(x, y).r - at(x, y).b);

@@ -203,8 +203,17 @@ TEST_F(ShopTradeTest, TheShopStandsWhereTheGamePutsItsTabsAndCells) {
             (std::vector<float>{150, 150, 232, 374}));
   const cRect strip = places[findRow(table, keep<&M::mShopTabStrip>)];
   EXPECT_EQ((std::vector<float>{strip.x, strip.y}), (std::vector<float>{2, -12}));
-  const cRect last = places[findRow(table, keep<&M::mShopCells, 2 * 60 + 59>)];
-  EXPECT_EQ((std::vector<float>{last.x, last.y}), (std::vector<float>{5 * 33 + 16, 9 * 33.5f + 31}));
+  // On each tab, under the table's place of every cell of the tab the hit test finds that tab's cell.
+  openShop({});
+  for (int tab = 0; tab < M::kShopTabCount; ++tab) {
+    mMouse->clickWindow(kItemManager.mShopTabs[tab]);
+    for (int p = 0; p < M::kShopTabCells; ++p) {
+      const auto element = static_cast<size_t>(tab * M::kShopTabCells + p);
+      EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&M::mShopCells>, element)),
+                stockCell(tab, p))
+          << tab << " " << p;
+    }
+  }
 }
 
 TEST_F(ShopTradeTest, StockGoesToItsTabAndATabHoldsSixty) {
@@ -452,10 +461,17 @@ TEST_F(ShopTradeTest, TheTradeStandsWhereTheGamePutsItsCellsAndButtons) {
   EXPECT_EQ(rectOf(keep<&M::mTradeMoney, 1>), (std::vector<float>{128, 100, 96, 15}));
   EXPECT_EQ(rectOf(keep<&M::mMoneyUpButton>), (std::vector<float>{34, 117, 16, 16}));
   EXPECT_EQ(rectOf(keep<&M::mMoneyDownButton>), (std::vector<float>{17, 117, 16, 16}));
-  EXPECT_EQ(rectOf(keep<&M::mMyTradeCells, 5>), (std::vector<float>{84, 61, 32, 32}));
-  EXPECT_EQ(rectOf(keep<&M::mPartnerTradeCells, 3>), (std::vector<float>{128, 61, 32, 32}));
   EXPECT_TRUE(table.rows[findRow(table, keep<&M::mMyTradeCells, 0>)].acceptsDrop);
   EXPECT_FALSE(table.rows[findRow(table, keep<&M::mPartnerTradeCells, 0>)].acceptsDrop);
+  // Under the table's place of every offer cell the hit test finds that cell, mine and the partner's.
+  openTrade();
+  for (size_t i = 0; i < M::kTradeCells; ++i) {
+    EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&M::mMyTradeCells>, i)), myCell(i))
+        << i;
+    EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&M::mPartnerTradeCells>, i)),
+              kItemManager.mPartnerTradeCells[i])
+        << i;
+  }
 }
 
 TEST_F(ShopTradeTest, OfferingChecksThenShowsTheItemLockedAndSendsModeTwo) {

@@ -100,32 +100,34 @@ class cScriptedMouse {
     frame();
   }
 
-  // The centre of the row's rectangle on the screen, taken from its table; of the part a left click counts
-  // in, for a row whose click area is inset.
-  static cPoint rowCentre(const cWindowTable& table, int row) {
-    EXPECT_GE(row, 0) << "no such row in " << table.name;
-    if (row < 0) return {-1.0f, -1.0f};
-    const cRect rect = rowScreenRect(table, static_cast<size_t>(row));
-    const cRowOffset inset = table.rows[static_cast<size_t>(row)].clickOffset;
+  // The centre of the row's rectangle (a grid row's cell's) on the screen, taken from its table; of the part
+  // a left click counts in, for a row whose click area is inset.
+  static cPoint rowCentre(const cWindowTable& table, cRowCell at) {
+    EXPECT_GE(at.row, 0) << "no such row in " << table.name;
+    if (at.row < 0) return {-1.0f, -1.0f};
+    const cRect rect = rowScreenRect(table, static_cast<size_t>(at.row), at.cell);
+    const cRowOffset inset = table.rows[static_cast<size_t>(at.row)].clickOffset;
     return {(rect.x + inset.x + rect.right) / 2, (rect.y + inset.y + rect.bottom) / 2};
   }
-  // The row of the table that keeps its window there, or whose text it is (rows kept in no member).
-  static int rowOf(const cWindowTable& table, const cKeep* keep) { return findRow(table, keep); }
-  static int rowOf(const cWindowTable& table, const wchar_t* text) {
+  // The row (and cell) of the table that keeps its window there, or whose text it is (rows kept in no
+  // member), or a cell found already.
+  static cRowCell cellOf(const cWindowTable& table, const cKeep* keep) { return findCell(table, keep); }
+  static cRowCell cellOf(const cWindowTable&, cRowCell at) { return at; }
+  static cRowCell cellOf(const cWindowTable& table, const wchar_t* text) {
     for (size_t i = 0; i < table.rows.size(); ++i)
-      if (table.rows[i].text && std::wstring(table.rows[i].text) == text) return static_cast<int>(i);
-    return -1;
+      if (table.rows[i].text && std::wstring(table.rows[i].text) == text) return {static_cast<int>(i), 0};
+    return {};
   }
 
   template <typename Row>
   void clickRow(const cWindowTable& table, Row row) {
-    const cPoint at = rowCentre(table, rowOf(table, row));
+    const cPoint at = rowCentre(table, cellOf(table, row));
     click(at.x, at.y);
   }
   // The cursor onto the row, resting there one frame more.
   template <typename Row>
   void hoverRow(const cWindowTable& table, Row row) {
-    const cPoint at = rowCentre(table, rowOf(table, row));
+    const cPoint at = rowCentre(table, cellOf(table, row));
     moveTo(at.x, at.y);
     frame();
   }
@@ -133,14 +135,23 @@ class cScriptedMouse {
   // held, released there.
   template <typename Row>
   void slideRow(const cWindowTable& table, Row row, float fraction) {
-    const int index = rowOf(table, row);
-    const cPoint at = rowCentre(table, index);
+    const cRowCell cell = cellOf(table, row);
+    const cPoint at = rowCentre(table, cell);
     moveTo(at.x, at.y);
     frame();
     press();
-    const cRect rect = rowScreenRect(table, static_cast<size_t>(index));
+    const cRect rect = rowScreenRect(table, static_cast<size_t>(cell.row), cell.cell);
     moveTo(rect.x + (rect.right - rect.x) * fraction, at.y);
     release();
+  }
+  // The centre of the table's cell for that element of the member array its rows fill.
+  static cPoint cellCentre(const cWindowTable& table, const cKeep* array, size_t element) {
+    return rowCentre(table, findCell(table, array, element));
+  }
+  // The window the manager's hit test finds under the cursor moved there.
+  cWindow* windowAt(cPoint at) {
+    moveTo(at.x, at.y);
+    return kUIManager.mHoverWindow;
   }
   // The centre of where the window stands now.
   static cPoint centreOf(const cWindow* window) {

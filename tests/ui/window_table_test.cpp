@@ -244,3 +244,95 @@ TEST_F(WindowTableTest, RepeatedRowsKeepTheirWindowsInRecordsWithTheirDragAndCli
   EXPECT_TRUE(isClickable(rows[1]));
   EXPECT_FALSE(isClickable(rows[2])) << "a mouse-transparent row";
 }
+
+namespace {
+
+// A grid row: its cells made in order into a member array, each at its place with its own data.
+struct cGridOwner {
+  cWindow* mFrame = nullptr;
+  cWindow* mCells[6] = {};
+  cWindow* mAfter = nullptr;
+};
+
+constexpr cWindowRow kGridRows[] = {
+    {.keep = keep<&cGridOwner::mFrame>, .depth = 0, .rect = {100, 50, 200, 150}},
+    {.keep = keep<&cGridOwner::mCells>,
+     .kind = eRowKind::kIconButton,
+     .rect = {10, 20, 32, 32},
+     .grid = {3, 2, 40, 50, 2},
+     .textColour = 0xFFFFFF00,
+     .piece = skin::kCancelButton,
+     .onClick = onClick,
+     .data = 100,
+     .acceptsDrop = true},
+    {.keep = keep<&cGridOwner::mAfter>, .rect = {0, 130, 16, 16}},
+};
+constexpr cWindowTable kGridTable{"grid", kGridRows};
+
+}  // namespace
+
+TEST_F(WindowTableTest, AGridRowFillsItsArrayInOrderAtItsPitchAndEachCellTakesItsClick) {
+  parkWindows();
+  cGridOwner owner;
+  ASSERT_TRUE(buildWindows(kGridTable, owner));
+  // Row by row, 40 apart across and 50 down from (10, 20); data from 100 in steps of 2.
+  struct cCell {
+    float x, y;
+    intptr_t data;
+  } const expected[] = {{10, 20, 100}, {50, 20, 102}, {90, 20, 104},
+                        {10, 70, 106}, {50, 70, 108}, {90, 70, 110}};
+  ASSERT_EQ(owner.mFrame->getChildCount(), 7u);
+  for (size_t k = 0; k < 6; ++k) {
+    const cWindow* cell = owner.mCells[k];
+    ASSERT_NE(cell, nullptr) << k;
+    EXPECT_EQ(owner.mFrame->mChildren[k], cell) << "made in the array's order";
+    EXPECT_EQ((std::vector<float>{cell->mRect.x, cell->mRect.y, cell->mRect.right, cell->mRect.bottom}),
+              (std::vector<float>{expected[k].x, expected[k].y, expected[k].x + 32, expected[k].y + 32}))
+        << k;
+    EXPECT_EQ(cell->mClickData, expected[k].data) << k;
+    EXPECT_EQ(cell->mUserData[0], expected[k].data) << k;
+    EXPECT_EQ(cell->mDragData, expected[k].data) << k;
+    EXPECT_EQ(cell->mTextColor, 0xFFFFFF00u);
+    EXPECT_EQ(cell->mAcceptsDrop, 1);
+    EXPECT_FLOAT_EQ(cell->mTexCoords[cWindow::kTopLeft], skin::kCancelButton.x / 1024.5f);
+  }
+  EXPECT_EQ(owner.mFrame->mChildren[6], owner.mAfter) << "the row after the grid follows its cells";
+
+  // The table finds a cell by its element and places it on the screen where the cell stands.
+  const cRowCell fifth = findCell(kGridTable, keep<&cGridOwner::mCells, 4>);
+  EXPECT_EQ(fifth.row, 1);
+  EXPECT_EQ(fifth.cell, 4);
+  EXPECT_EQ(findCell(kGridTable, keep<&cGridOwner::mCells>, 2).cell, 2);
+  EXPECT_EQ(findCell(kGridTable, keep<&cGridOwner::mCells>, 6).row, -1) << "past the array";
+  const cRect screen = rowScreenRect(kGridTable, 1, 4);
+  const cRect built = owner.mCells[4]->getScreenRect();
+  EXPECT_EQ((std::vector<float>{screen.x, screen.y, screen.right, screen.bottom}),
+            (std::vector<float>{built.x, built.y, built.right, built.bottom}));
+
+  // A click at each cell's place reaches that cell with its own data.
+  cScriptedMouse mouse;
+  mouse.frame();
+  for (const size_t k : {4u, 0u, 5u}) {
+    mouse.clickRow(kGridTable, findCell(kGridTable, keep<&cGridOwner::mCells>, k));
+    EXPECT_EQ(gClickData, expected[k].data) << k;
+  }
+  EXPECT_EQ(gClicks, 3);
+}
+
+TEST_F(WindowTableTest, AGridLargerThanItsArrayOrWithRowsInsideIsLoggedAndStopsAtTheEnd) {
+  static constexpr cWindowRow kRows[] = {
+      {.keep = keep<&cGridOwner::mFrame>, .depth = 0, .rect = {0, 0, 300, 300}},
+      // Eight cells from element 2 of six.
+      {.keep = keep<&cGridOwner::mCells, 2>, .rect = {0, 0, 10, 10}, .grid = {4, 2, 10, 10}},
+      {.keep = keep<&cGridOwner::mAfter>, .depth = 2, .rect = {0, 0, 5, 5}},
+  };
+  cGridOwner owner;
+  EXPECT_FALSE(buildWindows(cWindowTable{"overfull", kRows}, owner));
+  EXPECT_TRUE(
+      mLog.contains(kLogError, "Window table 'overfull': row 1 does not fit the member that keeps it."));
+  EXPECT_TRUE(mLog.contains(kLogError, "Window table 'overfull': row 2 has no window to stand in."));
+  EXPECT_EQ(owner.mCells[0], nullptr);
+  EXPECT_EQ(owner.mCells[1], nullptr);
+  for (size_t k = 2; k < 6; ++k) EXPECT_NE(owner.mCells[k], nullptr) << k;
+  EXPECT_EQ(owner.mAfter, nullptr) << "nothing past the array's end, and nothing inside a cell";
+}
