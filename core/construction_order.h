@@ -53,6 +53,7 @@ enum class eConstruction : int {
   kProgramHooksOrder,
   kEntityHooksOrder,
   kSceneGameViewOrder,
+  kGameWindowsGameViewOrder,
   kInstalledHooksOrder,
   kModuleChargenOrder,
   kModuleCharselOrder,
