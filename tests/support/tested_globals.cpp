@@ -11,6 +11,9 @@ void resetTestedGlobals() { resetCoreGlobals(); }
 #elif defined(ZENTHARA_TESTS_GRAPHICS)
 #include "graphics/graphics_globals.h"
 void resetTestedGlobals() { resetGraphicsGlobals(); }
+#elif defined(ZENTHARA_TESTS_NET)
+#include "net/net_globals.h"
+void resetTestedGlobals() { resetNetGlobals(); }
 #elif defined(ZENTHARA_TESTS_AUDIO)
 #include "audio/audio_globals.h"
 void resetTestedGlobals() { resetAudioGlobals(); }
