@@ -1,6 +1,7 @@
 // What the game windows read of the game object and ask of its modules.
 #include "gamewindows/game_view.h"
 
+#include "app/globals.h"
 #include "game/game.h"
 #include "game/interaction_menu.h"
 #include "game/modules/module_gameloop.h"
@@ -9,10 +10,10 @@
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 
-namespace game_view {
+namespace {
 
-cWindow* showMessage(bool okOnly, MessageCallback onOk, int okArg, MessageCallback onCancel, int cancelArg,
-                     const std::wstring& text) {
+cWindow* showMessage(bool okOnly, game_view::MessageCallback onOk, int okArg,
+                     game_view::MessageCallback onCancel, int cancelArg, const std::wstring& text) {
   return kModuleStartup.showMessage(okOnly, onOk, okArg, onCancel, cancelArg, L"%ls", text.c_str());
 }
 
@@ -27,11 +28,7 @@ bool mayDestroyBoundItems() { return kGame.isDeveloper(); }
 bool bankRequested() { return kGame.mBankRequested != 0; }
 void clearBankRequest() { kGame.mBankRequested = 0; }
 
-namespace {
-
 bool inClassTable(int classId) { return classId >= 0 && classId < cGame::kClassCount; }
-
-}  // namespace
 
 void setClassName(int classId, int column, const std::string& name) {
   if (inClassTable(classId) && column >= 0 && column < cGame::kClassNameColumns)
@@ -56,14 +53,6 @@ void beginInteractionMenu(uint32_t targetId, const std::wstring& name, const std
   clearInteractionMenu(32.0f);
 }
 
-void addInteractionMenuText(const std::wstring& text, int row, bool bold) {
-  ::addInteractionMenuText(text, row, bold);
-}
-
-void addInteractionMenuItem(const std::wstring& text, uint32_t id, int row, uint32_t flags) {
-  ::addInteractionMenuItem(text, id, row, flags);
-}
-
 void showInteractionMenu(float x, float y) {
   cGridWindow* menu = kGame.mMenus.mInteractionMenu;
   if (!menu) return;
@@ -83,8 +72,8 @@ boost::signals2::connection onPlayerMoves(std::function<void()> slot) {
 
 bool passesNameCheck() { return kGame.passesNameCheck(); }
 
-bool passesTeleportCheck(eTeleportMenu menu) {
-  return kGame.passesTeleportCheck(menu == eTeleportMenu::kContacts);
+bool passesTeleportCheck(game_view::eTeleportMenu menu) {
+  return kGame.passesTeleportCheck(menu == game_view::eTeleportMenu::kContacts);
 }
 
 std::wstring zoneDisplayName(int zone) {
@@ -101,4 +90,30 @@ uint32_t targetId() {
 
 uint32_t tradePartnerId() { return kGame.mTradePartnerId; }
 
-}  // namespace game_view
+}  // namespace
+
+cGameWindowsGameView installedGameWindowsGameView() {
+  cGameWindowsGameView view;
+  view.showMessage = showMessage;
+  view.messageDialogVisible = messageDialogVisible;
+  view.mayDestroyBoundItems = mayDestroyBoundItems;
+  view.bankRequested = bankRequested;
+  view.clearBankRequest = clearBankRequest;
+  view.setClassName = setClassName;
+  view.className = className;
+  view.setClassBound = setClassBound;
+  view.beginInteractionMenu = beginInteractionMenu;
+  view.addInteractionMenuText = addInteractionMenuText;
+  view.addInteractionMenuItem = addInteractionMenuItem;
+  view.showInteractionMenu = showInteractionMenu;
+  view.playChatEmote = playChatEmote;
+  view.shakeCameraUntil = shakeCameraUntil;
+  view.onPlayerMoves = onPlayerMoves;
+  view.passesNameCheck = passesNameCheck;
+  view.passesTeleportCheck = passesTeleportCheck;
+  view.zoneDisplayName = zoneDisplayName;
+  view.newCharacter = newCharacter;
+  view.targetId = targetId;
+  view.tradePartnerId = tradePartnerId;
+  return view;
+}

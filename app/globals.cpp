@@ -1,76 +1,50 @@
-// The reset point of the tests: every global object of the client, in its construction order, and the
-// program's own objects. Constructors only set defaults. A new global is added to its library's globals file,
-// to the construction order (if it is an object) and to the list here.
+// The reset point of the tests: what every library releases, in the order the client's objects need, and
+// every library's globals renewed in their construction order; and the program's own objects. Constructors
+// only set defaults. A new global is added to its library's globals file (its definition and its renewal) and
+// to the construction order (if it is an object).
 #include "app/globals.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "app/browser_host.h"
 #include "app/engine.h"
 #include "app/firewall.h"
-#include "app/startup.h"
+#include "audio/audio_globals.h"
 #include "audio/game_view.h"
 #include "audio/sound_manager.h"
-#include "core/arithmetic_decoder.h"
-#include "core/client_state.h"
 #include "core/construction_order.h"
+#include "core/core_globals.h"
 #include "core/crash_handler.h"
-#include "core/pack_archive.h"
-#include "core/pack_file.h"
-#include "core/platform.h"
+#include "core/global_reset.h"
 #include "core/program_hooks.h"
-#include "core/random.h"
-#include "core/timer.h"
-#include "core/xml_parser.h"
 #include "game/game.h"
-#include "game/handlers/skill_effect_handlers.h"
-#include "game/handlers/world_handlers.h"
-#include "game/interaction_menu.h"
+#include "game/game_globals.h"
 #include "game/module_switch.h"
-#include "game/modules/module_chargen.h"
-#include "game/modules/module_charsel.h"
-#include "game/modules/module_editor.h"
-#include "game/modules/module_gameloop.h"
-#include "game/modules/module_offline.h"
-#include "game/modules/module_startup.h"
-#include "gamewindows/character/character_window.h"
-#include "gamewindows/character/help_window.h"
-#include "gamewindows/character/quest_window.h"
-#include "gamewindows/character/quickbar.h"
-#include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/game_view.h"
+#include "gamewindows/gamewindows_globals.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
+#include "graphics/graphics_globals.h"
 #include "graphics/graphics_hardware.h"
-#include "graphics/render_resources.h"
-#include "graphics/render_state_cache.h"
-#include "graphics/screen_batch.h"
 #include "graphics/texture_manager.h"
-#include "net/command_dispatcher.h"
+#include "net/net_globals.h"
 #include "net/network_manager.h"
-#include "scene/actors/animation_manager.h"
-#include "scene/actors/entity.h"
 #include "scene/actors/entity_hooks.h"
 #include "scene/game_view.h"
-#include "scene/graph/bone.h"
-#include "scene/particles/effect_manager.h"
-#include "scene/particles/particle_library.h"
-#include "scene/particles/particle_node.h"
 #include "scene/render/scene_manager.h"
-#include "scene/world/game_pack_loader.h"
-#include "scene/world/physics.h"
+#include "scene/scene_globals.h"
 #include "ui/input_manager.h"
+#include "ui/ui_globals.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/window.h"
-#include "zenthara_settings.h"
 
 namespace {
 
@@ -122,115 +96,29 @@ struct cHookInstaller {
     kEntityHooks = installedEntityHooks();
     kAudioGameView = installedAudioGameView();
     kSceneGameView = installedSceneGameView();
+    kGameWindowsGameView = installedGameWindowsGameView();
   }
 };
 const cHookInstaller sHookInstaller CONSTRUCTED_AS(kInstalledHooks);
 
-// A global put back in place: destroyed and made again as the program's start made it.
-struct cRenewal {
-  const char* name;
-  void (*destroy)();
-  void (*construct)();
-};
-
-// Value-initialised, element by element for an array (std::construct_at takes no array).
-template <typename T>
-void constructFresh(T& object) {
-  if constexpr (std::is_array_v<T>) {
-    for (auto& element : object) constructFresh(element);
-  } else {
-    std::construct_at(&object);
-  }
-}
-
-template <auto& global>
-constexpr cRenewal renewal(const char* name) {
-  return {name, [] { std::destroy_at(&global); }, [] { constructFresh(global); }};
-}
-
-#define RENEW(global) renewal<global>(#global)
-// Plain state whose start value is not its type's zero (a lambda, since not every compiler takes a float as a
-// template argument).
-#define RENEW_TO(global, value)            \
-  cRenewal {                               \
-#global, [] {}, [] { global = value; } \
-  }
-
-// Every global of the client, in its construction order (destroyed in the reverse), and the dispatcher's
-// statistics. The browser pointers are nulled here; what they held is released before.
-constexpr cRenewal kRenewals[] = {
-    RENEW(kClientState),
-    RENEW(kTimer),
-    RENEW(gTaskRunTime),
-    RENEW(gServerHost),
-    RENEW_TO(gServerPort, settings::kDefaultServerPort),
-    RENEW(gLoginLoopRunning),
-    RENEW(gLoginValid),
-    RENEW(gOfflineMode),
-    RENEW(kXmlParser),
-    RENEW(kArithmeticDecoder),
-    RENEW(kCrashHandler),
+// The program's own globals in the reset, and the installing of its hooks and views at the place the start
+// installs them.
+constexpr cRenewal kAppRenewals[] = {
     RENEW(kFirewall),
-    RENEW(kBrowserHost),
-    RENEW(kWebBrowser),
-    RENEW(gLoginTicket),
-    RENEW(kPhysics),
-    RENEW(kInputManager),
-    RENEW(kCharacterWindow),
-    RENEW(kChat),
-    RENEW(kGame),
-    RENEW(kHelpWindow),
-    RENEW(kItemDatabase),
-    RENEW(kItemManager),
+    RENEW_VALUE(kBrowserHost, kFirewall),
+    RENEW_VALUE(kWebBrowser, kFirewall),
     RENEW(kEngine),
-    RENEW(kCameraCollisionWorld),
-    RENEW(kQuestWindow),
-    RENEW(kQuickBar),
-    RENEW(kSkillWindow),
-    RENEW(kTaskQueue),
-    RENEW(kPackArchive),
-    RENEW(kSoundManager),
-    {"kAudioGameView", [] {}, [] { kAudioGameView = installedAudioGameView(); }},
-    RENEW(kNetworkManager),
-    RENEW(kAnimationManager),
-    RENEW(kTextureManager),
-    RENEW(kOcclusion),
-    RENEW(kThisPlatform),
-    RENEW(kGraphicsHardware),
-    RENEW(kRenderStateCache),
-    RENEW(kRenderResources),
-    RENEW(kScreenBatch),
-    RENEW(kSceneManager),
-    RENEW(kAttributeDisplayTable),
-    RENEW(kFontManager),
-    RENEW(kUIManager),
-    RENEW(kEffectManager),
-    RENEW(kParticleSystems),
-    RENEW(kParticleSystemLibrary),
-    RENEW(kPackModels),
-    RENEW(kPackMaterials),
-    RENEW(kPackDeferredModels),
-    RENEW(kPackDeferredLinks),
-    RENEW(gPackCurrentModel),
-    {"kProgramHooks", [] {}, [] { kProgramHooks = installedHooks(); }},
-    {"kEntityHooks", [] {}, [] { kEntityHooks = installedEntityHooks(); }},
-    {"kSceneGameView", [] {}, [] { kSceneGameView = installedSceneGameView(); }},
-    RENEW(kModuleChargen),
-    RENEW(kModuleCharsel),
-    RENEW(kModuleEditor),
-    RENEW(kModuleGameLoop),
-    RENEW(kModuleOffline),
-    RENEW(kModuleStartup),
-    RENEW(kTreasureBoxes),
-    RENEW(gClockText),
-    RENEW(gStatLoggingStart),
-    RENEW(gCommandFrequency),
-    RENEW(gCommandTotalSize),
-    RENEW(gStatFrequency),
-    RENEW(gStatTotalSize),
-    RENEW(gStatLoggingActive),
-    RENEW(gLastCommandId),
+    {nullptr, objectPlace(eConstruction::kInstalledHooksOrder), [] {},
+     [] { const cHookInstaller installer; }},
 };
+
+// Every library's globals, each in its construction order among all of them (destroyed in the reverse).
+template <typename Apply>
+auto withEveryLibrary(Apply apply) {
+  return apply({coreReset().renewals, graphicsReset().renewals, netReset().renewals, audioReset().renewals,
+                sceneReset().renewals, uiReset().renewals, gameWindowsRenewals(), gameRenewals(),
+                kAppRenewals});
+}
 
 // The globals the reset leaves as they are, each for its reason.
 constexpr const char* kKeptGlobals[] = {
@@ -247,9 +135,7 @@ constexpr const char* kKeptGlobals[] = {
 }  // namespace
 
 std::vector<std::string> resetGlobalNames() {
-  std::vector<std::string> names;
-  for (const cRenewal& renewal : kRenewals) names.emplace_back(renewal.name);
-  return names;
+  return withEveryLibrary([](std::initializer_list<cRenewals> tables) { return renewedNames(tables); });
 }
 
 std::vector<std::string> keptGlobalNames() { return {std::begin(kKeptGlobals), std::end(kKeptGlobals)}; }
@@ -279,9 +165,6 @@ void resetClientGlobals() {
   kGraphicsHardware.release();
   kCrashHandler.unload();
 
-  for (auto renewal = std::rbegin(kRenewals); renewal != std::rend(kRenewals); ++renewal) renewal->destroy();
-  for (const cRenewal& renewal : kRenewals) renewal.construct();
-  crtSrand(1);  // the runtime's seed at start
-
-  cThisPlatform::resetLog();
+  withEveryLibrary([](std::initializer_list<cRenewals> tables) { renewGlobals(tables); });
+  restartSeedAndLog();
 }

@@ -1,8 +1,9 @@
 # The client: one static library per subsystem, each linked only to the layers below it (the table of
 # DESIGN.md), and an include check that fails the build on an include that reaches up. Each library defines
-# its own globals (one file each, marked with their place in core/construction_order.h). The program (app/)
-# installs the hooks and defines the narrow views the layers below read the game through, so it is linked
-# whole; the executable adds only the entry point.
+# its own globals and its part in their reset (one file each, marked with their place in
+# core/construction_order.h), and reads the layers above only through the hooks and views it declares, which
+# the program (app/) installs; each links into a program with only the libraries below it
+# (tests/layers/). The executable adds only the entry point.
 
 # The wire code (session cipher and frame) and the agreements both sides share (net/server_agreements.h) are
 # pure code that the test server speaks too: one library, linked by the client's network layer and by the
@@ -83,8 +84,9 @@ add_custom_target(zgame_protocol_includes DEPENDS ${protocol_stamp})
 add_dependencies(zgame zgame_protocol_includes)
 zenthara_subsystem(zapp app EXCLUDE ${CMAKE_SOURCE_DIR}/app/main.cpp LIBS zgame zplatform_browser SDL2::SDL2)
 
-# What the tests, tools and benchmarks link: the whole client. Every object of the program is kept, since the
-# layers below refer to the globals and views it defines.
+# What the program, the tools, the benchmarks and the tests of the game link: the whole client. Every object
+# of the program is kept, so the hooks and views go in at start in any program that links it, whether or not
+# it names one of the program's own objects.
 add_library(zclient INTERFACE)
 target_link_libraries(zclient INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zapp>")
 

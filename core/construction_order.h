@@ -54,6 +54,7 @@ enum class eConstruction : int {
   kProgramHooksOrder,
   kEntityHooksOrder,
   kSceneGameViewOrder,
+  kGameWindowsGameViewOrder,
   kInstalledHooksOrder,
   kModuleChargenOrder,
   kModuleCharselOrder,

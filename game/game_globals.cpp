@@ -1,6 +1,8 @@
 // Every global object of the game, defined here in one file; its place in the construction order is its mark
-// (core/construction_order.h).
+// (core/construction_order.h); and the game's part in the reset of the globals.
+#include "game/game_globals.h"
 #include "core/construction_order.h"
+#include "core/global_reset.h"
 #include "game/game.h"
 #include "game/handlers/skill_effect_handlers.h"
 #include "game/handlers/world_handlers.h"
@@ -22,3 +24,17 @@ cModuleOffline kModuleOffline CONSTRUCTED_AS(kModuleOffline);
 cModuleStartup kModuleStartup CONSTRUCTED_AS(kModuleStartup);
 std::vector<cTreasureBox> kTreasureBoxes CONSTRUCTED_AS(kTreasureBoxes);
 std::string gClockText CONSTRUCTED_AS(gClockText);
+
+namespace {
+
+constexpr cRenewal kRenewals[] = {
+    RENEW(kGame),           RENEW(kModuleChargen),
+    RENEW(kModuleCharsel),  RENEW(kModuleEditor),
+    RENEW(kModuleGameLoop), RENEW(kModuleOffline),
+    RENEW(kModuleStartup),  RENEW(kTreasureBoxes),
+    RENEW(gClockText),      RENEW_VALUE(gStatLoggingStart, gClockText),
+};
+
+}  // namespace
+
+cRenewals gameRenewals() { return kRenewals; }

@@ -1,6 +1,7 @@
-// What the game windows read of the game object and ask of its modules, in one place. The program
-// (app/gamewindows_game_view.cpp) defines them; the scene's view (scene/game_view.h) gives the player, the
-// target and the group.
+// What the game windows read of the game object and ask of its modules, in one place. The program installs
+// the answers (app/gamewindows_game_view.cpp); without them there is no game: no dialog, menu, class table,
+// zone names, target or partner. The scene's view (scene/game_view.h) gives the player, the target and the
+// group.
 #pragma once
 
 #include <cstdint>
@@ -94,3 +95,33 @@ uint32_t targetId();
 uint32_t tradePartnerId();
 
 }  // namespace game_view
+
+// The program's answers to the calls above.
+struct cGameWindowsGameView {
+  cWindow* (*showMessage)(bool okOnly, game_view::MessageCallback onOk, int okArg,
+                          game_view::MessageCallback onCancel, int cancelArg,
+                          const std::wstring& text) = nullptr;
+  bool (*messageDialogVisible)() = nullptr;
+  bool (*mayDestroyBoundItems)() = nullptr;
+  bool (*bankRequested)() = nullptr;
+  void (*clearBankRequest)() = nullptr;
+  void (*setClassName)(int classId, int column, const std::string& name) = nullptr;
+  const std::string& (*className)(int classId, int column) = nullptr;
+  void (*setClassBound)(int classId, int axis, float value) = nullptr;
+  void (*beginInteractionMenu)(uint32_t targetId, const std::wstring& name,
+                               const std::string& narrowName) = nullptr;
+  void (*addInteractionMenuText)(const std::wstring& text, int row, bool bold) = nullptr;
+  void (*addInteractionMenuItem)(const std::wstring& text, uint32_t id, int row, uint32_t flags) = nullptr;
+  void (*showInteractionMenu)(float x, float y) = nullptr;
+  bool (*playChatEmote)(cEntity* speaker) = nullptr;
+  void (*shakeCameraUntil)(uint32_t time) = nullptr;
+  boost::signals2::connection (*onPlayerMoves)(std::function<void()> slot) = nullptr;
+  bool (*passesNameCheck)() = nullptr;
+  bool (*passesTeleportCheck)(game_view::eTeleportMenu menu) = nullptr;
+  std::wstring (*zoneDisplayName)(int zone) = nullptr;
+  bool (*newCharacter)() = nullptr;
+  uint32_t (*targetId)() = nullptr;
+  uint32_t (*tradePartnerId)() = nullptr;
+};
+
+extern cGameWindowsGameView kGameWindowsGameView;

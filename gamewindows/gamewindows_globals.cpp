@@ -1,6 +1,8 @@
 // Every global object of the game windows, defined here in one file; its place in the construction order is
-// its mark (core/construction_order.h).
+// its mark (core/construction_order.h); and the game windows' part in the reset of the globals.
+#include "gamewindows/gamewindows_globals.h"
 #include "core/construction_order.h"
+#include "core/global_reset.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/character/quest_window.h"
@@ -8,6 +10,7 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/game_view.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 
@@ -19,3 +22,15 @@ cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
 cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);
+cGameWindowsGameView kGameWindowsGameView CONSTRUCTED_AS(kGameWindowsGameView);
+
+namespace {
+
+constexpr cRenewal kRenewals[] = {
+    RENEW(kCharacterWindow), RENEW(kChat),     RENEW(kHelpWindow),  RENEW(kItemDatabase), RENEW(kItemManager),
+    RENEW(kQuestWindow),     RENEW(kQuickBar), RENEW(kSkillWindow), RENEW(kGameWindowsGameView),
+};
+
+}  // namespace
+
+cRenewals gameWindowsRenewals() { return kRenewals; }

@@ -1,6 +1,11 @@
 // Every global object of the scene, defined here in one file; its place in the construction order is its mark
-// (core/construction_order.h).
+// (core/construction_order.h); and the scene's part in the reset of the globals.
+#include "scene/scene_globals.h"
+#include "audio/audio_globals.h"
 #include "core/construction_order.h"
+#include "core/core_globals.h"
+#include "core/global_reset.h"
+#include "graphics/graphics_globals.h"
 #include "scene/actors/animation_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/actors/entity_hooks.h"
@@ -32,3 +37,38 @@ std::vector<cModel*> kPackDeferredLinks CONSTRUCTED_AS(kPackDeferredLinks);
 cModel* gPackCurrentModel = nullptr;
 cEntityHooks kEntityHooks CONSTRUCTED_AS(kEntityHooks);
 cSceneGameView kSceneGameView CONSTRUCTED_AS(kSceneGameView);
+
+namespace {
+
+// The scene's models and shaders hold device objects. An empty scene is left alone (its clear logs a line).
+void release() {
+  if (!kSceneManager.mRoots.empty() || !kSceneManager.mEntities.empty() ||
+      !kSceneManager.mUndrawnModels.empty())
+    kSceneManager.clear();
+  kSceneManager.releaseShaders();
+}
+
+constexpr cRenewal kRenewals[] = {
+    RENEW(kPhysics),
+    RENEW(kCameraCollisionWorld),
+    RENEW(kAnimationManager),
+    RENEW(kOcclusion),
+    RENEW(kSceneManager),
+    RENEW(kAttributeDisplayTable),
+    RENEW(kEffectManager),
+    RENEW(kParticleSystems),
+    RENEW(kParticleSystemLibrary),
+    RENEW(kPackModels),
+    RENEW(kPackMaterials),
+    RENEW(kPackDeferredModels),
+    RENEW(kPackDeferredLinks),
+    RENEW_VALUE(gPackCurrentModel, kPackDeferredLinks),
+    RENEW(kEntityHooks),
+    RENEW(kSceneGameView),
+};
+
+}  // namespace
+
+cLibraryReset sceneReset() { return {nullptr, release, kRenewals}; }
+
+void resetSceneGlobals() { resetLibraries({sceneReset(), audioReset(), graphicsReset(), coreReset()}); }

@@ -40,8 +40,8 @@ class LoopbackSoundTest : public cSoundTest {
 TEST_F(LoopbackSoundTest, ASoundAtTheWorldsPlusXIsOnTheLeftOfACameraLookingAlongPlusZ) {
   mFolder.write("base/audio/tone.raw", rawBytes(toneSamples(500, 0.5, kRate)));
   start();
-  kSceneManager.mCamera.mCameraPosition = {0, 0, 0};
-  kSceneManager.mCamera.mForward = {0, 0, 1};
+  sCamera.position = {0, 0, 0};
+  sCamera.forward = {0, 0, 1};
   kSoundManager.updateListener();
   // In the right-handed world, +x is on the left when looking along +z with y up.
   kSoundManager.playSound3D(kSoundManager.getSample(L"tone.raw", true), 20, 0, 0);
@@ -51,7 +51,7 @@ TEST_F(LoopbackSoundTest, ASoundAtTheWorldsPlusXIsOnTheLeftOfACameraLookingAlong
   ASSERT_GT(left, 1000.0);
   EXPECT_GT(left / right, 2.0);
   // Turned round, it is on the right.
-  kSceneManager.mCamera.mForward = {0, 0, -1};
+  sCamera.forward = {0, 0, -1};
   kSoundManager.updateListener();
   out = render(kRate / 4);
   EXPECT_GT(channelRms(out, 1, 4410, kRate / 4) / channelRms(out, 0, 4410, kRate / 4), 2.0);

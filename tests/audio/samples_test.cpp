@@ -178,14 +178,14 @@ TEST_F(VoiceTest, EveryStartAndEveryUpdateAppliesTheEffectsVolume) {
   cAudioSource* voice = kSoundManager.createAudioSource(L"beep.raw", false, false);
   cRecordedVoice& buffer = recorded(voice->mBuffer);
   EXPECT_EQ(voice->getVolume(), 0.0f);  // nothing set it yet
-  kGame.mPrefs.mEffectVolume = 0.25f;
+  gamePrefs().mEffectVolume = 0.25f;
   voice->setLooping(true);
   voice->play();
   EXPECT_EQ(buffer.volume, -1294);
   EXPECT_EQ(buffer.playFlags, DSBPLAY_LOOPING | DSBPLAY_TERMINATEBY_TIME);
   // Playing again while it plays neither restarts it nor sets its volume.
   cDSCallLog& log = *dsoundCallLog(kSoundManager.mDevice);
-  kGame.mPrefs.mEffectVolume = 0.5f;
+  gamePrefs().mEffectVolume = 0.5f;
   voice->play();
   EXPECT_EQ(log.count("Buffer::Play"), 1u);
   EXPECT_EQ(buffer.volume, -1294);
@@ -197,7 +197,7 @@ TEST_F(VoiceTest, EveryStartAndEveryUpdateAppliesTheEffectsVolume) {
   voice->stop();
   EXPECT_FALSE(buffer.playing);
   EXPECT_EQ(buffer.playCursor, 0u);
-  kGame.mPrefs.mEffectVolume = 1.0f;
+  gamePrefs().mEffectVolume = 1.0f;
   voice->play();
   EXPECT_EQ(log.count("Buffer::Play"), 2u);
   EXPECT_EQ(buffer.volume, 0);
@@ -246,8 +246,8 @@ TEST_F(VoiceTest, AVoiceWhoseDuplicateFailsPlaysNothing) {
 }
 
 TEST_F(VoiceTest, TheListenerFollowsTheCameraUpsideDownWithAReversedVelocity) {
-  kSceneManager.mCamera.mCameraPosition = {10, 20, 30};
-  kSceneManager.mCamera.mForward = {0, 0, 1};
+  sCamera.position = {10, 20, 30};
+  sCamera.forward = {0, 0, 1};
   kSoundManager.updateListener();
   const dsound_layer::cListenerSettings& listener = *dsoundCommittedListener(kSoundManager.mDevice);
   EXPECT_EQ(listener.position[2], 30.0f);
@@ -255,7 +255,7 @@ TEST_F(VoiceTest, TheListenerFollowsTheCameraUpsideDownWithAReversedVelocity) {
   EXPECT_EQ(listener.front[2], 1.0f);
   EXPECT_EQ(listener.top[1], -1.0f);
   advance(50);
-  kSceneManager.mCamera.mCameraPosition = {15, 20, 30};
+  sCamera.position = {15, 20, 30};
   kSoundManager.updateListener();
   EXPECT_FLOAT_EQ(listener.velocity[0], -0.1f);
   EXPECT_EQ(listener.position[0], 15.0f);

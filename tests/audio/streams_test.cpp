@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "scene/actors/entity.h"
 #include "scrambler.h"
 #include "sound_fixture.h"
 #include "tests/support/audio_signal.h"
@@ -214,11 +213,6 @@ class RegionTest : public StreamTest {
     mMusic.assign(2048 * 2048, 0);
     mAmbience.assign(2048 * 2048, 0);
   }
-  // The grids are the test's; the game object frees only its own.
-  void TearDown() override {
-    kGame.mMusicRegionGrid = kGame.mSoundRegionGrid = nullptr;
-    StreamTest::TearDown();
-  }
   // The cell under world (x, z) gets the values (when it is on the grid), and the player stands there.
   void standOn(float x, float z, uint8_t music, uint8_t ambience) {
     const float cellX = x * 0.6666667f + 1024;
@@ -229,11 +223,11 @@ class RegionTest : public StreamTest {
       mMusic[cell] = music;
       mAmbience[cell] = ambience;
     }
-    kGame.mMusicRegionGrid = mMusic.data();
-    kGame.mSoundRegionGrid = mAmbience.data();
-    mPlayer.mPosition.a = x;
-    mPlayer.mPosition.c = z;
-    kGame.mPlayer = &mPlayer;
+    sRegion.musicGrid = mMusic.data();
+    sRegion.soundGrid = mAmbience.data();
+    sRegion.hasPlayer = true;
+    sRegion.x = x;
+    sRegion.z = z;
   }
   static void pass() {
     advance(16);
@@ -248,7 +242,6 @@ class RegionTest : public StreamTest {
   }
 
   std::vector<uint8_t> mMusic, mAmbience;
-  cEntity mPlayer;
 };
 
 TEST_F(RegionTest, BeforeTheWorldEntryTwoPlaysAndThereIsNoAmbience) {
@@ -324,11 +317,11 @@ TEST_F(RegionTest, AnEndedTrackStaysSilentUntilTheValueChangesButAmbienceStartsA
 TEST_F(RegionTest, MutedMusicStopsBothAndOnlyTheAmbienceComesBackAtOnce) {
   standOn(10, 10, 1, 1);
   pass();
-  kGame.mPrefs.mMusicVolume = 0.01f;
+  gamePrefs().mMusicVolume = 0.01f;
   pass();
   EXPECT_FALSE(kSoundManager.mMusicStream->isPlaying());
   EXPECT_FALSE(kSoundManager.mAmbienceStream->isPlaying());
-  kGame.mPrefs.mMusicVolume = 0.5f;
+  gamePrefs().mMusicVolume = 0.5f;
   pass();
   EXPECT_FALSE(kSoundManager.mMusicStream->isPlaying());
   EXPECT_TRUE(kSoundManager.mAmbienceStream->isPlaying());
@@ -339,7 +332,7 @@ TEST_F(RegionTest, MutedMusicStopsBothAndOnlyTheAmbienceComesBackAtOnce) {
 }
 
 TEST_F(RegionTest, EntriesThatDoNotPlayLeaveNoStreamAndTheMusicIsNotRetried) {
-  kGraphicsHardware.mDebugTrace = 1;
+  kClientState.mDebugTrace = 1;
   standOn(10, 10, 4, 3);  // a broken file and "nothing"
   pass();
   EXPECT_EQ(kSoundManager.mMusicStream, nullptr);
@@ -348,7 +341,7 @@ TEST_F(RegionTest, EntriesThatDoNotPlayLeaveNoStreamAndTheMusicIsNotRetried) {
   EXPECT_EQ(kSoundManager.mAmbienceStream, nullptr);
   EXPECT_TRUE(mLog.contains(kLogWarning, "couldn't load background sound. nothing"));
   // Without the DEBUG switch the failures are not logged; the music value is current, so not tried again.
-  kGraphicsHardware.mDebugTrace = 0;
+  kClientState.mDebugTrace = 0;
   const size_t lines = mLog.size();
   dsoundCallLog(kSoundManager.mDevice)->clear();
   pass();
@@ -361,7 +354,7 @@ TEST_F(RegionTest, WithoutRegionGridsEveryCellStops) {
   standOn(10, 10, 1, 1);
   pass();
   ASSERT_TRUE(kSoundManager.mMusicStream->isPlaying());
-  kGame.mMusicRegionGrid = kGame.mSoundRegionGrid = nullptr;
+  sRegion.musicGrid = sRegion.soundGrid = nullptr;
   pass();
   EXPECT_FALSE(kSoundManager.mMusicStream->isPlaying());
   EXPECT_FALSE(kSoundManager.mAmbienceStream->isPlaying());

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/engine.h"
+#include "core/client_state.h"
 #include "core/crash_handler.h"
 #include "core/platform.h"
 #include "core/threads.h"
@@ -84,7 +84,7 @@ class CrashHandlerTest : public cTempDirTest {
       dup2(err, STDERR_FILENO);
       unsetenv("DISPLAY");  // no box process: the box goes to standard error
       unsetenv("WAYLAND_DISPLAY");
-      kEngine.mBasePath = L"base\\";
+      kClientState.mBasePath = L"base\\";
       cThisPlatform::resetLog();
       cThisPlatform::openLogFile();
       kCrashHandler.install();
@@ -242,7 +242,7 @@ TEST_F(CrashHandlerTest, ASecondCrashWritesTheDumpAnew) {
 }
 
 TEST_F(CrashHandlerTest, TheCallChainOfTheCallerAndItsModules) {
-  kEngine.mBasePath = L"base\\";
+  kClientState.mBasePath = L"base\\";
   cThisPlatform::resetLog();
   cThisPlatform::openLogFile();
   struct sigaction before {};

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/globals.h"
+#include "core/core_globals.h"
 #include "core/file.h"
 #include "core/text.h"
 #include "tests/support/log_capture.h"
@@ -14,8 +14,8 @@ namespace {
 
 class FileTest : public cTempDirTest {
  protected:
-  void SetUp() override { resetClientGlobals(); }
-  void TearDown() override { resetClientGlobals(); }
+  void SetUp() override { resetCoreGlobals(); }
+  void TearDown() override { resetCoreGlobals(); }
 };
 
 }  // namespace

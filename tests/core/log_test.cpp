@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/engine.h"
+#include "core/client_state.h"
 #include "core/platform.h"
 #include "core/threads.h"
 #include "platform/system/system_facts.h"
@@ -29,7 +29,7 @@ class LogTest : public cTempDirTest {
     mHadTz = tz != nullptr;
     setenv("TZ", "UTC", 1);
     systemFacts().wallClock = [] { return int64_t{1700000000}; };
-    kEngine.mBasePath = L"base\\";
+    kClientState.mBasePath = L"base\\";
     cThisPlatform::resetLog();
   }
   void TearDown() override {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "archive_writer.h"
+#include "core/core_globals.h"
 #include "core/pack_archive.h"
 #include "core/platform.h"
 #include "core/text.h"
@@ -54,8 +54,8 @@ int openDescriptors() {
 
 class PackFileTest : public cTempDirTest {
  protected:
-  void SetUp() override { resetClientGlobals(); }
-  void TearDown() override { resetClientGlobals(); }
+  void SetUp() override { resetCoreGlobals(); }
+  void TearDown() override { resetCoreGlobals(); }
 
   void writeLoose(const std::string& relative, const ByteVector& bytes) {
     mDir.write(relative, std::string(bytes.begin(), bytes.end()));

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/client_state.h"
+#include "core/core_globals.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "platform/system/system_facts.h"
 
 namespace {
@@ -15,12 +15,12 @@ namespace {
 class ClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetCoreGlobals();
     systemFacts().counter = [this] { return mTicks; };
     systemFacts().counterFrequency = [] { return int64_t{10000000}; };
     mTimer.init();
   }
-  void TearDown() override { resetClientGlobals(); }
+  void TearDown() override { resetCoreGlobals(); }
 
   void advanceMs(int64_t ms) { mTicks += ms * 10000; }
   void updateAfter(int64_t ms) {
@@ -58,7 +58,7 @@ TEST_F(ClockTest, FrameReadyEverySixteenMilliseconds) {
   EXPECT_EQ(mTimer.mFrameCount, frames + 1);
   EXPECT_EQ(mTimer.mNow, 116u);
 
-  kGame.debugSwitch(eDebugSwitch::kF9) = 1;
+  kClientState.mDebugSwitches[static_cast<int>(eDebugSwitch::kF9)] = 1;
   for (int i = 0; i < 3; ++i) {
     updateAfter(1);
     EXPECT_EQ(mTimer.mFrameReady, 1);
@@ -147,12 +147,12 @@ void changeTwice(const uint8_t*, uint32_t, uint32_t) {
 class TaskQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetCoreGlobals();
     gSeen.clear();
     gOrder.clear();
     gQueue = &mQueue;
   }
-  void TearDown() override { resetClientGlobals(); }
+  void TearDown() override { resetCoreGlobals(); }
   cTaskQueue mQueue;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/pack_archive.h"
+#include "game/game.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"

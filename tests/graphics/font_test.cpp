@@ -14,10 +14,10 @@
 
 #include "core/platform.h"
 #include "graphics/font_manager.h"
+#include "graphics/screen_batch.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
 #include "resource_fixture.h"
-#include "ui/ui_manager.h"
 
 namespace {
 

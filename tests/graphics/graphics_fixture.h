@@ -1,5 +1,5 @@
 // A fixture for the graphics tests: the recording Direct3D backend, the scripted window backend, the client's
-// globals as at start before and after each test, the log lines captured, the
+// globals the program links as at start before and after each test, the log lines captured, the
 // working folder a fresh temporary one, and helpers to make texture entries in a given state.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
 #include "graphics/texture_manager.h"
@@ -20,11 +19,12 @@
 #include "platform/window/test_controls.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tested_globals.h"
 
 class cGraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetTestedGlobals();
     windowTestControls().install();
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
@@ -35,7 +35,7 @@ class cGraphicsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    resetClientGlobals();
+    resetTestedGlobals();
     resetD3D9TestControl();
     windowTestControls().uninstall();
   }

@@ -8,9 +8,7 @@
 #include "core/client_state.h"
 #include "graphics/shader_set.h"
 #include "graphics_fixture.h"
-#include "scene/render/scene_manager.h"
 #include "tests/support/stb_image.h"
-#include "ui/input_manager.h"
 
 namespace {
 
@@ -171,16 +169,16 @@ TEST_F(GlGraphics, AScreenshotHoldsTheBackBufferInEachFormat) {
   screenQuad(0, 0, kWidth, kHeight / 2, 0xFFFF0000);
   kGraphicsHardware.endScene();
 
+  // The modifier held with the key: shift, control or neither.
   const struct {
-    int key;
+    bool shift;
+    bool control;
     const char* extension;
     int tolerance;
-  } formats[] = {{0x2A, "BMP", 0}, {0x1D, "TGA", 0}, {-1, "JPG", 12}};
+  } formats[] = {{true, false, "BMP", 0}, {false, true, "TGA", 0}, {false, false, "JPG", 12}};
   for (const auto& format : formats) {
     SCOPED_TRACE(format.extension);
-    for (auto& key : kInputManager.mKeys) key = 0;
-    if (format.key >= 0) kInputManager.mKeys[format.key] = 0x80;
-    kGraphicsHardware.saveScreenshot(kInputManager.shiftHeld(), kInputManager.controlHeld());
+    kGraphicsHardware.saveScreenshot(format.shift, format.control);
     std::string file;
     for (const auto& entry : std::filesystem::directory_iterator(mDir.path()))
       if (entry.path().extension() == std::string(".") + format.extension)

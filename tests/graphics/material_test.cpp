@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "graphics/material.h"
+#include "graphics/render_resources.h"
 #include "graphics_fixture.h"
-#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -22,19 +22,21 @@ class Material : public cGraphicsTest {
   void SetUp() override {
     cGraphicsTest::SetUp();
     for (int i = 0; i < kVertexShaderCount; ++i)
-      kSceneManager.mShaders.mVertex[i] = fakeShader<IDirect3DVertexShader9>(i, 0x100);
+      kRenderResources.mShaders.mVertex[i] = fakeShader<IDirect3DVertexShader9>(i, 0x100);
     for (int i = 0; i < kPixelShaderCount; ++i)
-      kSceneManager.mShaders.mPixel[i] = fakeShader<IDirect3DPixelShader9>(i, 0x200);
+      kRenderResources.mShaders.mPixel[i] = fakeShader<IDirect3DPixelShader9>(i, 0x200);
   }
   void TearDown() override {
     // The stand-ins are no objects: they go before the reset releases the scene's shaders.
-    std::fill(std::begin(kSceneManager.mShaders.mVertex), std::end(kSceneManager.mShaders.mVertex), nullptr);
-    std::fill(std::begin(kSceneManager.mShaders.mPixel), std::end(kSceneManager.mShaders.mPixel), nullptr);
+    std::fill(std::begin(kRenderResources.mShaders.mVertex), std::end(kRenderResources.mShaders.mVertex),
+              nullptr);
+    std::fill(std::begin(kRenderResources.mShaders.mPixel), std::end(kRenderResources.mShaders.mPixel),
+              nullptr);
     cGraphicsTest::TearDown();
   }
   static bool hasPair(const cMaterial& material, eVertexShader vertex, ePixelShader pixel) {
-    return material.mVertexShader == kSceneManager.mShaders.vertex(vertex) &&
-           material.mPixelShader == kSceneManager.mShaders.pixel(pixel);
+    return material.mVertexShader == kRenderResources.mShaders.vertex(vertex) &&
+           material.mPixelShader == kRenderResources.mShaders.pixel(pixel);
   }
 };
 
@@ -108,9 +110,9 @@ class MaterialBinding : public Material, public ::testing::WithParamInterface<cB
 TEST_P(MaterialBinding, EachStageGetsItsSlotOrTheStandardTextureOfItsKind) {
   const cBinding& c = GetParam();
   startDevice();
-  kSceneManager.mStandardTextures[kStandardGrey] = entry(eEntry::kResident, L"fx\\grey.dds");
-  kSceneManager.mStandardTextures[kStandardBlack] = entry(eEntry::kResident, L"fx\\black.dds");
-  kSceneManager.mStandardTextures[kStandardDefaultNormal] = entry(eEntry::kResident, L"fx\\def_norm.dds");
+  kRenderResources.mStandardTextures[kStandardGrey] = entry(eEntry::kResident, L"fx\\grey.dds");
+  kRenderResources.mStandardTextures[kStandardBlack] = entry(eEntry::kResident, L"fx\\black.dds");
+  kRenderResources.mStandardTextures[kStandardDefaultNormal] = entry(eEntry::kResident, L"fx\\def_norm.dds");
   const eEntry optional = c.resident ? eEntry::kResident : eEntry::kLoading;
   cMaterial material;
   material.mDiffuseMap = entry(eEntry::kResident, L"textures\\diffuse.dds");
@@ -134,10 +136,10 @@ TEST_P(MaterialBinding, EachStageGetsItsSlotOrTheStandardTextureOfItsKind) {
       case eBound::kEnvironment: return material.mEnvironmentMap.getTexture();
       case eBound::kFade: return material.mFadeMap.getTexture();
       case eBound::kStage3: return material.mStage3Map.getTexture();
-      case eBound::kGrey: return kSceneManager.mStandardTextures[kStandardGrey].getTexture();
-      case eBound::kBlack: return kSceneManager.mStandardTextures[kStandardBlack].getTexture();
+      case eBound::kGrey: return kRenderResources.mStandardTextures[kStandardGrey].getTexture();
+      case eBound::kBlack: return kRenderResources.mStandardTextures[kStandardBlack].getTexture();
       case eBound::kDefaultNormal:
-        return kSceneManager.mStandardTextures[kStandardDefaultNormal].getTexture();
+        return kRenderResources.mStandardTextures[kStandardDefaultNormal].getTexture();
     }
     return nullptr;
   };
@@ -243,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Material, ADiffuseMapStillLoadingDrawsGreyWhileItIsQueuedAndLeavesTheOtherStages) {
   startDevice();
-  kSceneManager.mStandardTextures[kStandardGrey] = entry(eEntry::kResident, L"fx\\grey.dds");
+  kRenderResources.mStandardTextures[kStandardGrey] = entry(eEntry::kResident, L"fx\\grey.dds");
   cMaterial material;
   material.mDiffuseMap = entry(eEntry::kLoading, L"textures\\rock.dds");
   material.mLightMap = entry(eEntry::kResident);
@@ -251,7 +253,7 @@ TEST_F(Material, ADiffuseMapStillLoadingDrawsGreyWhileItIsQueuedAndLeavesTheOthe
   kRenderStateCache.setTexture(1, previous);
   material.apply(0);
   EXPECT_EQ(kRenderStateCache.mStages[0].mTexture.mValue,
-            kSceneManager.mStandardTextures[kStandardGrey].getTexture());
+            kRenderResources.mStandardTextures[kStandardGrey].getTexture());
   EXPECT_EQ(kRenderStateCache.mStages[1].mTexture.mValue, previous);
   EXPECT_EQ(kTextureManager.getRequestCount(), 1u);  // the diffuse map, queued for the loader
   previous->Release();

@@ -7,9 +7,9 @@
 
 #include "core/client_state.h"
 #include "core/timer.h"
+#include "graphics/render_resources.h"
 #include "graphics/render_state_cache.h"
 #include "graphics_fixture.h"
-#include "scene/render/scene_manager.h"
 
 namespace {
 
@@ -180,9 +180,9 @@ TEST_F(RenderStateCache, ReapplyForcesBindingsAndLeavesTheDefaultFilters) {
   IDirect3DTexture9* texture = makeTexture();
   mCache.setTexture(2, texture);
   mCache.setFilters(2, D3DTEXF_POINT, D3DTEXF_POINT, D3DTEXF_NONE);
-  kSceneManager.mMagFilter = D3DTEXF_ANISOTROPIC;
+  kRenderResources.mMagFilter = D3DTEXF_ANISOTROPIC;
   mCache.reapply();
-  kSceneManager.mMagFilter = D3DTEXF_NONE;
+  kRenderResources.mMagFilter = D3DTEXF_NONE;
   for (int s = 0; s < cRenderStateCache::kStageCount; ++s) {
     EXPECT_EQ(mCache.mStages[s].mTexture.mForce, 1);
     EXPECT_EQ(mCache.mStages[s].mMagFilter.mValue, D3DTEXF_LINEAR);

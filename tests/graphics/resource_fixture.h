@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
 #include "archive_writer.h"
 #include "core/client_state.h"
 #include "core/timer.h"
+#include "graphics/graphics_globals.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/texture_manager.h"
 #include "platform/d3d9/recording_device.h"
@@ -57,7 +57,7 @@ inline bool eventually(const std::function<bool()>& condition) {
 class GraphicsTest : public cTempDirTest {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetGraphicsGlobals();
     // The graphics object holds the device from now on; the reset releases it.
     mDevice = createRecordingDevice(64, 64);
     ASSERT_NE(mDevice, nullptr);
@@ -69,7 +69,7 @@ class GraphicsTest : public cTempDirTest {
     kTextureManager.forgetTextures();  // what static construction asked for
   }
 
-  void TearDown() override { resetClientGlobals(); }
+  void TearDown() override { resetGraphicsGlobals(); }
 
   // A loose file under base\ by its client path ("textures\\wall.dds").
   void writeLoose(const std::string& clientPath, const std::vector<uint8_t>& bytes) {

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "graphics/font_manager.h"
+#include "graphics/screen_batch.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3d9/test_control.h"
 #include "resource_fixture.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const D3DVERTEXELEMENT9 kScreenDeclaration[] = {
 class GraphicsGl : public cTempDirTest {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetGraphicsGlobals();
     mDirect3D = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(mDirect3D, nullptr);
     D3DPRESENT_PARAMETERS parameters = d3d9TestPresentParameters(kTargetWidth, kTargetHeight);
@@ -50,7 +50,7 @@ class GraphicsGl : public cTempDirTest {
       mDevice->SetTexture(0, nullptr);
       mDevice->SetVertexDeclaration(nullptr);
     }
-    resetClientGlobals();
+    resetGraphicsGlobals();
     if (mDeclaration) mDeclaration->Release();
     if (mDevice) {
       EXPECT_EQ(mDevice->Release(), 0u) << "objects still hold the device";

@@ -17,14 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/startup.h"
+#include "core/client_state.h"
+#include "core/program_hooks.h"
 #include "core/timer.h"
-#include "game/game.h"
-#include "game/game_module.h"
-#include "game/handlers/command_table.h"
-#include "game/protocol/commands.h"
+#include "net/net_globals.h"
 #include "net/network_manager.h"
+#include "net/server_command.h"
 #include "net/wire_frame.h"
 #include "tests/net/net_test_support.h"
 #include "zenthara_settings.h"
@@ -39,12 +37,16 @@ struct cSent {
   Bytes mPayload;
 };
 
-class cIdleModule : public cGameModule {
- public:
-  cIdleModule() : cGameModule("idle") {}
-  int activate(int) override { return 0; }
-  int update(uint32_t) override { return 0; }
-  int deactivate(cGameModule*) override { return 0; }
+// The server's commands the sessions here send: the ping without a body and the four-byte name refusal, both
+// run from the task queue.
+template <uint64_t kSize>
+uint64_t fixedSize(const uint8_t*, size_t) {
+  return kSize;
+}
+void ignore(const uint8_t*, uint32_t, uint32_t) {}
+const cServerCommand kCommands[] = {
+    {commandCode("ping"), "DI_SCMD_PING", fixedSize<0>, ignore, 0, nullptr},
+    {commandCode("cnnx"), "DI_SCMD_NAMEREFUSED", fixedSize<4>, ignore, 0, nullptr},
 };
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
@@ -103,9 +105,9 @@ class cPeer {
 class NetworkSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetNetGlobals();
     mLog.start();
-    mManager.setCommandTable(serverCommands());
+    mManager.setCommandTable(kCommands);
     ASSERT_EQ(mManager.start(), 1);
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
@@ -115,7 +117,7 @@ class NetworkSession : public ::testing::Test {
   }
   void TearDown() override {
     mManager.stop();
-    resetClientGlobals();
+    resetNetGlobals();
   }
   void connect() { ASSERT_EQ(mManager.adoptConnectedSocket(mClientEnd), 1); }
   void send(CommandId id, const Bytes& payload) {
@@ -126,7 +128,6 @@ class NetworkSession : public ::testing::Test {
   cNetworkManager mManager;
   int mClientEnd = -1;
   std::unique_ptr<cPeer> mPeer;
-  cIdleModule mModule;
 };
 
 TEST_F(NetworkSession, CommandQueuedBeforeTheConnectionIsNeverSent) {
@@ -181,9 +182,11 @@ TEST_F(NetworkSession, ServerFramesReachTheTaskQueueOnTheMainThread) {
   EXPECT_EQ(kTaskQueue.mTasks[1].mSize, 4u);
 }
 
-TEST_F(NetworkSession, ServerCloseShowsTheBreakOnceAndSwitchesToNoModule) {
+TEST_F(NetworkSession, ServerCloseShowsTheBreakOnceAndAsksTheProgramToQuit) {
   cMessageBoxRecorder boxes;
-  kGame.mCurrentModule = &mModule;
+  static int sQuitRequests;
+  sQuitRequests = 0;
+  kProgramHooks.requestQuit = [] { ++sQuitRequests; };
   connect();
   mPeer->close();
   ASSERT_TRUE(waitFor([&] { return mManager.isBroken(); }));
@@ -194,7 +197,7 @@ TEST_F(NetworkSession, ServerCloseShowsTheBreakOnceAndSwitchesToNoModule) {
   EXPECT_EQ(boxes.texts()[0], L"Hata: Bağlantınız kesildi. Hata kodu : 0");
   EXPECT_TRUE(mLog.has(L"Network error while reading packet header."));
   EXPECT_TRUE(mLog.has(L"Closing because of disconnectFromMasterServer."));
-  EXPECT_EQ(kGame.mCurrentModule, nullptr);
+  EXPECT_EQ(sQuitRequests, 1);
 }
 
 TEST_F(NetworkSession, TwelfthBadFrameEndsTheConnection) {

@@ -6,21 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_module.h"
 #include "platform/d3dx/d3dx9math.h"
 #include "scene_fixture.h"
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-class cGameLoopModule : public cGameModule {
- public:
-  cGameLoopModule() : cGameModule("gameloop") {}
-  int activate(int) override { return 0; }
-  int update(uint32_t) override { return 0; }
-  int deactivate(cGameModule*) override { return 0; }
-};
 
 class Camera : public cSceneTest {
  protected:
@@ -30,10 +21,9 @@ class Camera : public cSceneTest {
     mPlayer.mPosition = {position.x, position.y, position.z, 1.0f};
     mPlayer.mBodyModel = new cModel;
     mPlayer.mBodyModel->addChild(new cModel);
-    kGame.mPlayer = &mPlayer;
+    sceneGame().player = &mPlayer;
   }
   cEntity mPlayer;
-  cGameLoopModule mGameLoop;
 };
 
 TEST_F(Camera, TheProjectionIsDirect3DsRightHandedPerspective) {
@@ -134,7 +124,7 @@ TEST_F(Camera, AFreeCameraOrNoPlayerStaysWhereItIs) {
 }
 
 TEST_F(Camera, CloseToThePlayerTheBodyAndItsChildrenHideAndShowAgain) {
-  kGame.mCurrentModule = &mGameLoop;
+  sceneGame().inGameLoop = true;
   addPlayer({0, 0, 0});
   // Level ground: the camera stands 6 above the player, so d^2 + 36 is compared with 50.
   for (const auto& [distance, hidden] :
@@ -147,7 +137,7 @@ TEST_F(Camera, CloseToThePlayerTheBodyAndItsChildrenHideAndShowAgain) {
 }
 
 TEST_F(Camera, TheTerrainKeepsTheCameraAboveTheGround) {
-  kGame.mCurrentModule = &mGameLoop;
+  sceneGame().inGameLoop = true;
   cZoneMap& map = *kSceneManager.mZoneMap;
   map.mMask.assign(cZoneMap::kCells, 0);  // nothing walkable: the player's height is the ground
   map.mHeights.assign(cZoneMap::kCells, 50.0f);

@@ -82,7 +82,7 @@ TEST_F(Model, VisibilityFollowsTheFrustumTheViewRangeAndItsCadence) {
   lookDownMinusZ();
   cEntity player;
   player.mBodyModel = new cModel;
-  kGame.mPlayer = &player;
+  sceneGame().player = &player;
   const float range = kSceneManager.mViewRange;
   const struct {
     const char* what;
@@ -113,7 +113,7 @@ TEST_F(Model, VisibilityFollowsTheFrustumTheViewRangeAndItsCadence) {
     model.mVegetation = c.vegetation;
     model.setPosition(c.position.x, c.position.y, c.position.z);
     kSceneManager.computeModelBounds(&model);
-    kGame.mPrefs.mLevelDetailDistance = c.vegetation ? 0.4f : 1.0f;
+    gamePrefs().mLevelDetailDistance = c.vegetation ? 0.4f : 1.0f;
     model.mVisible = 0;
     kTimer.mFrameCount = 40;
     model.prepareToRender(0);
@@ -155,7 +155,7 @@ TEST_F(Model, ACorpseDisappearsAfterItsRemovalTime) {
     uint8_t visible;
   } cases[] = {{0.95f, 100000 + 31500, 1}, {0.95f, 100000 + 31501, 0}, {0.98f, 100000 + 900000, 1}};
   for (const auto& c : cases) {
-    kGame.mPrefs.mDeadBodyRemovalTimeMultiplier = c.multiplier;
+    gamePrefs().mDeadBodyRemovalTimeMultiplier = c.multiplier;
     kTimer.mNow = c.now;
     kTimer.mFrameCount = 1;  // no visibility test is due
     body.mVisible = 1;

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/client_state.h"
 #include "core/pack_archive.h"
 #include "core/text.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/texture_manager.h"
 #include "graphics/vertex_buffer.h"
 #include "platform/d3dx/d3dx9tex.h"
@@ -21,6 +21,7 @@
 #include "scene/graph/model.h"
 #include "scene/render/scene_manager.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/scene_stand_in.h"
 
 class cSceneTest : public cGraphicsTest {
  protected:
@@ -60,9 +61,9 @@ class cSceneTest : public cGraphicsTest {
   // working folder open and texture streaming started.
   void startWorldSceneOnGl(UINT width, UINT height) {
     d3d9TestControl().backend = eD3D9Backend::kGl;
-    kGame.mPrefs.mScreenWidth = width;
-    kGame.mPrefs.mScreenHeight = height;
-    kGame.mPrefs.mTextureDetail = 0;
+    gamePrefs().mScreenWidth = width;
+    gamePrefs().mScreenHeight = height;
+    gamePrefs().mTextureDetail = 0;
     ASSERT_NO_FATAL_FAILURE(startScene());
     ASSERT_TRUE(kPackArchive.openObjects());
     kTextureManager.start();

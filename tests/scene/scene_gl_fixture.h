@@ -28,8 +28,8 @@ class cSceneGlTest : public cSceneTest {
   void SetUp() override {
     cSceneTest::SetUp();
     d3d9TestControl().backend = eD3D9Backend::kGl;
-    kGame.mPrefs.mScreenWidth = kWidth;
-    kGame.mPrefs.mScreenHeight = kHeight;
+    gamePrefs().mScreenWidth = kWidth;
+    gamePrefs().mScreenHeight = kHeight;
     startScene();
     kSceneManager.mVisibilityChecksOff = 1;
     kSceneManager.mClearColour = 0xFF000000;

@@ -66,9 +66,9 @@ TEST_F(SceneManager, NamePrefixesDecideWhereAModelGoes) {
   EXPECT_EQ(models[8]->mBatches.mBatches[0].mMaterial.mPixelShader, kSceneManager.mShaders.pixel(kPsOcean));
   EXPECT_EQ(kSceneManager.mUndrawnModels.size(), 3u);
   // The zone's sky replaces the clouds when there is a zone.
-  kGame.mZoneTimesOfDay = {600.0f};
-  kGame.mZoneSkyTextures = {L"textures\\sky_dusk.dds"};
-  kGame.mCurrentZone = 0;
+  sceneGame().zoneTimeOfDay = 600.0f;
+  sceneGame().zoneSkyTexture = L"textures\\sky_dusk.dds";
+  sceneGame().currentZone = 0;
   mDir.write("base/textures/sky_dusk.dds", "not read before it is drawn");
   cModel* zoneSky = added(new cModel, "skydome_b");
   EXPECT_EQ(zoneSky->mBatches.mBatches[0].mMaterial.mDiffuseMap.getName(), L"textures\\sky_dusk.dds");
@@ -146,14 +146,14 @@ TEST_F(SceneManager, OcclusionHidesOnlyWithAPlayerAndItsSwitchesOnAndNeverThePla
   } cases[] = {
       {false, true, false, 0}, {true, false, false, 0}, {true, true, true, 0}, {true, true, false, 1}};
   for (const auto& c : cases) {
-    kGame.mPlayer = c.player ? &player : nullptr;
+    sceneGame().player = c.player ? &player : nullptr;
     kSceneManager.mOcclusionEnabled = c.occlusion;
     kSceneManager.mVisibilityChecksOff = c.checksOff;
     kSceneManager.prepare();
     EXPECT_EQ(behind->mVisible, c.hidden ? 0 : 1) << c.player << c.occlusion << c.checksOff;
     EXPECT_EQ(player.mBodyModel->mVisible, 1);
   }
-  kGame.mPlayer = nullptr;
+  sceneGame().player = nullptr;
   kSceneManager.removeModel(player.mBodyModel);
 }
 
@@ -171,7 +171,7 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
                         static_cast<cModel*>(player->mShadowSystem)})
     kSceneManager.addModel(model);
   kSceneManager.mEntities.push_back(player);
-  kGame.mPlayer = player;
+  sceneGame().player = player;
   auto* other = new cEntity;
   kSceneManager.mEntities.push_back(other);
   for (const char* name : {"walkset_a", "nocamera_b", "sky_c", "tree"}) added(new cCountedModel, name);
@@ -182,7 +182,7 @@ TEST_F(SceneManager, ClearKeepsThePlayerWithItsModelsAndFreesTheRest) {
   EXPECT_EQ(kSceneManager.mRoots.size(), 3u);
   EXPECT_TRUE(isRoot(player->mRootModel));
   EXPECT_TRUE(kSceneManager.mUndrawnModels.empty());
-  kGame.mPlayer = nullptr;
+  sceneGame().player = nullptr;
   kSceneManager.mEntities.clear();
   kSceneManager.mRoots.clear();
   delete player;
@@ -254,13 +254,13 @@ TEST_F(SceneManager, FilterPreferencesAreLoweredToWhatTheDeviceOffers) {
     d3d9TestControl().editCaps = [c](D3DCAPS9& caps) {
       caps.TextureFilterCaps = c.caps | D3DPTFILTERCAPS_MIPFPOINT;
     };
-    kGame.mPrefs.mTextureFilteringMag = c.mag;
-    kGame.mPrefs.mTextureMipmap = 2;
+    gamePrefs().mTextureFilteringMag = c.mag;
+    gamePrefs().mTextureMipmap = 2;
     startDevice();
     kSceneManager.init();
-    EXPECT_EQ(kGame.mPrefs.mTextureFilteringMag, c.lowered) << c.mag << " " << c.caps;
+    EXPECT_EQ(gamePrefs().mTextureFilteringMag, c.lowered) << c.mag << " " << c.caps;
     EXPECT_EQ(kSceneManager.mMagFilter, c.filter) << c.mag << " " << c.caps;
-    EXPECT_EQ(kGame.mPrefs.mTextureMipmap, 1);
+    EXPECT_EQ(gamePrefs().mTextureMipmap, 1);
     EXPECT_EQ(kSceneManager.mMipFilter, static_cast<DWORD>(D3DTEXF_POINT));
     kSceneManager.releaseShaders();
     kGraphicsHardware.release();

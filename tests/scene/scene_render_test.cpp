@@ -8,8 +8,8 @@
 #include <map>
 
 #include "graphics/font_manager.h"
+#include "graphics/screen_batch.h"
 #include "scene_fixture.h"
-#include "ui/ui_manager.h"
 
 namespace {
 
@@ -283,15 +283,15 @@ TEST_F(ScenePasses, WithF6ThePlayersModelsAreLeftOutOfTheOpaquePass) {
   cEntity player;
   player.mBodyModel = new cModel;
   mOpaque->mPickEntity = &player;
-  kGame.mPlayer = &player;
-  kGame.debugSwitch(eDebugSwitch::kF6) = 1;
+  sceneGame().player = &player;
+  sceneGame().debugSwitch(eDebugSwitch::kF6) = 1;
   frame();
   EXPECT_EQ(calls().count("DrawIndexedPrimitive"), 1u) << "only the after-HDR beam";
-  kGame.debugSwitch(eDebugSwitch::kF6) = 0;
+  sceneGame().debugSwitch(eDebugSwitch::kF6) = 0;
   frame();
   EXPECT_EQ(calls().count("DrawIndexedPrimitive"), 2u);
   mOpaque->mPickEntity = nullptr;
-  kGame.mPlayer = nullptr;
+  sceneGame().player = nullptr;
 }
 
 TEST_F(ScenePasses, TheFrameSetsTheConstantsEveryShaderReads) {
@@ -355,7 +355,7 @@ class NameTags : public ScenePasses {
     std::filesystem::copy_file(dejavu / "DejaVuSans-Bold.ttf", fonts / "verdanab.ttf");
     ASSERT_TRUE(kFontManager.init());
     mPlayer.mBodyModel = new cModel;
-    kGame.mPlayer = &mPlayer;
+    sceneGame().player = &mPlayer;
   }
 
   cEntity* character(const char* name, float x, int flags) {
@@ -429,7 +429,7 @@ TEST_F(NameTags, OnlyCharactersOfKindOneNearThePlayerGetATagInTheirRelationsColo
   kSceneManager.drawNameTags();
   EXPECT_TRUE(quads().empty()) << "never for the player";
   kSceneManager.mEntities.clear();
-  kGame.debugSwitch(eDebugSwitch::kF8) = 1;
+  sceneGame().debugSwitch(eDebugSwitch::kF8) = 1;
   EXPECT_TRUE(tagsOf(character("Ali", 10, 1)).empty()) << "F8 hides the tags";
 }
 

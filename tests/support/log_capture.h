@@ -36,8 +36,8 @@ class cLogCapture {
   cLogCapture(const cLogCapture&) = delete;
   cLogCapture& operator=(const cLogCapture&) = delete;
 
-  // Captures afresh from now on. A fixture calls it again after resetClientGlobals, which takes the mirror
-  // away.
+  // Captures afresh from now on. A fixture calls it again after a reset of the globals, which takes the
+  // mirror away.
   void start(Observer observer = nullptr) {
     clear();
     cThisPlatform::setLogMirror([this, observer = std::move(observer)](uint32_t colour, const wchar_t* line) {

@@ -148,18 +148,18 @@ TEST_F(PortraitTest, EachVariantPlacesItselfAsItsEntityIs) {
     cRect rect;
   };
   const cCase cases[] = {
-      {"the local player", [](cEntity& e, cEntity&) { kGame.mPlayer = &e; }, {0, 0, 111, 166}},
+      {"the local player", [](cEntity& e, cEntity&) { sceneGame().player = &e; }, {0, 0, 111, 166}},
       {"the second group member",
        [](cEntity& e, cEntity& o) {
-         kGame.mGroupMembers = {&o, &e};
+         sceneGame().groupMembers = {&o, &e};
        },
        {0, 186, 260, 168}},
       {"another player", [](cEntity& e, cEntity&) { e.mFlags = 1; }, {300, 0, 74, 468}},
       {"a creature", [](cEntity& e, cEntity&) { e.mFlags = 2; }, {300, 0, 59, 468}},
   };
   for (const cCase& c : cases) {
-    kGame.mPlayer = nullptr;
-    kGame.mGroupMembers.clear();
+    sceneGame().player = nullptr;
+    sceneGame().groupMembers.clear();
     mEntity.mFlags = 0;
     c.arrange(mEntity, other);
     draw();
@@ -171,7 +171,7 @@ TEST_F(PortraitTest, EachVariantPlacesItselfAsItsEntityIs) {
 }
 
 TEST_F(PortraitTest, BarsFillByTheirAttributesAndNeverBeyondTheirLength) {
-  kGame.mPlayer = &mEntity;
+  sceneGame().player = &mEntity;
   mEntity.mBaseAttributes[ATTR_ENERGY] = 30;
   mEntity.mBonusAttributes[ATTR_ENERGY] = 20;
   mEntity.mBaseAttributes[ATTR_MAX_ENERGY] = 100;
@@ -218,8 +218,8 @@ TEST_F(PortraitTest, ThePercentagesStandCentredUnderTheirBars) {
   const IDirect3DBaseTexture9* atlas = kFontManager.mVerdana9->mAtlas.getTexture();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    kGame.mGroupMembers.clear();
-    if (c.member) kGame.mGroupMembers = {&mEntity};
+    sceneGame().groupMembers.clear();
+    if (c.member) sceneGame().groupMembers = {&mEntity};
     mEntity.mFlags = c.flags;
     mPortrait->invalidate();
     draw();
@@ -240,7 +240,7 @@ TEST_F(PortraitTest, ThePercentagesStandCentredUnderTheirBars) {
     for (size_t i = 0; i < c.centres.size(); ++i)
       EXPECT_NEAR((spans[i].first + spans[i].second) / 2, c.centres[i], 1.0f) << i;
   }
-  kGame.mGroupMembers.clear();
+  sceneGame().groupMembers.clear();
 }
 
 // The selection mark (another for entities with 0x2000, another for the current target), the class icon by
@@ -267,8 +267,8 @@ TEST_F(PortraitTest, TheMarksFollowTheFlagsTheTargetAndTheGroup) {
     SCOPED_TRACE(c.what);
     mEntity.mFlags = c.flags;
     mEntity.mBaseAttributes[ATTR_CHARISMA] = c.charisma;
-    kGame.mTargetModel = c.target ? &body : nullptr;
-    kGame.mGroupLeader = c.leader ? &mEntity : nullptr;
+    sceneGame().targetModel = c.target ? &body : nullptr;
+    sceneGame().groupLeader = c.leader ? &mEntity : nullptr;
     draw();
     EXPECT_EQ(pieceOfSize(97, 36), c.selection);
     EXPECT_EQ(pieceOfSize(23, 31), c.classIcon);
@@ -276,8 +276,8 @@ TEST_F(PortraitTest, TheMarksFollowTheFlagsTheTargetAndTheGroup) {
     EXPECT_EQ(c.leader ? leader : team, c.team);
     EXPECT_EQ(c.leader ? team : leader, Piece(-1, -1)) << "one mark only";
   }
-  kGame.mTargetModel = nullptr;
-  kGame.mGroupLeader = nullptr;
+  sceneGame().targetModel = nullptr;
+  sceneGame().groupLeader = nullptr;
   mEntity.mBodyModel = nullptr;
 }
 

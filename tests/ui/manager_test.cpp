@@ -26,8 +26,8 @@ struct cPlacement {
 class ManagerTest : public cUITest {};
 
 TEST_F(ManagerTest, TheStandardWindowsStandWhereTheStartPutsThemOnAnyScreen) {
-  kGame.mPrefs.mScreenWidth = 1280;
-  kGame.mPrefs.mScreenHeight = 1024;
+  gamePrefs().mScreenWidth = 1280;
+  gamePrefs().mScreenHeight = 1024;
   kUIManager.reset();
   ASSERT_TRUE(kUIManager.init());
   const cPlacement placements[] = {

@@ -178,7 +178,7 @@ TEST_F(RenderTest, TheRenderDrawsTheWindowsThenTheTooltipThenTheDraggedWindow) {
   EXPECT_EQ(drawnTextures(),
             (std::vector<IDirect3DBaseTexture9*>{pictures[0], pictures[2], skin().getTexture(),
                                                  kFontManager.mVerdana9->mAtlas.getTexture(), pictures[1]}));
-  kGame.debugSwitch(eDebugSwitch::kF5) = 1;
+  sceneGame().debugSwitch(eDebugSwitch::kF5) = 1;
   kUIManager.render();
   EXPECT_EQ(drawnTextures(),
             (std::vector<IDirect3DBaseTexture9*>{skin().getTexture(),
@@ -193,7 +193,7 @@ TEST_F(RenderTest, F10ReleasedTogglesTheStatisticsOverlay) {
     kUIManager.update();
   };
   parkWindows();
-  kGame.debugSwitch(eDebugSwitch::kF5) = 1;  // no windows: only the overlay is drawn
+  sceneGame().debugSwitch(eDebugSwitch::kF5) = 1;  // no windows: only the overlay is drawn
   setF10(true, false);
   ASSERT_EQ(kUIManager.mShowStatistics, 1);
   setF10(false, true);

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "data_kinds.h"
 #include "data_set.h"
+#include "game/game.h"
 #include "game/modules/module_startup.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"

@@ -1,8 +1,9 @@
-// A fixture for the user-interface tests: the client's globals as at start before and after each test, the
-// recording Direct3D device as the graphics device, the scripted window and input backends, the recording
-// sound backend (sound stays off unless a test starts it), the test's own working folder with the cursors and
-// the DejaVu faces as the standard fonts, a plain 1024 x 1024 skin picture, and the user-interface manager
-// started. Helpers drive the mouse through the manager's frames and read back what the batch holds.
+// A fixture for the user-interface tests: the globals the program links as at start before and after each
+// test, the recording Direct3D device as the graphics device, the scripted window and input backends, the
+// recording sound backend (sound stays off unless a test starts it), the test's own working folder with the
+// cursors and the DejaVu faces as the standard fonts, a plain 1024 x 1024 skin picture, and the
+// user-interface manager started. Helpers drive the mouse through the manager's frames and read back what the
+// batch holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_state_cache.h"
@@ -27,7 +26,9 @@
 #include "platform/dsound/test_control.h"
 #include "platform/window/test_controls.h"
 #include "scene/render/scene_manager.h"
+#include "tests/support/scene_stand_in.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tested_globals.h"
 #include "tests/support/ui_files.h"
 #include "tools/imagewriters/image_writers.h"
 #include "ui/input_manager.h"
@@ -80,7 +81,7 @@ class cUITest : public cTempDirTest {
   static constexpr uint32_t kSkinSize = 1024;
 
   void SetUp() override {
-    resetClientGlobals();
+    resetTestedGlobals();
     windowTestControls().install();
     resetD3D9TestControl();
     d3d9TestControl().backend = eD3D9Backend::kRecording;
@@ -121,7 +122,7 @@ class cUITest : public cTempDirTest {
       if (std::find(kUIManager.mWindows.begin(), kUIManager.mWindows.end(), window) ==
           kUIManager.mWindows.end())
         kUIManager.mWindows.push_back(window);
-    resetClientGlobals();
+    resetTestedGlobals();
     if (mDevice) mDevice->Release();
     resetDSoundTestControl();
     resetDInputTestControl();

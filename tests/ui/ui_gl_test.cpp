@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/globals.h"
 #include "core/timer.h"
 #include "data_kinds.h"
 #include "data_set.h"
@@ -22,6 +21,7 @@
 #include "platform/window/test_controls.h"
 #include "scene/render/scene_manager.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tested_globals.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/slider_window.h"
@@ -47,7 +47,7 @@ testing::AssertionResult grey(uint32_t argb, int level, int tolerance = 1) {
 class UserInterfaceGl : public cTempDirTest {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetTestedGlobals();
     windowTestControls().install();
     resetD3D9TestControl();
     resetDInputTestControl();
@@ -98,7 +98,7 @@ class UserInterfaceGl : public cTempDirTest {
 
   void TearDown() override {
     unparkWindows();
-    resetClientGlobals();
+    resetTestedGlobals();
     if (mDevice) {
       mDevice->SetTexture(0, nullptr);
       mDevice->SetVertexDeclaration(nullptr);

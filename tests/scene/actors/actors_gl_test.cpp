@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/pack_archive.h"
+#include "game/game.h"
 #include "gamewindows/items/equipment.h"
 #include "gamewindows/items/item.h"
 #include "graphics/texture_manager.h"

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "game/game.h"
 #include "particle_fixture.h"
 #include "scene/particles/generators.h"
 
@@ -58,7 +57,7 @@ TEST_F(ParticleNode, VisibilityFollowsThePlayersDistanceThePreferencesAndTheView
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    kGame.mPlayer = c.player ? &player : nullptr;
+    sceneGame().player = c.player ? &player : nullptr;
     gamePrefs().mEnvironmentParticleVisibility = c.environmentScale;
     gamePrefs().mCharacterParticleVisibility = c.characterScale;
     kSceneManager.mViewRangeSq = c.viewRange * c.viewRange;
@@ -70,12 +69,12 @@ TEST_F(ParticleNode, VisibilityFollowsThePlayersDistanceThePreferencesAndTheView
     EXPECT_EQ(node->mVisible, c.visible ? 1 : 0);
     delete node;
   }
-  kGame.mPlayer = nullptr;
+  sceneGame().player = nullptr;
 }
 
 TEST_F(ParticleNode, AnEffectsNodesAreCulledWhereItsMainNodeIs) {
   cEntity player;
-  kGame.mPlayer = &player;
+  sceneGame().player = &player;
   kSceneManager.mViewRangeSq = 1e8f;
   kParticleSystemLibrary.mTemplates.insert_or_assign("near", visibleTemplate());
   cEffectDefinition area;
@@ -97,7 +96,7 @@ TEST_F(ParticleNode, AnEffectsNodesAreCulledWhereItsMainNodeIs) {
   second->setPosition(50, 0, 0);
   second->prepareToRender(0);
   EXPECT_EQ(second->mVisible, 0);
-  kGame.mPlayer = nullptr;
+  sceneGame().player = nullptr;
 }
 
 TEST_F(ParticleNode, AdditiveSystemsSortLastAndBlendedOnesByTheirPlace) {

@@ -13,6 +13,7 @@
 
 #include "core/pack_file.h"
 #include "core/timer.h"
+#include "game/game.h"
 #include "graphics/texture_ref.h"
 #include "scene/actors/animation_controller.h"
 #include "scene/graph/bone.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/pack_archive.h"
+#include "game/game.h"
 #include "graphics/texture_manager.h"
 #include "tests/scene/world/world_fixture.h"
 #include "tests/support/sample_data.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "game/game.h"
 #include "scene/graph/model.h"
 #include "scene/world/physics.h"
 #include "tests/scene/world/sample_zone_fixture.h"

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "game/game.h"
 #include "tests/scene/world/sample_zone_fixture.h"
 
 namespace world_test {

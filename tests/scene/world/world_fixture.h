@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/engine.h"
-#include "app/globals.h"
 #include "core/platform.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/index_buffer.h"
 #include "graphics/texture_manager.h"
@@ -27,6 +24,7 @@
 #include "scene/world/zone_map.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tested_globals.h"
 
 namespace world_test {
 
@@ -59,7 +57,7 @@ inline cModel* wallAtX(const std::string& name, float x0, float z0, float z1, fl
 class WorldTest : public cTempDirTest {
  protected:
   void SetUp() override {
-    resetClientGlobals();
+    resetTestedGlobals();
     // The loading pump reads the message queue.
     windowTestControls().install();
     // The graphics object holds the device's one reference; the reset releases it.
@@ -79,7 +77,7 @@ class WorldTest : public cTempDirTest {
     kSceneManager.mLooseModels.clear();
     kCameraCollisionWorld.clear();
     kPhysics.shutdown();
-    resetClientGlobals();
+    resetTestedGlobals();
     mDevice = nullptr;
     windowTestControls().uninstall();
   }

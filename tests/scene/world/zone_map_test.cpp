@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/engine.h"
+#include "game/game.h"
 #include "tests/scene/world/world_fixture.h"
 #include "tools/imagewriters/image_writers.h"
 
