@@ -45,6 +45,7 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -182,6 +183,7 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kHelpWindow),
     RENEW(kItemDatabase),
     RENEW(kItemManager),
+    RENEW(kInventoryWindow),
     RENEW(kEngine),
     RENEW(kCameraCollisionWorld),
     RENEW(kQuestWindow),

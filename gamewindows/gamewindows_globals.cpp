@@ -8,6 +8,7 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 
@@ -16,6 +17,7 @@ cChat kChat CONSTRUCTED_AS(kChat);
 cHelpWindow kHelpWindow CONSTRUCTED_AS(kHelpWindow);
 cItemDatabase kItemDatabase CONSTRUCTED_AS(kItemDatabase);
 cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
+cInventoryWindow kInventoryWindow CONSTRUCTED_AS(kInventoryWindow);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
 cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);
