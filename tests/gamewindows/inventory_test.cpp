@@ -232,6 +232,38 @@ TEST_F(InventoryTest, IconsByIndexAcrossBothPartsOfTheAtlas) {
   }
 }
 
+// Showing reads the item: a potion whose level, craft kind and icon no longer match its prefix keeps them
+// through every display call, and its cell shows them as they are (level 99 for a level 10 player: tinted).
+TEST_F(InventoryTest, ShowingAnItemLeavesItAsItIs) {
+  open();
+  cItem* potion = give(kSmallPotion, 310, 13, 2, 201);
+  ASSERT_NE(potion, nullptr);
+  potion->mItemLevel = 99.0f;
+  potion->mCraftType = 3;
+  potion->mIcon = 7;
+  cWindow* c = cellWindow(13);
+  const struct {
+    const char* call;
+    void (*show)(cItem&, cWindow*);
+  } calls[] = {
+      {"setCell", [](cItem& i, cWindow* w) { kInventoryWindow.setCell(w, &i); }},
+      {"fillCell", [](cItem& i, cWindow* w) { kInventoryWindow.fillCell(w, i, 0xFFFFFF00); }},
+      {"showItemInCell", [](cItem& i, cWindow* w) { kInventoryWindow.showItemInCell(w, &i, L"2"); }},
+      {"refreshInventory", [](cItem&, cWindow*) { kInventoryWindow.refreshInventory(); }},
+      {"tintUnusableCells", [](cItem&, cWindow*) { kInventoryWindow.tintUnusableCells(); }},
+      {"refreshCell", [](cItem& i, cWindow*) { kInventoryWindow.refreshCell(i); }},
+  };
+  for (const auto& call : calls) {
+    call.show(*potion, c);
+    EXPECT_EQ(potion->mItemLevel, 99.0f) << call.call;
+    EXPECT_EQ(potion->mCraftType, 3) << call.call;
+    EXPECT_EQ(potion->mIcon, 7) << call.call;
+    EXPECT_NEAR(c->mTexCoords[cWindow::kTopLeft] * c->mTextureWidth, 7 * 32.0f, 0.01f) << call.call;
+  }
+  kInventoryWindow.setCell(c, potion);
+  EXPECT_EQ(c->mColor, 0xEEFF2222u);
+}
+
 // ---- the drop decision tree
 
 struct cDropCase {

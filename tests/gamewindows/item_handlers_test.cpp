@@ -444,6 +444,24 @@ TEST_F(ItemHandlersTest, WornItemsOfAnEntityReplaceItsWornContainer) {
   EXPECT_TRUE(mLog.contains(kLogWarning, "WEAR: can't find whom to dress 12345"));
 }
 
+// Dressing copies the class's fields back over a worn item: the level its prefixes give it stays, so a ring
+// of level 5 with a prefix of level 40 is still beyond a level 10 player, and a plain one is not.
+TEST_F(ItemHandlersTest, AWornItemKeepsTheLevelItsPrefixesGiveWhenItIsDressed) {
+  constexpr int32_t kCopperRing = 3101, kLegendary = 12;
+  const uint32_t ring = kItemDatabase.findClass(kCopperRing)->mObjectType;
+  sc::cWear wear;
+  wear.entity = 77;
+  wear.items = {{8, kCopperRing, 5, kLegendary, 0, 0, 0, ring, 1000},
+                {9, kCopperRing, 6, 0, 0, 0, 0, ring, 1000}};
+  dispatch(wear);
+  ASSERT_EQ(inCell(8), 5);
+  ASSERT_EQ(inCell(9), 6);
+  EXPECT_EQ(findItemBySuid(mPlayer, 5)->mItemLevel, 40.0f);
+  EXPECT_EQ(kInventoryWindow.mCells[8]->mColor, 0xEEFF2222u);
+  EXPECT_EQ(findItemBySuid(mPlayer, 6)->mItemLevel, 5.0f);
+  EXPECT_EQ(kInventoryWindow.mCells[9]->mColor, 0xFFFFFFFFu);
+}
+
 // A hundred thousand items in one message, far more than the cells: every one joins its container in order,
 // each cell shows the newest of its slot, and the money lines are refreshed after the burst as after one
 // item; an item added outside the tasks refreshes them at once.
