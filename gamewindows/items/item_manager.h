@@ -63,11 +63,10 @@ class cItemManager {
   // the tasks have run), else at once.
   void refreshMoneyAndCharacterAfterTasks();
 
-  // A modal item window is open: the trade, the shop or the message dialog.
-  bool noModalWindowOpen() const;
-
   // ---- actions (item_actions.cpp)
 
+  // False while the trade, the shop or the message dialog is shown.
+  bool noModalWindowOpen() const;
   bool canUseItem(const cItem* item) const;
   void useItem(cWindow* cell, cItem* item);
   void startPotionCooldown(uint32_t ms);
@@ -149,12 +148,14 @@ class cItemManager {
   // The model of the entity's worn weapon that hangs in the scene (the copy on its hand), or null.
   cModel* getWornWeaponModel(const cEntity* entity) const;
 
-  // ---- the shared state of the actions
+  // ---- the actions' state
 
   cPotionCooldown mPotionCooldown;
   // The last item link sent, and whether one was.
   uint32_t mLastItemLink = 0;
   bool mItemLinkSent = false;
+
+  // ---- the shop, trade and bank windows' state
 
   // The windows of the shop, trade and bank (built by their own windows); null while they are not.
   cWindow* mShopWindow = nullptr;
