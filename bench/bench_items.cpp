@@ -20,6 +20,7 @@
 #include "game/handlers/item_handlers.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/quest_window.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -94,7 +95,7 @@ class cItemScene : public cFontScene {
       const cItem* c = kItemDatabase.findClass(record.classUid);
       record.objectType = c ? c->mObjectType : 0;
       record.durability = 1000.0f;
-      kItemManager.showAddedItem(addItemToCharacter(mPlayer.get(), record));
+      kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer.get(), record));
     }
   }
   void makePlayer() {
@@ -146,9 +147,9 @@ void BM_RefreshInventory(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
   kItemDatabase.loadItemDefinitions();
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   scene.fillInventory();
-  for (auto _ : state) kItemManager.refreshInventory();
+  for (auto _ : state) kInventoryWindow.refreshInventory();
 }
 BENCHMARK(BM_RefreshInventory)->Unit(benchmark::kMicrosecond);
 
@@ -158,7 +159,7 @@ void BM_RefreshRecipeList(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
   kItemDatabase.loadItemDefinitions();
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   scene.fillInventory();
   const int products[] = {1001, 1002, 2002, 3102, 6002, 7003, 6031, 1003};
   const int prefixes[] = {0, 1, 2, 7, 8, 9, 10, 12};
@@ -181,7 +182,7 @@ void BM_OpenShop(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
   kItemDatabase.loadItemDefinitions();
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   scene.fillInventory();
   cEntity npc;
   npc.mTypeCode = 10;
@@ -209,7 +210,7 @@ void BM_AddedItemsInOneMessage(benchmark::State& state) {
   cItemScene scene(kClassCount);
   kFontManager.init();
   kItemDatabase.loadItemDefinitions();
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   kCharacterWindow.create();
   scene.makePlayer();
   const auto items = static_cast<int32_t>(state.range(0));

@@ -20,6 +20,7 @@ enum class eConstruction : int {
   kHelpWindowOrder,
   kItemDatabaseOrder,
   kItemManagerOrder,
+  kInventoryWindowOrder,
   kEngineOrder,
   kCameraCollisionWorldOrder,
   kQuestWindowOrder,

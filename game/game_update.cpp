@@ -17,7 +17,7 @@
 #include "game/modules/module_startup.h"
 #include "gamewindows/character/help_window.h"
 #include "gamewindows/chat/chat.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/inventory_window.h"
 #include "graphics/graphics_hardware.h"
 #include "net/server_agreements.h"
 #include "platform/dinput/dinput.h"
@@ -28,7 +28,6 @@
 #include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
-#include "ui/windows/text_input_window.h"
 #include "ui/windows/text_window.h"
 
 namespace {
@@ -82,13 +81,6 @@ void showMainMenu() {
   kUIManager.bringToFront(menu);
 }
 
-void closeSplitDialog() {
-  hide(kItemManager.mSplitDialog);
-  hide(kUIManager.mDimWindow);
-  kItemManager.mSplitDialogOpen = 0;
-  if (kItemManager.mSplitInput) kItemManager.mSplitInput->setText(L"");
-}
-
 // One case of the Escape chain: the first whose condition holds acts. The windows of the later game
 // windows (split dialog, help, help book, quests, chat and contacts, skills, inventory, credits) join the
 // chain at their places as they are built.
@@ -99,10 +91,10 @@ struct cEscapeCase {
 const cEscapeCase kEscapeChain[] = {
     {[] { return kGame.mIsTrading != 0; }, [] { kModuleGameLoop.cancelTrade(); }},
     {[] { return visible(kModuleStartup.mMessagePanel); }, [] { hide(kModuleStartup.mMessagePanel); }},
-    {[] { return visible(kItemManager.mSplitDialog); }, closeSplitDialog},
+    {[] { return visible(kInventoryWindow.mSplitDialog); }, [] { kInventoryWindow.closeSplitDialog(); }},
     {[] { return visible(kModuleGameLoop.mHelpPanel); }, [] { kModuleGameLoop.toggleHelp(); }},
     {[] { return kGame.mTargetModel != nullptr; }, [] { kGame.clearTarget(kGame.targetEntity()); }},
-    {[] { return visible(kItemManager.mInventoryWindow); }, [] { kItemManager.toggleInventory(); }},
+    {[] { return visible(kInventoryWindow.mInventoryWindow); }, [] { kInventoryWindow.toggleInventory(); }},
     {[] { return visible(kHelpWindow.mWindow); }, [] { hide(kHelpWindow.mWindow); }},
     {[] { return visible(kChat.mContactsWindow); }, [] { hide(kChat.mContactsWindow); }},
     {[] { return kModuleCharsel.creditsShown(); }, [] { kModuleCharsel.hideCredits(); }},

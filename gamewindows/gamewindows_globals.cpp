@@ -11,6 +11,7 @@
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 
@@ -19,6 +20,7 @@ cChat kChat CONSTRUCTED_AS(kChat);
 cHelpWindow kHelpWindow CONSTRUCTED_AS(kHelpWindow);
 cItemDatabase kItemDatabase CONSTRUCTED_AS(kItemDatabase);
 cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
+cInventoryWindow kInventoryWindow CONSTRUCTED_AS(kInventoryWindow);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
 cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);
@@ -27,8 +29,10 @@ cGameWindowsGameView kGameWindowsGameView CONSTRUCTED_AS(kGameWindowsGameView);
 namespace {
 
 constexpr cRenewal kRenewals[] = {
-    RENEW(kCharacterWindow), RENEW(kChat),     RENEW(kHelpWindow),  RENEW(kItemDatabase), RENEW(kItemManager),
-    RENEW(kQuestWindow),     RENEW(kQuickBar), RENEW(kSkillWindow), RENEW(kGameWindowsGameView),
+    RENEW(kCharacterWindow),     RENEW(kChat),        RENEW(kHelpWindow),
+    RENEW(kItemDatabase),        RENEW(kItemManager), RENEW(kInventoryWindow),
+    RENEW(kQuestWindow),         RENEW(kQuickBar),    RENEW(kSkillWindow),
+    RENEW(kGameWindowsGameView),
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/protocol/body_reader.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr uint32_t kPlainLog = 0xFF000000;
 
 cItemManager& items() { return kItemManager; }
+cInventoryWindow& inventory() { return kInventoryWindow; }
 cEntity* player() { return kGame.mPlayer; }
 bool isPlayerId(uint32_t id) { return kGame.mPlayer && id == kGame.mOwnServerId; }
 
@@ -36,7 +38,7 @@ bool isBank(int32_t slot) { return slot >= SLOT_BANK_FIRST && slot <= SLOT_BANK_
 
 // The cell a slot is shown in: the inventory's for 0-36, the bank's while the slot's page is shown.
 cWindow* cellOf(int32_t slot) {
-  if (slot >= 0 && slot < cItemManager::kCellCount) return items().mCells[slot];
+  if (slot >= 0 && slot < cInventoryWindow::kCellCount) return inventory().mCells[slot];
   return isBank(slot) ? items().shownBankCell(slot) : nullptr;
 }
 
@@ -128,7 +130,7 @@ void net_itemadd(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cItemRecord record;
   if (!readItemCommand(in, record)) return logBadBody("net_itemadd", size);
-  items().showAddedItem(addItemToCharacter(player(), record));
+  inventory().showAddedItem(addItemToCharacter(player(), record));
   // The inventory shows its own cells at once; a bank item shows when its page is shown.
   if (isBank(record.slot) && items().shownBankCell(record.slot))
     kTaskQueue.runAfterQueued([](const uint8_t*, uint32_t, uint32_t) { kItemManager.refreshBankPage(); });
@@ -143,7 +145,7 @@ void net_loottaken(const uint8_t* body, uint32_t size, uint32_t) {
                        taken.record.suid);
     return;
   }
-  items().showAddedItem(addItemToCharacter(player(), taken.record));
+  inventory().showAddedItem(addItemToCharacter(player(), taken.record));
   items().clearLootCell(taken.lootCell);
 }
 
@@ -178,7 +180,8 @@ void net_itemremove(const uint8_t* body, uint32_t size, uint32_t) {
   // The lines are refreshed once after a run of removes, as after a run of adds.
   cItem* item = findItemBySuid(player(), suid);
   if (!item) return items().refreshMoneyAndCharacterAfterTasks();
-  if (cWindow* cell = cellOf(item->mSlot); cell && items().cellItem(cell) == item) items().clearCell(cell);
+  if (cWindow* cell = cellOf(item->mSlot); cell && inventory().cellItem(cell) == item)
+    inventory().clearCell(cell);
   removeItemEverywhere(player(), item);
   std::erase(player()->mTradeItems, item);
   delete item;
@@ -199,7 +202,7 @@ void net_itemcount(const uint8_t* body, uint32_t size, uint32_t) {
     return;
   }
   item->mCount = count;
-  if (cWindow* cell = cellOf(item->mSlot)) items().setCell(cell, item);
+  if (cWindow* cell = cellOf(item->mSlot)) inventory().setCell(cell, item);
 }
 
 void net_itemunusable(const uint8_t* body, uint32_t size, uint32_t) {
@@ -211,11 +214,7 @@ void net_itemunusable(const uint8_t* body, uint32_t size, uint32_t) {
     cThisPlatform::log(kLogWarning, "can not find 'unusable' item with suid %d", suid);
     return;
   }
-  if (item->mSlot < 0 || item->mSlot > SLOT_BAG_LAST) return;
-  cWindow* cell = items().mCells[item->mSlot];
-  if (!cell) return;
-  cell->mColor = 0xFFFFFFFF;
-  items().setCell(cell, item);
+  inventory().refreshCell(*item);
 }
 
 void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
@@ -240,8 +239,8 @@ void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
     cThisPlatform::log(kLogWarning, "ITEMMOVE: suid %d lies in slot %d, not %d", move.suid, x->mSlot, f);
     return;
   }
-  if (cWindow* from = cellOf(f)) items().clearCell(from);
-  if (cWindow* to = cellOf(t)) items().setCell(to, x);
+  if (cWindow* from = cellOf(f)) inventory().clearCell(from);
+  if (cWindow* to = cellOf(t)) inventory().setCell(to, x);
   const bool wornAndOther = (isWorn(f) && t > SLOT_WORN_LAST) || (isWorn(t) && f > SLOT_WORN_LAST);
   x->mSlot = t;
   keepInItsContainer(p, x);
@@ -249,7 +248,7 @@ void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
   items().refreshMoneyAndCharacter();
   playMoveSound(wornAndOther);
   if (cItem* left = findItemBySlot(p, f))
-    if (cWindow* from = cellOf(f)) items().setCell(from, left);
+    if (cWindow* from = cellOf(f)) inventory().setCell(from, left);
 }
 
 void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
@@ -277,8 +276,8 @@ void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
                        swap.suidA, swap.suidB, a->mSlot, b->mSlot, s1, s2);
     return;
   }
-  if (cWindow* cell = cellOf(s1)) items().setCell(cell, b);
-  if (cWindow* cell = cellOf(s2)) items().setCell(cell, a);
+  if (cWindow* cell = cellOf(s1)) inventory().setCell(cell, b);
+  if (cWindow* cell = cellOf(s2)) inventory().setCell(cell, a);
   const bool wornAndOther = isWorn(s1) != isWorn(s2);
   if (!wornAndOther) cThisPlatform::log(kPlainLog, isWorn(s1) ? "item stays worn" : "item stays in the bag");
   b->mSlot = s1;
@@ -303,7 +302,8 @@ void net_wear(const uint8_t* body, uint32_t size, uint32_t) {
   // The player's worn cells let go of the old items before those are deleted.
   if (entity == player())
     for (int32_t slot = 0; slot <= SLOT_WORN_LAST; ++slot)
-      if (cWindow* cell = items().mCells[slot]; cell && items().cellItem(cell)) items().clearCell(cell);
+      if (cWindow* cell = inventory().mCells[slot]; cell && inventory().cellItem(cell))
+        inventory().clearCell(cell);
   std::deque<cItem*> old;
   old.swap(entity->mWornItems);
   for (cItem* item : old) {

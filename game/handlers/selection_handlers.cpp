@@ -8,10 +8,10 @@
 #include "game/modules/module_charsel.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/items/equipment.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
-#include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_records.h"
 #include "scene/actors/entity.h"
 #include "scene/graph/model.h"
@@ -50,7 +50,7 @@ cEntity* makeCharacter(const cListedCharacter& entry) {
     wire.useable = item.useable;
     wire.objectType = item.objectType;
     wire.durability = item.durability;
-    kItemManager.showAddedItem(addItemToCharacter(entity, wire));
+    kInventoryWindow.showAddedItem(addItemToCharacter(entity, wire));
   }
   return entity;
 }

@@ -20,6 +20,7 @@
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
@@ -233,8 +234,9 @@ bool isWeapon(const cItem& item) {
 }
 
 void refreshCellOf(const cItem* item) {
-  if (item->mSlot < 0 || item->mSlot >= cItemManager::kCellCount) return;
-  if (cWindow* cell = kItemManager.mCells[item->mSlot]) kItemManager.buildTooltip(cell, item, true, nullptr);
+  if (item->mSlot < 0 || item->mSlot >= cInventoryWindow::kCellCount) return;
+  if (cWindow* cell = kInventoryWindow.mCells[item->mSlot])
+    kItemManager.buildTooltip(cell, item, true, nullptr);
 }
 
 // The worn items wear: armour by its rate over the wear factor (times the armour multiplier), weapons by
@@ -273,7 +275,7 @@ void onLevelChange(cEntity* entity, float delta) {
       kUIManager.log(kChat.mChannels[CHAT_SYSTEM].mColour,
                      toWide("Karakteriniz seviye atladı. Yeni yetenek ve özellik puanlarınızı dağıtabilirsiniz."));
       kSkillWindow.refreshTiers();
-      kItemManager.tintUnusableCells();
+      kInventoryWindow.tintUnusableCells();
     }
   }
   if (player) kItemManager.refreshMoneyAndCharacter();

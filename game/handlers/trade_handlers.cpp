@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -53,7 +54,7 @@ void openTrade(cEntity& partner, const cTradeStateBody& trade) {
   }
   kGame.mTradePartnerId = trade.mPartner;
   kGame.mIsTrading = 1;
-  m.showInventory();
+  kInventoryWindow.showInventory();
   inform(L"Alışveriş başlatılmıştır.");
 }
 
@@ -76,12 +77,13 @@ void completeTrade(const cTradeStateBody& trade) {
   cEntity* player = kGame.mPlayer;
   if (player) {
     giveOverOfferedItems(*player);
-    for (const cItemRecord& record : trade.mRecords) m.showAddedItem(addItemToCharacter(player, record));
+    for (const cItemRecord& record : trade.mRecords)
+      kInventoryWindow.showAddedItem(addItemToCharacter(player, record));
   }
   m.clearPartnerOffer();
   endTrade();
   if (m.mTradeWindow) m.mTradeWindow->show(false, false);
-  m.showInventory();
+  kInventoryWindow.showInventory();
   inform(L"Alışveriş başarı ile sonlandırılmıştır.");
 }
 
@@ -94,14 +96,14 @@ void cancelled(const cEntity& partner) {
     return;
   }
   if (m.mTradeWindow) m.mTradeWindow->show(false, false);
-  m.showInventory();
+  kInventoryWindow.showInventory();
   m.returnOfferedItems();
   m.clearPartnerOffer();
   inform(L"Alışveriş iptal edilmiştir.");
 }
 
 bool inTradeCells(int32_t cell) { return cell >= 0 && cell < cItemManager::kTradeCells; }
-bool inInventoryCells(int32_t slot) { return slot >= 0 && slot < cItemManager::kCellCount; }
+bool inInventoryCells(int32_t slot) { return slot >= 0 && slot < cInventoryWindow::kCellCount; }
 bool inBagCells(int32_t slot) { return slot >= SLOT_BAG_FIRST && slot <= SLOT_BAG_LAST; }
 
 }  // namespace
@@ -194,10 +196,11 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
     // Back in the bag where the server now has it, shown there only. Kept in the cell it was offered from,
     // it would be carried along by the next wear of whatever the server puts in that cell, and the bag's
     // own moves, which name the server's cell, would not find it.
-    if (item->mSlot != move.mTo && inInventoryCells(item->mSlot) && m.cellItem(m.mCells[item->mSlot]) == item)
-      m.clearCell(m.mCells[item->mSlot]);
+    if (item->mSlot != move.mTo && inInventoryCells(item->mSlot) &&
+        kInventoryWindow.cellItem(kInventoryWindow.mCells[item->mSlot]) == item)
+      kInventoryWindow.clearCell(kInventoryWindow.mCells[item->mSlot]);
     item->mSlot = move.mTo;
-    m.setCell(m.mCells[move.mTo], item);
+    kInventoryWindow.setCell(kInventoryWindow.mCells[move.mTo], item);
     removeFromTrade(player, item);
   } else if (toOffer && !fromOffer) {
     m.setTradeCell(move.mTo, item);

@@ -16,6 +16,7 @@
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/command_dispatcher.h"
@@ -48,7 +49,7 @@ bool altHeld() { return held(DIK_LMENU) || held(DIK_RMENU); }
 // The chat's input line or the split dialog's number field has the keyboard.
 bool typing() {
   if (kChat.inputFocused()) return true;
-  const cWindow* split = kItemManager.mSplitInput;
+  const cWindow* split = kInventoryWindow.mSplitInput;
   return split && kUIManager.mActiveWindow == split;
 }
 
@@ -77,7 +78,7 @@ struct cLetterKey {
 const cLetterKey kLetterKeys[] = {
     {DIK_Z, [] { kGame.clearTarget(kGame.targetEntity()); }},
     {DIK_O, sitOrStand},
-    {DIK_C, [] { kItemManager.toggleInventory(); }},
+    {DIK_C, [] { kInventoryWindow.toggleInventory(); }},
     {DIK_K, [] { kCharacterWindow.toggle(); }},
     {DIK_Y, [] { kSkillWindow.toggle(); }},
     {DIK_U, [] { cModuleGameLoop::onCraftButton(nullptr, 0); }},
@@ -128,6 +129,7 @@ int cModuleGameLoop::update(uint32_t timeMs) {
   updateLetterKeys();
   kSkillWindow.update();
   kItemManager.update();
+  kInventoryWindow.update();
   kQuickBar.update();
   updateCameraKeys();
   onRightPress();
@@ -184,7 +186,7 @@ void cModuleGameLoop::updateCursor() {
   if (kUIManager.mDragWindow) {
     kUIManager.setCursor(kUIManager.mCursorGrab);
   } else if (const cWindow* window = kUIManager.mHoverWindow) {
-    const cItem* item = kItemManager.cellItem(window);
+    const cItem* item = kInventoryWindow.cellItem(window);
     if (item)
       kUIManager.setCursor(playerHolds(item) && item->mUseable ? kUIManager.mCursorUseable
                                                                : kUIManager.mCursorInteract);

@@ -17,6 +17,7 @@
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
@@ -387,7 +388,7 @@ void cModuleGameLoop::toggleCameraLock() {
 // ---- buttons
 
 void cModuleGameLoop::onCharacterButton(cWindow*, intptr_t) { kCharacterWindow.toggle(); }
-void cModuleGameLoop::onBagButton(cWindow*, intptr_t) { kItemManager.toggleInventory(); }
+void cModuleGameLoop::onBagButton(cWindow*, intptr_t) { kInventoryWindow.toggleInventory(); }
 void cModuleGameLoop::onSkillsButton(cWindow*, intptr_t) { kSkillWindow.toggle(); }
 void cModuleGameLoop::onCraftButton(cWindow*, intptr_t) { kItemManager.toggleCraftWindow(); }
 void cModuleGameLoop::onMapButton(cWindow*, intptr_t) {

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
@@ -50,7 +51,7 @@ bool useFirstPotion(const cPotionKey& potion) {
     if (!first || item->mSlot < first->mSlot) first = item;
   }
   if (!first) return false;
-  kItemManager.useItem(kItemManager.mCells[first->mSlot], first);
+  kItemManager.useItem(kInventoryWindow.mCells[first->mSlot], first);
   return true;
 }
 
@@ -73,6 +74,6 @@ void describePotion(cWindow* window, int32_t prefix1, int32_t prefix2) {
 
 void showPotionCooldown(cWindow* overlay) { kItemManager.showPotionCooldown(overlay); }
 
-bool splitDialogOpen() { return kItemManager.mSplitDialogOpen != 0; }
+bool splitDialogOpen() { return kInventoryWindow.mSplitDialogOpen != 0; }
 
-void rebuildItemWindows() { kItemManager.rebuildWindows(); }
+void rebuildItemWindows() { kInventoryWindow.rebuildWindows(); }

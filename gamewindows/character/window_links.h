@@ -44,8 +44,8 @@ bool useFirstPotion(const cPotionKey& potion);
 void describePotion(cWindow* window, int32_t prefix1, int32_t prefix2);
 // The shared potion cooldown on an overlay, as the bag cells show it (cItemManager::showPotionCooldown).
 void showPotionCooldown(cWindow* overlay);
-// The item windows' split dialog is open (cItemManager::mSplitDialogOpen).
+// The item windows' split dialog is open (cInventoryWindow::mSplitDialogOpen).
 bool splitDialogOpen();
 // The world entry's build of the item windows, which builds the character sheet with the inventory
-// (cItemManager::rebuildWindows).
+// (cInventoryWindow::rebuildWindows).
 void rebuildItemWindows();

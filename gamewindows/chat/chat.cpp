@@ -13,7 +13,7 @@
 #include "core/timer.h"
 #include "gamewindows/chat/chat_lines.h"
 #include "gamewindows/game_view.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/inventory_window.h"
 #include "net/command_id.h"
 #include "net/network_manager.h"
 #include "platform/dinput/dinput.h"
@@ -72,7 +72,7 @@ uint32_t ownId() {
 }
 
 // The item windows' split dialog takes Enter while it is up.
-bool splitDialogShown() { return kItemManager.mSplitDialogOpen != 0; }
+bool splitDialogShown() { return kInventoryWindow.mSplitDialogOpen != 0; }
 
 }  // namespace
 

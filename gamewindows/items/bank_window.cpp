@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
@@ -84,7 +85,7 @@ void cItemManager::refreshBankPage() {
   for (int k = 0; k < kBankCellCount; ++k) {
     cWindow* cell = mBankCells[k];
     if (!cell) continue;
-    clearCell(cell);
+    kInventoryWindow.clearCell(cell);
     cell->mColor = 0;
     cell->mTextColor = kCountColour;
     cell->mDraggable = 1;
@@ -93,7 +94,7 @@ void cItemManager::refreshBankPage() {
   const cEntity* player = game_view::player();
   if (!player) return;
   for (cItem* item : player->mBankItems)
-    if (cWindow* cell = item ? shownBankCell(item->mSlot) : nullptr) setCell(cell, item);
+    if (cWindow* cell = item ? shownBankCell(item->mSlot) : nullptr) kInventoryWindow.setCell(cell, item);
 }
 
 cWindow* cItemManager::shownBankCell(int32_t slot) const {

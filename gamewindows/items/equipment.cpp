@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
@@ -171,6 +172,9 @@ void cItemManager::applyEquipment(cEntity* entity) {
       item->mObjectType = kept.mObjectType;
       item->mDurability = kept.mDurability;
       item->mCount = 1;
+      // The class's level and icon came back with its fields; the kept product and prefixes set them again.
+      kItemDatabase.updateRequiredLevel(*item);
+      kItemDatabase.choosePotionIcon(*item);
       item->ownModel(nullptr);
       cloneItemModel(classRecord, item);
     }
@@ -178,7 +182,7 @@ void cItemManager::applyEquipment(cEntity* entity) {
     dressEntity(entity, item);
     const int32_t slot = item->mSlot;
     if (isPlayer(entity) && ((slot >= 2 && slot <= 5) || (slot >= 7 && slot <= SLOT_WORN_LAST)))
-      setCell(mCells[slot], item);
+      kInventoryWindow.setCell(kInventoryWindow.mCells[slot], item);
     if (slot >= 0 && slot <= kLastBodySlot) filled[slot] = true;
     item->mOwner = entity;
   }

@@ -1,11 +1,17 @@
 // The inventory window "Eşyalar" from its table: thirteen worn cells, twenty-four bag cells with their
-// cooldown labels, the money lines and the split dialog; how a cell shows an item or nothing.
+// cooldown labels, the money lines and the split dialog; how a cell shows an item or nothing; the split
+// dialog's question, count and frame step.
+#include "gamewindows/items/inventory_window.h"
+
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cwchar>
 #include <utility>
 
 #include "gamewindows/character/help_window.h"
+#include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
@@ -25,9 +31,11 @@
 
 namespace {
 
-using M = cItemManager;
+using M = cInventoryWindow;
 using enum eRowKind;
 using namespace item_window;
+
+constexpr int kReturnKey = 0x1C;
 
 // The worn cells' rectangles by slot. Cells 2 and 7, and 8 and 9, share a 2-pixel strip, which the later
 // cell wins (the hit test tries the last child first).
@@ -50,7 +58,7 @@ constexpr cRowRect wornCellRect(int slot) {
 constexpr bool shownCell(int slot) { return slot != 0 && slot != 1 && slot != 6; }
 
 void onHelp(cWindow*, intptr_t) { kHelpWindow.openBook("Inventory"); }
-void onClose(cWindow*, intptr_t) { kItemManager.hideInventory(); }
+void onClose(cWindow*, intptr_t) { kInventoryWindow.hideInventory(); }
 void onBagCellClick(cWindow* cell, intptr_t);
 void onCellRightClick(cWindow* cell, intptr_t slot);
 void onSplitKey(int character, const char* text);
@@ -159,90 +167,81 @@ constexpr const wchar_t* kMoneyHover[3] = {
     L"Oyundayken XQT Dükkan'da yapacağınız Akçe işlemleri buraya yansımaz. Çıkıp girince güncellenir."};
 
 void onBagCellClick(cWindow* cell, intptr_t) {
-  cItem* item = kItemManager.cellItem(cell);
+  cItem* item = kInventoryWindow.cellItem(cell);
   if (!item) return;
-  M& m = kItemManager;
   if (kInputManager.shiftHeld() && item->mStackable && item->mCount >= 2) {
-    if (!m.noModalWindowOpen()) {
+    if (!kItemManager.noModalWindowOpen()) {
       itemMessage(kChatAlert, L"Ticaret esnasında bunu yapamazsınız.");
       itemMessage(kChatInformation, L"Ticaret esnasında bunu yapamazsınız.");
       return;
     }
-    if (cWindow* dim = kUIManager.mDimWindow) {
-      dim->show(true, false);
-      kUIManager.bringToFront(dim);
-    }
-    m.mSplitDialog->show(true, false);
-    kUIManager.bringToFront(m.mSplitDialog);
-    wchar_t question[128];
-    std::swprintf(question, 128, L"%d nesneden kaç tanesini   ayırmak istersiniz?", item->mCount);
-    m.mSplitQuestion->clear();
-    m.mSplitQuestion->addText(kWhite, true, question);
-    m.mSplitInput->setText(L"");
-    m.mSplitSuid = item->mSuid;
+    kInventoryWindow.openSplitDialog(*item);
   } else if (kInputManager.controlHeld()) {
-    m.sendItemLink(item->mUid, item->mPrefix1, item->mPrefix2, item->mProduct);
+    kItemManager.sendItemLink(item->mUid, item->mPrefix1, item->mPrefix2, item->mProduct);
   }
 }
 
 void onCellRightClick(cWindow* cell, intptr_t slot) {
   if (slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST) return;
-  if (cItem* item = kItemManager.cellItem(cell)) kItemManager.useItem(cell, item);
+  if (cItem* item = kInventoryWindow.cellItem(cell)) kItemManager.useItem(cell, item);
 }
 
-void onSplitKey(int character, const char* text) { kItemManager.splitStack(character, text); }
+void onSplitKey(int character, const char* text) { kInventoryWindow.splitStack(character, text); }
+
+void hide(cWindow* window) {
+  if (window) window->show(false, false);
+}
 
 }  // namespace
 
-const cWindowTable& cItemManager::windowTable() { return kTable; }
+const cWindowTable& cInventoryWindow::windowTable() { return kTable; }
 
-void cItemManager::createInventoryWindow() {
+void cInventoryWindow::createInventoryWindow() {
   buildWindows(kTable, *this);
   for (cWindow* cell : mCells)
     if (cell) clearCell(cell);
   for (int i = 0; i < 3; ++i)
     if (mMoneyLabels[i]) mMoneyLabels[i]->addTooltipLine(kMoneyHover[i], kWhite, kFontManager.mVerdana10);
   createCharacterSheet();
-  updateMoney();
+  kItemManager.updateMoney();
   refreshCharacterSheet();
 }
 
-void cItemManager::rebuildWindows() {
+void cInventoryWindow::rebuildWindows() {
   // Built again from scratch; the manager deletes the old windows with their children.
-  for (cWindow** window : {&mInventoryWindow, &mSplitDialog, &mBankWindow, &mLootWindow}) {
+  for (cWindow** window :
+       {&mInventoryWindow, &mSplitDialog, &kItemManager.mBankWindow, &kItemManager.mLootWindow}) {
     if (*window) kUIManager.removeWindow(*window);
     *window = nullptr;
   }
   createInventoryWindow();
-  createBankWindow();
-  createLootWindow();
+  kItemManager.createBankWindow();
+  kItemManager.createLootWindow();
   refreshInventory();
 }
 
-void cItemManager::refreshInventory() {
+void cInventoryWindow::refreshInventory() {
   for (cWindow* cell : mCells)
     if (cell) clearCell(cell);
   const cEntity* player = game_view::player();
   if (!player) return;
-  for (cItem* item : player->mWornItems)
+  for (const cItem* item : player->mWornItems)
     if (item && item->mSlot >= 0 && item->mSlot <= SLOT_WORN_LAST && !item->mName.starts_with("*"))
       setCell(mCells[item->mSlot], item);
-  for (cItem* item : player->mBagItems)
+  for (const cItem* item : player->mBagItems)
     if (item && item->mSlot >= SLOT_BAG_FIRST && item->mSlot <= SLOT_BAG_LAST)
       setCell(mCells[item->mSlot], item);
-  refreshBankPage();
+  kItemManager.refreshBankPage();
 }
 
-void cItemManager::setCell(cWindow* cell, cItem* item) {
+void cInventoryWindow::setCell(cWindow* cell, const cItem* item) {
   if (!cell) return;
   if (!item) return clearCell(cell);
-  kItemDatabase.updateRequiredLevel(*item);
-  kItemDatabase.choosePotionIcon(*item);
-  cell->mColor = canUseItem(item) ? kUsable : kUnusable;
+  cell->mColor = kItemManager.canUseItem(item) ? kUsable : kUnusable;
   fillCell(cell, *item, kCountColour);
   cell->mUserData[1] = 1;
   cell->mDragData = item->mSuid;
-  cell->mOnDrop = onCellDrop;
+  cell->mOnDrop = cItemManager::onCellDrop;
   cell->mOnRightClick = onCellRightClick;
   cell->mRightClickData = cell->mUserData[0];
   cell->mDraggable = 1;
@@ -250,21 +249,21 @@ void cItemManager::setCell(cWindow* cell, cItem* item) {
   cell->mAcceptsDrop = 1;
 }
 
-void cItemManager::clearCell(cWindow* cell) {
+void cInventoryWindow::clearCell(cWindow* cell) {
   if (cell) emptyCell(cell, true);
 }
 
-void cItemManager::fillCell(cWindow* cell, const cItem& item, uint32_t countColour) {
+void cInventoryWindow::fillCell(cWindow* cell, const cItem& item, uint32_t countColour) {
   cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
   cell->setTextureSize(1024, 1024);
   setCellIcon(cell, item.mIcon);
-  buildTooltip(cell, &item, true, nullptr);
+  kItemManager.buildTooltip(cell, &item, true, nullptr);
   cell->setFont(kFontManager.mVerdana10);
   cell->mTextColor = countColour;
   cell->setText(item.mCount > 1 ? std::to_wstring(item.mCount) : std::wstring());
 }
 
-void cItemManager::showItemInCell(cWindow* cell, const cItem* item, const std::wstring& countText) {
+void cInventoryWindow::showItemInCell(cWindow* cell, const cItem* item, const std::wstring& countText) {
   cell->setFont(kFontManager.mVerdana12);
   cell->mTextColor = 0xFFFF0000;
   cell->setText(countText);
@@ -273,30 +272,98 @@ void cItemManager::showItemInCell(cWindow* cell, const cItem* item, const std::w
   setCellIcon(cell, item->mIcon);
   cell->mUserData[1] = 1;
   cell->mDragData = item->mSuid;
-  cell->mOnDrop = onCellDrop;
+  cell->mOnDrop = cItemManager::onCellDrop;
   cell->mOnRightClick = onCellRightClick;
   cell->mRightClickData = cell->mUserData[0];
 }
 
-void cItemManager::tintUnusableCells() {
+void cInventoryWindow::tintUnusableCells() {
   for (cWindow* cell : mCells)
-    if (const cItem* item = cellItem(cell)) cell->mColor = canUseItem(item) ? kUsable : kUnusable;
+    if (const cItem* item = cellItem(cell))
+      cell->mColor = kItemManager.canUseItem(item) ? kUsable : kUnusable;
 }
 
-void cItemManager::showInventory() {
-  updateMoney();
+void cInventoryWindow::refreshCell(const cItem& item) {
+  if (item.mSlot < 0 || item.mSlot > SLOT_BAG_LAST) return;
+  cWindow* cell = mCells[item.mSlot];
+  if (!cell) return;
+  cell->mColor = kWhite;
+  setCell(cell, &item);
+}
+
+void cInventoryWindow::showInventory() {
+  kItemManager.updateMoney();
   if (mInventoryWindow) mInventoryWindow->show(true, false);
 }
 
-void cItemManager::hideInventory() {
+void cInventoryWindow::hideInventory() {
   if (mInventoryWindow) mInventoryWindow->show(false, false);
 }
 
-void cItemManager::toggleInventory() {
+void cInventoryWindow::toggleInventory() {
   if (!mInventoryWindow) return;
   playUISound(mInventoryWindow->mVisible ? kUIManager.mSoundWindowClose : kUIManager.mSoundWindowOpen);
   if (mInventoryWindow->mVisible)
     hideInventory();
   else
     showInventory();
+}
+
+// ---- the split dialog
+
+void cInventoryWindow::openSplitDialog(const cItem& item) {
+  if (cWindow* dim = kUIManager.mDimWindow) {
+    dim->show(true, false);
+    kUIManager.bringToFront(dim);
+  }
+  mSplitDialog->show(true, false);
+  kUIManager.bringToFront(mSplitDialog);
+  wchar_t question[128];
+  std::swprintf(question, 128, L"%d nesneden kaç tanesini   ayırmak istersiniz?", item.mCount);
+  mSplitQuestion->clear();
+  mSplitQuestion->addText(kWhite, true, question);
+  mSplitInput->setText(L"");
+  mSplitSuid = item.mSuid;
+}
+
+void cInventoryWindow::splitStack(int character, const char* text) {
+  if (character != 10 && character != 13 && character != 28) return;
+  const cItem* item = findItemBySuid(game_view::player(), mSplitSuid);
+  if (!item || !text) return;
+  // The count is read as a decimal number; what is not one, or does not fit, splits nothing.
+  errno = 0;
+  char* end = nullptr;
+  const long long pieces = std::strtoll(text, &end, 10);
+  if (errno == ERANGE || end == text || pieces <= 0 || pieces > item->mCount) return;
+  const int32_t words[] = {item->mSuid, static_cast<int32_t>(pieces)};
+  send(DI_CCMD_SPLITITEM, words);
+}
+
+void cInventoryWindow::closeSplitDialog() {
+  hide(mSplitDialog);
+  hide(kUIManager.mDimWindow);
+  mSplitDialogOpen = 0;
+  if (mSplitInput) mSplitInput->setText(L"");
+}
+
+void cInventoryWindow::update() {
+  if (mSplitDialog && mSplitDialog->mVisible) {
+    kUIManager.setActiveWindow(mSplitInput);
+    mSplitDialogOpen = 1;
+    if (kInputManager.wasKeyReleased(kReturnKey)) {
+      mSplitDialog->show(false, false);
+      if (cWindow* dim = kUIManager.mDimWindow) dim->show(false, false);
+    }
+  } else {
+    mSplitDialogOpen = 0;
+  }
+  for (int i = 0; i < kBagCellCount; ++i) {
+    cWindow* label = mCooldownLabels[i];
+    if (!label) continue;
+    const cItem* item = cellItem(mCells[SLOT_BAG_FIRST + i]);
+    if (item && kItemDatabase.isType(*item, OBJECT_POTION))
+      kItemManager.showPotionCooldown(label);
+    else if (label->mVisible)
+      label->show(false, false);
+  }
 }

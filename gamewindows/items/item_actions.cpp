@@ -1,9 +1,7 @@
-// What the player does with an item cell: drop it (move, wear, bank, destroy), split a stack, link it into
-// the chat, use it; the shared potion cooldown and the optimistic display of a move. Every refusal is a
-// message and sends nothing.
+// What the player does with an item cell: drop it (move, wear, bank, destroy), link it into the chat, use
+// it; the shared potion cooldown and the optimistic display of a move. Every refusal is a message and sends
+// nothing.
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cwchar>
 #include <limits>
 #include <string>
@@ -11,6 +9,7 @@
 #include "core/little_endian.h"
 #include "core/timer.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -20,10 +19,8 @@
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
-#include "ui/input_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_sounds.h"
-#include "ui/windows/text_input_window.h"
 #include "ui/windows/window.h"
 
 namespace {
@@ -31,7 +28,6 @@ namespace {
 using namespace item_window;
 
 constexpr uint32_t kCooldownColour = 0x99FF0000;
-constexpr int kReturnKey = 0x1C;
 
 constexpr const wchar_t* kSeveralInCell = L"Hücrede birden fazla eşya varken bu işlemi yapamazsınız!!!";
 constexpr const wchar_t* kCannotWear = L"Bu eşyayı giyemezsiniz.";
@@ -43,7 +39,17 @@ void onDestroyConfirmed(cWindow*, int suid) {
   send(DI_CCMD_DESTROYITEM, words);
 }
 
+bool visible(const cWindow* window) { return window && window->mVisible; }
+
 }  // namespace
+
+cItemManager::cItemManager() = default;
+
+cItemManager::~cItemManager() = default;
+
+bool cItemManager::noModalWindowOpen() const {
+  return !visible(mTradeWindow) && !visible(mShopWindow) && !game_view::messageDialogVisible();
+}
 
 bool cItemManager::canUseItem(const cItem* item) const {
   const cEntity* player = game_view::player();
@@ -70,7 +76,7 @@ void cItemManager::useItem(cWindow* cell, cItem* item) {
     return alertAndLog(L"Hücrede birden fazla eşya olduğundan bu işlemi yapamazsınız!!!");
   playUISound(kUIManager.mSoundEat2);
   if (cell) lock(cell);
-  const int32_t words[] = {item->mSuid, firstEmptyBagSlot()};
+  const int32_t words[] = {item->mSuid, kInventoryWindow.firstEmptyBagSlot()};
   send(DI_CCMD_USEITEM, words);
 }
 
@@ -88,30 +94,11 @@ void cItemManager::showPotionCooldown(cWindow* window) const {
 }
 
 void cItemManager::update() {
-  if (mSplitDialog && mSplitDialog->mVisible) {
-    kUIManager.setActiveWindow(mSplitInput);
-    mSplitDialogOpen = 1;
-    if (kInputManager.wasKeyReleased(kReturnKey)) {
-      mSplitDialog->show(false, false);
-      if (cWindow* dim = kUIManager.mDimWindow) dim->show(false, false);
-    }
-  } else {
-    mSplitDialogOpen = 0;
-  }
   cPotionCooldown& cooldown = mPotionCooldown;
   if (cooldown.mRemaining > 0) {
     const uint32_t passed = kTimer.mNow - cooldown.mLast;
     cooldown.mRemaining = passed >= cooldown.mRemaining ? 0 : cooldown.mRemaining - passed;
     cooldown.mLast = kTimer.mNow;
-  }
-  for (int i = 0; i < kBagCellCount; ++i) {
-    cWindow* label = mCooldownLabels[i];
-    if (!label) continue;
-    const cItem* item = cellItem(mCells[SLOT_BAG_FIRST + i]);
-    if (item && kItemDatabase.isType(*item, OBJECT_POTION))
-      showPotionCooldown(label);
-    else if (label->mVisible)
-      label->show(false, false);
   }
 }
 
@@ -137,26 +124,13 @@ void cItemManager::showExpectedMove(const cItem* source, const cItem* target, cW
   if (!source || !sourceCell || !targetCell) return;
   if (target && target->mUid != source->mUid) {
     const std::wstring sourceCount = sourceCell->mText, targetCount = targetCell->mText;
-    showItemInCell(sourceCell, target, targetCount);
-    showItemInCell(targetCell, source, sourceCount);
+    kInventoryWindow.showItemInCell(sourceCell, target, targetCount);
+    kInventoryWindow.showItemInCell(targetCell, source, sourceCount);
   } else if (!target) {
-    showItemInCell(targetCell, source, sourceCell->mText);
+    kInventoryWindow.showItemInCell(targetCell, source, sourceCell->mText);
   }
   if (!within(sourceCell, mShopWindow)) lock(sourceCell);
   lock(targetCell);
-}
-
-void cItemManager::splitStack(int character, const char* text) {
-  if (character != 10 && character != 13 && character != 28) return;
-  const cItem* item = findItemBySuid(game_view::player(), mSplitSuid);
-  if (!item || !text) return;
-  // The count is read as a decimal number; what is not one, or does not fit, splits nothing.
-  errno = 0;
-  char* end = nullptr;
-  const long long pieces = std::strtoll(text, &end, 10);
-  if (errno == ERANGE || end == text || pieces <= 0 || pieces > item->mCount) return;
-  const int32_t words[] = {item->mSuid, static_cast<int32_t>(pieces)};
-  send(DI_CCMD_SPLITITEM, words);
 }
 
 // ---- drops
@@ -166,15 +140,16 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   const cEntity* player = game_view::player();
   if (!source || !player || player->getAttribute(ATTR_ENERGY) <= 0.0f) return;
   if (within(source, m.mTradeWindow)) return;
-  const bool fromInventory = within(source, m.mInventoryWindow);
+  cInventoryWindow& inventory = kInventoryWindow;
+  const bool fromInventory = within(source, inventory.mInventoryWindow);
   if (!fromInventory && !target) return;
   if (within(source, m.mBankWindow) && (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
     return;
   if (target == source) return;
-  cItem* item = m.cellItem(source);
+  cItem* item = inventory.cellItem(source);
   if (!target) return m.dropOutside(item);
   if (!target->mAcceptsDrop) return;
-  if (within(target, m.mInventoryWindow) || within(target, m.mBankWindow))
+  if (within(target, inventory.mInventoryWindow) || within(target, m.mBankWindow))
     return m.dropOnInventory(target, source, item);
   if (within(target, m.mShopWindow)) return m.sellToShop(source, item);
   if (within(target, m.mTradeWindow)) return m.offerToTrade(target, source, item);
@@ -201,9 +176,10 @@ void cItemManager::dropOutside(cItem* item) {
 
 void cItemManager::dropOnInventory(cWindow* target, cWindow* source, cItem* item) {
   const cEntity* player = game_view::player();
-  const int32_t b = slotOfCell(source);
-  int32_t d = slotOfCell(target);
-  const cItem* c = cellItem(target);
+  cInventoryWindow& inventory = kInventoryWindow;
+  const int32_t b = inventory.slotOfCell(source);
+  int32_t d = inventory.slotOfCell(target);
+  const cItem* c = inventory.cellItem(target);
   if ((countItemsInSlot(player, b) > 1 || countItemsInSlot(player, d) > 1) && c)
     return alertAndLog(L"Kaynak ya da hedef hücrede birden fazla eşya olduğundan bu işlemi yapamazsınız!!!");
   if (!item || b < 0 || d < 0 || b == d) return;
@@ -219,8 +195,8 @@ void cItemManager::dropOnInventory(cWindow* target, cWindow* source, cItem* item
       return logLine(kCannotWear);
     // Worn where it belongs, whatever worn cell it was dropped on; the cell there is the one it swaps with.
     d = item->mSuitableSlot;
-    target = mCells[d];
-    c = cellItem(target);
+    target = inventory.mCells[d];
+    c = inventory.cellItem(target);
   }
   if (b <= SLOT_WORN_LAST && d >= SLOT_BAG_FIRST && c) {
     if (c->mSuitableSlot != b) return;

@@ -1,32 +1,22 @@
-// The player's item cells: an added item shown, the lookups through what the cells show (the item, the slot,
-// the bag cell a new item takes) and whether a modal item window is open.
-#include "gamewindows/game_view.h"
+// The inventory's cells as lookups: an added item shown, the item and the slot a cell shows, and the bag cell
+// a new item takes, all by what the cells show.
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
 #include "ui/windows/window.h"
 
-namespace {
-
-bool visible(const cWindow* window) { return window && window->mVisible; }
-
-}  // namespace
-
-cItemManager::cItemManager() = default;
-
-cItemManager::~cItemManager() = default;
-
-void cItemManager::showAddedItem(cItem* item) {
+void cInventoryWindow::showAddedItem(const cItem* item) {
   if (!item) return;
   const int32_t slot = item->mSlot;
   if (item->mOwner == game_view::player() && slot >= 0 && slot <= SLOT_BAG_LAST &&
       !(slot <= SLOT_WORN_LAST && item->mName.starts_with("*")))
     setCell(mCells[slot], item);
-  refreshMoneyAndCharacterAfterTasks();
+  kItemManager.refreshMoneyAndCharacterAfterTasks();
 }
 
-int32_t cItemManager::chooseBagCell(const cItem* stackable) const {
+int32_t cInventoryWindow::chooseBagCell(const cItem* stackable) const {
   if (stackable) {
     for (int32_t slot = SLOT_BAG_FIRST; slot <= SLOT_BAG_LAST; ++slot) {
       const cItem* shown = cellItem(mCells[slot]);
@@ -39,27 +29,24 @@ int32_t cItemManager::chooseBagCell(const cItem* stackable) const {
   return empty < 0 ? SLOT_NO_ROOM : empty;
 }
 
-int32_t cItemManager::firstEmptyBagSlot() const {
+int32_t cInventoryWindow::firstEmptyBagSlot() const {
   for (int32_t slot = SLOT_BAG_FIRST; slot <= SLOT_BAG_LAST; ++slot)
     if (mCells[slot] && !mCells[slot]->mUserData[1]) return slot;
   return -1;
 }
 
-bool cItemManager::noModalWindowOpen() const {
-  return !visible(mTradeWindow) && !visible(mShopWindow) && !game_view::messageDialogVisible();
-}
-
-cItem* cItemManager::cellItem(const cWindow* cell) const {
+cItem* cInventoryWindow::cellItem(const cWindow* cell) const {
   if (!cell || !cell->mUserData[1]) return nullptr;
   return findItemBySuid(game_view::player(), static_cast<int32_t>(cell->mDragData));
 }
 
-int32_t cItemManager::slotOfCell(const cWindow* cell) const {
+int32_t cInventoryWindow::slotOfCell(const cWindow* cell) const {
   if (!cell) return -1;
   for (int32_t slot = 0; slot < kCellCount; ++slot)
     if (mCells[slot] == cell) return slot;
   // The bank's cells carry their slot (page x 64 + cell + 37).
-  if (mBankWindow && mBankWindow->contains(cell)) {
+  const cWindow* bank = kItemManager.mBankWindow;
+  if (bank && bank->contains(cell)) {
     const intptr_t slot = cell->mUserData[0];
     if (slot >= SLOT_BANK_FIRST && slot <= SLOT_BANK_LAST) return static_cast<int32_t>(slot);
   }

@@ -1,7 +1,7 @@
-// The item windows: the inventory with its worn and bag cells, the split dialog, tooltips and money lines,
-// the shop, trade, bank, loot and crafting windows; it also dresses characters in their worn items. The
-// records are the item database's (item_database.h), the player's items its containers' (item_containers.h).
-// One global object, kItemManager. Main thread only.
+// The item windows' shared part: tooltips and money lines, what the player does with an item cell, and the
+// shop, trade, bank, loot and crafting windows; it also dresses characters in their worn items. The records
+// are the item database's (item_database.h), the player's items its containers' (item_containers.h), the
+// inventory window its own (inventory_window.h). One global object, kItemManager. Main thread only.
 //
 // Windows, callbacks and open questions carry a slot or a suid and look the item up when they run: a cell
 // window keeps its slot in mUserData[0], and while it shows an item, 1 in mUserData[1] and the item's suid
@@ -20,7 +20,6 @@
 
 class cEntity;
 class cModel;
-class cTextInputWindow;
 class cTextWindow;
 class cWindow;
 struct cWindowTable;
@@ -42,8 +41,6 @@ struct cPotionCooldown {
 
 class cItemManager {
  public:
-  static constexpr int kCellCount = 37;  // slots 0-36: worn and bag
-  static constexpr int kBagCellCount = 24;
   static constexpr int kBankCellCount = 64;
   static constexpr uint32_t kItemLinkIntervalMs = 2000;
   static constexpr int32_t kWeaponEffectId = 99999;
@@ -66,52 +63,18 @@ class cItemManager {
   // the tasks have run), else at once.
   void refreshMoneyAndCharacterAfterTasks();
 
-  // ---- the inventory window (inventory_window.cpp)
-
-  static const cWindowTable& windowTable();
-  void createInventoryWindow();
-  void rebuildWindows();
-  void refreshInventory();
-  void setCell(cWindow* cell, cItem* item);
-  void clearCell(cWindow* cell);
-  // The item's icon on the interface atlas, its tooltip and its count (when above one) in countColour.
-  void fillCell(cWindow* cell, const cItem& item, uint32_t countColour);
-  // An item shown in a cell as an expected move shows it: its icon with a count text in red, the cell's
-  // tooltip as it was.
-  void showItemInCell(cWindow* cell, const cItem* item, const std::wstring& countText);
-  void tintUnusableCells();
-  void showInventory();
-  void hideInventory();
-  void toggleInventory();
-
-  // ---- the player's cells (item_cells.cpp)
-
-  // An instance just added to its owner's containers shown: the player's worn (unless its name starts with
-  // '*') and bag items in their inventory cells; the money and character lines refreshed after the tasks.
-  // Null shows nothing.
-  void showAddedItem(cItem* item);
-  // By what the bag cells show, so a cell an expected move fills counts as taken: the first cell showing a
-  // stack of the class and prefixes (when given), else the first empty one, else SLOT_NO_ROOM.
-  int32_t chooseBagCell(const cItem* stackable) const;
-  // The first bag cell that shows nothing, or -1.
-  int32_t firstEmptyBagSlot() const;
-  bool noModalWindowOpen() const;
-  // The item a cell shows, or null.
-  cItem* cellItem(const cWindow* cell) const;
-  // The inventory or bank slot of an item cell, or -1.
-  int32_t slotOfCell(const cWindow* cell) const;
-
   // ---- actions (item_actions.cpp)
 
+  // False while the trade, the shop or the message dialog is shown.
+  bool noModalWindowOpen() const;
   bool canUseItem(const cItem* item) const;
   void useItem(cWindow* cell, cItem* item);
   void startPotionCooldown(uint32_t ms);
+  // Every frame: the shared potion cooldown counts down.
   void update();
   void showPotionCooldown(cWindow* window) const;
   void sendItemLink(int32_t classUid, int32_t prefix1, int32_t prefix2, int32_t product);
   void showExpectedMove(const cItem* source, const cItem* target, cWindow* sourceCell, cWindow* targetCell);
-  // The split dialog's key callback: on Enter, a valid count of the remembered stack is split off.
-  void splitStack(int character, const char* text);
   static void onCellDrop(cWindow* target, intptr_t dragData, cWindow* source);
 
   // ---- the NPC shop (shop_window.cpp)
@@ -185,27 +148,14 @@ class cItemManager {
   // The model of the entity's worn weapon that hangs in the scene (the copy on its hand), or null.
   cModel* getWornWeaponModel(const cEntity* entity) const;
 
-  // ---- the inventory window
+  // ---- the actions' state
 
-  cWindow* mInventoryWindow = nullptr;
-  cTextWindow* mTitle = nullptr;
-  cWindow* mHelpButton = nullptr;
-  cWindow* mCloseButton = nullptr;
-  cWindow* mCells[kCellCount] = {};
-  cWindow* mCooldownLabels[kBagCellCount] = {};
-  // Money: the labels and values of "Para:", "Klan Parası:" and "Akçe:".
-  cTextWindow* mMoneyLabels[3] = {};
-  cTextWindow* mMoneyValues[3] = {};
-  cWindow* mSplitDialog = nullptr;
-  cTextWindow* mSplitQuestion = nullptr;
-  cTextInputWindow* mSplitInput = nullptr;
-  // The stack the split dialog works on (0 none).
-  int32_t mSplitSuid = 0;
-  uint8_t mSplitDialogOpen = 0;
   cPotionCooldown mPotionCooldown;
   // The last item link sent, and whether one was.
   uint32_t mLastItemLink = 0;
   bool mItemLinkSent = false;
+
+  // ---- the shop, trade and bank windows' state
 
   // The windows of the shop, trade and bank (built by their own windows); null while they are not.
   cWindow* mShopWindow = nullptr;

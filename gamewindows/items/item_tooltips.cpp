@@ -10,6 +10,7 @@
 
 #include "core/text.h"
 #include "core/timer.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
@@ -422,17 +423,18 @@ void cItemManager::buildTooltip(cWindow* window, const cItem* item, bool clear, 
 }
 
 void cItemManager::updateMoney() {
-  if (!mInventoryWindow) return;
+  const cInventoryWindow& inventory = kInventoryWindow;
+  if (!inventory.mInventoryWindow) return;
   static constexpr const wchar_t* kLabels[3] = {L"Para:", L"Klan Parası:", L"Akçe:"};
   static constexpr int kAttributes[3] = {ATTR_MONEY, ATTR_CLAN_MONEY, ATTR_AKCE};
   const cEntity* player = game_view::player();
   for (int i = 0; i < 3; ++i) {
     const float amount = player ? player->getAttribute(kAttributes[i]) : 0.0f;
-    if (cTextWindow* label = mMoneyLabels[i]) {
+    if (cTextWindow* label = inventory.mMoneyLabels[i]) {
       label->clear();
       label->addText(kMoneyText, true, kLabels[i]);
     }
-    if (cTextWindow* value = mMoneyValues[i]) {
+    if (cTextWindow* value = inventory.mMoneyValues[i]) {
       value->clear();
       value->addText(kMoneyText, true, formatThousands(wholeMoney(amount)));
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/neighbours.h"
@@ -141,7 +142,7 @@ void cItemManager::onLootDrag(cWindow* target, intptr_t lootCell, cWindow* sourc
   M& m = kItemManager;
   if (!source || !target || !target->mAcceptsDrop) return;
   if (!m.lootItem(static_cast<int>(lootCell))) return;
-  const int32_t slot = m.slotOfCell(target);
+  const int32_t slot = kInventoryWindow.slotOfCell(target);
   if (slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST) return;
   sendWords(DI_CCMD_TAKELOOT, {m.mLootSourceId, static_cast<int32_t>(lootCell), slot});
 }
@@ -149,7 +150,7 @@ void cItemManager::onLootDrag(cWindow* target, intptr_t lootCell, cWindow* sourc
 void cItemManager::onLootUse(int cell) {
   const cItem* item = lootItem(cell);
   if (!item) return;
-  const int32_t slot = chooseBagCell(item->mStackable ? item : nullptr);
+  const int32_t slot = kInventoryWindow.chooseBagCell(item->mStackable ? item : nullptr);
   if (slot == SLOT_NO_ROOM) {
     itemMessage(kChatInformation, L"Çantanızda yer yok!!");
     itemMessage(kChatAlert, L"Çantanızda yer yok!!");

@@ -9,6 +9,7 @@
 #include "core/math.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -148,7 +149,7 @@ void cItemManager::createShopWindow(const cEntity* npc) {
       cell->mDragData = stock->mUid;
       cell->mOnDrop = onStockDrop;
       cell->mOnRightClick = nullptr;
-      fillCell(cell, shown, kCountColour);
+      kInventoryWindow.fillCell(cell, shown, kCountColour);
       cell->mDraggable = 1;
       cell->mDragIcon = 1;
     }
@@ -174,7 +175,7 @@ void cItemManager::onShopItemDrop(cWindow* target, cWindow* source) {
   const cItem* stock = stockItem(source);
   const cEntity* player = game_view::player();
   if (!source || !target || !target->mAcceptsDrop || !stock || !player) return;
-  const int32_t slot = slotOfCell(target);
+  const int32_t slot = kInventoryWindow.slotOfCell(target);
   if (within(target, mShopWindow) || slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST)
     return logLine(L"Bu eşyayı sadece çanta penceresine taşıyabilirsiniz.");
   if (target->mUserData[1]) return logLine(L"Çanta penceresinde eşyayı taşıdığınız yer doludur.");
@@ -200,7 +201,7 @@ void cItemManager::onShopItemDrop(cWindow* target, cWindow* source) {
 }
 
 void cItemManager::onBuyConfirmed(int32_t classUid) {
-  const int32_t slot = firstEmptyBagSlot();
+  const int32_t slot = kInventoryWindow.firstEmptyBagSlot();
   if (slot < 0) return;
   const int32_t words[] = {slot, classUid, 1};
   send(DI_CCMD_BUYITEM, words);

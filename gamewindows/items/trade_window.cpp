@@ -8,6 +8,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -207,7 +208,7 @@ void cItemManager::onTradeCellDrop(cWindow* target, cWindow* source) {
   if (!source || !target || !target->mAcceptsDrop || target == source) return;
   const cItem* item = tradeCellItem(source);
   if (!item) return;
-  const int32_t bagSlot = slotOfCell(target);
+  const int32_t bagSlot = kInventoryWindow.slotOfCell(target);
   const int cell = tradeCellOf(target);
   int32_t mode = 0, to = 0;
   if (bagSlot >= SLOT_BAG_FIRST && bagSlot <= SLOT_BAG_LAST) {
@@ -343,7 +344,7 @@ void cItemManager::showPartnerOffer(const std::vector<cItemRecord>& records) {
       kItemDatabase.updateRequiredLevel(*item);
       kItemDatabase.choosePotionIcon(*item);
       cell->mColor = kWhite;
-      fillCell(cell, *item, kPartnerCountColour);
+      kInventoryWindow.fillCell(cell, *item, kPartnerCountColour);
       cell->mUserData[1] = 1;
       cell->mDragData = item->mSuid;
       mPartnerCellUids[at] = item->mUid;
@@ -359,8 +360,8 @@ void cItemManager::returnOfferedItems() {
   while (!player->mTradeItems.empty()) {
     const cItem* item = player->mTradeItems.back();
     player->mTradeItems.pop_back();
-    if (!item || item->mSlot < 0 || item->mSlot >= kCellCount) continue;
-    if (cWindow* cell = mCells[item->mSlot]) {
+    if (!item || item->mSlot < 0 || item->mSlot >= cInventoryWindow::kCellCount) continue;
+    if (cWindow* cell = kInventoryWindow.mCells[item->mSlot]) {
       cell->mColor = kWhite;
       cell->mDraggable = 1;
       cell->mDragIcon = 1;
@@ -385,7 +386,7 @@ void cItemManager::setTradeCell(int cell, cItem* item) {
   kItemDatabase.updateRequiredLevel(*item);
   kItemDatabase.choosePotionIcon(*item);
   window->mColor = kWhite;
-  fillCell(window, *item, kCountColour);
+  kInventoryWindow.fillCell(window, *item, kCountColour);
   window->mUserData[1] = 1;
   window->mDragData = item->mSuid;
   window->mOnDrop = onOfferDrop;
@@ -397,9 +398,9 @@ void cItemManager::setTradeCell(int cell, cItem* item) {
 }
 
 void cItemManager::emptyGivenOverCell(int32_t slot) {
-  if (slot < 0 || slot >= kCellCount || !mCells[slot]) return;
-  cWindow* cell = mCells[slot];
-  clearCell(cell);
+  if (slot < 0 || slot >= cInventoryWindow::kCellCount || !kInventoryWindow.mCells[slot]) return;
+  cWindow* cell = kInventoryWindow.mCells[slot];
+  kInventoryWindow.clearCell(cell);
   cell->mOnDrop = nullptr;
   cell->mOnRightClick = nullptr;
 }

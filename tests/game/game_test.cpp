@@ -13,6 +13,8 @@
 #include "game/modules/module_startup.h"
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
+#include "gamewindows/items/item.h"
 #include "graphics/graphics_hardware.h"
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3d9/test_control.h"
@@ -22,6 +24,7 @@
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/slider_window.h"
+#include "ui/windows/text_input_window.h"
 #include "ui/windows/text_window.h"
 
 namespace {
@@ -303,6 +306,21 @@ TEST_F(GameTest, EscapeTakesTheFirstCaseThatApplies) {
   escape();
   EXPECT_FALSE(kModuleStartup.mMessagePanel->mVisible);
   EXPECT_EQ(okCalls, 0);
+  EXPECT_EQ(kGame.targetEntity(), target);
+
+  // The split dialog goes with its dimmer and what was typed, and splits nothing.
+  kInventoryWindow.createInventoryWindow();
+  cItem stack;
+  stack.mSuid = 9;
+  stack.mCount = 5;
+  kInventoryWindow.openSplitDialog(stack);
+  kInventoryWindow.mSplitInput->setText(L"3");
+  escape();
+  EXPECT_FALSE(kInventoryWindow.mSplitDialog->mVisible);
+  EXPECT_FALSE(kUIManager.mDimWindow->mVisible);
+  EXPECT_EQ(kInventoryWindow.mSplitInput->mInputText, L"");
+  EXPECT_EQ(kInventoryWindow.mSplitDialogOpen, 0);
+  EXPECT_TRUE(sent().empty());
   EXPECT_EQ(kGame.targetEntity(), target);
 
   escape();

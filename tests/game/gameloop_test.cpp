@@ -18,6 +18,7 @@
 #include "gamewindows/character/quest_window.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/command_dispatcher.h"
@@ -90,7 +91,7 @@ class GameLoopTest : public cGameLoopTest {
 // ---- the key table
 
 TEST_F(GameLoopTest, EachLetterKeyTogglesItsWindowOnReleaseUnlessTheChatTypesOrCtrlIsHeld) {
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   kItemManager.createCraftWindow();
   kSkillWindow.create();
   const struct {
@@ -99,7 +100,7 @@ TEST_F(GameLoopTest, EachLetterKeyTogglesItsWindowOnReleaseUnlessTheChatTypesOrC
     bool (*shown)();
   } kCases[] = {
       {kKeyC, "inventory",
-       [] { return kItemManager.mInventoryWindow && kItemManager.mInventoryWindow->mVisible != 0; }},
+       [] { return kInventoryWindow.mInventoryWindow && kInventoryWindow.mInventoryWindow->mVisible != 0; }},
       {kKeyK, "character sheet", [] { return kCharacterWindow.isVisible(); }},
       {kKeyY, "skills", [] { return kSkillWindow.isVisible(); }},
       {kKeyG, "quests", [] { return kQuestWindow.mWindow && kQuestWindow.mWindow->mVisible != 0; }},
@@ -236,14 +237,14 @@ TEST_F(GameLoopTest, TheCursorShowsWhatLiesUnderIt) {
 }
 
 TEST_F(GameLoopTest, OverAnItemCellTheCursorTellsAUsableItemOfThePlayersFromAnyOther) {
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   cItem item;
   item.mSuid = 4711;
   item.mUseable = 1;
   mPlayer->mBagItems.push_back(&item);
-  cWindow* cell = kItemManager.mCells[13];
+  cWindow* cell = kInventoryWindow.mCells[13];
   ASSERT_NE(cell, nullptr);
-  kItemManager.setCell(cell, &item);
+  kInventoryWindow.setCell(cell, &item);
   kUIManager.mHoverWindow = cell;
   frame();
   EXPECT_EQ(kUIManager.mCurrentCursor, kUIManager.mCursorUseable);

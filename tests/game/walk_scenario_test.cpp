@@ -6,7 +6,7 @@
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/quest_window.h"
 #include "gamewindows/character/skill_window.h"
-#include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/inventory_window.h"
 #include "tests/game/gameloop_fixture.h"
 #include "tests/gamewindows/scenario_player.h"
 #include "tools/testserver/scenario_values.h"
@@ -46,14 +46,14 @@ TEST_F(WalkScenarioTest, GroundClicksReachTheServerAsTheWalkRequestsItExpects) {
   EXPECT_EQ(scenario.playUntilExpect(), nullptr);
 
   // Every window by its key: C, K, Y, G, H and F1.
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   kSkillWindow.create();
   const struct {
     int key;
     const char* name;
     bool (*shown)();
   } kWindows[] = {
-      {0x2E, "inventory", [] { return kItemManager.mInventoryWindow->mVisible != 0; }},
+      {0x2E, "inventory", [] { return kInventoryWindow.mInventoryWindow->mVisible != 0; }},
       {0x25, "character sheet", [] { return kCharacterWindow.isVisible(); }},
       {0x15, "skills", [] { return kSkillWindow.isVisible(); }},
       {0x22, "quests", [] { return kQuestWindow.mWindow->mVisible != 0; }},

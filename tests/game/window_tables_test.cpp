@@ -22,6 +22,7 @@
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_manager.h"
 #include "graphics/font_manager.h"
 #include "tests/game/game_fixture.h"
@@ -48,8 +49,8 @@ std::vector<cTableCase> allTables() {
       {cGameMenus::windowTable(), [] { return buildWindows(cGameMenus::windowTable(), kGame.mMenus); },
        &kGame.mMenus},
       // The item windows.
-      {cItemManager::windowTable(), [] { return buildWindows(cItemManager::windowTable(), kItemManager); },
-       &kItemManager},
+      {cInventoryWindow::windowTable(),
+       [] { return buildWindows(cInventoryWindow::windowTable(), kInventoryWindow); }, &kInventoryWindow},
       {cItemManager::shopWindowTable(),
        [] { return buildWindows(cItemManager::shopWindowTable(), kItemManager); }, &kItemManager},
       {cItemManager::tradeWindowTable(),

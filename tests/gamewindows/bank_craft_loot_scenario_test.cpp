@@ -4,6 +4,7 @@
 // expects.
 #include <gtest/gtest.h>
 
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "net/client_commands.h"
 #include "net/network_manager.h"
@@ -28,7 +29,7 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
   // The bag and both bank pages hold their items; the recipes are in their kinds' lists.
   EXPECT_EQ(mPlayer->mBagItems.size(), 9u);
   EXPECT_EQ(mPlayer->mBankItems.size(), 11u);
-  EXPECT_EQ(kItemManager.mCells[13]->mText, L"5");
+  EXPECT_EQ(kInventoryWindow.mCells[13]->mText, L"5");
   for (int kind = 0; kind < kCraftKindCount; ++kind)
     EXPECT_FALSE(kItemManager.mRecipeLists[kind].empty()) << kCraftNames[kind];
   EXPECT_EQ(kItemManager.mRecipeLists[0].size(), 3u);
@@ -44,13 +45,13 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
   const cStep* loot = scenario.playUntilExpect();
   ASSERT_NE(loot, nullptr);
   EXPECT_TRUE(kItemManager.mBankWindow->mVisible);
-  const cItem* first = kItemManager.cellItem(kItemManager.mBankCells[0]);
+  const cItem* first = kInventoryWindow.cellItem(kItemManager.mBankCells[0]);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->mUid, kSteelSword);
   EXPECT_EQ(kItemManager.mBankCells[3]->mText, L"10");
   kItemManager.onBankNextPage();
-  ASSERT_NE(kItemManager.cellItem(kItemManager.mBankCells[2]), nullptr);
-  EXPECT_EQ(kItemManager.cellItem(kItemManager.mBankCells[2])->mUid, 6012);
+  ASSERT_NE(kInventoryWindow.cellItem(kItemManager.mBankCells[2]), nullptr);
+  EXPECT_EQ(kInventoryWindow.cellItem(kItemManager.mBankCells[2])->mUid, 6012);
   kItemManager.onBankPrevPage();
 
   // The box's loot; the player takes the furs with a right click.
@@ -67,8 +68,8 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
   const cStep* craft = scenario.playUntilExpect();
   ASSERT_NE(craft, nullptr);
   EXPECT_EQ(kItemManager.lootItem(2), nullptr);
-  ASSERT_NE(kItemManager.cellItem(kItemManager.mCells[22]), nullptr) << "the bag's first free cell";
-  EXPECT_EQ(kItemManager.cellItem(kItemManager.mCells[22])->mUid, 7010);
+  ASSERT_NE(kInventoryWindow.cellItem(kInventoryWindow.mCells[22]), nullptr) << "the bag's first free cell";
+  EXPECT_EQ(kInventoryWindow.cellItem(kInventoryWindow.mCells[22])->mUid, 7010);
 
   // The player opens the crafting window (in front of the character sheet) and crafts the first recipe.
   kItemManager.toggleCraftWindow();
@@ -79,7 +80,7 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
   EXPECT_EQ(scenario.playUntilExpect(), nullptr);
   EXPECT_EQ(findItemBySuid(mPlayer, 100)->mCount, 1);
   EXPECT_EQ(findItemBySuid(mPlayer, 105), nullptr);
-  EXPECT_EQ(kItemManager.cellItem(kItemManager.mCells[30])->mUid, kSteelSword);
+  EXPECT_EQ(kInventoryWindow.cellItem(kInventoryWindow.mCells[30])->mUid, kSteelSword);
   EXPECT_EQ(kItemManager.mRecipeList->mLines[0].mBlock.mColour, 0xFFFFFF00u);
   EXPECT_EQ(kItemManager.mRecipeList->mLines[1].mBlock.mColour, 0xFFFFFFFFu);
   EXPECT_TRUE(scenario.unexpected().empty());

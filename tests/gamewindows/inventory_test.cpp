@@ -13,6 +13,7 @@
 
 #include "game/modules/module_startup.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "net/client_commands.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using M = cItemManager;
+using M = cInventoryWindow;
 using cPoint = cScriptedMouse::cPoint;
 
 constexpr uint32_t kAlert = 0xFFFF0000;
@@ -49,8 +50,8 @@ class InventoryTest : public cItemsTest {
   }
   // The window built, filled from the containers and shown, with the mouse ready.
   void open() {
-    kItemManager.rebuildWindows();
-    kItemManager.showInventory();
+    kInventoryWindow.rebuildWindows();
+    kInventoryWindow.showInventory();
     if (!mMouse) mMouse = std::make_unique<cScriptedMouse>();
     mMouse->frame();
   }
@@ -104,11 +105,11 @@ class InventoryTest : public cItemsTest {
       bankCell->setRect(12 + 33.3f * static_cast<float>(i), 24, 32, 32, true);
       bankCell->mUserData[0] = SLOT_BANK_FIRST + i;
       bank->addChild(bankCell);
-      kItemManager.clearCell(bankCell);
+      kInventoryWindow.clearCell(bankCell);
       mBankCells[i] = bankCell;
     }
     kItemManager.mBankWindow = bank;
-    if (mBankShown) kItemManager.setCell(mBankCells[1], findItemBySuid(mPlayer, mBankShown));
+    if (mBankShown) kInventoryWindow.setCell(mBankCells[1], findItemBySuid(mPlayer, mBankShown));
   }
   cWindow* bankCellWindow(int i) const { return mBankCells[i]; }
   // An item of the bank, shown in the stand-in's second cell once it stands.
@@ -130,7 +131,7 @@ class InventoryTest : public cItemsTest {
       if (colour == kLogLine && line == text) return true;
     return false;
   }
-  static cWindow* cellWindow(int slot) { return kItemManager.mCells[slot]; }
+  static cWindow* cellWindow(int slot) { return kInventoryWindow.mCells[slot]; }
 
   std::unique_ptr<cScriptedMouse> mMouse;
   cWindow* mBankCells[2] = {};
@@ -174,11 +175,11 @@ TEST_F(InventoryTest, OpeningShowsTheItemsWithTheirIconsCountsAndTints) {
   give(kKnightSword, 103, 20);  // level 30: not usable at level 10
   cItemRecord hidden;
   hidden.suid = 104, hidden.classUid = 4999, hidden.slot = 0;
-  kItemManager.showAddedItem(addItemToCharacter(mPlayer, hidden));
+  kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer, hidden));
   open();
-  ASSERT_TRUE(kItemManager.mInventoryWindow->mVisible);
+  ASSERT_TRUE(kInventoryWindow.mInventoryWindow->mVisible);
   cWindow* sword = cellWindow(11);
-  EXPECT_EQ(kItemManager.cellItem(sword)->mSuid, 101);
+  EXPECT_EQ(kInventoryWindow.cellItem(sword)->mSuid, 101);
   EXPECT_EQ(sword->mColor, 0xFFFFFFFFu);
   EXPECT_TRUE(sword->mDraggable && sword->mDragIcon && sword->mAcceptsDrop);
   // The sample sword's icon 128: column 0, row 8 of the atlas.
@@ -189,7 +190,7 @@ TEST_F(InventoryTest, OpeningShowsTheItemsWithTheirIconsCountsAndTints) {
   EXPECT_EQ(sword->mText, L"") << "a count of one shows nothing";
   EXPECT_EQ(cellWindow(20)->mColor, 0xEEFF2222u);
   EXPECT_FALSE(cellWindow(0)->mVisible);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(0)), nullptr) << "a name with '*' is not shown";
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(0)), nullptr) << "a name with '*' is not shown";
   // Hovering a cell shows its item's tooltip.
   mMouse->hoverRow(table(), keep<&M::mCells, 11>);
   mMouse->frame();
@@ -205,9 +206,9 @@ TEST_F(InventoryTest, OpeningShowsTheItemsWithTheirIconsCountsAndTints) {
   EXPECT_TRUE(kHelpWindow.mWindow->mVisible);
   EXPECT_EQ(kHelpWindow.mCurrentBook, 1) << "the inventory's book";
   mMouse->clickRow(table(), keep<&M::mCloseButton>);
-  EXPECT_FALSE(kItemManager.mInventoryWindow->mVisible);
-  kItemManager.toggleInventory();
-  EXPECT_TRUE(kItemManager.mInventoryWindow->mVisible);
+  EXPECT_FALSE(kInventoryWindow.mInventoryWindow->mVisible);
+  kInventoryWindow.toggleInventory();
+  EXPECT_TRUE(kInventoryWindow.mInventoryWindow->mVisible);
 }
 
 TEST_F(InventoryTest, IconsByIndexAcrossBothPartsOfTheAtlas) {
@@ -222,13 +223,45 @@ TEST_F(InventoryTest, IconsByIndexAcrossBothPartsOfTheAtlas) {
   cWindow* c = cellWindow(13);
   for (const auto& e : cases) {
     item->mIcon = e.icon;
-    kItemManager.setCell(c, item);
+    kInventoryWindow.setCell(c, item);
     EXPECT_NEAR(c->mTexCoords[cWindow::kTopLeft] * c->mTextureWidth, e.x, 0.01f) << e.icon;
     EXPECT_NEAR(c->mTexCoords[cWindow::kTopLeft + 1] * c->mTextureHeight, e.y, 0.01f) << e.icon;
     EXPECT_NEAR((c->mTexCoords[cWindow::kTopRight] - c->mTexCoords[cWindow::kTopLeft]) * c->mTextureWidth,
                 e.w, 0.01f)
         << e.icon;
   }
+}
+
+// Showing reads the item: a potion whose level, craft kind and icon no longer match its prefix keeps them
+// through every display call, and its cell shows them as they are (level 99 for a level 10 player: tinted).
+TEST_F(InventoryTest, ShowingAnItemLeavesItAsItIs) {
+  open();
+  cItem* potion = give(kSmallPotion, 310, 13, 2, 201);
+  ASSERT_NE(potion, nullptr);
+  potion->mItemLevel = 99.0f;
+  potion->mCraftType = 3;
+  potion->mIcon = 7;
+  cWindow* c = cellWindow(13);
+  const struct {
+    const char* call;
+    void (*show)(cItem&, cWindow*);
+  } calls[] = {
+      {"setCell", [](cItem& i, cWindow* w) { kInventoryWindow.setCell(w, &i); }},
+      {"fillCell", [](cItem& i, cWindow* w) { kInventoryWindow.fillCell(w, i, 0xFFFFFF00); }},
+      {"showItemInCell", [](cItem& i, cWindow* w) { kInventoryWindow.showItemInCell(w, &i, L"2"); }},
+      {"refreshInventory", [](cItem&, cWindow*) { kInventoryWindow.refreshInventory(); }},
+      {"tintUnusableCells", [](cItem&, cWindow*) { kInventoryWindow.tintUnusableCells(); }},
+      {"refreshCell", [](cItem& i, cWindow*) { kInventoryWindow.refreshCell(i); }},
+  };
+  for (const auto& call : calls) {
+    call.show(*potion, c);
+    EXPECT_EQ(potion->mItemLevel, 99.0f) << call.call;
+    EXPECT_EQ(potion->mCraftType, 3) << call.call;
+    EXPECT_EQ(potion->mIcon, 7) << call.call;
+    EXPECT_NEAR(c->mTexCoords[cWindow::kTopLeft] * c->mTextureWidth, 7 * 32.0f, 0.01f) << call.call;
+  }
+  kInventoryWindow.setCell(c, potion);
+  EXPECT_EQ(c->mColor, 0xEEFF2222u);
 }
 
 // ---- the drop decision tree
@@ -517,37 +550,37 @@ TEST_F(InventoryDropTest, AMoveShowsItsExpectedResultDimmedAndLockedUntilTheServ
   open();
   // An empty target shows the source item with the source's count in red; the source keeps its picture.
   drag(cell(16), cell(30));
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(30))->mSuid, 5);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(30))->mSuid, 5);
   EXPECT_EQ(cellWindow(30)->mText, L"3");
   EXPECT_EQ(cellWindow(30)->mTextColor, 0xFFFF0000u);
   EXPECT_EQ(cellWindow(30)->getFont(), kFontManager.mVerdana12);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(16))->mSuid, 5);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(16))->mSuid, 5);
   for (int slot : {16, 30}) {
     EXPECT_EQ(cellWindow(slot)->mColor, 0x7FFFFFFFu) << slot;
     EXPECT_FALSE(cellWindow(slot)->mDraggable || cellWindow(slot)->mAcceptsDrop) << slot;
   }
   // The same class: neither picture changes (the server may merge the stacks), both lock.
   drag(cell(14), cell(15));
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(14))->mSuid, 3);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(15))->mSuid, 4);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(14))->mSuid, 3);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(15))->mSuid, 4);
   EXPECT_EQ(cellWindow(15)->mColor, 0x7FFFFFFFu);
   // Another class: the two exchange pictures and count texts.
   drag(cell(13), cell(17));
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(13))->mSuid, 6);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(17))->mSuid, 1);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(13))->mSuid, 6);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(17))->mSuid, 1);
   EXPECT_EQ(cellWindow(13)->mText, L"6");
   EXPECT_EQ(cellWindow(17)->mText, L"");
   // A locked cell takes no drop, and counts as full.
   sent();
   drag(cell(18), cell(30));
   EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(kItemManager.firstEmptyBagSlot(), 19);
+  EXPECT_EQ(kInventoryWindow.firstEmptyBagSlot(), 19);
   // The server's answer sets the cells again.
-  kItemManager.refreshInventory();
+  kInventoryWindow.refreshInventory();
   EXPECT_EQ(cellWindow(13)->mColor, 0xFFFFFFFFu);
   EXPECT_TRUE(cellWindow(13)->mDraggable);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(13))->mSuid, 1);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(30)), nullptr);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(13))->mSuid, 1);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(30)), nullptr);
 }
 
 // ---- split, link, use
@@ -558,16 +591,16 @@ TEST_F(InventoryTest, ShiftClickSplitsAStackByTheCountTyped) {
   open();
   scriptedInput().setKey(DIK_LSHIFT, true);
   clickAt(cell(16));
-  EXPECT_FALSE(kItemManager.mSplitDialog->mVisible) << "a stack of one does not split";
+  EXPECT_FALSE(kInventoryWindow.mSplitDialog->mVisible) << "a stack of one does not split";
   clickAt(cell(15));
-  ASSERT_TRUE(kItemManager.mSplitDialog->mVisible);
+  ASSERT_TRUE(kInventoryWindow.mSplitDialog->mVisible);
   EXPECT_TRUE(kUIManager.mDimWindow->mVisible);
-  EXPECT_EQ(kItemManager.mSplitQuestion->mLines.back().mBlock.mText,
+  EXPECT_EQ(kInventoryWindow.mSplitQuestion->mLines.back().mBlock.mText,
             "5 nesneden kaç tanesini   ayırmak istersiniz?");
   scriptedInput().setKey(DIK_LSHIFT, false);
-  kItemManager.update();
+  kInventoryWindow.update();
   mMouse->frame();
-  EXPECT_EQ(kItemManager.mSplitDialogOpen, 1);
+  EXPECT_EQ(kInventoryWindow.mSplitDialogOpen, 1);
   auto type = [](const std::wstring& text) {
     for (wchar_t c : text)
       kThisPlatform.mWindowMessageSignal(
@@ -575,11 +608,11 @@ TEST_F(InventoryTest, ShiftClickSplitsAStackByTheCountTyped) {
   };
   sent();
   for (const wchar_t* refused : {L"0\r", L"6\r", L"abc\r", L"99999999999999999999\r"}) {
-    kItemManager.mSplitInput->setText(L"");
+    kInventoryWindow.mSplitInput->setText(L"");
     type(refused);
   }
   EXPECT_TRUE(sent().empty()) << "0, more than the count, no number: nothing";
-  kItemManager.mSplitInput->setText(L"");
+  kInventoryWindow.mSplitInput->setText(L"");
   type(L"3");
   EXPECT_TRUE(sent().empty()) << "only Enter sends";
   type(L"\r");
@@ -592,11 +625,11 @@ TEST_F(InventoryTest, ShiftClickSplitsAStackByTheCountTyped) {
   mMouse->frame();
   scriptedInput().setKey(DIK_RETURN, false);
   mMouse->frame();
-  kItemManager.update();
-  EXPECT_FALSE(kItemManager.mSplitDialog->mVisible);
+  kInventoryWindow.update();
+  EXPECT_FALSE(kInventoryWindow.mSplitDialog->mVisible);
   EXPECT_FALSE(kUIManager.mDimWindow->mVisible);
-  kItemManager.update();
-  EXPECT_EQ(kItemManager.mSplitDialogOpen, 0);
+  kInventoryWindow.update();
+  EXPECT_EQ(kInventoryWindow.mSplitDialogOpen, 0);
 }
 
 TEST_F(InventoryTest, NoSplitWhileATradeOrAQuestionIsOpen) {
@@ -605,7 +638,7 @@ TEST_F(InventoryTest, NoSplitWhileATradeOrAQuestionIsOpen) {
   game_view::showMessage(true, nullptr, 0, nullptr, 0, L"Dikkat");
   scriptedInput().setKey(DIK_LSHIFT, true);
   clickAt(cell(15));
-  EXPECT_FALSE(kItemManager.mSplitDialog->mVisible);
+  EXPECT_FALSE(kInventoryWindow.mSplitDialog->mVisible);
   EXPECT_TRUE(alerted("Ticaret esnasında bunu yapamazsınız."));
   EXPECT_TRUE(informed("Ticaret esnasında bunu yapamazsınız."));
 }
@@ -646,7 +679,7 @@ TEST_F(InventoryTest, RightClickUsesABagItem) {
   EXPECT_EQ(cellWindow(13)->mColor, 0x7FFFFFFFu);
   EXPECT_FALSE(cellWindow(13)->mDraggable);
   // The refusals.
-  kItemManager.refreshInventory();
+  kInventoryWindow.refreshInventory();
   mPlayer->mTradeItems.push_back(findItemBySuid(mPlayer, 82));
   rightClickAt(cell(14));
   EXPECT_TRUE(alerted("Bu eşyayı takas etmektesiniz!"));
@@ -675,15 +708,16 @@ TEST_F(InventoryTest, ThePotionCooldownCountsDownOnEveryPotionCell) {
   for (const auto& step : steps) {
     kTimer.mNow = start + step.after;
     kItemManager.update();
+    kInventoryWindow.update();
     for (int slot : {13, 20}) {
-      cWindow* label = kItemManager.mCooldownLabels[slot - 13];
+      cWindow* label = kInventoryWindow.mCooldownLabels[slot - 13];
       EXPECT_EQ(label->mVisible != 0, step.label != nullptr) << step.after;
       if (step.label) {
         EXPECT_EQ(label->mText, step.label) << step.after;
         EXPECT_EQ(label->mColor, 0x99FF0000u);
       }
     }
-    EXPECT_FALSE(kItemManager.mCooldownLabels[14 - 13]->mVisible) << "not over a sword";
+    EXPECT_FALSE(kInventoryWindow.mCooldownLabels[14 - 13]->mVisible) << "not over a sword";
   }
 }
 
@@ -696,16 +730,16 @@ TEST_F(InventoryTest, RecordsGoToTheContainersOfTheirSlots) {
   EXPECT_EQ(mPlayer->mBagItems.size(), 2u);
   EXPECT_EQ(mPlayer->mBankItems.size(), 2u);
   EXPECT_EQ(findItemBySuid(mPlayer, 1036)->mOwner, mPlayer);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(36))->mSuid, 1036);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(36))->mSuid, 1036);
   // No container for other slots, nor for an unknown class: logged, nothing made.
   for (int32_t slot : {-1, 165, 1000}) {
     cItemRecord record;
     record.suid = 2000 + slot, record.classUid = kOre, record.slot = slot;
-    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
+    kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer, record));
   }
   cItemRecord unknown;
   unknown.suid = 3000, unknown.classUid = 4242, unknown.slot = 13;
-  kItemManager.showAddedItem(addItemToCharacter(mPlayer, unknown));
+  kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer, unknown));
   EXPECT_EQ(mPlayer->mBagItems.size() + mPlayer->mWornItems.size() + mPlayer->mBankItems.size(), 5u);
   EXPECT_TRUE(mLog.contains(kLogWarning, "slot 165 of suid 2165 lies in no container"));
   EXPECT_TRUE(mLog.contains(kLogWarning, "no class 4242"));
@@ -739,8 +773,8 @@ TEST_F(InventoryTest, TheContainersOfAnyEntityAreLookedUpBySlotAndBySuid) {
   cItem* mine = addItemToCharacter(mPlayer, record(kOre, 9, 14));
   ASSERT_NE(mine, nullptr);
   EXPECT_EQ(cellWindow(14)->mUserData[1], 0) << "the model alone draws nothing";
-  kItemManager.showAddedItem(mine);
-  EXPECT_EQ(kItemManager.cellItem(cellWindow(14)), mine);
+  kInventoryWindow.showAddedItem(mine);
+  EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(14)), mine);
 
   cEntity other;
   cItem* first = addItemToCharacter(&other, record(kOre, 1, 5));
@@ -748,7 +782,7 @@ TEST_F(InventoryTest, TheContainersOfAnyEntityAreLookedUpBySlotAndBySuid) {
   cItem* bagged = addItemToCharacter(&other, record(kOre, 3, 20));
   ASSERT_TRUE(first && second && bagged);
   EXPECT_EQ(second->mOwner, &other);
-  kItemManager.showAddedItem(bagged);
+  kInventoryWindow.showAddedItem(bagged);
   EXPECT_EQ(cellWindow(20)->mUserData[1], 0) << "another entity's items are not the player's cells";
   EXPECT_EQ(countItemsInSlot(&other, 5), 2);
   EXPECT_EQ(findItemBySlot(&other, 5), first);
@@ -782,13 +816,13 @@ TEST_F(InventoryTest, TheBagCellChoiceStacksOnTheSameClassAndPrefixes) {
   give(kSmallPotion, 2, 14, 2, 202);
   cItem* same = instance(kSmallPotion, 202);
   cItem* other = instance(kSmallPotion, 203);
-  EXPECT_EQ(kItemManager.chooseBagCell(same), 14);
-  EXPECT_EQ(kItemManager.chooseBagCell(other), 15);
-  EXPECT_EQ(kItemManager.chooseBagCell(nullptr), 15);
+  EXPECT_EQ(kInventoryWindow.chooseBagCell(same), 14);
+  EXPECT_EQ(kInventoryWindow.chooseBagCell(other), 15);
+  EXPECT_EQ(kInventoryWindow.chooseBagCell(nullptr), 15);
   for (int slot = 15; slot <= 36; ++slot) give(kOre, 100 + slot, slot);
-  EXPECT_EQ(kItemManager.chooseBagCell(other), SLOT_NO_ROOM);
-  EXPECT_EQ(kItemManager.chooseBagCell(same), 14);
-  EXPECT_EQ(kItemManager.firstEmptyBagSlot(), -1);
+  EXPECT_EQ(kInventoryWindow.chooseBagCell(other), SLOT_NO_ROOM);
+  EXPECT_EQ(kInventoryWindow.chooseBagCell(same), 14);
+  EXPECT_EQ(kInventoryWindow.firstEmptyBagSlot(), -1);
 }
 
 TEST_F(InventoryTest, UsabilityByClassSexCraftAndLevel) {

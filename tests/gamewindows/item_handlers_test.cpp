@@ -13,6 +13,7 @@
 #include "game/handlers/command_table.h"
 #include "game/handlers/item_handlers.h"
 #include "game/protocol/body_reader.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "net/network_manager.h"
@@ -79,11 +80,11 @@ class ItemHandlersTest : public cItemWindowsTest {
     return {'-', -1};
   }
   static int32_t inCell(int32_t slot) {
-    const cItem* shown = kItemManager.cellItem(kItemManager.mCells[slot]);
+    const cItem* shown = kInventoryWindow.cellItem(kInventoryWindow.mCells[slot]);
     return shown ? shown->mSuid : 0;
   }
   static int32_t inBankCell(int k) {
-    const cItem* shown = kItemManager.cellItem(kItemManager.mBankCells[k]);
+    const cItem* shown = kInventoryWindow.cellItem(kItemManager.mBankCells[k]);
     return shown ? shown->mSuid : 0;
   }
   size_t itemCount() const {
@@ -192,7 +193,7 @@ TEST_F(ItemHandlersTest, AddedItemsGoToTheContainerOfTheirSlotAndOthersAreDroppe
   EXPECT_EQ(whereIs(3), std::make_pair('k', 37));
   EXPECT_EQ(whereIs(4), std::make_pair('k', 164));
   EXPECT_EQ(inCell(11), 1);
-  EXPECT_EQ(kItemManager.mCells[13]->mText, L"20");
+  EXPECT_EQ(kInventoryWindow.mCells[13]->mText, L"20");
   EXPECT_EQ(inBankCell(0), 3) << "the first page is the one shown";
   EXPECT_EQ(inBankCell(63), 0);
   for (int32_t slot : {-1, 165, INT32_MAX, INT32_MIN}) dispatch(item(kSword, 10, slot));
@@ -205,7 +206,7 @@ TEST_F(ItemHandlersTest, CountsAndTintsFollowTheServerAndMissingItemsAreLogged) 
   dispatch(item(kIronOre, 1, 14, 5), item(kSmallPotion, 2, 40, 2), item(kIronHelmet, 3, 15));
   dispatch(sc::cItemCount{1, 3}, sc::cItemCount{2, 7});
   EXPECT_EQ(findItemBySuid(mPlayer, 1)->mCount, 3);
-  EXPECT_EQ(kItemManager.mCells[14]->mText, L"3");
+  EXPECT_EQ(kInventoryWindow.mCells[14]->mText, L"3");
   EXPECT_EQ(findItemBySuid(mPlayer, 2)->mCount, 7);
   EXPECT_EQ(kItemManager.mBankCells[3]->mText, L"7");
   dispatch(sc::cItemCount{1, -4});
@@ -215,7 +216,7 @@ TEST_F(ItemHandlersTest, CountsAndTintsFollowTheServerAndMissingItemsAreLogged) 
   // The helmet is level 10 for a level 10 player; at level 5 the cell is tinted once the server says so.
   mPlayer->setBaseAttribute(ATTR_LEVEL, 5.0f);
   dispatch(sc::cItemUnusable{3});
-  EXPECT_EQ(kItemManager.mCells[15]->mColor, 0xEEFF2222u);
+  EXPECT_EQ(kInventoryWindow.mCells[15]->mColor, 0xEEFF2222u);
   dispatch(sc::cItemUnusable{98});
   EXPECT_TRUE(mLog.contains(kLogWarning, "can not find 'unusable' item with suid 98"));
 }
@@ -372,7 +373,7 @@ TEST_F(ItemHandlersTest, LootListTakeAndRemoveRunTheLootWindow) {
   dispatch(taken);
   EXPECT_EQ(kItemManager.lootItem(4), nullptr);
   EXPECT_EQ(whereIs(802), std::make_pair('b', 17));
-  EXPECT_EQ(kItemManager.mCells[17]->mText, L"6");
+  EXPECT_EQ(kInventoryWindow.mCells[17]->mText, L"6");
   for (int32_t cell : {-1, 9, INT32_MAX}) {
     taken.suid = 810 + cell % 7, taken.lootCell = cell;
     dispatch(taken);
@@ -443,6 +444,24 @@ TEST_F(ItemHandlersTest, WornItemsOfAnEntityReplaceItsWornContainer) {
   EXPECT_TRUE(mLog.contains(kLogWarning, "WEAR: can't find whom to dress 12345"));
 }
 
+// Dressing copies the class's fields back over a worn item: the level its prefixes give it stays, so a ring
+// of level 5 with a prefix of level 40 is still beyond a level 10 player, and a plain one is not.
+TEST_F(ItemHandlersTest, AWornItemKeepsTheLevelItsPrefixesGiveWhenItIsDressed) {
+  constexpr int32_t kCopperRing = 3101, kLegendary = 12;
+  const uint32_t ring = kItemDatabase.findClass(kCopperRing)->mObjectType;
+  sc::cWear wear;
+  wear.entity = 77;
+  wear.items = {{8, kCopperRing, 5, kLegendary, 0, 0, 0, ring, 1000},
+                {9, kCopperRing, 6, 0, 0, 0, 0, ring, 1000}};
+  dispatch(wear);
+  ASSERT_EQ(inCell(8), 5);
+  ASSERT_EQ(inCell(9), 6);
+  EXPECT_EQ(findItemBySuid(mPlayer, 5)->mItemLevel, 40.0f);
+  EXPECT_EQ(kInventoryWindow.mCells[8]->mColor, 0xEEFF2222u);
+  EXPECT_EQ(findItemBySuid(mPlayer, 6)->mItemLevel, 5.0f);
+  EXPECT_EQ(kInventoryWindow.mCells[9]->mColor, 0xFFFFFFFFu);
+}
+
 // A hundred thousand items in one message, far more than the cells: every one joins its container in order,
 // each cell shows the newest of its slot, and the money lines are refreshed after the burst as after one
 // item; an item added outside the tasks refreshes them at once.
@@ -470,13 +489,13 @@ TEST_F(ItemHandlersTest, AHundredThousandAddedItemsAllJoinAndTheLinesAreRefreshe
     EXPECT_EQ(inCell(slot), kFirstSuid + newest) << "slot " << slot;
   }
   EXPECT_TRUE(kTaskQueue.mTasks.empty());
-  EXPECT_EQ(kItemManager.mMoneyValues[0]->mLines.at(0).mBlock.mText, "4.321");
+  EXPECT_EQ(kInventoryWindow.mMoneyValues[0]->mLines.at(0).mBlock.mText, "4.321");
 
   mPlayer->setBaseAttribute(ATTR_MONEY, 55.0f);
   cItemRecord record;
   record.suid = 7, record.classUid = kSword, record.slot = SLOT_BAG_FIRST, record.count = 1;
-  kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
-  EXPECT_EQ(kItemManager.mMoneyValues[0]->mLines.at(0).mBlock.mText, "55");
+  kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer, record));
+  EXPECT_EQ(kInventoryWindow.mMoneyValues[0]->mLines.at(0).mBlock.mText, "55");
   EXPECT_TRUE(kTaskQueue.mTasks.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "tests/gamewindows/items_fixture.h"
 #include "ui/window_table.h"
@@ -290,16 +291,16 @@ TEST_F(ItemTooltipTest, TheMoneyLinesShowThePlayersThreeAmounts) {
   mPlayer->setBaseAttribute(ATTR_CLAN_MONEY, 999.0f);
   mPlayer->setBaseAttribute(ATTR_AKCE, 1000.0f);
   kItemManager.updateMoney();  // no window yet: nothing to do
-  kItemManager.createInventoryWindow();
+  kInventoryWindow.createInventoryWindow();
   kItemManager.refreshMoneyAndCharacter();
   const char* labels[] = {"Para:", "Klan Parası:", "Akçe:"};
   const char* values[] = {"1.200.000", "999", "1.000"};
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(kItemManager.mMoneyLabels[i]->mLines.size(), 1u);
-    EXPECT_EQ(kItemManager.mMoneyLabels[i]->mLines[0].mBlock.mText, labels[i]);
-    EXPECT_EQ(kItemManager.mMoneyValues[i]->mLines[0].mBlock.mText, values[i]);
+    ASSERT_EQ(kInventoryWindow.mMoneyLabels[i]->mLines.size(), 1u);
+    EXPECT_EQ(kInventoryWindow.mMoneyLabels[i]->mLines[0].mBlock.mText, labels[i]);
+    EXPECT_EQ(kInventoryWindow.mMoneyValues[i]->mLines[0].mBlock.mText, values[i]);
   }
-  EXPECT_EQ(toNarrow(kItemManager.mMoneyLabels[0]->mTooltipLines.at(0).mText),
+  EXPECT_EQ(toNarrow(kInventoryWindow.mMoneyLabels[0]->mTooltipLines.at(0).mText),
             "En fazla 999 milyon paranız olabilir.");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "platform/dinput/test_control.h"
 #include "scene/render/scene_manager.h"
@@ -36,8 +37,8 @@ class cItemWindowsTest : public cItemsTest {
     makePlayer(3, 10.0f);
     kGame.mOwnServerId = 77;
     kSceneManager.mEntities.push_back(mPlayer);
-    kItemManager.rebuildWindows();
-    kItemManager.showInventory();
+    kInventoryWindow.rebuildWindows();
+    kInventoryWindow.showInventory();
     mMouse = std::make_unique<cScriptedMouse>();
     mMouse->frame();
   }
@@ -52,7 +53,7 @@ class cItemWindowsTest : public cItemsTest {
 
   // The centre of a window where it stands now.
   static cPoint centreOf(const cWindow* window) { return cScriptedMouse::centreOf(window); }
-  static cPoint bagCell(int slot) { return centreOf(kItemManager.mCells[slot]); }
+  static cPoint bagCell(int slot) { return centreOf(kInventoryWindow.mCells[slot]); }
   // A bank or loot cell where its window's table puts it.
   static cPoint bankCell(int k) {
     return cScriptedMouse::cellCentre(cItemManager::bankWindowTable(), keep<&cItemManager::mBankCells>,

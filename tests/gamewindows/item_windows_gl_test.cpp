@@ -13,6 +13,7 @@
 
 #include "core/timer.h"
 #include "game/game.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "net/client_commands.h"
@@ -151,11 +152,11 @@ TEST_F(ItemWindowsGl, TheLootWindowShowsWhatIsLeftWithRedCounts) {
   EXPECT_TRUE(redCaption(at(frame.x + 80, frame.y + 10)));
 
   kItemManager.mCraftWindow->show(true, false);
-  draw({kItemManager.mInventoryWindow, kItemManager.mBankWindow, kItemManager.mLootWindow,
+  draw({kInventoryWindow.mInventoryWindow, kItemManager.mBankWindow, kItemManager.mLootWindow,
         kItemManager.mCraftWindow},
        "item_windows.jpg");
-  EXPECT_EQ(kItemManager.cellItem(kItemManager.mCells[22])->mUid, 7010) << "the furs in the bag";
-  EXPECT_GT(spread(kItemManager.mCells[22]), 150);
+  EXPECT_EQ(kInventoryWindow.cellItem(kInventoryWindow.mCells[22])->mUid, 7010) << "the furs in the bag";
+  EXPECT_GT(spread(kInventoryWindow.mCells[22]), 150);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "game/modules/module_startup.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "net/client_commands.h"
 #include "tests/gamewindows/item_windows_fixture.h"
@@ -52,7 +53,7 @@ TEST_F(BankTest, PagesShowTheirSixtyFourSlotsAndTheButtonsStopAtEitherEnd) {
   openBank();
   mMouse->frame();
   const auto shown = [](int k) {
-    const cItem* item = kItemManager.cellItem(kItemManager.mBankCells[k]);
+    const cItem* item = kInventoryWindow.cellItem(kItemManager.mBankCells[k]);
     return item ? item->mSuid : 0;
   };
   EXPECT_EQ(shown(0), 1);
@@ -195,7 +196,7 @@ TEST_F(CraftingTest, MaterialAndAmountListsOfDifferentLengthsMakeNothing) {
   writePrefixes({});
   freshItems();
   kItemDatabase.loadItemDefinitions();
-  kItemManager.rebuildWindows();
+  kInventoryWindow.rebuildWindows();
   give(7001, 1, 13, 10);
   EXPECT_FALSE(kItemManager.hasMaterials(0, 0, true, kItemDatabase.findClass(1002)));
   EXPECT_TRUE(kItemManager.hasMaterials(0, 0, false, kItemDatabase.findClass(1002)))

@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -67,10 +68,12 @@ class cItemsTest : public ui_test::cUITest {
 
   // The item database and the item windows as static construction leaves them, the check's exit recorded.
   static void freshItems() {
+    std::destroy_at(&kInventoryWindow);
     std::destroy_at(&kItemManager);
     std::destroy_at(&kItemDatabase);
     std::construct_at(&kItemDatabase);
     std::construct_at(&kItemManager);
+    std::construct_at(&kInventoryWindow);
     kItemDatabase.mFatalExit = [](int code) { fatalCodes().push_back(code); };
     fatalCodes().clear();
   }
@@ -145,7 +148,7 @@ class cItemsTest : public ui_test::cUITest {
     record.useable = classRecord ? classRecord->mUseable : 0;
     record.objectType = classRecord ? classRecord->mObjectType : 0;
     record.durability = 1000.0f;
-    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
+    kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer, record));
     return findItemBySuid(mPlayer, suid);
   }
   // An instance the test owns.

@@ -10,6 +10,7 @@
 #include "core/pack_archive.h"
 #include "game/game.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -96,7 +97,7 @@ class ItemsGl : public cSceneTest {
     record.suid = suid, record.classUid = uid, record.slot = slot, record.count = count,
     record.prefix1 = prefix1;
     record.useable = c->mUseable, record.objectType = c->mObjectType, record.durability = 1000.0f;
-    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
+    kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer, record));
   }
   void lookAt(const cVector3& eye, const cVector3& target) {
     const float dx = target.x - eye.x, dy = target.y - eye.y, dz = target.z - eye.z;
@@ -157,32 +158,32 @@ TEST_F(ItemsGl, TheInventoryWithItemsAndATooltipBesideTheDressedCharacters) {
   mPlayer->setBaseAttribute(ATTR_CLAN_MONEY, 4200.0f);
   mPlayer->setBaseAttribute(ATTR_AKCE, 75.0f);
   kGame.mPlayer = mPlayer;
-  kItemManager.rebuildWindows();
+  kInventoryWindow.rebuildWindows();
   for (auto [uid, slot, count] : std::vector<std::tuple<int, int, int>>{
            {1001, 11, 1}, {2501, 12, 1}, {2002, 7, 1},   {2103, 2, 1},  {2202, 3, 1},  {2301, 4, 1},
            {2402, 5, 1},  {3102, 8, 1},  {3303, 10, 1},  {6001, 13, 5}, {6012, 14, 3}, {1102, 15, 1},
            {1202, 16, 1}, {1302, 17, 1}, {7001, 18, 12}, {7008, 19, 7}, {8001, 20, 1}, {9001, 21, 1},
            {2004, 22, 1}, {3104, 23, 1}, {7011, 24, 2},  {6023, 25, 1}})
     give(uid, 1000 + slot, slot, count, uid == 1001 ? 1 : 0);
-  kItemManager.showInventory();
+  kInventoryWindow.showInventory();
   rest(600, 700);
   frame();
   frame();
   saveArtefact("items_inventory_cells");
   // A slot's cell where the inventory's table puts it.
   const auto cellAt = [](int slot) {
-    const cWindowTable& table = cItemManager::windowTable();
-    const cRowCell at = findCell(table, keep<&cItemManager::mCells>, static_cast<size_t>(slot));
+    const cWindowTable& table = cInventoryWindow::windowTable();
+    const cRowCell at = findCell(table, keep<&cInventoryWindow::mCells>, static_cast<size_t>(slot));
     return rowScreenRect(table, static_cast<size_t>(at.row), at.cell);
   };
   const cRect sword = cellAt(11);
   rest((sword.x + sword.right) / 2, (sword.y + sword.bottom) / 2);
-  ASSERT_EQ(kUIManager.mTooltipOwner, kItemManager.mCells[11]);
+  ASSERT_EQ(kUIManager.mTooltipOwner, kInventoryWindow.mCells[11]);
   frame();
   frame();
   saveArtefact("items_inventory");
 
-  const cRect window = kItemManager.mInventoryWindow->getScreenRect();
+  const cRect window = kInventoryWindow.mInventoryWindow->getScreenRect();
   // The frame's red title bar beside its text.
   const cColour title = at(window.x + 95, window.y + 18);
   EXPECT_GT(title.r, title.g + 40) << title.r << " " << title.g << " " << title.b;

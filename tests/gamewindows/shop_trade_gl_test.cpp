@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "game/handlers/item_handlers.h"
 #include "game/handlers/trade_handlers.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -47,7 +48,7 @@ class ShopTradeGl : public cGlPictureTest {
       kSceneManager.mEntities.push_back(entity);
       mOthers.push_back(entity);
     }
-    kItemManager.rebuildWindows();
+    kInventoryWindow.rebuildWindows();
     for (auto [uid, slot, count] : std::vector<std::tuple<int, int, int>>{
              {1001, 11, 1}, {2002, 7, 1}, {6001, 13, 5}, {7001, 14, 12}, {2202, 15, 1}, {3102, 16, 1}})
       give(uid, 1000 + slot, slot, count);
@@ -72,7 +73,7 @@ class ShopTradeGl : public cGlPictureTest {
     cItemRecord record;
     record.suid = suid, record.classUid = uid, record.slot = slot, record.count = count;
     record.useable = c->mUseable, record.objectType = c->mObjectType, record.durability = 1000.0f;
-    kItemManager.showAddedItem(addItemToCharacter(mPlayer, record));
+    kInventoryWindow.showAddedItem(addItemToCharacter(mPlayer, record));
   }
   // The mouse rests at (x, y) for two frames, so a window's tooltip shows; windows made meanwhile are merged
   // before each frame.
@@ -106,7 +107,7 @@ TEST_F(ShopTradeGl, TheShopShowsItsStockTabsAndATooltipBesideTheInventory) {
   const cStep* close = mScenario->playUntilExpect();
   ASSERT_NE(close, nullptr);
   ASSERT_TRUE(kItemManager.mShopWindow && kItemManager.mShopWindow->mVisible);
-  kItemManager.showInventory();
+  kInventoryWindow.showInventory();
   const cRect sword = kItemManager.mShopCells[0]->getScreenRect();
   hover((sword.x + sword.right) / 2, (sword.y + sword.bottom) / 2);
   ASSERT_EQ(kUIManager.mTooltipOwner, kItemManager.mShopCells[0]);
@@ -133,7 +134,7 @@ TEST_F(ShopTradeGl, TheShopShowsItsStockTabsAndATooltipBesideTheInventory) {
   ASSERT_TRUE(kItemManager.mTradeWindow && kItemManager.mTradeWindow->mVisible);
 
   // My own offer: the ring from the bag, as the server confirms it.
-  kItemManager.offerToTrade(kItemManager.mMyTradeCells[0], kItemManager.mCells[16],
+  kItemManager.offerToTrade(kItemManager.mMyTradeCells[0], kInventoryWindow.mCells[16],
                             findItemBySuid(mPlayer, 1016));
   const std::vector<uint8_t> move = bodyOf(servercmd::cTradeItemMove{2, 1016, 16, 0});
   net_tradeitemmove(move.data(), static_cast<uint32_t>(move.size()), 0);

@@ -18,6 +18,7 @@
 #include "game/handlers/trade_handlers.h"
 #include "game/modules/module_startup.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "net/client_commands.h"
@@ -91,7 +92,7 @@ class ShopTradeTest : public cItemsTest {
     kChat.mTradeAllowed = true;
     mShop = addEntity(kShopId, "Esnaf Hüsnü", 10);
     mPartner = addEntity(kPartnerId, "Ayşe", 2);
-    kItemManager.rebuildWindows();
+    kInventoryWindow.rebuildWindows();
     mMouse = std::make_unique<cScriptedMouse>();
     mMouse->frame();
   }
@@ -134,7 +135,7 @@ class ShopTradeTest : public cItemsTest {
   void drag(cPoint from, cPoint to) { mMouse->drag(from, to); }
   static cPoint centreOf(const cWindow* window) { return cScriptedMouse::centreOf(window); }
   void dragWindows(const cWindow* from, const cWindow* to) { drag(centreOf(from), centreOf(to)); }
-  static cWindow* bagCell(int slot) { return kItemManager.mCells[slot]; }
+  static cWindow* bagCell(int slot) { return kInventoryWindow.mCells[slot]; }
   static cWindow* stockCell(int tab, int p) { return kItemManager.mShopCells[tab * M::kShopTabCells + p]; }
   static cWindow* myCell(int i) { return kItemManager.mMyTradeCells[i]; }
   static bool logged(const std::string& text) { return hasLine(kLogLine, text); }
@@ -183,7 +184,7 @@ class ShopTradeTest : public cItemsTest {
       for (cItem* owned : *items) delete owned;
       items->clear();
     }
-    kItemManager.refreshInventory();
+    kInventoryWindow.refreshInventory();
   }
 
   std::unique_ptr<cScriptedMouse> mMouse;
@@ -223,7 +224,7 @@ TEST_F(ShopTradeTest, StockGoesToItsTabAndATabHoldsSixty) {
   ASSERT_TRUE(kItemManager.mShopWindow->mVisible);
   EXPECT_EQ(kGame.mTradePartnerId, kShopId);
   EXPECT_EQ(kGame.mIsTrading, 1u);
-  EXPECT_TRUE(kItemManager.mInventoryWindow->mVisible);
+  EXPECT_TRUE(kInventoryWindow.mInventoryWindow->mVisible);
   EXPECT_TRUE(informed("Alışveriş başlatılmıştır."));
   int filled[3] = {};
   for (int t = 0; t < 3; ++t)
@@ -323,7 +324,7 @@ TEST_F(ShopTradeTest, EveryBuyCheckRefusesWithItsTextOrBuys) {
     for (cItem* item : mPlayer->mBagItems) delete item;
     mPlayer->mBagItems.clear();
     mShop->mBagItems.clear();
-    kItemManager.refreshInventory();
+    kInventoryWindow.refreshInventory();
   }
 }
 
@@ -414,7 +415,7 @@ TEST_F(ShopTradeTest, EverySellCheckRefusesWithItsTextOrAsksAndSells) {
       for (cItem* owned : *items) delete owned;
       items->clear();
     }
-    kItemManager.refreshInventory();
+    kInventoryWindow.refreshInventory();
   }
 }
 
@@ -424,7 +425,7 @@ TEST_F(ShopTradeTest, ThePlainSaleClassesAskThePlainQuestion) {
   writeClasses({classOf("object", 13615, "Eski Para", "component", {{"price", "50"}, {"icon", "10"}}),
                 classOf("object", 1001, "Kılıç", "weaponlight", {{"price", "70"}, {"suitableslot", "11"}})});
   kItemDatabase.loadItemDefinitions();
-  kItemManager.rebuildWindows();
+  kInventoryWindow.rebuildWindows();
   give(13615, 700, 20);
   openShop({1001});
   dragWindows(bagCell(20), stockCell(0, 0));
@@ -504,7 +505,7 @@ TEST_F(ShopTradeTest, OfferingChecksThenShowsTheItemLockedAndSendsModeTwo) {
     if (c.slot == 23 && c.cell == 0) {
       handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 701, 20, 0}));
       findItemBySuid(mPlayer, 706)->mSlot = 24;  // its bag cell is locked; the drag starts elsewhere
-      kItemManager.setCell(bagCell(24), findItemBySuid(mPlayer, 706));
+      kInventoryWindow.setCell(bagCell(24), findItemBySuid(mPlayer, 706));
     }
     const int slot = c.slot == 23 && c.cell == 0 ? 24 : c.slot;
     dragWindows(bagCell(slot), myCell(c.cell));
@@ -515,7 +516,7 @@ TEST_F(ShopTradeTest, OfferingChecksThenShowsTheItemLockedAndSendsModeTwo) {
     } else {
       ASSERT_EQ(commands.size(), 1u);
       EXPECT_EQ(commands[0].first, DI_CCMD_TRADEITEMMOVE);
-      const int32_t suid = kItemManager.cellItem(bagCell(slot))->mSuid;
+      const int32_t suid = kInventoryWindow.cellItem(bagCell(slot))->mSuid;
       EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(kPartnerId), suid, 2, c.cell, 1}));
       EXPECT_EQ(myCell(c.cell)->mColor, 0x7FFFFFFFu);
       EXPECT_EQ(bagCell(slot)->mColor, 0x7FFFFFFFu);
@@ -548,8 +549,8 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   EXPECT_EQ(myCell(4)->mColor, 0x7FFFFFFFu) << "mode 1 locks the source only";
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{1, 701, 4, 33}));
   EXPECT_TRUE(mPlayer->mTradeItems.empty());
-  EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(33))->mSuid, 701);
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
   EXPECT_EQ(findItemBySuid(mPlayer, 701)->mSlot, 33);
 }
 
@@ -585,14 +586,14 @@ TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
     EXPECT_EQ(mPlayer->mWornItems[0]->mSuid, 702) << "the worn items are untouched";
     if (c.moved) {
       EXPECT_TRUE(mPlayer->mTradeItems.empty());
-      EXPECT_EQ(kItemManager.cellItem(bagCell(to)), sword);
-      EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr);
+      EXPECT_EQ(kInventoryWindow.cellItem(bagCell(to)), sword);
+      EXPECT_EQ(kInventoryWindow.cellItem(bagCell(20)), nullptr);
       EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), nullptr);
     } else {
       EXPECT_TRUE(mLog.contains(kLogWarning, "net_tradeitemmove: cells 0 to " + std::to_string(to)));
       EXPECT_EQ(mPlayer->mTradeItems.size(), 1u) << "still offered";
       EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), sword);
-      EXPECT_EQ(kItemManager.cellItem(bagCell(head))->mSuid, 702);
+      EXPECT_EQ(kInventoryWindow.cellItem(bagCell(head))->mSuid, 702);
     }
     emptyPockets();
   }
@@ -612,15 +613,15 @@ TEST_F(ShopTradeTest, ATakenBackItemLiesWhereTheServerPutsIt) {
   handle(net_itemmove, bodyOf(servercmd::cItemMove{702, 20, head}));
   ASSERT_EQ(mPlayer->mWornItems.size(), 1u);
   EXPECT_EQ(mPlayer->mWornItems[0]->mSuid, 702) << "the cap is worn, the sword stays in the bag";
-  EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(33))->mSuid, 701);
   dragWindows(bagCell(33), bagCell(25));
   const auto commands = sent();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(mPlayer->mId), 701, 25}));
   handle(net_itemmove, bodyOf(servercmd::cItemMove{701, 33, 25}));
   EXPECT_EQ(findItemBySuid(mPlayer, 701)->mSlot, 25);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(25))->mSuid, 701);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(33)), nullptr);
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(25))->mSuid, 701);
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(33)), nullptr);
 }
 
 TEST_F(ShopTradeTest, ThePartnersCellsTakeNoDrops) {
@@ -1007,7 +1008,7 @@ TEST_F(ShopTradeTest, ACancelledTradeGivesTheOfferedItemsBack) {
   EXPECT_TRUE(mPlayer->mTradeItems.empty());
   EXPECT_EQ(bagCell(20)->mColor, 0xFFFFFFFFu);
   EXPECT_TRUE(bagCell(20)->mDraggable && bagCell(20)->mAcceptsDrop);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(20))->mSuid, 701) << "still the player's";
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(20))->mSuid, 701) << "still the player's";
 }
 
 TEST_F(ShopTradeTest, ACompletedTradeGivesMyOfferAwayAndAddsWhatCame) {
@@ -1018,9 +1019,9 @@ TEST_F(ShopTradeTest, ACompletedTradeGivesMyOfferAwayAndAddsWhatCame) {
   servercmd::cTradeItemRecord came = offered(kCap, 901, 25);
   handle(net_tradestate, tradeState(kPartnerId, 3, {came}));
   EXPECT_EQ(findItemBySuid(mPlayer, 701), nullptr);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr);
-  ASSERT_NE(kItemManager.cellItem(bagCell(25)), nullptr);
-  EXPECT_EQ(kItemManager.cellItem(bagCell(25))->mUid, kCap);
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(20)), nullptr);
+  ASSERT_NE(kInventoryWindow.cellItem(bagCell(25)), nullptr);
+  EXPECT_EQ(kInventoryWindow.cellItem(bagCell(25))->mUid, kCap);
   EXPECT_FALSE(kItemManager.mTradeWindow->mVisible);
   EXPECT_EQ(kGame.mTradePartnerId, 0xFFFFFFFFu);
   EXPECT_TRUE(informed("Alışveriş başarı ile sonlandırılmıştır."));
