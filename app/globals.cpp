@@ -45,9 +45,12 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_resources.h"
@@ -182,6 +185,9 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kHelpWindow),
     RENEW(kItemDatabase),
     RENEW(kItemManager),
+    RENEW(kBankWindow),
+    RENEW(kLootWindow),
+    RENEW(kCraftingWindow),
     RENEW(kEngine),
     RENEW(kCameraCollisionWorld),
     RENEW(kQuestWindow),

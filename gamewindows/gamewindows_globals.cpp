@@ -8,14 +8,20 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 
 cCharacterWindow kCharacterWindow CONSTRUCTED_AS(kCharacterWindow);
 cChat kChat CONSTRUCTED_AS(kChat);
 cHelpWindow kHelpWindow CONSTRUCTED_AS(kHelpWindow);
 cItemDatabase kItemDatabase CONSTRUCTED_AS(kItemDatabase);
 cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
+cBankWindow kBankWindow CONSTRUCTED_AS(kBankWindow);
+cLootWindow kLootWindow CONSTRUCTED_AS(kLootWindow);
+cCraftingWindow kCraftingWindow CONSTRUCTED_AS(kCraftingWindow);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
 cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);

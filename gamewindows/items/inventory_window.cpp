@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "gamewindows/character/help_window.h"
+#include "gamewindows/items/bank_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
+#include "gamewindows/items/loot_window.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
@@ -209,13 +211,14 @@ void cItemManager::createInventoryWindow() {
 
 void cItemManager::rebuildWindows() {
   // Built again from scratch; the manager deletes the old windows with their children.
-  for (cWindow** window : {&mInventoryWindow, &mSplitDialog, &mBankWindow, &mLootWindow}) {
+  for (cWindow** window :
+       {&mInventoryWindow, &mSplitDialog, &kBankWindow.mBankWindow, &kLootWindow.mLootWindow}) {
     if (*window) kUIManager.removeWindow(*window);
     *window = nullptr;
   }
   createInventoryWindow();
-  createBankWindow();
-  createLootWindow();
+  kBankWindow.createBankWindow();
+  kLootWindow.createLootWindow();
   refreshInventory();
 }
 
@@ -230,7 +233,7 @@ void cItemManager::refreshInventory() {
   for (cItem* item : player->mBagItems)
     if (item && item->mSlot >= SLOT_BAG_FIRST && item->mSlot <= SLOT_BAG_LAST)
       setCell(mCells[item->mSlot], item);
-  refreshBankPage();
+  kBankWindow.refreshBankPage();
 }
 
 void cItemManager::setCell(cWindow* cell, cItem* item) {

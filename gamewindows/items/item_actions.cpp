@@ -11,6 +11,7 @@
 #include "core/little_endian.h"
 #include "core/timer.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/bank_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
@@ -168,13 +169,14 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   if (within(source, m.mTradeWindow)) return;
   const bool fromInventory = within(source, m.mInventoryWindow);
   if (!fromInventory && !target) return;
-  if (within(source, m.mBankWindow) && (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
+  if (within(source, kBankWindow.mBankWindow) &&
+      (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
     return;
   if (target == source) return;
   cItem* item = m.cellItem(source);
   if (!target) return m.dropOutside(item);
   if (!target->mAcceptsDrop) return;
-  if (within(target, m.mInventoryWindow) || within(target, m.mBankWindow))
+  if (within(target, m.mInventoryWindow) || within(target, kBankWindow.mBankWindow))
     return m.dropOnInventory(target, source, item);
   if (within(target, m.mShopWindow)) return m.sellToShop(source, item);
   if (within(target, m.mTradeWindow)) return m.offerToTrade(target, source, item);

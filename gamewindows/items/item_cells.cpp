@@ -1,6 +1,7 @@
 // The player's item cells: an added item shown, the lookups through what the cells show (the item, the slot,
 // the bag cell a new item takes) and whether a modal item window is open.
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/bank_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_manager.h"
 #include "scene/actors/entity.h"
@@ -59,7 +60,7 @@ int32_t cItemManager::slotOfCell(const cWindow* cell) const {
   for (int32_t slot = 0; slot < kCellCount; ++slot)
     if (mCells[slot] == cell) return slot;
   // The bank's cells carry their slot (page x 64 + cell + 37).
-  if (mBankWindow && mBankWindow->contains(cell)) {
+  if (kBankWindow.mBankWindow && kBankWindow.mBankWindow->contains(cell)) {
     const intptr_t slot = cell->mUserData[0];
     if (slot >= SLOT_BANK_FIRST && slot <= SLOT_BANK_LAST) return static_cast<int32_t>(slot);
   }
