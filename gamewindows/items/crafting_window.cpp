@@ -174,7 +174,6 @@ void cCraftingWindow::previewRecipe() {
   std::unique_ptr<cItem> shown(kItemDatabase.createItem(
       recipeTemplate, 0, 0, 1, recipe->prefix1, recipe->prefix2, recipe->product, recipeTemplate->mUseable,
       kItemDatabase.objectTypeHash(OBJECT_RECIPE), recipeTemplate->mDurability));
-  kItemDatabase.updateRequiredLevel(*shown);
   kItemManager.buildTooltip(mRecipeList, shown.get(), true, nullptr);
 }
 

@@ -80,13 +80,11 @@ void cLootWindow::fillLootWindow(int32_t sourceId, const cItemListRecord (&recor
   for (int i = 0; i < kLootCellCount; ++i) {
     const cItemListRecord& r = records[i];
     const cItem* classRecord = r.classUid != 0 ? kItemDatabase.findClass(r.classUid) : nullptr;
-    mLootItems[i].reset();
-    if (classRecord) {
-      mLootItems[i].reset(kItemDatabase.createItem(classRecord, r.suid, 0, r.count, r.prefix1, r.prefix2,
-                                                   r.product, r.useable, r.objectType, r.durability));
-      kItemDatabase.updateRequiredLevel(*mLootItems[i]);
-      kItemDatabase.choosePotionIcon(*mLootItems[i]);
-    }
+    // An instance is made with its required level and potion icon; the cell only draws it.
+    mLootItems[i].reset(classRecord
+                            ? kItemDatabase.createItem(classRecord, r.suid, 0, r.count, r.prefix1, r.prefix2,
+                                                       r.product, r.useable, r.objectType, r.durability)
+                            : nullptr);
     showLootCell(i);
   }
 }

@@ -12,6 +12,7 @@
 #include "gamewindows/items/item_database.h"
 #include "net/client_commands.h"
 #include "tests/gamewindows/item_windows_fixture.h"
+#include "ui/skin_pieces.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
 
@@ -361,6 +362,31 @@ TEST_F(LootTest, TheListFillsNineCellsWithRedCountsAndLeavesUnknownAndEmptyOnesB
   EXPECT_EQ(kLootWindow.findLootCell(1), L::kNoLootCell);
   clickRow(table, keep<&L::mLootCloseButton>);
   EXPECT_FALSE(kLootWindow.mLootWindow->mVisible);
+}
+
+// The loot's instance is made with its required level and potion icon; the cell draws what it holds.
+TEST_F(LootTest, APotionComesWithTheLevelAndIconOfItsStrengthAndItsCellShowsThem) {
+  constexpr int32_t kGreatHealing = 203;  // attribute 4 (health), level 25
+  const cItem* potionClass = kItemDatabase.findClass(kSmallPotion);
+  ASSERT_NE(potionClass, nullptr);
+  cItemListRecord records[L::kLootCellCount];
+  records[0].classUid = kSmallPotion;
+  records[0].suid = 950;
+  records[0].count = 1;
+  records[0].prefix1 = kGreatHealing;
+  records[0].objectType = potionClass->mObjectType;
+  records[0].durability = 1000.0f;
+  kLootWindow.fillLootWindow(8, records);
+  const cItem* potion = kLootWindow.lootItem(0);
+  ASSERT_NE(potion, nullptr);
+  EXPECT_EQ(potion->mItemLevel, 25.0f) << "a potion needs its strength's level";
+  EXPECT_EQ(potion->mIcon, 99 + 2) << "the health row's icon for levels 21 to 30";
+  const cWindow* cell = kLootWindow.mLootCells[0];
+  const skin::cPiece icon = skin::itemIcon(potion->mIcon);
+  // The atlas is 1024 pixels square, with the window's half-pixel allowance.
+  EXPECT_NEAR(cell->mTexCoords[0] * 1024.0f, icon.x, 0.5f);
+  EXPECT_NEAR(cell->mTexCoords[1] * 1024.0f, icon.y, 0.5f);
+  EXPECT_EQ(cell->mColor, 0xEEFF2222u) << "level 25 is above the player's 10";
 }
 
 TEST_F(LootTest, ARightClickTakesIntoTheFirstFreeCellOrOntoTheSameStack) {
