@@ -114,18 +114,18 @@ void cBankWindow::showBank(bool show) {
   game_view::clearBankRequest();
 }
 
-void cBankWindow::onBankPrevPage() {
-  if (mBankPage <= 0) return;
-  --mBankPage;
+void cBankWindow::turnToPage(int32_t page) {
+  mBankPage = page;
   refreshBankPage();
   if (mBankWindow) mBankWindow->setText(L"Banka " + std::to_wstring(mBankPage + 1));
 }
 
+void cBankWindow::onBankPrevPage() {
+  if (mBankPage > 0) turnToPage(mBankPage - 1);
+}
+
 void cBankWindow::onBankNextPage() {
-  if (mBankPage > 0) return;
-  ++mBankPage;
-  refreshBankPage();
-  if (mBankWindow) mBankWindow->setText(L"Banka " + std::to_wstring(mBankPage + 1));
+  if (mBankPage + 1 < kBankPageCount) turnToPage(mBankPage + 1);
 }
 
 void cBankWindow::onBankClose() {

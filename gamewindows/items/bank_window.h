@@ -35,6 +35,9 @@ class cBankWindow {
   cWindow* mBankCloseButton = nullptr;
   cWindow* mBankCells[kBankCellCount] = {};
   int32_t mBankPage = 0;
+
+ private:
+  void turnToPage(int32_t page);
   boost::signals2::scoped_connection mBankClosesOnWalk;
 };
 

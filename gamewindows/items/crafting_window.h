@@ -22,7 +22,6 @@ class cCraftingWindow {
   void createCraftWindow();
   void refreshRecipeList();
   void showRecipeTitle();
-  void previewRecipe();
   bool hasMaterials(int32_t prefix1, int32_t prefix2, bool includeProduct, const cItem* productClass) const;
   void onCraft();
   void onForgetRecipe();
@@ -31,14 +30,10 @@ class cCraftingWindow {
   void onPrevKind();
   void onNextKind();
   void toggleCraftWindow();
-  // The shown list's recipe at the index, or null.
-  const cRecipe* shownRecipe(int index) const;
 
   std::vector<cRecipe> mRecipeLists[kCraftKindCount];
   int32_t mCurrentRecipeList = 0;  // the kind shown
   int32_t mSelectedRecipe = 0;
-  // The recipe the forget question asks about.
-  cRecipe mForgetAsked{};
   cWindow* mCraftWindow = nullptr;
   cWindow* mCraftHelpButton = nullptr;
   cWindow* mCraftCloseButton = nullptr;
@@ -50,6 +45,14 @@ class cCraftingWindow {
   cWindow* mCraftButton = nullptr;
   cTextWindow* mRecipeList = nullptr;
   cTextWindow* mRecipeTitle = nullptr;
+
+ private:
+  // The selected recipe's product described in the list's hover lines.
+  void previewRecipe();
+  // The shown list's recipe at the index, or null.
+  const cRecipe* shownRecipe(int index) const;
+  // The recipe the forget question asks about.
+  cRecipe mForgetAsked{};
 };
 
 extern cCraftingWindow kCraftingWindow;
