@@ -20,6 +20,7 @@
 #include "game/handlers/item_handlers.h"
 #include "gamewindows/character/character_window.h"
 #include "gamewindows/character/quest_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
@@ -166,9 +167,9 @@ void BM_RefreshRecipeList(benchmark::State& state) {
   std::vector<cRecipe> recipes;
   for (int i = 0; i < 200; ++i)
     recipes.push_back({0, prefixes[i % 8], prefixes[(i / 8) % 8], products[(i / 3) % 8]});
-  kItemManager.setRecipes(recipes);
-  for (auto _ : state) kItemManager.refreshRecipeList();
-  state.counters["lines"] = static_cast<double>(kItemManager.mRecipeList->mLines.size());
+  kCraftingWindow.setRecipes(recipes);
+  for (auto _ : state) kCraftingWindow.refreshRecipeList();
+  state.counters["lines"] = static_cast<double>(kCraftingWindow.mRecipeList->mLines.size());
 }
 BENCHMARK(BM_RefreshRecipeList)->Unit(benchmark::kMicrosecond);
 

@@ -11,9 +11,12 @@
 #include "gamewindows/character/status_icons.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 
 cCharacterWindow kCharacterWindow CONSTRUCTED_AS(kCharacterWindow);
 cChat kChat CONSTRUCTED_AS(kChat);
@@ -21,6 +24,9 @@ cHelpWindow kHelpWindow CONSTRUCTED_AS(kHelpWindow);
 cItemDatabase kItemDatabase CONSTRUCTED_AS(kItemDatabase);
 cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
 cInventoryWindow kInventoryWindow CONSTRUCTED_AS(kInventoryWindow);
+cBankWindow kBankWindow CONSTRUCTED_AS(kBankWindow);
+cLootWindow kLootWindow CONSTRUCTED_AS(kLootWindow);
+cCraftingWindow kCraftingWindow CONSTRUCTED_AS(kCraftingWindow);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
 cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);
@@ -31,6 +37,7 @@ namespace {
 constexpr cRenewal kRenewals[] = {
     RENEW(kCharacterWindow),     RENEW(kChat),        RENEW(kHelpWindow),
     RENEW(kItemDatabase),        RENEW(kItemManager), RENEW(kInventoryWindow),
+    RENEW(kBankWindow),          RENEW(kLootWindow),  RENEW(kCraftingWindow),
     RENEW(kQuestWindow),         RENEW(kQuickBar),    RENEW(kSkillWindow),
     RENEW(kGameWindowsGameView),
 };

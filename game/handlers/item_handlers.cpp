@@ -12,10 +12,13 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "game/protocol/body_reader.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
 #include "ui/ui_manager.h"
@@ -39,7 +42,7 @@ bool isBank(int32_t slot) { return slot >= SLOT_BANK_FIRST && slot <= SLOT_BANK_
 // The cell a slot is shown in: the inventory's for 0-36, the bank's while the slot's page is shown.
 cWindow* cellOf(int32_t slot) {
   if (slot >= 0 && slot < cInventoryWindow::kCellCount) return inventory().mCells[slot];
-  return isBank(slot) ? items().shownBankCell(slot) : nullptr;
+  return isBank(slot) ? kBankWindow.shownBankCell(slot) : nullptr;
 }
 
 // An item lives in the one container its slot names: a move changes its container with its slot, so no
@@ -132,44 +135,44 @@ void net_itemadd(const uint8_t* body, uint32_t size, uint32_t) {
   if (!readItemCommand(in, record)) return logBadBody("net_itemadd", size);
   inventory().showAddedItem(addItemToCharacter(player(), record));
   // The inventory shows its own cells at once; a bank item shows when its page is shown.
-  if (isBank(record.slot) && items().shownBankCell(record.slot))
-    kTaskQueue.runAfterQueued([](const uint8_t*, uint32_t, uint32_t) { kItemManager.refreshBankPage(); });
+  if (isBank(record.slot) && kBankWindow.shownBankCell(record.slot))
+    kTaskQueue.runAfterQueued([](const uint8_t*, uint32_t, uint32_t) { kBankWindow.refreshBankPage(); });
 }
 
 void net_loottaken(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cLootTaken taken;
   if (!readLootTaken(in, taken)) return logBadBody("net_loottaken", size);
-  if (taken.lootCell < 0 || taken.lootCell >= cItemManager::kLootCellCount) {
+  if (taken.lootCell < 0 || taken.lootCell >= cLootWindow::kLootCellCount) {
     cThisPlatform::log(kLogWarning, "LOOTTAKEN: loot cell %d out of range (suid %d)", taken.lootCell,
                        taken.record.suid);
     return;
   }
   inventory().showAddedItem(addItemToCharacter(player(), taken.record));
-  items().clearLootCell(taken.lootCell);
+  kLootWindow.clearLootCell(taken.lootCell);
 }
 
 void net_lootlist(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cLootList list;
   if (!readLootList(in, list)) return logBadBody("net_lootlist", size);
-  items().fillLootWindow(static_cast<int32_t>(list.sourceId), list.records);
-  items().showLootWindow(true);
+  kLootWindow.fillLootWindow(static_cast<int32_t>(list.sourceId), list.records);
+  kLootWindow.showLootWindow(true);
 }
 
 void net_lootremove(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   int32_t suid = 0;
   if (!in.i32(suid)) return logBadBody("net_lootremove", size);
-  const int cell = items().findLootCell(suid);
-  if (cell != cItemManager::kNoLootCell) items().clearLootCell(cell);
+  const int cell = kLootWindow.findLootCell(suid);
+  if (cell != cLootWindow::kNoLootCell) kLootWindow.clearLootCell(cell);
 }
 
 void net_openbank(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   uint32_t id = 0;
   if (!in.u32(id)) return logBadBody("net_openbank", size);
-  if (isPlayerId(id)) items().showBank(true);
+  if (isPlayerId(id)) kBankWindow.showBank(true);
 }
 
 void net_itemremove(const uint8_t* body, uint32_t size, uint32_t) {
@@ -244,7 +247,7 @@ void net_itemmove(const uint8_t* body, uint32_t size, uint32_t) {
   const bool wornAndOther = (isWorn(f) && t > SLOT_WORN_LAST) || (isWorn(t) && f > SLOT_WORN_LAST);
   x->mSlot = t;
   keepInItsContainer(p, x);
-  if (isBank(f) != isBank(t)) items().refreshBankPage();
+  if (isBank(f) != isBank(t)) kBankWindow.refreshBankPage();
   items().refreshMoneyAndCharacter();
   playMoveSound(wornAndOther);
   if (cItem* left = findItemBySlot(p, f))
@@ -284,7 +287,7 @@ void net_itemwear(const uint8_t* body, uint32_t size, uint32_t) {
   a->mSlot = s2;
   keepInItsContainer(p, a);
   keepInItsContainer(p, b);
-  if (isBank(s1) || isBank(s2)) items().refreshBankPage();
+  if (isBank(s1) || isBank(s2)) kBankWindow.refreshBankPage();
   items().refreshMoneyAndCharacter();
   playMoveSound(wornAndOther);
 }
@@ -349,5 +352,5 @@ void net_recipes(const uint8_t* body, uint32_t size, uint32_t) {
   for (const cRecipe& r : message.recipes)
     if (r.kind < 0 || r.kind >= kCraftKindCount)
       cThisPlatform::log(kLogWarning, "RECIPES: kind %d left out", r.kind);
-  items().setRecipes(message.recipes);
+  kCraftingWindow.setRecipes(message.recipes);
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/protocol/body_reader.h"
-#include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_records.h"
+#include "gamewindows/items/loot_window.h"
 
 // The bodies of the item commands, read field by field in wire order; false past the body's end.
 struct cLootTaken {
@@ -16,7 +16,7 @@ struct cLootTaken {
 };
 struct cLootList {
   uint32_t sourceId = 0;
-  cItemListRecord records[cItemManager::kLootCellCount];
+  cItemListRecord records[cLootWindow::kLootCellCount];
 };
 struct cItemMove {
   int32_t suid = 0, from = 0, to = 0;

@@ -17,8 +17,11 @@
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "net/network_manager.h"
@@ -289,7 +292,7 @@ void cModuleGameLoop::installWorldHooks() {
   mRequestTrade = [](uint32_t partnerId) { kModuleGameLoop.requestTrade(static_cast<int32_t>(partnerId)); };
   mOpenInteractionMenu = [](float x, float y, cEntity* entity) { kGame.openInteractionMenu(x, y, entity); };
   mTreasureBoxRemoved = [](uint32_t boxId) {
-    if (static_cast<uint32_t>(kItemManager.mLootSourceId) == boxId) kItemManager.showLootWindow(false);
+    if (static_cast<uint32_t>(kLootWindow.mLootSourceId) == boxId) kLootWindow.showLootWindow(false);
   };
 }
 
@@ -333,7 +336,7 @@ int cModuleGameLoop::deactivate(cGameModule*) {
 // ---- trade
 
 void cModuleGameLoop::cancelTrade() {
-  kItemManager.showBank(false);
+  kBankWindow.showBank(false);
   kQuestWindow.closeOffer();
   if (kGame.mIsTrading != 1) return;
   const uint32_t partner = kGame.mTradePartnerId;
@@ -390,7 +393,7 @@ void cModuleGameLoop::toggleCameraLock() {
 void cModuleGameLoop::onCharacterButton(cWindow*, intptr_t) { kCharacterWindow.toggle(); }
 void cModuleGameLoop::onBagButton(cWindow*, intptr_t) { kInventoryWindow.toggleInventory(); }
 void cModuleGameLoop::onSkillsButton(cWindow*, intptr_t) { kSkillWindow.toggle(); }
-void cModuleGameLoop::onCraftButton(cWindow*, intptr_t) { kItemManager.toggleCraftWindow(); }
+void cModuleGameLoop::onCraftButton(cWindow*, intptr_t) { kCraftingWindow.toggleCraftWindow(); }
 void cModuleGameLoop::onMapButton(cWindow*, intptr_t) {
   if (cWindow* frame = kModuleGameLoop.mMiniMapFrame) frame->toggle();
 }

@@ -1,5 +1,7 @@
 // The bank "Banka %d" from its table: two pages of 8 x 8 cells over the player's bank container, shown
 // only when the server opens it for a request the player made at a banker.
+#include "gamewindows/items/bank_window.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -16,16 +18,16 @@
 
 namespace {
 
-using M = cItemManager;
+using M = cBankWindow;
 using enum eRowKind;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kHotspot = 0x00FFFFFF;
 constexpr uint32_t kCountColour = 0xFFFFFF00;
 
-void onPrevPage(cWindow*, intptr_t) { kItemManager.onBankPrevPage(); }
-void onNextPage(cWindow*, intptr_t) { kItemManager.onBankNextPage(); }
-void onClose(cWindow*, intptr_t) { kItemManager.onBankClose(); }
+void onPrevPage(cWindow*, intptr_t) { kBankWindow.onBankPrevPage(); }
+void onNextPage(cWindow*, intptr_t) { kBankWindow.onBankNextPage(); }
+void onClose(cWindow*, intptr_t) { kBankWindow.onBankClose(); }
 
 constexpr cWindowRow kRows[] = {
     {.keep = keep<&M::mBankWindow>,
@@ -72,16 +74,16 @@ int32_t slotOfPageCell(int page, int k) { return page * M::kBankCellCount + k + 
 
 }  // namespace
 
-const cWindowTable& cItemManager::bankWindowTable() { return kTable; }
+const cWindowTable& cBankWindow::bankWindowTable() { return kTable; }
 
-void cItemManager::createBankWindow() {
+void cBankWindow::createBankWindow() {
   buildWindows(kTable, *this);
   mBankClosesOnWalk = game_view::onPlayerMoves([this] { showBank(false); });
   mBankPage = 0;
   refreshBankPage();
 }
 
-void cItemManager::refreshBankPage() {
+void cBankWindow::refreshBankPage() {
   for (int k = 0; k < kBankCellCount; ++k) {
     cWindow* cell = mBankCells[k];
     if (!cell) continue;
@@ -97,13 +99,13 @@ void cItemManager::refreshBankPage() {
     if (cWindow* cell = item ? shownBankCell(item->mSlot) : nullptr) kInventoryWindow.setCell(cell, item);
 }
 
-cWindow* cItemManager::shownBankCell(int32_t slot) const {
+cWindow* cBankWindow::shownBankCell(int32_t slot) const {
   const int32_t first = slotOfPageCell(mBankPage, 0);
   if (slot < first || slot >= first + kBankCellCount) return nullptr;
   return mBankCells[slot - first];
 }
 
-void cItemManager::showBank(bool show) {
+void cBankWindow::showBank(bool show) {
   if (!mBankWindow) return;
   if (show && !game_view::bankRequested()) return;
   // The page is drawn from the container as it is now: bank items the server added meanwhile show.
@@ -113,21 +115,21 @@ void cItemManager::showBank(bool show) {
   game_view::clearBankRequest();
 }
 
-void cItemManager::onBankPrevPage() {
-  if (mBankPage <= 0) return;
-  --mBankPage;
+void cBankWindow::turnToPage(int32_t page) {
+  mBankPage = page;
   refreshBankPage();
   if (mBankWindow) mBankWindow->setText(L"Banka " + std::to_wstring(mBankPage + 1));
 }
 
-void cItemManager::onBankNextPage() {
-  if (mBankPage > 0) return;
-  ++mBankPage;
-  refreshBankPage();
-  if (mBankWindow) mBankWindow->setText(L"Banka " + std::to_wstring(mBankPage + 1));
+void cBankWindow::onBankPrevPage() {
+  if (mBankPage > 0) turnToPage(mBankPage - 1);
 }
 
-void cItemManager::onBankClose() {
+void cBankWindow::onBankNextPage() {
+  if (mBankPage + 1 < kBankPageCount) turnToPage(mBankPage + 1);
+}
+
+void cBankWindow::onBankClose() {
   if (mBankWindow) mBankWindow->show(false, false);
   game_view::clearBankRequest();
 }

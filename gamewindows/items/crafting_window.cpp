@@ -1,6 +1,8 @@
 // The crafting window "Üretim" from its table: the recipes of one craft kind at a time, coloured by whether
 // the bag holds their materials, the selected recipe's product described in the list's hover lines, and
 // crafting or forgetting the selection.
+#include "gamewindows/items/crafting_window.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
@@ -28,7 +30,7 @@
 
 namespace {
 
-using M = cItemManager;
+using M = cCraftingWindow;
 using enum eRowKind;
 using enum eRowPicture;
 
@@ -39,25 +41,25 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 void onHelp(cWindow*, intptr_t) { kHelpWindow.openBook("Craft"); }
 void onClose(cWindow*, intptr_t) {
-  if (kItemManager.mCraftWindow) kItemManager.mCraftWindow->show(false, false);
+  if (kCraftingWindow.mCraftWindow) kCraftingWindow.mCraftWindow->show(false, false);
 }
-void onPrevKind(cWindow*, intptr_t) { kItemManager.onPrevKind(); }
-void onNextKind(cWindow*, intptr_t) { kItemManager.onNextKind(); }
+void onPrevKind(cWindow*, intptr_t) { kCraftingWindow.onPrevKind(); }
+void onNextKind(cWindow*, intptr_t) { kCraftingWindow.onNextKind(); }
 void scroll(int rows) {
-  if (cTextWindow* list = kItemManager.mRecipeList)
+  if (cTextWindow* list = kCraftingWindow.mRecipeList)
     list->mScrollRow = std::clamp(list->mScrollRow + rows, 0, std::max(0, list->mMaxScrollRow));
 }
 void onScrollUp(cWindow*, intptr_t) { scroll(-1); }
 void onScrollDown(cWindow*, intptr_t) { scroll(1); }
-void onForget(cWindow*, intptr_t) { kItemManager.onForgetRecipe(); }
-void onCraft(cWindow*, intptr_t) { kItemManager.onCraft(); }
-void onForgetOk(cWindow*, int) { kItemManager.onForgetConfirmed(); }
+void onForget(cWindow*, intptr_t) { kCraftingWindow.onForgetRecipe(); }
+void onCraft(cWindow*, intptr_t) { kCraftingWindow.onCraft(); }
+void onForgetOk(cWindow*, int) { kCraftingWindow.onForgetConfirmed(); }
 void onListClick(cWindow*, intptr_t) {
-  cTextWindow* list = kItemManager.mRecipeList;
+  cTextWindow* list = kCraftingWindow.mRecipeList;
   if (!list) return;
   const cTextWindowLine& line = list->getLineAtCursor();
   if (&line == &list->mEmptyLine) return;
-  kItemManager.onRecipeClick(static_cast<int>(line.mUserWord));
+  kCraftingWindow.onRecipeClick(static_cast<int>(line.mUserWord));
 }
 
 // clang-format off
@@ -94,16 +96,16 @@ std::wstring nameOf(const std::string& narrow) { return toWide(narrow) + L" "; }
 
 }  // namespace
 
-const cWindowTable& cItemManager::craftWindowTable() { return kTable; }
+const cWindowTable& cCraftingWindow::craftWindowTable() { return kTable; }
 
-const cRecipe* cItemManager::shownRecipe(int index) const {
+const cRecipe* cCraftingWindow::shownRecipe(int index) const {
   if (mCurrentRecipeList < 0 || mCurrentRecipeList >= kCraftKindCount) return nullptr;
   const std::vector<cRecipe>& list = mRecipeLists[mCurrentRecipeList];
   if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
   return &list[static_cast<size_t>(index)];
 }
 
-void cItemManager::setRecipes(const std::vector<cRecipe>& recipes) {
+void cCraftingWindow::setRecipes(const std::vector<cRecipe>& recipes) {
   for (std::vector<cRecipe>& list : mRecipeLists) list.clear();
   for (const cRecipe& recipe : recipes)
     if (recipe.kind >= 0 && recipe.kind < kCraftKindCount) mRecipeLists[recipe.kind].push_back(recipe);
@@ -119,7 +121,7 @@ void cItemManager::setRecipes(const std::vector<cRecipe>& recipes) {
   if (mRecipeList) mRecipeList->mScrollRow = 0;
 }
 
-void cItemManager::createCraftWindow() {
+void cCraftingWindow::createCraftWindow() {
   buildWindows(kTable, *this);
   if (mForgetButton) mForgetButton->addTooltipLine(L"Seçili reçeteyi hafızamdan sil", kWhite, nullptr);
   if (mCraftButton) mCraftButton->addTooltipLine(L"Seçili reçetedekini üret", kWhite, nullptr);
@@ -128,7 +130,7 @@ void cItemManager::createCraftWindow() {
   if (mRecipeList) mRecipeList->mScrollRow = 1000;
 }
 
-void cItemManager::showRecipeTitle() {
+void cCraftingWindow::showRecipeTitle() {
   if (mRecipeList) mRecipeList->mTooltipLines.clear();
   if (!mRecipeTitle) return;
   const cEntity* player = game_view::player();
@@ -139,7 +141,7 @@ void cItemManager::showRecipeTitle() {
   mRecipeTitle->addText(kWhite, true, title);
 }
 
-void cItemManager::refreshRecipeList() {
+void cCraftingWindow::refreshRecipeList() {
   if (!mRecipeList) return;
   mRecipeList->clear();
   const std::vector<cRecipe>& list = mRecipeLists[mCurrentRecipeList];
@@ -162,7 +164,7 @@ void cItemManager::refreshRecipeList() {
   previewRecipe();
 }
 
-void cItemManager::previewRecipe() {
+void cCraftingWindow::previewRecipe() {
   if (!mRecipeList) return;
   mRecipeList->mTooltipLines.clear();
   const cRecipe* recipe = shownRecipe(mSelectedRecipe);
@@ -172,12 +174,11 @@ void cItemManager::previewRecipe() {
   std::unique_ptr<cItem> shown(kItemDatabase.createItem(
       recipeTemplate, 0, 0, 1, recipe->prefix1, recipe->prefix2, recipe->product, recipeTemplate->mUseable,
       kItemDatabase.objectTypeHash(OBJECT_RECIPE), recipeTemplate->mDurability));
-  kItemDatabase.updateRequiredLevel(*shown);
-  buildTooltip(mRecipeList, shown.get(), true, nullptr);
+  kItemManager.buildTooltip(mRecipeList, shown.get(), true, nullptr);
 }
 
-bool cItemManager::hasMaterials(int32_t prefix1, int32_t prefix2, bool includeProduct,
-                                const cItem* productClass) const {
+bool cCraftingWindow::hasMaterials(int32_t prefix1, int32_t prefix2, bool includeProduct,
+                                   const cItem* productClass) const {
   std::map<int32_t, int64_t> needed;
   const auto collect = [&needed](const std::vector<int32_t>& components,
                                  const std::vector<int32_t>& amounts) {
@@ -202,7 +203,7 @@ bool cItemManager::hasMaterials(int32_t prefix1, int32_t prefix2, bool includePr
   return true;
 }
 
-void cItemManager::onCraft() {
+void cCraftingWindow::onCraft() {
   const cRecipe* recipe = shownRecipe(mSelectedRecipe);
   if (!recipe) return kUIManager.log(kMissing, L"Üretebileceğiniz birşey seçili değil.");
   const cItem* product = recipe->product != 0 ? kItemDatabase.findClass(recipe->product) : nullptr;
@@ -214,7 +215,7 @@ void cItemManager::onCraft() {
   sendWords(DI_CCMD_CRAFTITEM, {recipe->prefix1, recipe->prefix2, recipe->product});
 }
 
-void cItemManager::onForgetRecipe() {
+void cCraftingWindow::onForgetRecipe() {
   const cRecipe* recipe = shownRecipe(mSelectedRecipe);
   if (!recipe) return kUIManager.log(kMissing, L"Silinmek üzere birşey seçili değil.");
   mForgetAsked = *recipe;
@@ -222,7 +223,7 @@ void cItemManager::onForgetRecipe() {
                          L"Bu üretim reçetesi hafızanızdan kalıcı olarak silinecektir. Emin misiniz?");
 }
 
-void cItemManager::onForgetConfirmed() {
+void cCraftingWindow::onForgetConfirmed() {
   // The recipe the player was asked about, while the player still knows it.
   const cRecipe asked = mForgetAsked;
   if (asked.kind < 0 || asked.kind >= kCraftKindCount) return;
@@ -231,7 +232,7 @@ void cItemManager::onForgetConfirmed() {
   sendWords(DI_CCMD_DELETERECIPE, {asked.prefix1, asked.prefix2, asked.product});
 }
 
-void cItemManager::onRecipeClick(int index) {
+void cCraftingWindow::onRecipeClick(int index) {
   const cRecipe* clicked = shownRecipe(index);
   if (!clicked || !mRecipeList) return;
   mSelectedRecipe = index;
@@ -240,10 +241,10 @@ void cItemManager::onRecipeClick(int index) {
   mRecipeList->mScrollRow = scrollRow;
   // The link names the line clicked, as the player meant.
   if (kInputManager.controlHeld())
-    sendItemLink(kRecipeTemplateUid, clicked->prefix1, clicked->prefix2, clicked->product);
+    kItemManager.sendItemLink(kRecipeTemplateUid, clicked->prefix1, clicked->prefix2, clicked->product);
 }
 
-void cItemManager::onPrevKind() {
+void cCraftingWindow::onPrevKind() {
   mCurrentRecipeList = (mCurrentRecipeList + kCraftKindCount - 1) % kCraftKindCount;
   showRecipeTitle();
   mSelectedRecipe = 0;
@@ -251,7 +252,7 @@ void cItemManager::onPrevKind() {
   if (mRecipeList) mRecipeList->mScrollRow = 0;
 }
 
-void cItemManager::onNextKind() {
+void cCraftingWindow::onNextKind() {
   mCurrentRecipeList = (mCurrentRecipeList + 1) % kCraftKindCount;
   showRecipeTitle();
   mSelectedRecipe = 0;
@@ -259,7 +260,7 @@ void cItemManager::onNextKind() {
   if (mRecipeList) mRecipeList->mScrollRow = 0;
 }
 
-void cItemManager::toggleCraftWindow() {
+void cCraftingWindow::toggleCraftWindow() {
   if (!mCraftWindow) return;
   playUISound(mCraftWindow->mVisible ? kUIManager.mSoundWindowClose : kUIManager.mSoundWindowOpen);
   mCraftWindow->show(!mCraftWindow->mVisible, false);

@@ -11,10 +11,12 @@
 #include <utility>
 
 #include "gamewindows/character/help_window.h"
+#include "gamewindows/items/bank_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
+#include "gamewindows/items/loot_window.h"
 #include "gamewindows/items/neighbours.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
@@ -210,13 +212,13 @@ void cInventoryWindow::createInventoryWindow() {
 void cInventoryWindow::rebuildWindows() {
   // Built again from scratch; the manager deletes the old windows with their children.
   for (cWindow** window :
-       {&mInventoryWindow, &mSplitDialog, &kItemManager.mBankWindow, &kItemManager.mLootWindow}) {
+       {&mInventoryWindow, &mSplitDialog, &kBankWindow.mBankWindow, &kLootWindow.mLootWindow}) {
     if (*window) kUIManager.removeWindow(*window);
     *window = nullptr;
   }
   createInventoryWindow();
-  kItemManager.createBankWindow();
-  kItemManager.createLootWindow();
+  kBankWindow.createBankWindow();
+  kLootWindow.createLootWindow();
   refreshInventory();
 }
 
@@ -231,7 +233,7 @@ void cInventoryWindow::refreshInventory() {
   for (const cItem* item : player->mBagItems)
     if (item && item->mSlot >= SLOT_BAG_FIRST && item->mSlot <= SLOT_BAG_LAST)
       setCell(mCells[item->mSlot], item);
-  kItemManager.refreshBankPage();
+  kBankWindow.refreshBankPage();
 }
 
 void cInventoryWindow::setCell(cWindow* cell, const cItem* item) {

@@ -9,6 +9,7 @@
 #include "core/little_endian.h"
 #include "core/timer.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/bank_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
@@ -143,13 +144,14 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   cInventoryWindow& inventory = kInventoryWindow;
   const bool fromInventory = within(source, inventory.mInventoryWindow);
   if (!fromInventory && !target) return;
-  if (within(source, m.mBankWindow) && (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
+  if (within(source, kBankWindow.mBankWindow) &&
+      (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
     return;
   if (target == source) return;
   cItem* item = inventory.cellItem(source);
   if (!target) return m.dropOutside(item);
   if (!target->mAcceptsDrop) return;
-  if (within(target, inventory.mInventoryWindow) || within(target, m.mBankWindow))
+  if (within(target, inventory.mInventoryWindow) || within(target, kBankWindow.mBankWindow))
     return m.dropOnInventory(target, source, item);
   if (within(target, m.mShopWindow)) return m.sellToShop(source, item);
   if (within(target, m.mTradeWindow)) return m.offerToTrade(target, source, item);

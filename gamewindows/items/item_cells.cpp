@@ -1,5 +1,6 @@
 // The inventory's cells as lookups: an added item shown, the item and the slot a cell shows, and the bag cell
 // a new item takes, all by what the cells show.
+#include "gamewindows/items/bank_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_manager.h"
@@ -45,8 +46,7 @@ int32_t cInventoryWindow::slotOfCell(const cWindow* cell) const {
   for (int32_t slot = 0; slot < kCellCount; ++slot)
     if (mCells[slot] == cell) return slot;
   // The bank's cells carry their slot (page x 64 + cell + 37).
-  const cWindow* bank = kItemManager.mBankWindow;
-  if (bank && bank->contains(cell)) {
+  if (kBankWindow.mBankWindow && kBankWindow.mBankWindow->contains(cell)) {
     const intptr_t slot = cell->mUserData[0];
     if (slot >= SLOT_BANK_FIRST && slot <= SLOT_BANK_LAST) return static_cast<int32_t>(slot);
   }

@@ -1,7 +1,8 @@
 // The item windows' shared part: tooltips and money lines, what the player does with an item cell, and the
-// shop, trade, bank, loot and crafting windows; it also dresses characters in their worn items. The records
-// are the item database's (item_database.h), the player's items its containers' (item_containers.h), the
-// inventory window its own (inventory_window.h). One global object, kItemManager. Main thread only.
+// shop and trade windows; it also dresses characters in their worn items. The records are the item
+// database's (item_database.h), the player's items its containers' (item_containers.h); the inventory, bank,
+// loot and crafting windows are classes of their own (inventory_window.h, bank_window.h, loot_window.h,
+// crafting_window.h). One global object, kItemManager. Main thread only.
 //
 // Windows, callbacks and open questions carry a slot or a suid and look the item up when they run: a cell
 // window keeps its slot in mUserData[0], and while it shows an item, 1 in mUserData[1] and the item's suid
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <boost/signals2/connection.hpp>
 
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_records.h"
@@ -41,7 +40,6 @@ struct cPotionCooldown {
 
 class cItemManager {
  public:
-  static constexpr int kBankCellCount = 64;
   static constexpr uint32_t kItemLinkIntervalMs = 2000;
   static constexpr int32_t kWeaponEffectId = 99999;
 
@@ -155,9 +153,9 @@ class cItemManager {
   uint32_t mLastItemLink = 0;
   bool mItemLinkSent = false;
 
-  // ---- the shop, trade and bank windows' state
+  // ---- the shop and trade windows' state
 
-  // The windows of the shop, trade and bank (built by their own windows); null while they are not.
+  // The windows of the shop and trade (built by their own windows); null while they are not.
   cWindow* mShopWindow = nullptr;
   cWindow* mTradeWindow = nullptr;
   // The shop: its close button, tab strip and tab buttons, and the stock cells of tab t at t x 60 + p (a
@@ -185,85 +183,7 @@ class cItemManager {
   // partner's cells by the record's cell.
   std::vector<std::unique_ptr<cItem>> mPartnerOffer;
   int32_t mPartnerCellUids[kTradeCells] = {};
-  cWindow* mBankWindow = nullptr;
-  boost::signals2::scoped_connection mBankClosesOnWalk;
-  int32_t mBankPage = 0;
 
-  // ---- the bank (bank_window.cpp): two pages of 64 cells; a cell keeps its slot (page x 64 + cell + 37)
-  // in mUserData[0].
-
-  static constexpr int kBankPageCount = 2;
-  static const cWindowTable& bankWindowTable();
-  void createBankWindow();
-  void refreshBankPage();
-  // Shown only while the player has asked a banker (the request is cleared); hidden at any time.
-  void showBank(bool show);
-  void onBankPrevPage();
-  void onBankNextPage();
-  void onBankClose();
-  // The bank cell of a bank slot while its page is shown, else null.
-  cWindow* shownBankCell(int32_t slot) const;
-  cWindow* mBankPrevButton = nullptr;
-  cWindow* mBankNextButton = nullptr;
-  cWindow* mBankCloseButton = nullptr;
-  cWindow* mBankCells[kBankCellCount] = {};
-
-  // ---- loot (loot_window.cpp): nine cells, each owning the instance it shows; a cell keeps its number in
-  // mUserData[0].
-
-  static constexpr int kLootCellCount = 9;
-  static constexpr int kNoLootCell = 9;
-  static const cWindowTable& lootWindowTable();
-  void createLootWindow();
-  void fillLootWindow(int32_t sourceId, const cItemListRecord (&records)[kLootCellCount]);
-  int findLootCell(int32_t suid) const;
-  void clearLootCell(int cell);
-  void showLootWindow(bool show);
-  const cItem* lootItem(int cell) const;
-  static void onLootDrag(cWindow* target, intptr_t lootCell, cWindow* source);
-  void onLootUse(int cell);
-  cWindow* mLootWindow = nullptr;
-  cWindow* mLootCloseButton = nullptr;
-  cWindow* mLootCells[kLootCellCount] = {};
-  std::unique_ptr<cItem> mLootItems[kLootCellCount];
-  int32_t mLootSourceId = 0;
-
-  // ---- crafting (crafting_window.cpp)
-
-  static const cWindowTable& craftWindowTable();
-  // Replaces the six lists (records of another kind are left out), builds the window the first time or
-  // writes the list again, and scrolls it to the top.
-  void setRecipes(const std::vector<cRecipe>& recipes);
-  void createCraftWindow();
-  void refreshRecipeList();
-  void showRecipeTitle();
-  void previewRecipe();
-  bool hasMaterials(int32_t prefix1, int32_t prefix2, bool includeProduct, const cItem* productClass) const;
-  void onCraft();
-  void onForgetRecipe();
-  void onForgetConfirmed();
-  void onRecipeClick(int index);
-  void onPrevKind();
-  void onNextKind();
-  void toggleCraftWindow();
-  // The shown list's recipe at the index, or null.
-  const cRecipe* shownRecipe(int index) const;
-  std::vector<cRecipe> mRecipeLists[kCraftKindCount];
-  int32_t mCurrentRecipeList = 0;  // the kind shown
-  int32_t mSelectedRecipe = 0;
-  // The recipe the forget question asks about.
-  cRecipe mForgetAsked{};
-  cWindow* mCraftWindow = nullptr;
-  cWindow* mCraftHelpButton = nullptr;
-  cWindow* mCraftCloseButton = nullptr;
-  cWindow* mCraftPrevKind = nullptr;
-  cWindow* mCraftNextKind = nullptr;
-  cWindow* mCraftScrollUp = nullptr;
-  cWindow* mCraftScrollDown = nullptr;
-  cWindow* mForgetButton = nullptr;
-  cWindow* mCraftButton = nullptr;
-  cTextWindow* mRecipeList = nullptr;
-  cTextWindow* mRecipeTitle = nullptr;
   // A drop of an item cell on a quickbar slot: the quickbar puts its own here; true when it took the drop.
   bool (*mQuickbarDrop)(cWindow* target, int32_t suid) = nullptr;
 

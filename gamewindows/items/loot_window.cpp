@@ -1,5 +1,7 @@
-// The loot window "Ganimet" from its table: nine cells over the last loot list the server sent, each
-// owning the instance it shows; the player takes an item by dragging it into the bag or by a right click.
+// The loot window "Ganimet" from its table: nine cells drawn from the loot's own instances, made when the
+// server's list arrives; the player takes an item by dragging it into the bag or by a right click.
+#include "gamewindows/items/loot_window.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -20,7 +22,7 @@
 
 namespace {
 
-using M = cItemManager;
+using M = cLootWindow;
 using enum eRowKind;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -29,8 +31,8 @@ constexpr uint32_t kUsable = 0xFFFFFFFF;
 constexpr uint32_t kUnusable = 0xEEFF2222;
 constexpr uint32_t kCountColour = 0xFFFF0000;
 
-void onClose(cWindow*, intptr_t) { kItemManager.showLootWindow(false); }
-void onUse(cWindow*, intptr_t cell) { kItemManager.onLootUse(static_cast<int>(cell)); }
+void onClose(cWindow*, intptr_t) { kLootWindow.showLootWindow(false); }
+void onUse(cWindow*, intptr_t cell) { kLootWindow.onLootUse(static_cast<int>(cell)); }
 
 constexpr cWindowRow kRows[] = {
     {.keep = keep<&M::mLootWindow>,
@@ -67,87 +69,90 @@ bool validCell(int cell) { return cell >= 0 && cell < M::kLootCellCount; }
 
 }  // namespace
 
-const cWindowTable& cItemManager::lootWindowTable() { return kTable; }
+const cWindowTable& cLootWindow::lootWindowTable() { return kTable; }
 
-void cItemManager::createLootWindow() {
+void cLootWindow::createLootWindow() {
   buildWindows(kTable, *this);
   for (int i = 0; i < kLootCellCount; ++i) clearLootCell(i);
 }
 
-void cItemManager::fillLootWindow(int32_t sourceId, const cItemListRecord (&records)[kLootCellCount]) {
+void cLootWindow::fillLootWindow(int32_t sourceId, const cItemListRecord (&records)[kLootCellCount]) {
   mLootSourceId = sourceId;
-  for (int i = 0; i < kLootCellCount; ++i) clearLootCell(i);
   for (int i = 0; i < kLootCellCount; ++i) {
     const cItemListRecord& r = records[i];
     const cItem* classRecord = r.classUid != 0 ? kItemDatabase.findClass(r.classUid) : nullptr;
-    cWindow* cell = mLootCells[i];
-    if (!classRecord || !cell) continue;
-    mLootItems[i].reset(kItemDatabase.createItem(classRecord, r.suid, 0, r.count, r.prefix1, r.prefix2,
-                                                 r.product, r.useable, r.objectType, r.durability));
-    cItem& item = *mLootItems[i];
-    kItemDatabase.updateRequiredLevel(item);
-    kItemDatabase.choosePotionIcon(item);
-    cell->mColor = canUseItem(&item) ? kUsable : kUnusable;
-    cell->setFont(kFontManager.mVerdana12);
-    cell->mTextColor = kCountColour;
-    cell->setText(item.mCount > 1 ? std::to_wstring(item.mCount) : std::wstring());
-    cell->mDraggable = 1;
-    cell->mDragIcon = 1;
-    cell->mDragData = i;
-    cell->mOnDrop = onLootDrag;
-    cell->mOnRightClick = onUse;
-    cell->mRightClickData = i;
-    cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
-    cell->setTextureSize(1024, 1024);
-    const skin::cPiece icon = skin::itemIcon(item.mIcon);
-    cell->setTextureRect(icon.x, icon.y, icon.w, icon.h);
-    buildTooltip(cell, &item, true, nullptr);
+    // An instance is made with its required level and potion icon; the cell only draws it.
+    mLootItems[i].reset(classRecord
+                            ? kItemDatabase.createItem(classRecord, r.suid, 0, r.count, r.prefix1, r.prefix2,
+                                                       r.product, r.useable, r.objectType, r.durability)
+                            : nullptr);
+    showLootCell(i);
   }
 }
 
-int cItemManager::findLootCell(int32_t suid) const {
+void cLootWindow::showLootCell(int i) {
+  cWindow* cell = mLootCells[i];
+  if (!cell) return;
+  cell->mOnDrop = nullptr;
+  cell->mOnRightClick = nullptr;
+  cell->mDragData = 0;
+  cell->setText(L"");
+  cell->mTooltipLines.clear();
+  cell->mColor = kHotspot;
+  cell->setTextureRect(0, 0, 0, 0);
+  cell->mDraggable = 0;
+  cell->mDragIcon = 0;
+  cell->mAcceptsDrop = 1;
+  const cItem* item = mLootItems[i].get();
+  if (!item) return;
+  cell->mColor = kItemManager.canUseItem(item) ? kUsable : kUnusable;
+  cell->setFont(kFontManager.mVerdana12);
+  cell->mTextColor = kCountColour;
+  cell->setText(item->mCount > 1 ? std::to_wstring(item->mCount) : std::wstring());
+  cell->mDraggable = 1;
+  cell->mDragIcon = 1;
+  cell->mDragData = i;
+  cell->mOnDrop = onLootDrag;
+  cell->mOnRightClick = onUse;
+  cell->mRightClickData = i;
+  cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
+  cell->setTextureSize(1024, 1024);
+  const skin::cPiece icon = skin::itemIcon(item->mIcon);
+  cell->setTextureRect(icon.x, icon.y, icon.w, icon.h);
+  kItemManager.buildTooltip(cell, item, true, nullptr);
+}
+
+int cLootWindow::findLootCell(int32_t suid) const {
   for (int i = 0; i < kLootCellCount; ++i)
     if (mLootItems[i] && mLootItems[i]->mSuid == suid) return i;
   return kNoLootCell;
 }
 
-void cItemManager::clearLootCell(int cell) {
+void cLootWindow::clearLootCell(int cell) {
   if (!validCell(cell)) return;
   mLootItems[cell].reset();
-  cWindow* window = mLootCells[cell];
-  if (!window) return;
-  window->mOnDrop = nullptr;
-  window->mOnRightClick = nullptr;
-  window->mDragData = 0;
-  window->setText(L"");
-  window->mTooltipLines.clear();
-  window->mColor = kHotspot;
-  window->setTextureRect(0, 0, 0, 0);
-  window->mDraggable = 0;
-  window->mDragIcon = 0;
-  window->mAcceptsDrop = 1;
+  showLootCell(cell);
 }
 
-void cItemManager::showLootWindow(bool show) {
+void cLootWindow::showLootWindow(bool show) {
   if (!mLootWindow) return;
   mLootWindow->show(show, false);
   if (show) kUIManager.bringToFront(mLootWindow);
 }
 
-const cItem* cItemManager::lootItem(int cell) const {
+const cItem* cLootWindow::lootItem(int cell) const {
   return validCell(cell) ? mLootItems[cell].get() : nullptr;
 }
 
-void cItemManager::onLootDrag(cWindow* target, intptr_t lootCell, cWindow* source) {
-  M& m = kItemManager;
+void cLootWindow::onLootDrag(cWindow* target, intptr_t lootCell, cWindow* source) {
   if (!source || !target || !target->mAcceptsDrop) return;
-  if (!m.lootItem(static_cast<int>(lootCell))) return;
+  if (!kLootWindow.lootItem(static_cast<int>(lootCell))) return;
   const int32_t slot = kInventoryWindow.slotOfCell(target);
   if (slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST) return;
-  sendWords(DI_CCMD_TAKELOOT, {m.mLootSourceId, static_cast<int32_t>(lootCell), slot});
+  sendWords(DI_CCMD_TAKELOOT, {kLootWindow.mLootSourceId, static_cast<int32_t>(lootCell), slot});
 }
 
-void cItemManager::onLootUse(int cell) {
+void cLootWindow::onLootUse(int cell) {
   const cItem* item = lootItem(cell);
   if (!item) return;
   const int32_t slot = kInventoryWindow.chooseBagCell(item->mStackable ? item : nullptr);

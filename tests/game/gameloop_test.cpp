@@ -18,9 +18,12 @@
 #include "gamewindows/character/quest_window.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 #include "net/command_dispatcher.h"
 #include "tests/game/gameloop_fixture.h"
 #include "tests/ui/scripted_mouse.h"
@@ -92,7 +95,7 @@ class GameLoopTest : public cGameLoopTest {
 
 TEST_F(GameLoopTest, EachLetterKeyTogglesItsWindowOnReleaseUnlessTheChatTypesOrCtrlIsHeld) {
   kInventoryWindow.createInventoryWindow();
-  kItemManager.createCraftWindow();
+  kCraftingWindow.createCraftWindow();
   kSkillWindow.create();
   const struct {
     int key;
@@ -106,7 +109,8 @@ TEST_F(GameLoopTest, EachLetterKeyTogglesItsWindowOnReleaseUnlessTheChatTypesOrC
       {kKeyG, "quests", [] { return kQuestWindow.mWindow && kQuestWindow.mWindow->mVisible != 0; }},
       {kKeyH, "minimap",
        [] { return kModuleGameLoop.mMiniMapFrame && kModuleGameLoop.mMiniMapFrame->mVisible != 0; }},
-      {kKeyU, "crafting", [] { return kItemManager.mCraftWindow && kItemManager.mCraftWindow->mVisible != 0; }},
+      {kKeyU, "crafting",
+       [] { return kCraftingWindow.mCraftWindow && kCraftingWindow.mCraftWindow->mVisible != 0; }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -385,7 +389,7 @@ TEST_F(GameLoopTest, AWalkRaisesOnePlayerMovesEventThatTheWindowsItClosesAnswerO
   const auto build = [] {
     kChat.createWindows();
     kQuestWindow.create();
-    kItemManager.createBankWindow();
+    kBankWindow.createBankWindow();
   };
   build();
   const size_t listeners = kModuleGameLoop.mPlayerMoves.num_slots();
@@ -406,16 +410,18 @@ TEST_F(GameLoopTest, AWalkRaisesOnePlayerMovesEventThatTheWindowsItClosesAnswerO
 
 TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
   // A walk, and leaving a trade, hide the bank and end the pending request, and reject an open quest offer.
-  kItemManager.createBankWindow();
-  for (auto leave : {+[] { kModuleGameLoop.moveTo({11, 0, 0, 1}, 0, false); },
+  kBankWindow.createBankWindow();
+  for (auto leave : {+[] {
+                       kModuleGameLoop.moveTo({11, 0, 0, 1}, 0, false);
+                     },
                      +[] { kModuleGameLoop.cancelTrade(); }}) {
     kGame.mBankRequested = 1;
-    kItemManager.showBank(true);
-    ASSERT_TRUE(kItemManager.mBankWindow->mVisible);
+    kBankWindow.showBank(true);
+    ASSERT_TRUE(kBankWindow.mBankWindow->mVisible);
     kQuestWindow.showOffer({7, 0, "Kurtlar", "Kurtları avla.", "Liman tehlikede."});
     ASSERT_TRUE(kQuestWindow.mOffer->mVisible);
     leave();
-    EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
+    EXPECT_FALSE(kBankWindow.mBankWindow->mVisible);
     EXPECT_EQ(kGame.mBankRequested, 0);
     EXPECT_FALSE(kQuestWindow.mOffer->mVisible);
     EXPECT_EQ(kQuestWindow.pending(), nullptr) << "the offer is gone, not only hidden";
@@ -438,14 +444,14 @@ TEST_F(GameLoopTest, TheWorldsCommandsReachTheModuleThroughTheHooksItInstalls) {
   EXPECT_EQ(kModuleGameLoop.mClockText->mText, L"14:05");
 
   // Only the removal of the box the loot window shows closes it.
-  kItemManager.createLootWindow();
-  kItemManager.mLootSourceId = 31;
-  kItemManager.showLootWindow(true);
+  kLootWindow.createLootWindow();
+  kLootWindow.mLootSourceId = 31;
+  kLootWindow.showLootWindow(true);
   ASSERT_NE(kModuleGameLoop.mTreasureBoxRemoved, nullptr);
   kModuleGameLoop.mTreasureBoxRemoved(32);
-  EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
+  EXPECT_TRUE(kLootWindow.mLootWindow->mVisible);
   kModuleGameLoop.mTreasureBoxRemoved(31);
-  EXPECT_FALSE(kItemManager.mLootWindow->mVisible);
+  EXPECT_FALSE(kLootWindow.mLootWindow->mVisible);
 }
 
 // ---- entities under the cursor

@@ -22,8 +22,11 @@
 #include "gamewindows/character/quickbar.h"
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 #include "graphics/font_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
@@ -55,12 +58,12 @@ std::vector<cTableCase> allTables() {
        [] { return buildWindows(cItemManager::shopWindowTable(), kItemManager); }, &kItemManager},
       {cItemManager::tradeWindowTable(),
        [] { return buildWindows(cItemManager::tradeWindowTable(), kItemManager); }, &kItemManager},
-      {cItemManager::bankWindowTable(),
-       [] { return buildWindows(cItemManager::bankWindowTable(), kItemManager); }, &kItemManager},
-      {cItemManager::lootWindowTable(),
-       [] { return buildWindows(cItemManager::lootWindowTable(), kItemManager); }, &kItemManager},
-      {cItemManager::craftWindowTable(),
-       [] { return buildWindows(cItemManager::craftWindowTable(), kItemManager); }, &kItemManager},
+      {cBankWindow::bankWindowTable(),
+       [] { return buildWindows(cBankWindow::bankWindowTable(), kBankWindow); }, &kBankWindow},
+      {cLootWindow::lootWindowTable(),
+       [] { return buildWindows(cLootWindow::lootWindowTable(), kLootWindow); }, &kLootWindow},
+      {cCraftingWindow::craftWindowTable(),
+       [] { return buildWindows(cCraftingWindow::craftWindowTable(), kCraftingWindow); }, &kCraftingWindow},
       // The chat and the help book.
       {cChat::windowTable(), [] { return buildWindows(cChat::windowTable(), kChat); }, &kChat},
       {cChat::lastingWindowTable(), [] { return buildWindows(cChat::lastingWindowTable(), kChat); }, &kChat},

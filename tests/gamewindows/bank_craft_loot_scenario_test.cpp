@@ -31,11 +31,11 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
   EXPECT_EQ(mPlayer->mBankItems.size(), 11u);
   EXPECT_EQ(kInventoryWindow.mCells[13]->mText, L"5");
   for (int kind = 0; kind < kCraftKindCount; ++kind)
-    EXPECT_FALSE(kItemManager.mRecipeLists[kind].empty()) << kCraftNames[kind];
-  EXPECT_EQ(kItemManager.mRecipeLists[0].size(), 3u);
-  ASSERT_EQ(kItemManager.mRecipeList->mLines.size(), 3u);
-  EXPECT_EQ(kItemManager.mRecipeList->mLines[1].mBlock.mText, "Alevli Keskin Kılıç ");
-  EXPECT_EQ(kItemManager.mRecipeList->mLines[2].mBlock.mColour, 0xFFFF7777u)
+    EXPECT_FALSE(kCraftingWindow.mRecipeLists[kind].empty()) << kCraftNames[kind];
+  EXPECT_EQ(kCraftingWindow.mRecipeLists[0].size(), 3u);
+  ASSERT_EQ(kCraftingWindow.mRecipeList->mLines.size(), 3u);
+  EXPECT_EQ(kCraftingWindow.mRecipeList->mLines[1].mBlock.mText, "Alevli Keskin Kılıç ");
+  EXPECT_EQ(kCraftingWindow.mRecipeList->mLines[2].mBlock.mColour, 0xFFFF7777u)
       << "the sturdy steel sword needs six pieces of iron ore, the bag holds five";
 
   // The player asks the banker; the server opens the bank.
@@ -44,45 +44,45 @@ TEST_F(BankCraftLootScenarioTest, TheServersCommandsFillTheBankTheRecipesAndTheL
   scenario.expect(*bank);
   const cStep* loot = scenario.playUntilExpect();
   ASSERT_NE(loot, nullptr);
-  EXPECT_TRUE(kItemManager.mBankWindow->mVisible);
-  const cItem* first = kInventoryWindow.cellItem(kItemManager.mBankCells[0]);
+  EXPECT_TRUE(kBankWindow.mBankWindow->mVisible);
+  const cItem* first = kInventoryWindow.cellItem(kBankWindow.mBankCells[0]);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->mUid, kSteelSword);
-  EXPECT_EQ(kItemManager.mBankCells[3]->mText, L"10");
-  kItemManager.onBankNextPage();
-  ASSERT_NE(kInventoryWindow.cellItem(kItemManager.mBankCells[2]), nullptr);
-  EXPECT_EQ(kInventoryWindow.cellItem(kItemManager.mBankCells[2])->mUid, 6012);
-  kItemManager.onBankPrevPage();
+  EXPECT_EQ(kBankWindow.mBankCells[3]->mText, L"10");
+  kBankWindow.onBankNextPage();
+  ASSERT_NE(kInventoryWindow.cellItem(kBankWindow.mBankCells[2]), nullptr);
+  EXPECT_EQ(kInventoryWindow.cellItem(kBankWindow.mBankCells[2])->mUid, 6012);
+  kBankWindow.onBankPrevPage();
 
   // The box's loot; the player takes the furs with a right click.
-  EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
-  EXPECT_EQ(kItemManager.mLootSourceId, 31);
-  EXPECT_EQ(kItemManager.lootItem(3), nullptr);
-  ASSERT_NE(kItemManager.lootItem(2), nullptr);
-  EXPECT_EQ(kItemManager.mLootCells[2]->mText, L"4");
-  kItemManager.mLootWindow->show(true, false);
-  kItemManager.mBankWindow->show(false, false);
+  EXPECT_TRUE(kLootWindow.mLootWindow->mVisible);
+  EXPECT_EQ(kLootWindow.mLootSourceId, 31);
+  EXPECT_EQ(kLootWindow.lootItem(3), nullptr);
+  ASSERT_NE(kLootWindow.lootItem(2), nullptr);
+  EXPECT_EQ(kLootWindow.mLootCells[2]->mText, L"4");
+  kLootWindow.mLootWindow->show(true, false);
+  kBankWindow.mBankWindow->show(false, false);
   mMouse->frame();
   rightClick(lootCell(2));
   scenario.expect(*loot);
   const cStep* craft = scenario.playUntilExpect();
   ASSERT_NE(craft, nullptr);
-  EXPECT_EQ(kItemManager.lootItem(2), nullptr);
+  EXPECT_EQ(kLootWindow.lootItem(2), nullptr);
   ASSERT_NE(kInventoryWindow.cellItem(kInventoryWindow.mCells[22]), nullptr) << "the bag's first free cell";
   EXPECT_EQ(kInventoryWindow.cellItem(kInventoryWindow.mCells[22])->mUid, 7010);
 
   // The player opens the crafting window (in front of the character sheet) and crafts the first recipe.
-  kItemManager.toggleCraftWindow();
-  kItemManager.mLootWindow->show(false, false);
+  kCraftingWindow.toggleCraftWindow();
+  kLootWindow.mLootWindow->show(false, false);
   mMouse->frame();
-  clickRow(cItemManager::craftWindowTable(), keep<&cItemManager::mCraftButton>);
+  clickRow(cCraftingWindow::craftWindowTable(), keep<&cCraftingWindow::mCraftButton>);
   scenario.expect(*craft);
   EXPECT_EQ(scenario.playUntilExpect(), nullptr);
   EXPECT_EQ(findItemBySuid(mPlayer, 100)->mCount, 1);
   EXPECT_EQ(findItemBySuid(mPlayer, 105), nullptr);
   EXPECT_EQ(kInventoryWindow.cellItem(kInventoryWindow.mCells[30])->mUid, kSteelSword);
-  EXPECT_EQ(kItemManager.mRecipeList->mLines[0].mBlock.mColour, 0xFFFFFF00u);
-  EXPECT_EQ(kItemManager.mRecipeList->mLines[1].mBlock.mColour, 0xFFFFFFFFu);
+  EXPECT_EQ(kCraftingWindow.mRecipeList->mLines[0].mBlock.mColour, 0xFFFFFF00u);
+  EXPECT_EQ(kCraftingWindow.mRecipeList->mLines[1].mBlock.mColour, 0xFFFFFFFFu);
   EXPECT_TRUE(scenario.unexpected().empty());
 }
 

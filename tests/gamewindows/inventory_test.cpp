@@ -13,6 +13,7 @@
 
 #include "game/modules/module_startup.h"
 #include "gamewindows/game_view.h"
+#include "gamewindows/items/bank_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
@@ -62,8 +63,8 @@ class InventoryTest : public cItemsTest {
       for (cItem* item : *items) delete item;
       items->clear();
     }
-    if (kItemManager.mBankWindow) kUIManager.removeWindow(kItemManager.mBankWindow);
-    kItemManager.mBankWindow = nullptr;
+    if (kBankWindow.mBankWindow) kUIManager.removeWindow(kBankWindow.mBankWindow);
+    kBankWindow.mBankWindow = nullptr;
     mBankShown = 0;
     mPlayer->setBaseAttribute(ATTR_LEVEL, 10.0f);
     mPlayer->setBaseAttribute(ATTR_ENERGY, 100.0f);
@@ -108,7 +109,7 @@ class InventoryTest : public cItemsTest {
       kInventoryWindow.clearCell(bankCell);
       mBankCells[i] = bankCell;
     }
-    kItemManager.mBankWindow = bank;
+    kBankWindow.mBankWindow = bank;
     if (mBankShown) kInventoryWindow.setCell(mBankCells[1], findItemBySuid(mPlayer, mBankShown));
   }
   cWindow* bankCellWindow(int i) const { return mBankCells[i]; }

@@ -84,7 +84,7 @@ class ItemHandlersTest : public cItemWindowsTest {
     return shown ? shown->mSuid : 0;
   }
   static int32_t inBankCell(int k) {
-    const cItem* shown = kInventoryWindow.cellItem(kItemManager.mBankCells[k]);
+    const cItem* shown = kInventoryWindow.cellItem(kBankWindow.mBankCells[k]);
     return shown ? shown->mSuid : 0;
   }
   size_t itemCount() const {
@@ -178,9 +178,9 @@ TEST_F(ItemHandlersTest, ShortBodiesAreLoggedAndChangeNothing) {
   EXPECT_EQ(itemCount(), 1u);
   EXPECT_EQ(whereIs(1), std::make_pair('b', 20));
   EXPECT_EQ(findItemBySuid(mPlayer, 1)->mCount, 1);
-  EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
-  EXPECT_FALSE(kItemManager.mLootWindow->mVisible);
-  EXPECT_EQ(kItemManager.mCraftWindow, nullptr);
+  EXPECT_FALSE(kBankWindow.mBankWindow->mVisible);
+  EXPECT_FALSE(kLootWindow.mLootWindow->mVisible);
+  EXPECT_EQ(kCraftingWindow.mCraftWindow, nullptr);
   EXPECT_TRUE(sent().empty());
 }
 
@@ -208,7 +208,7 @@ TEST_F(ItemHandlersTest, CountsAndTintsFollowTheServerAndMissingItemsAreLogged) 
   EXPECT_EQ(findItemBySuid(mPlayer, 1)->mCount, 3);
   EXPECT_EQ(kInventoryWindow.mCells[14]->mText, L"3");
   EXPECT_EQ(findItemBySuid(mPlayer, 2)->mCount, 7);
-  EXPECT_EQ(kItemManager.mBankCells[3]->mText, L"7");
+  EXPECT_EQ(kBankWindow.mBankCells[3]->mText, L"7");
   dispatch(sc::cItemCount{1, -4});
   EXPECT_EQ(findItemBySuid(mPlayer, 1)->mCount, 3) << "a negative count is dropped";
   dispatch(sc::cItemCount{99, 1});
@@ -223,12 +223,12 @@ TEST_F(ItemHandlersTest, CountsAndTintsFollowTheServerAndMissingItemsAreLogged) 
 
 TEST_F(ItemHandlersTest, RemovedItemsGoFromEveryContainerIncludingTheHiddenBankPage) {
   dispatch(item(kSword, 1, 20), item(kSword, 2, 101), item(kSword, 3, 37));
-  ASSERT_EQ(kItemManager.mBankPage, 0);
+  ASSERT_EQ(kBankWindow.mBankPage, 0);
   dispatch(sc::cItemRemove{2});
   EXPECT_EQ(whereIs(2).first, '-') << "slot 101 lies on the page not shown";
-  kItemManager.onBankNextPage();
+  kBankWindow.onBankNextPage();
   EXPECT_EQ(inBankCell(0), 0) << "and does not come back when the page turns";
-  kItemManager.onBankPrevPage();
+  kBankWindow.onBankPrevPage();
   EXPECT_EQ(inBankCell(0), 3);
   dispatch(sc::cItemRemove{1}, sc::cItemRemove{3});
   EXPECT_EQ(inCell(20), 0);
@@ -365,13 +365,13 @@ TEST_F(ItemHandlersTest, LootListTakeAndRemoveRunTheLootWindow) {
   list.items[4] = {kIronOre, 802, 6, 0, 0, 0, 0, 0, 1000};
   list.items[8] = {kSmallPotion, 803, 2, 0, 0, 0, 0, 0, 1000};
   dispatch(list);
-  EXPECT_TRUE(kItemManager.mLootWindow->mVisible);
-  EXPECT_EQ(kItemManager.mLootSourceId, 31);
-  ASSERT_NE(kItemManager.lootItem(4), nullptr);
+  EXPECT_TRUE(kLootWindow.mLootWindow->mVisible);
+  EXPECT_EQ(kLootWindow.mLootSourceId, 31);
+  ASSERT_NE(kLootWindow.lootItem(4), nullptr);
   sc::cLootTaken taken;
   taken.suid = 802, taken.classUid = kIronOre, taken.slot = 17, taken.count = 6, taken.lootCell = 4;
   dispatch(taken);
-  EXPECT_EQ(kItemManager.lootItem(4), nullptr);
+  EXPECT_EQ(kLootWindow.lootItem(4), nullptr);
   EXPECT_EQ(whereIs(802), std::make_pair('b', 17));
   EXPECT_EQ(kInventoryWindow.mCells[17]->mText, L"6");
   for (int32_t cell : {-1, 9, INT32_MAX}) {
@@ -381,25 +381,25 @@ TEST_F(ItemHandlersTest, LootListTakeAndRemoveRunTheLootWindow) {
   }
   EXPECT_TRUE(mLog.contains(kLogWarning, "LOOTTAKEN"));
   dispatch(sc::cLootRemove{803}, sc::cLootRemove{555});
-  EXPECT_EQ(kItemManager.lootItem(8), nullptr);
-  EXPECT_NE(kItemManager.lootItem(0), nullptr) << "an unknown suid empties nothing";
+  EXPECT_EQ(kLootWindow.lootItem(8), nullptr);
+  EXPECT_NE(kLootWindow.lootItem(0), nullptr) << "an unknown suid empties nothing";
 }
 
 TEST_F(ItemHandlersTest, TheBankOpensForThePlayersIdOnlyWhileARequestIsPending) {
   dispatch(sc::cOpenBank{77});
-  EXPECT_FALSE(kItemManager.mBankWindow->mVisible);
+  EXPECT_FALSE(kBankWindow.mBankWindow->mVisible);
   kGame.mBankRequested = 1;
   dispatch(sc::cOpenBank{78});
-  EXPECT_FALSE(kItemManager.mBankWindow->mVisible) << "another character's id";
+  EXPECT_FALSE(kBankWindow.mBankWindow->mVisible) << "another character's id";
   EXPECT_EQ(kGame.mBankRequested, 1);
   dispatch(sc::cOpenBank{77});
-  EXPECT_TRUE(kItemManager.mBankWindow->mVisible);
+  EXPECT_TRUE(kBankWindow.mBankWindow->mVisible);
   EXPECT_EQ(kGame.mBankRequested, 0);
 }
 
 TEST_F(ItemHandlersTest, RecipesForThePlayerReplaceTheListsAndKeepTheSelectionInside) {
   dispatch(sc::cRecipes{78, {{0, 0, 0, kSword}}});
-  EXPECT_EQ(kItemManager.mCraftWindow, nullptr) << "another character's recipes";
+  EXPECT_EQ(kCraftingWindow.mCraftWindow, nullptr) << "another character's recipes";
   dispatch(sc::cRecipes{77,
                         {{0, 0, 0, kSword},
                          {0, 0, 0, kSteelSword},
@@ -407,21 +407,21 @@ TEST_F(ItemHandlersTest, RecipesForThePlayerReplaceTheListsAndKeepTheSelectionIn
                          {-1, 0, 0, kSword},
                          {2, 0, 0, kMidPotion},
                          {0, kFlaming, 0, kSword}}});
-  ASSERT_NE(kItemManager.mCraftWindow, nullptr);
-  EXPECT_EQ(kItemManager.mRecipeLists[0].size(), 3u);
-  EXPECT_EQ(kItemManager.mRecipeLists[2].size(), 1u);
+  ASSERT_NE(kCraftingWindow.mCraftWindow, nullptr);
+  EXPECT_EQ(kCraftingWindow.mRecipeLists[0].size(), 3u);
+  EXPECT_EQ(kCraftingWindow.mRecipeLists[2].size(), 1u);
   EXPECT_TRUE(mLog.contains(kLogWarning, "RECIPES: kind 7 left out"));
   EXPECT_TRUE(mLog.contains(kLogWarning, "RECIPES: kind -1 left out"));
-  EXPECT_EQ(kItemManager.mRecipeList->mLines.size(), 3u);
-  kItemManager.onRecipeClick(2);
+  EXPECT_EQ(kCraftingWindow.mRecipeList->mLines.size(), 3u);
+  kCraftingWindow.onRecipeClick(2);
   // The last recipe forgotten: the next book is one shorter, and the selection stays on a line.
   dispatch(sc::cRecipes{77, {{0, 0, 0, kSword}, {0, 0, 0, kSteelSword}}});
-  EXPECT_EQ(kItemManager.mSelectedRecipe, 1);
-  EXPECT_EQ(kItemManager.mRecipeList->mLines[1].mBlock.mColour, 0xFFFFFF00u);
-  EXPECT_EQ(kItemManager.mRecipeList->mScrollRow, 0);
+  EXPECT_EQ(kCraftingWindow.mSelectedRecipe, 1);
+  EXPECT_EQ(kCraftingWindow.mRecipeList->mLines[1].mBlock.mColour, 0xFFFFFF00u);
+  EXPECT_EQ(kCraftingWindow.mRecipeList->mScrollRow, 0);
   dispatch(sc::cRecipes{77, {}});
-  EXPECT_EQ(kItemManager.mSelectedRecipe, 0);
-  EXPECT_TRUE(kItemManager.mRecipeList->mLines.empty());
+  EXPECT_EQ(kCraftingWindow.mSelectedRecipe, 0);
+  EXPECT_TRUE(kCraftingWindow.mRecipeList->mLines.empty());
 }
 
 TEST_F(ItemHandlersTest, WornItemsOfAnEntityReplaceItsWornContainer) {

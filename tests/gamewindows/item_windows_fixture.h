@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "game/game.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
+#include "gamewindows/items/loot_window.h"
 #include "platform/dinput/test_control.h"
 #include "scene/render/scene_manager.h"
 #include "tests/gamewindows/items_fixture.h"
@@ -47,7 +50,7 @@ class cItemWindowsTest : public cItemsTest {
     std::erase(kSceneManager.mEntities, mPlayer);
     kGame.mBankRequested = 0;
     kGame.mOwnServerId = 0;
-    for (auto& item : kItemManager.mLootItems) item.reset();
+    for (auto& item : kLootWindow.mLootItems) item.reset();
     cItemsTest::TearDown();
   }
 
@@ -56,11 +59,11 @@ class cItemWindowsTest : public cItemsTest {
   static cPoint bagCell(int slot) { return centreOf(kInventoryWindow.mCells[slot]); }
   // A bank or loot cell where its window's table puts it.
   static cPoint bankCell(int k) {
-    return cScriptedMouse::cellCentre(cItemManager::bankWindowTable(), keep<&cItemManager::mBankCells>,
+    return cScriptedMouse::cellCentre(cBankWindow::bankWindowTable(), keep<&cBankWindow::mBankCells>,
                                       static_cast<size_t>(k));
   }
   static cPoint lootCell(int i) {
-    return cScriptedMouse::cellCentre(cItemManager::lootWindowTable(), keep<&cItemManager::mLootCells>,
+    return cScriptedMouse::cellCentre(cLootWindow::lootWindowTable(), keep<&cLootWindow::mLootCells>,
                                       static_cast<size_t>(i));
   }
   void drag(cPoint from, cPoint to) { mMouse->drag(from, to); }
@@ -71,11 +74,11 @@ class cItemWindowsTest : public cItemsTest {
   // The bank shown as the server opens it after the player asked a banker.
   void openBank() {
     kGame.mBankRequested = 1;
-    kItemManager.showBank(true);
+    kBankWindow.showBank(true);
   }
   // A loot list as the server sends it: class uid and count per cell (0: empty), suids from 900.
   void showLoot(int32_t source, std::vector<std::pair<int32_t, int32_t>> cells) {
-    cItemListRecord records[cItemManager::kLootCellCount];
+    cItemListRecord records[cLootWindow::kLootCellCount];
     for (size_t i = 0; i < cells.size() && i < 9; ++i) {
       records[i].classUid = cells[i].first;
       records[i].suid = 900 + static_cast<int32_t>(i);
@@ -83,8 +86,8 @@ class cItemWindowsTest : public cItemsTest {
       if (const cItem* c = kItemDatabase.findClass(cells[i].first)) records[i].objectType = c->mObjectType;
       records[i].durability = 1000.0f;
     }
-    kItemManager.fillLootWindow(source, records);
-    kItemManager.showLootWindow(true);
+    kLootWindow.fillLootWindow(source, records);
+    kLootWindow.showLootWindow(true);
     mMouse->frame();
   }
   // Every bag slot filled with a sword.

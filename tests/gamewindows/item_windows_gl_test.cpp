@@ -13,9 +13,12 @@
 
 #include "core/timer.h"
 #include "game/game.h"
+#include "gamewindows/items/bank_window.h"
+#include "gamewindows/items/crafting_window.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/loot_window.h"
 #include "net/client_commands.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
@@ -45,11 +48,11 @@ class ItemWindowsGl : public cGlPictureTest {
       scenario.expect(*bank);
     }
     if (const cStep* loot = scenario.playUntilExpect()) {
-      kItemManager.onLootUse(2);
+      kLootWindow.onLootUse(2);
       scenario.expect(*loot);
     }
     if (const cStep* craft = scenario.playUntilExpect()) {
-      kItemManager.onCraft();
+      kCraftingWindow.onCraft();
       scenario.expect(*craft);
     }
     scenario.playUntilExpect();
@@ -60,7 +63,7 @@ class ItemWindowsGl : public cGlPictureTest {
     std::erase(kSceneManager.mEntities, mPlayer);
     kGame.mPlayer = nullptr;
     delete mPlayer;
-    for (auto& item : kItemManager.mLootItems) item.reset();
+    for (auto& item : kLootWindow.mLootItems) item.reset();
     kItemDatabase.releaseModels();
     cGlPictureTest::TearDown();
   }
@@ -108,33 +111,33 @@ bool pinkText(const cColour& c) { return c.r > 170 && c.r > c.g + 50 && c.g > 70
 bool redText(const cColour& c) { return c.r > 200 && c.g < 60 && c.b < 60; }
 
 TEST_F(ItemWindowsGl, TheBankShowsItsPageOfItemsUnderItsCaption) {
-  ASSERT_TRUE(kItemManager.mBankWindow->mVisible) << "opened by the scenario";
-  draw({kItemManager.mBankWindow}, "bank_window.jpg");
-  const cRect frame = kItemManager.mBankWindow->getScreenRect();
+  ASSERT_TRUE(kBankWindow.mBankWindow->mVisible) << "opened by the scenario";
+  draw({kBankWindow.mBankWindow}, "bank_window.jpg");
+  const cRect frame = kBankWindow.mBankWindow->getScreenRect();
   EXPECT_TRUE(redCaption(at(frame.x + 200, frame.y + 10))) << "the caption bar";
   EXPECT_TRUE(holdsColour(area(frame.x + 17, frame.y + 4, 73, 14), whiteText)) << "\"Banka 1\"";
-  for (int k = 0; k < 8; ++k) EXPECT_GT(spread(kItemManager.mBankCells[k]), 150) << "an item in cell " << k;
-  EXPECT_LT(spread(kItemManager.mBankCells[40]), 60) << "an empty recess";
-  EXPECT_TRUE(holdsColour(kItemManager.mBankCells[3], yellowText)) << "the potions' yellow count";
+  for (int k = 0; k < 8; ++k) EXPECT_GT(spread(kBankWindow.mBankCells[k]), 150) << "an item in cell " << k;
+  EXPECT_LT(spread(kBankWindow.mBankCells[40]), 60) << "an empty recess";
+  EXPECT_TRUE(holdsColour(kBankWindow.mBankCells[3], yellowText)) << "the potions' yellow count";
 }
 
 TEST_F(ItemWindowsGl, TheCraftingWindowListsTheRecipesInTheirColoursAndDescribesTheSelection) {
-  cWindow* craft = kItemManager.mCraftWindow;
+  cWindow* craft = kCraftingWindow.mCraftWindow;
   ASSERT_NE(craft, nullptr);
   showOnly({});
-  kItemManager.toggleCraftWindow();
+  kCraftingWindow.toggleCraftWindow();
   draw({craft}, "crafting_list.jpg");
-  const cRect list = kItemManager.mRecipeList->getScreenRect();
+  const cRect list = kCraftingWindow.mRecipeList->getScreenRect();
   const cRect firstLine = area(list.x, list.y, list.right - list.x, 12);
   const cRect thirdLine = area(list.x, list.y + 24, list.right - list.x, 14);
   EXPECT_TRUE(holdsColour(firstLine, yellowText)) << "the selected recipe";
   EXPECT_TRUE(holdsColour(thirdLine, pinkText)) << "a recipe whose materials the bag lacks";
-  EXPECT_TRUE(holdsColour(kItemManager.mRecipeTitle, whiteText));
-  EXPECT_EQ(kItemManager.mRecipeTitle->mLines.back().mBlock.mText, "Silahtar (12)");
+  EXPECT_TRUE(holdsColour(kCraftingWindow.mRecipeTitle, whiteText));
+  EXPECT_EQ(kCraftingWindow.mRecipeTitle->mLines.back().mBlock.mText, "Silahtar (12)");
   // Resting on the list shows the selection's product.
   hover(list.x + 10, list.y + 6);
   draw({craft}, "crafting_window.jpg");
-  EXPECT_EQ(kUIManager.mTooltipOwner, kItemManager.mRecipeList);
+  EXPECT_EQ(kUIManager.mTooltipOwner, kCraftingWindow.mRecipeList);
   const cRect tip = static_cast<cWindow*>(kUIManager.mTooltipWindow)->getScreenRect();
   EXPECT_TRUE(holdsColour(tip, whiteText)) << "the tooltip's lines";
   const cRect frame = craft->getScreenRect();
@@ -142,18 +145,18 @@ TEST_F(ItemWindowsGl, TheCraftingWindowListsTheRecipesInTheirColoursAndDescribes
 }
 
 TEST_F(ItemWindowsGl, TheLootWindowShowsWhatIsLeftWithRedCounts) {
-  ASSERT_TRUE(kItemManager.mLootWindow->mVisible);
-  draw({kItemManager.mLootWindow}, "loot_window.jpg");
-  EXPECT_GT(spread(kItemManager.mLootCells[0]), 150) << "the curved sword";
-  EXPECT_LT(spread(kItemManager.mLootCells[2]), 60) << "the furs were taken";
-  EXPECT_LT(spread(kItemManager.mLootCells[3]), 60) << "an empty place";
-  EXPECT_TRUE(holdsColour(kItemManager.mLootCells[5], redText)) << "three pieces of ore: a red count";
-  const cRect frame = kItemManager.mLootWindow->getScreenRect();
+  ASSERT_TRUE(kLootWindow.mLootWindow->mVisible);
+  draw({kLootWindow.mLootWindow}, "loot_window.jpg");
+  EXPECT_GT(spread(kLootWindow.mLootCells[0]), 150) << "the curved sword";
+  EXPECT_LT(spread(kLootWindow.mLootCells[2]), 60) << "the furs were taken";
+  EXPECT_LT(spread(kLootWindow.mLootCells[3]), 60) << "an empty place";
+  EXPECT_TRUE(holdsColour(kLootWindow.mLootCells[5], redText)) << "three pieces of ore: a red count";
+  const cRect frame = kLootWindow.mLootWindow->getScreenRect();
   EXPECT_TRUE(redCaption(at(frame.x + 80, frame.y + 10)));
 
-  kItemManager.mCraftWindow->show(true, false);
-  draw({kInventoryWindow.mInventoryWindow, kItemManager.mBankWindow, kItemManager.mLootWindow,
-        kItemManager.mCraftWindow},
+  kCraftingWindow.mCraftWindow->show(true, false);
+  draw({kInventoryWindow.mInventoryWindow, kBankWindow.mBankWindow, kLootWindow.mLootWindow,
+        kCraftingWindow.mCraftWindow},
        "item_windows.jpg");
   EXPECT_EQ(kInventoryWindow.cellItem(kInventoryWindow.mCells[22])->mUid, 7010) << "the furs in the bag";
   EXPECT_GT(spread(kInventoryWindow.mCells[22]), 150);
