@@ -48,6 +48,8 @@
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_hardware.h"
 #include "graphics/render_resources.h"
@@ -182,6 +184,8 @@ constexpr cRenewal kRenewals[] = {
     RENEW(kHelpWindow),
     RENEW(kItemDatabase),
     RENEW(kItemManager),
+    RENEW(kShopWindow),
+    RENEW(kTradeWindow),
     RENEW(kEngine),
     RENEW(kCameraCollisionWorld),
     RENEW(kQuestWindow),

@@ -20,6 +20,8 @@ enum class eConstruction : int {
   kHelpWindowOrder,
   kItemDatabaseOrder,
   kItemManagerOrder,
+  kShopWindowOrder,
+  kTradeWindowOrder,
   kEngineOrder,
   kCameraCollisionWorldOrder,
   kQuestWindowOrder,

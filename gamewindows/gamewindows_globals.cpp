@@ -10,12 +10,16 @@
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 
 cCharacterWindow kCharacterWindow CONSTRUCTED_AS(kCharacterWindow);
 cChat kChat CONSTRUCTED_AS(kChat);
 cHelpWindow kHelpWindow CONSTRUCTED_AS(kHelpWindow);
 cItemDatabase kItemDatabase CONSTRUCTED_AS(kItemDatabase);
 cItemManager kItemManager CONSTRUCTED_AS(kItemManager);
+cShopWindow kShopWindow CONSTRUCTED_AS(kShopWindow);
+cTradeWindow kTradeWindow CONSTRUCTED_AS(kTradeWindow);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
 cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);

@@ -16,6 +16,8 @@
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/neighbours.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "net/client_commands.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
@@ -142,7 +144,7 @@ void cItemManager::showExpectedMove(const cItem* source, const cItem* target, cW
   } else if (!target) {
     showItemInCell(targetCell, source, sourceCell->mText);
   }
-  if (!within(sourceCell, mShopWindow)) lock(sourceCell);
+  if (!within(sourceCell, kShopWindow.mWindow)) lock(sourceCell);
   lock(targetCell);
 }
 
@@ -165,10 +167,11 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   cItemManager& m = kItemManager;
   const cEntity* player = game_view::player();
   if (!source || !player || player->getAttribute(ATTR_ENERGY) <= 0.0f) return;
-  if (within(source, m.mTradeWindow)) return;
+  if (within(source, kTradeWindow.mWindow)) return;
   const bool fromInventory = within(source, m.mInventoryWindow);
   if (!fromInventory && !target) return;
-  if (within(source, m.mBankWindow) && (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
+  if (within(source, m.mBankWindow) &&
+      (within(target, kTradeWindow.mWindow) || within(target, kShopWindow.mWindow)))
     return;
   if (target == source) return;
   cItem* item = m.cellItem(source);
@@ -176,8 +179,8 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   if (!target->mAcceptsDrop) return;
   if (within(target, m.mInventoryWindow) || within(target, m.mBankWindow))
     return m.dropOnInventory(target, source, item);
-  if (within(target, m.mShopWindow)) return m.sellToShop(source, item);
-  if (within(target, m.mTradeWindow)) return m.offerToTrade(target, source, item);
+  if (within(target, kShopWindow.mWindow)) return kShopWindow.sellToShop(source, item);
+  if (within(target, kTradeWindow.mWindow)) return kTradeWindow.offerToTrade(target, source, item);
   if (m.mQuickbarDrop && item) m.mQuickbarDrop(target, item->mSuid);
 }
 

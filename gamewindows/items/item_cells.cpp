@@ -3,6 +3,8 @@
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"
 #include "ui/windows/window.h"
@@ -46,7 +48,8 @@ int32_t cItemManager::firstEmptyBagSlot() const {
 }
 
 bool cItemManager::noModalWindowOpen() const {
-  return !visible(mTradeWindow) && !visible(mShopWindow) && !game_view::messageDialogVisible();
+  return !visible(kTradeWindow.mWindow) && !visible(kShopWindow.mWindow) &&
+         !game_view::messageDialogVisible();
 }
 
 cItem* cItemManager::cellItem(const cWindow* cell) const {

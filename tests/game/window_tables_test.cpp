@@ -23,6 +23,8 @@
 #include "gamewindows/character/skill_window.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "graphics/font_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
@@ -50,10 +52,10 @@ std::vector<cTableCase> allTables() {
       // The item windows.
       {cItemManager::windowTable(), [] { return buildWindows(cItemManager::windowTable(), kItemManager); },
        &kItemManager},
-      {cItemManager::shopWindowTable(),
-       [] { return buildWindows(cItemManager::shopWindowTable(), kItemManager); }, &kItemManager},
-      {cItemManager::tradeWindowTable(),
-       [] { return buildWindows(cItemManager::tradeWindowTable(), kItemManager); }, &kItemManager},
+      {cShopWindow::windowTable(), [] { return buildWindows(cShopWindow::windowTable(), kShopWindow); },
+       &kShopWindow},
+      {cTradeWindow::windowTable(), [] { return buildWindows(cTradeWindow::windowTable(), kTradeWindow); },
+       &kTradeWindow},
       {cItemManager::bankWindowTable(),
        [] { return buildWindows(cItemManager::bankWindowTable(), kItemManager); }, &kItemManager},
       {cItemManager::lootWindowTable(),
