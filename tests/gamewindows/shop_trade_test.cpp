@@ -9,6 +9,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "tools/testserver/builders.h"
 #include "tools/testserver/client_commands.h"
 #include "tools/testserver/server_commands.h"
+#include "ui/skin_pieces.h"
 #include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
@@ -553,6 +555,30 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   EXPECT_EQ(kItemManager.cellItem(bagCell(33))->mSuid, 701);
   EXPECT_EQ(kItemManager.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
   EXPECT_EQ(findItemBySuid(mPlayer, 701)->mSlot, 33);
+}
+
+// An item the server puts in my offer enters it once, with the required level and potion icon its prefix
+// gives (whatever a copy of its class record left in it), and my cell shows that icon.
+TEST_F(ShopTradeTest, AnOfferedItemEntersTheOfferOnceAsItsPrefixMakesIt) {
+  cItem* potion = give(kSmallPotion, 701, 20, 1, 215);
+  ASSERT_NE(potion, nullptr);
+  const int32_t icon = potion->mIcon;
+  const float level = potion->mItemLevel;
+  const cItem* classRecord = kItemDatabase.findClass(kSmallPotion);
+  ASSERT_NE(classRecord->mIcon, icon) << "the prefix must pick another icon than the class's";
+  openTrade();
+  dragWindows(bagCell(20), myCell(0));
+  sent();
+  potion->mIcon = classRecord->mIcon;
+  potion->mItemLevel = classRecord->mItemLevel;
+  for (int answer = 0; answer < 2; ++answer)
+    handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 701, 20, 0}));
+  EXPECT_EQ(mPlayer->mTradeItems, (std::deque<cItem*>{potion})) << "offered once, however often confirmed";
+  EXPECT_EQ(potion->mIcon, icon);
+  EXPECT_EQ(potion->mItemLevel, level);
+  const skin::cPiece piece = skin::itemIcon(icon);
+  EXPECT_NEAR(myCell(0)->mTexCoords[0] * myCell(0)->mTextureWidth, piece.x, 0.01f);
+  EXPECT_NEAR(myCell(0)->mTexCoords[1] * myCell(0)->mTextureHeight, piece.y, 0.01f);
 }
 
 TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
