@@ -8,7 +8,6 @@
 #include "game/protocol/commands.h"
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/item_containers.h"
-#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/shop_window.h"
 #include "gamewindows/items/trade_window.h"
@@ -41,11 +40,7 @@ void cancelTrade(uint32_t partner) { sendCommand(DI_CCMD_CANCELTRADE, cCommandBo
 
 void openTrade(cEntity& partner, const cTradeStateBody& trade) {
   if (isShop(partner)) {
-    // The stock is the database's class records: the shop reads them and never changes them.
-    if (partner.mBagItems.empty())
-      for (const cItemRecord& record : trade.mRecords)
-        if (const cItem* stock = kItemDatabase.findClass(record.classUid))
-          partner.mBagItems.push_back(const_cast<cItem*>(stock));
+    stockShop(&partner, trade.mRecords);
     kShopWindow.createShopWindow(&partner);
   } else {
     kTradeWindow.createTradeWindow(&partner);

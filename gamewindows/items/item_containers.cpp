@@ -116,6 +116,13 @@ std::vector<std::unique_ptr<cItem>> makeOfferedItems(const std::vector<cItemReco
   return items;
 }
 
+void stockShop(cEntity* npc, const std::vector<cItemRecord>& records) {
+  if (!npc || !npc->mBagItems.empty()) return;
+  for (const cItemRecord& record : records)
+    if (const cItem* stock = kItemDatabase.findClass(record.classUid))
+      npc->mBagItems.push_back(const_cast<cItem*>(stock));
+}
+
 cItem shownStock(const cItem& stock) {
   cItem shown;
   shown.copyFrom(stock);

@@ -29,6 +29,9 @@ std::vector<cItem*> takeOfferedItems(cEntity* entity);
 // A trade partner's offer as instances of their own, one for each record of a known class, in the records'
 // order; a record of an unknown class is logged and left out.
 std::vector<std::unique_ptr<cItem>> makeOfferedItems(const std::vector<cItemRecord>& records);
+// A shop's stock from its trade state, once (a later opening keeps the stock the NPC has): the database's
+// class records of the records' known classes in the NPC's bag, which the shop reads and never changes.
+void stockShop(cEntity* npc, const std::vector<cItemRecord>& records);
 // A shop's stock record (a class record in the NPC's bag) as a customer sees it: a copy with the required
 // level and potion icon its product and prefixes give, the record itself left as the database read it.
 cItem shownStock(const cItem& stock);

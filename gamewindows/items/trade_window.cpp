@@ -5,11 +5,9 @@
 #include <array>
 #include <string>
 
-#include "core/platform.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item_containers.h"
-#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/trade_window.h"
