@@ -1,7 +1,7 @@
 // The item containers of an entity as a model apart from the windows: worn 0-12, bag 13-36, bank 37-164 and
 // the trade offer, held in the entity's own lists (scene/actors/entity.h). Instances are made into them,
-// looked up by slot and by suid, moved and removed here; the windows show what they hold. A null entity
-// holds nothing.
+// looked up by slot and by suid, moved and removed here; the windows show what they hold. A trade partner's
+// offer and a shop's stock are made here as the windows show them. A null entity holds nothing.
 #pragma once
 
 #include <cstdint>
