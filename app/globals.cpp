@@ -32,6 +32,8 @@
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/loot_window.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/graphics_globals.h"
 #include "graphics/graphics_hardware.h"

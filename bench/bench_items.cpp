@@ -25,6 +25,7 @@
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
 #include "graphics/font_manager.h"
 #include "kinds/item_classes.h"
 #include "scene/actors/entity.h"
@@ -191,11 +192,11 @@ void BM_OpenShop(benchmark::State& state) {
   const int armour[] = {2001, 2002, 2101, 2103, 2201, 2301, 2401, 2501, 2004, 2503};
   const int others[] = {6001, 6012, 6023, 7001, 7011, 8001, 3101, 3104, 3303, 9001};
   for (const int* list : {weapons, armour, others})
-    for (int i = 0; i < cItemManager::kShopTabCells; ++i)
+    for (int i = 0; i < cShopWindow::kTabCells; ++i)
       if (const cItem* stock = kItemDatabase.findClass(list[i % 10]))
         npc.mBagItems.push_back(const_cast<cItem*>(stock));
-  kItemManager.createShopWindow(&npc);
-  for (auto _ : state) kItemManager.createShopWindow(&npc);
+  kShopWindow.createShopWindow(&npc);
+  for (auto _ : state) kShopWindow.createShopWindow(&npc);
   state.counters["stock"] = static_cast<double>(npc.mBagItems.size());
   npc.mBagItems.clear();
 }

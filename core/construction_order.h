@@ -24,6 +24,8 @@ enum class eConstruction : int {
   kBankWindowOrder,
   kLootWindowOrder,
   kCraftingWindowOrder,
+  kShopWindowOrder,
+  kTradeWindowOrder,
   kEngineOrder,
   kCameraCollisionWorldOrder,
   kQuestWindowOrder,

@@ -12,6 +12,7 @@
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/texture_manager.h"
 #include "scene/actors/entity.h"
@@ -73,7 +74,7 @@ void cGame::setTarget(cEntity* entity) {
 
 void cGame::clearTarget(cEntity* entity) {
   if (mTargetModel && targetEntity() == entity) {
-    if (kItemManager.mShopWindow && kItemManager.mShopWindow->mVisible) kModuleGameLoop.cancelTrade();
+    if (kShopWindow.mWindow && kShopWindow.mWindow->mVisible) kModuleGameLoop.cancelTrade();
     mTargetModel = nullptr;
   }
   if (!entity) return;

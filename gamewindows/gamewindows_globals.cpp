@@ -17,6 +17,8 @@
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/loot_window.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 
 cCharacterWindow kCharacterWindow CONSTRUCTED_AS(kCharacterWindow);
 cChat kChat CONSTRUCTED_AS(kChat);
@@ -27,6 +29,8 @@ cInventoryWindow kInventoryWindow CONSTRUCTED_AS(kInventoryWindow);
 cBankWindow kBankWindow CONSTRUCTED_AS(kBankWindow);
 cLootWindow kLootWindow CONSTRUCTED_AS(kLootWindow);
 cCraftingWindow kCraftingWindow CONSTRUCTED_AS(kCraftingWindow);
+cShopWindow kShopWindow CONSTRUCTED_AS(kShopWindow);
+cTradeWindow kTradeWindow CONSTRUCTED_AS(kTradeWindow);
 cQuestWindow kQuestWindow CONSTRUCTED_AS(kQuestWindow);
 cQuickBar kQuickBar CONSTRUCTED_AS(kQuickBar);
 cSkillWindow kSkillWindow CONSTRUCTED_AS(kSkillWindow);
@@ -35,11 +39,11 @@ cGameWindowsGameView kGameWindowsGameView CONSTRUCTED_AS(kGameWindowsGameView);
 namespace {
 
 constexpr cRenewal kRenewals[] = {
-    RENEW(kCharacterWindow),     RENEW(kChat),        RENEW(kHelpWindow),
-    RENEW(kItemDatabase),        RENEW(kItemManager), RENEW(kInventoryWindow),
-    RENEW(kBankWindow),          RENEW(kLootWindow),  RENEW(kCraftingWindow),
-    RENEW(kQuestWindow),         RENEW(kQuickBar),    RENEW(kSkillWindow),
-    RENEW(kGameWindowsGameView),
+    RENEW(kCharacterWindow), RENEW(kChat),        RENEW(kHelpWindow),
+    RENEW(kItemDatabase),    RENEW(kItemManager), RENEW(kInventoryWindow),
+    RENEW(kBankWindow),      RENEW(kLootWindow),  RENEW(kCraftingWindow),
+    RENEW(kShopWindow),      RENEW(kTradeWindow), RENEW(kQuestWindow),
+    RENEW(kQuickBar),        RENEW(kSkillWindow), RENEW(kGameWindowsGameView),
 };
 
 }  // namespace

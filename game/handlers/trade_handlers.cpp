@@ -2,8 +2,6 @@
 // the moves of my offered items, and the partner's offered money.
 #include "game/handlers/trade_handlers.h"
 
-#include <algorithm>
-
 #include "core/little_endian.h"
 #include "core/platform.h"
 #include "game/game.h"
@@ -11,8 +9,9 @@
 #include "gamewindows/chat/chat.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
-#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
@@ -41,16 +40,11 @@ void endTrade() {
 void cancelTrade(uint32_t partner) { sendCommand(DI_CCMD_CANCELTRADE, cCommandBody().u32(partner)); }
 
 void openTrade(cEntity& partner, const cTradeStateBody& trade) {
-  cItemManager& m = kItemManager;
   if (isShop(partner)) {
-    // The stock is the database's class records: the shop reads them and never changes them.
-    if (partner.mBagItems.empty())
-      for (const cItemRecord& record : trade.mRecords)
-        if (const cItem* stock = kItemDatabase.findClass(record.classUid))
-          partner.mBagItems.push_back(const_cast<cItem*>(stock));
-    m.createShopWindow(&partner);
+    stockShop(&partner, trade.mRecords);
+    kShopWindow.createShopWindow(&partner);
   } else {
-    m.createTradeWindow(&partner);
+    kTradeWindow.createTradeWindow(&partner);
   }
   kGame.mTradePartnerId = trade.mPartner;
   kGame.mIsTrading = 1;
@@ -60,49 +54,49 @@ void openTrade(cEntity& partner, const cTradeStateBody& trade) {
 
 // Every item I offered is taken out of the offer and is given over: its bag cell emptied, the item gone.
 void giveOverOfferedItems(cEntity& player) {
-  cItemManager& m = kItemManager;
-  while (!player.mTradeItems.empty()) {
-    cItem* item = player.mTradeItems.back();
-    player.mTradeItems.pop_back();
+  for (cItem* item : takeOfferedItems(&player)) {
     if (!item) continue;
-    m.emptyGivenOverCell(item->mSlot);
+    kTradeWindow.emptyGivenOverCell(item->mSlot);
     removeItemEverywhere(&player, item);
     delete item;
   }
-  for (int i = 0; i < cItemManager::kTradeCells; ++i) m.setTradeCell(i, nullptr);
+  for (int i = 0; i < cTradeWindow::kCells; ++i) kTradeWindow.setTradeCell(i, nullptr);
+}
+
+// Every item I offered back in my bag only, unlocked there.
+void takeBackOffer() {
+  if (cEntity* player = kGame.mPlayer) kTradeWindow.returnOfferedItems(takeOfferedItems(player));
 }
 
 void completeTrade(const cTradeStateBody& trade) {
-  cItemManager& m = kItemManager;
   cEntity* player = kGame.mPlayer;
   if (player) {
     giveOverOfferedItems(*player);
     for (const cItemRecord& record : trade.mRecords)
       kInventoryWindow.showAddedItem(addItemToCharacter(player, record));
   }
-  m.clearPartnerOffer();
+  kTradeWindow.clearPartnerOffer();
   endTrade();
-  if (m.mTradeWindow) m.mTradeWindow->show(false, false);
+  kTradeWindow.hide();
   kInventoryWindow.showInventory();
   inform(L"Alışveriş başarı ile sonlandırılmıştır.");
 }
 
 void cancelled(const cEntity& partner) {
-  cItemManager& m = kItemManager;
   endTrade();
   if (isShop(partner)) {
-    if (m.mShopWindow) m.mShopWindow->show(false, false);
+    kShopWindow.hide();
     inform(L"Alışveriş sonlandırılmıştır.");
     return;
   }
-  if (m.mTradeWindow) m.mTradeWindow->show(false, false);
+  kTradeWindow.hide();
   kInventoryWindow.showInventory();
-  m.returnOfferedItems();
-  m.clearPartnerOffer();
+  takeBackOffer();
+  kTradeWindow.clearPartnerOffer();
   inform(L"Alışveriş iptal edilmiştir.");
 }
 
-bool inTradeCells(int32_t cell) { return cell >= 0 && cell < cItemManager::kTradeCells; }
+bool inTradeCells(int32_t cell) { return cell >= 0 && cell < cTradeWindow::kCells; }
 bool inInventoryCells(int32_t slot) { return slot >= 0 && slot < cInventoryWindow::kCellCount; }
 bool inBagCells(int32_t slot) { return slot >= SLOT_BAG_FIRST && slot <= SLOT_BAG_LAST; }
 
@@ -132,13 +126,13 @@ void net_tradestate(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cTradeStateBody trade;
   if (!readTradeState(in, trade)) return logBadBody("net_tradestate", size);
-  cItemManager& m = kItemManager;
   cEntity* partner = kSceneManager.findEntity(trade.mPartner);
   if (!partner) {
-    m.hideTradeWindows();
+    kShopWindow.hide();
+    kTradeWindow.hide();
     kGame.mIsTrading = 0;
-    m.returnOfferedItems();
-    m.clearPartnerOffer();
+    takeBackOffer();
+    kTradeWindow.clearPartnerOffer();
     return;
   }
   if (!isShop(*partner) && trade.mState == kOpen && !kChat.mTradeAllowed) return cancelTrade(trade.mPartner);
@@ -148,18 +142,18 @@ void net_tradestate(const uint8_t* body, uint32_t size, uint32_t) {
     case kOfferChanged:
       // An offer belongs to a player's trade: a shop's never shows the trade window.
       if (!current || !kGame.mIsTrading || isShop(*partner)) return;
-      m.resetTradeAcceptance();
-      m.showPartnerOffer(trade.mRecords);
+      kTradeWindow.resetTradeAcceptance();
+      kTradeWindow.showPartnerOffer(trade.mRecords);
       return;
     case kCompleted:
       if (current) completeTrade(trade);
       return;
     case kAccepted:
-      if (current) m.showPartnerAccepted();
+      if (current) kTradeWindow.showPartnerAccepted();
       return;
     case kReset:
       if (!current) return;
-      m.resetTradeAcceptance();
+      kTradeWindow.resetTradeAcceptance();
       inform(L"Alışveriş durumu yeniden konumlandırılmıştır.");
       return;
     case kCancelled:
@@ -174,7 +168,7 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cTradeItemMoveBody move;
   if (!readTradeItemMove(in, move)) return logBadBody("net_tradeitemmove", size);
-  cItemManager& m = kItemManager;
+  cTradeWindow& trade = kTradeWindow;
   const bool fromOffer = move.mMode & 1, toOffer = move.mMode & 2;
   cEntity* player = kGame.mPlayer;
   cItem* item = fromOffer ? findTradeItemBySuid(player, move.mSuid) : findItemBySuid(player, move.mSuid);
@@ -192,7 +186,7 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
     return;
   }
   if (fromOffer && !toOffer) {
-    m.setTradeCell(move.mFrom, nullptr);
+    trade.setTradeCell(move.mFrom, nullptr);
     // Back in the bag where the server now has it, shown there only. Kept in the cell it was offered from,
     // it would be carried along by the next wear of whatever the server puts in that cell, and the bag's
     // own moves, which name the server's cell, would not find it.
@@ -203,13 +197,11 @@ void net_tradeitemmove(const uint8_t* body, uint32_t size, uint32_t) {
     kInventoryWindow.setCell(kInventoryWindow.mCells[move.mTo], item);
     removeFromTrade(player, item);
   } else if (toOffer && !fromOffer) {
-    m.setTradeCell(move.mTo, item);
-    if (player &&
-        std::find(player->mTradeItems.begin(), player->mTradeItems.end(), item) == player->mTradeItems.end())
-      player->mTradeItems.push_back(item);
+    addToTrade(player, item);
+    trade.setTradeCell(move.mTo, item);
   } else if (fromOffer && toOffer) {
-    m.setTradeCell(move.mFrom, nullptr);
-    m.setTradeCell(move.mTo, item);
+    trade.setTradeCell(move.mFrom, nullptr);
+    trade.setTradeCell(move.mTo, item);
   }
 }
 
@@ -218,5 +210,5 @@ void net_trademoney(const uint8_t* body, uint32_t size, uint32_t) {
   cTradeMoneyBody money;
   if (!readTradeMoney(in, money)) return logBadBody("net_trademoney", size);
   if (money.mPartner != kGame.mTradePartnerId || !kSceneManager.findEntity(money.mPartner)) return;
-  kItemManager.setOfferedMoney(1, money.mMoney);
+  kTradeWindow.setOfferedMoney(1, money.mMoney);
 }

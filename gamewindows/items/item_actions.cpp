@@ -16,6 +16,8 @@
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
 #include "gamewindows/items/neighbours.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "net/client_commands.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
@@ -49,7 +51,7 @@ cItemManager::cItemManager() = default;
 cItemManager::~cItemManager() = default;
 
 bool cItemManager::noModalWindowOpen() const {
-  return !visible(mTradeWindow) && !visible(mShopWindow) && !game_view::messageDialogVisible();
+  return !visible(kTradeWindow.mWindow) && !visible(kShopWindow.mWindow) && !game_view::messageDialogVisible();
 }
 
 bool cItemManager::canUseItem(const cItem* item) const {
@@ -130,7 +132,7 @@ void cItemManager::showExpectedMove(const cItem* source, const cItem* target, cW
   } else if (!target) {
     kInventoryWindow.showItemInCell(targetCell, source, sourceCell->mText);
   }
-  if (!within(sourceCell, mShopWindow)) lock(sourceCell);
+  if (!within(sourceCell, kShopWindow.mWindow)) lock(sourceCell);
   lock(targetCell);
 }
 
@@ -140,12 +142,12 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   cItemManager& m = kItemManager;
   const cEntity* player = game_view::player();
   if (!source || !player || player->getAttribute(ATTR_ENERGY) <= 0.0f) return;
-  if (within(source, m.mTradeWindow)) return;
+  if (within(source, kTradeWindow.mWindow)) return;
   cInventoryWindow& inventory = kInventoryWindow;
   const bool fromInventory = within(source, inventory.mInventoryWindow);
   if (!fromInventory && !target) return;
   if (within(source, kBankWindow.mBankWindow) &&
-      (within(target, m.mTradeWindow) || within(target, m.mShopWindow)))
+      (within(target, kTradeWindow.mWindow) || within(target, kShopWindow.mWindow)))
     return;
   if (target == source) return;
   cItem* item = inventory.cellItem(source);
@@ -153,8 +155,8 @@ void cItemManager::onCellDrop(cWindow* target, intptr_t, cWindow* source) {
   if (!target->mAcceptsDrop) return;
   if (within(target, inventory.mInventoryWindow) || within(target, kBankWindow.mBankWindow))
     return m.dropOnInventory(target, source, item);
-  if (within(target, m.mShopWindow)) return m.sellToShop(source, item);
-  if (within(target, m.mTradeWindow)) return m.offerToTrade(target, source, item);
+  if (within(target, kShopWindow.mWindow)) return kShopWindow.sellToShop(source, item);
+  if (within(target, kTradeWindow.mWindow)) return kTradeWindow.offerToTrade(target, source, item);
   if (m.mQuickbarDrop && item) m.mQuickbarDrop(target, item->mSuid);
 }
 

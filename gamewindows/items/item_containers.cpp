@@ -1,5 +1,6 @@
 // An entity's four item containers (worn, bag, trade, bank): instances made into them, the lookups by slot
-// and by suid, moves between them, and the entity's items freed when it goes.
+// and by suid, moves between them, a trade partner's offer and a shop's stock as they are shown, and the
+// entity's items freed when it goes.
 #include "gamewindows/items/item_containers.h"
 
 #include <algorithm>
@@ -83,6 +84,51 @@ cItem* findItemBySuid(const cEntity* entity, int32_t suid) {
 cItem* findTradeItemBySuid(const cEntity* entity, int32_t suid) {
   if (!entity) return nullptr;
   return firstWith(entity->mTradeItems, [suid](const cItem& item) { return item.mSuid == suid; });
+}
+
+void addToTrade(cEntity* entity, cItem* item) {
+  if (!entity || !item) return;
+  kItemDatabase.updateRequiredLevel(*item);
+  kItemDatabase.choosePotionIcon(*item);
+  if (std::find(entity->mTradeItems.begin(), entity->mTradeItems.end(), item) == entity->mTradeItems.end())
+    entity->mTradeItems.push_back(item);
+}
+
+std::vector<cItem*> takeOfferedItems(cEntity* entity) {
+  if (!entity) return {};
+  std::vector<cItem*> taken(entity->mTradeItems.rbegin(), entity->mTradeItems.rend());
+  entity->mTradeItems.clear();
+  return taken;
+}
+
+std::vector<std::unique_ptr<cItem>> makeOfferedItems(const std::vector<cItemRecord>& records) {
+  std::vector<std::unique_ptr<cItem>> items;
+  for (const cItemRecord& record : records) {
+    const cItem* classRecord = kItemDatabase.findClass(record.classUid);
+    if (!classRecord) {
+      cThisPlatform::log(kLogWarning, "trade offer: no class %d (suid %d)", record.classUid, record.suid);
+      continue;
+    }
+    items.emplace_back(kItemDatabase.createItem(classRecord, record.suid, record.slot, record.count,
+                                                record.prefix1, record.prefix2, record.product,
+                                                record.useable, record.objectType, record.durability));
+  }
+  return items;
+}
+
+void stockShop(cEntity* npc, const std::vector<cItemRecord>& records) {
+  if (!npc || !npc->mBagItems.empty()) return;
+  for (const cItemRecord& record : records)
+    if (const cItem* stock = kItemDatabase.findClass(record.classUid))
+      npc->mBagItems.push_back(const_cast<cItem*>(stock));
+}
+
+cItem shownStock(const cItem& stock) {
+  cItem shown;
+  shown.copyFrom(stock);
+  kItemDatabase.updateRequiredLevel(shown);
+  kItemDatabase.choosePotionIcon(shown);
+  return shown;
 }
 
 cItem* getWornWeapon(const cEntity* entity) {

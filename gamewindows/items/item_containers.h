@@ -1,13 +1,16 @@
 // The item containers of an entity as a model apart from the windows: worn 0-12, bag 13-36, bank 37-164 and
 // the trade offer, held in the entity's own lists (scene/actors/entity.h). Instances are made into them,
-// looked up by slot and by suid, moved and removed here; the windows show what they hold. A null entity
-// holds nothing.
+// looked up by slot and by suid, moved and removed here; the windows show what they hold. A trade partner's
+// offer and a shop's stock are made here as the windows show them. A null entity holds nothing.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "gamewindows/items/item.h"
 
 class cEntity;
-class cItem;
 struct cItemRecord;
 
 // A new instance of the record's class, owned by the entity, in the container of the record's slot; a
@@ -18,6 +21,20 @@ cItem* findItemBySlot(const cEntity* entity, int32_t slot);
 // The first worn, bag or bank item of the suid.
 cItem* findItemBySuid(const cEntity* entity, int32_t suid);
 cItem* findTradeItemBySuid(const cEntity* entity, int32_t suid);
+// The item enters the entity's trade offer once, its required level and potion icon as its words give them
+// (it stays in the bag too).
+void addToTrade(cEntity* entity, cItem* item);
+// The trade offer emptied: its items, the last offered first (they stay in the bag).
+std::vector<cItem*> takeOfferedItems(cEntity* entity);
+// A trade partner's offer as instances of their own, one for each record of a known class, in the records'
+// order; a record of an unknown class is logged and left out.
+std::vector<std::unique_ptr<cItem>> makeOfferedItems(const std::vector<cItemRecord>& records);
+// A shop's stock from its trade state, once (a later opening keeps the stock the NPC has): the database's
+// class records of the records' known classes in the NPC's bag, which the shop reads and never changes.
+void stockShop(cEntity* npc, const std::vector<cItemRecord>& records);
+// A shop's stock record (a class record in the NPC's bag) as a customer sees it: a copy with the required
+// level and potion icon its product and prefixes give, the record itself left as the database read it.
+cItem shownStock(const cItem& stock);
 cItem* getWornWeapon(const cEntity* entity);
 // The worn and bag items in the slot.
 int countItemsInSlot(const cEntity* entity, int32_t slot);

@@ -14,6 +14,8 @@
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
 #include "net/client_commands.h"
@@ -25,18 +27,19 @@
 
 namespace {
 
-using M = cItemManager;
+using M = cShopWindow;
 using namespace item_window;
 using enum eRowKind;
 
 constexpr float kSaleShare = 0.2f;
 constexpr float kAkceShare = 0.2f;
 
-void onClose(cWindow*, intptr_t) { kItemManager.cancelTrade(); }
-void onTab(cWindow*, intptr_t tab) { kItemManager.onShopTab(static_cast<int>(tab)); }
-void onStockDrop(cWindow* target, intptr_t, cWindow* source) { kItemManager.onShopItemDrop(target, source); }
-void onBuyOk(cWindow*, int classUid) { kItemManager.onBuyConfirmed(classUid); }
-void onSellOk(cWindow*, int suid) { kItemManager.onSellConfirmed(suid); }
+// The close button ends the trade with the NPC as the trade window's does.
+void onClose(cWindow*, intptr_t) { kTradeWindow.cancelTrade(); }
+void onTab(cWindow*, intptr_t tab) { kShopWindow.onShopTab(static_cast<int>(tab)); }
+void onStockDrop(cWindow* target, intptr_t, cWindow* source) { kShopWindow.onShopItemDrop(target, source); }
+void onBuyOk(cWindow*, int classUid) { kShopWindow.onBuyConfirmed(classUid); }
+void onSellOk(cWindow*, int suid) { kShopWindow.onSellConfirmed(suid); }
 
 constexpr cWindowRow tab(const cKeep* k, float x, int t) {
   return {.keep = k,
@@ -62,7 +65,7 @@ constexpr cWindowRow stockCells(const cKeep* k, bool visible) {
 }
 
 constexpr cWindowRow kRows[] = {
-    {.keep = keep<&M::mShopWindow>,
+    {.keep = keep<&M::mWindow>,
      .kind = kWindow,
      .depth = 0,
      .rect = {150, 150, 232, 374},
@@ -72,13 +75,13 @@ constexpr cWindowRow kRows[] = {
      .picture = eRowPicture::kSecondSkin,
      .piece = skin::kShopFrame,
      .draggable = true},
-    {.keep = keep<&M::mShopCloseButton>,
+    {.keep = keep<&M::mCloseButton>,
      .kind = kWindow,
      .rect = {210, 10, 16, 16},
      .colour = kEmptyCell,
      .onClick = onClose},
     // The strip stands above the frame's top edge, so it draws beyond it.
-    {.keep = keep<&M::mShopTabStrip>,
+    {.keep = keep<&M::mTabStrip>,
      .kind = kWindow,
      .rect = {2, -12, 200, 20},
      .colour = kWhite,
@@ -86,14 +89,14 @@ constexpr cWindowRow kRows[] = {
      .piece = skin::shopTabStrip(0),
      .mouseTransparent = true,
      .noClip = true},
-    tab(keep<&M::mShopTabs, 0>, 7, 0),
-    tab(keep<&M::mShopTabs, 1>, 76, 1),
-    tab(keep<&M::mShopTabs, 2>, 143, 2),
-    stockCells(keep<&M::mShopCells, 0>, true),
-    stockCells(keep<&M::mShopCells, M::kShopTabCells>, false),
-    stockCells(keep<&M::mShopCells, 2 * M::kShopTabCells>, false),
+    tab(keep<&M::mTabs, 0>, 7, 0),
+    tab(keep<&M::mTabs, 1>, 76, 1),
+    tab(keep<&M::mTabs, 2>, 143, 2),
+    stockCells(keep<&M::mCells, 0>, true),
+    stockCells(keep<&M::mCells, M::kTabCells>, false),
+    stockCells(keep<&M::mCells, 2 * M::kTabCells>, false),
 };
-static_assert(M::kShopTabCount == 3 && kRows[6].cellCount() == M::kShopTabCells);
+static_assert(M::kTabCount == 3 && kRows[6].cellCount() == M::kTabCells);
 constexpr cWindowTable kTable{"shop", kRows};
 
 void emptyStockCell(cWindow* cell) {
@@ -109,42 +112,37 @@ bool canAfford(const cEntity& player, int attribute, float price) {
 
 }  // namespace
 
-const cWindowTable& cItemManager::shopWindowTable() { return kTable; }
+const cWindowTable& cShopWindow::windowTable() { return kTable; }
 
-int cItemManager::shopTabOf(const cItem& item) {
+int cShopWindow::shopTabOf(const cItem& item) {
   const int32_t slot = item.mSuitableSlot;
   if (slot == SLOT_MAIN_HAND) return 0;
   if ((slot >= 2 && slot <= 7) || slot == SLOT_OFF_HAND) return 1;
   return 2;
 }
 
-const cItem* cItemManager::stockItem(const cWindow* cell) const {
-  if (!cell || !cell->mUserData[1] || !within(cell, mShopWindow)) return nullptr;
+const cItem* cShopWindow::stockItem(const cWindow* cell) const {
+  if (!cell || !cell->mUserData[1] || !within(cell, mWindow)) return nullptr;
   return kItemDatabase.findClass(static_cast<int32_t>(cell->mDragData));
 }
 
-void cItemManager::createShopWindow(const cEntity* npc) {
-  if (!mShopWindow) {
+void cShopWindow::createShopWindow(const cEntity* npc) {
+  if (!mWindow) {
     buildWindows(kTable, *this);
-    mShopTab = 0;
+    mTab = 0;
   }
-  for (cWindow* cell : mShopCells)
+  for (cWindow* cell : mCells)
     if (cell) emptyStockCell(cell);
-  int filled[kShopTabCount] = {};
+  int filled[kTabCount] = {};
   if (npc) {
     for (const cItem* stock : npc->mBagItems) {
       if (!stock) continue;
       const int tab = shopTabOf(*stock);
-      if (filled[tab] >= kShopTabCells) continue;
-      cWindow* cell = mShopCells[tab * kShopTabCells + filled[tab]++];
+      if (filled[tab] >= kTabCells) continue;
+      cWindow* cell = mCells[tab * kTabCells + filled[tab]++];
       if (!cell) continue;
-      // The cell shows the stock record as its required level and potion icon make it, without writing
-      // them into the database's record.
-      cItem shown;
-      shown.copyFrom(*stock);
-      kItemDatabase.updateRequiredLevel(shown);
-      kItemDatabase.choosePotionIcon(shown);
-      cell->mColor = canUseItem(&shown) ? kUsable : kUnusable;
+      const cItem shown = shownStock(*stock);
+      cell->mColor = kItemManager.canUseItem(&shown) ? kUsable : kUnusable;
       cell->mUserData[1] = 1;
       cell->mDragData = stock->mUid;
       cell->mOnDrop = onStockDrop;
@@ -154,29 +152,28 @@ void cItemManager::createShopWindow(const cEntity* npc) {
       cell->mDragIcon = 1;
     }
   }
-  mShopWindow->show(true, false);
+  mWindow->show(true, false);
 }
 
-void cItemManager::onShopTab(int tab) {
-  if (tab < 0 || tab >= kShopTabCount || !mShopTabStrip) return;
-  mShopTab = tab;
+void cShopWindow::hide() {
+  if (mWindow) mWindow->show(false, false);
+}
+
+void cShopWindow::onShopTab(int tab) {
+  if (tab < 0 || tab >= kTabCount || !mTabStrip) return;
+  mTab = tab;
   const skin::cPiece strip = skin::shopTabStrip(tab);
-  mShopTabStrip->setTextureRect(strip.x, strip.y, strip.w, strip.h);
-  for (int i = 0; i < kShopTabCount * kShopTabCells; ++i)
-    if (mShopCells[i]) mShopCells[i]->show(i / kShopTabCells == tab, false);
+  mTabStrip->setTextureRect(strip.x, strip.y, strip.w, strip.h);
+  for (int i = 0; i < kTabCount * kTabCells; ++i)
+    if (mCells[i]) mCells[i]->show(i / kTabCells == tab, false);
 }
 
-void cItemManager::cancelTrade() {
-  const int32_t words[] = {static_cast<int32_t>(game_view::tradePartnerId())};
-  send(DI_CCMD_CANCELTRADE, words);
-}
-
-void cItemManager::onShopItemDrop(cWindow* target, cWindow* source) {
+void cShopWindow::onShopItemDrop(cWindow* target, cWindow* source) {
   const cItem* stock = stockItem(source);
   const cEntity* player = game_view::player();
   if (!source || !target || !target->mAcceptsDrop || !stock || !player) return;
   const int32_t slot = kInventoryWindow.slotOfCell(target);
-  if (within(target, mShopWindow) || slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST)
+  if (within(target, mWindow) || slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST)
     return logLine(L"Bu eşyayı sadece çanta penceresine taşıyabilirsiniz.");
   if (target->mUserData[1]) return logLine(L"Çanta penceresinde eşyayı taşıdığınız yer doludur.");
   if (!canAfford(*player, ATTR_MONEY, stock->mPrice))
@@ -195,19 +192,19 @@ void cItemManager::onShopItemDrop(cWindow* target, cWindow* source) {
                            L"Satın almak istediğinizden emin misiniz?");
     return;
   }
-  showExpectedMove(stock, nullptr, source, target);
+  kItemManager.showExpectedMove(stock, nullptr, source, target);
   const int32_t words[] = {slot, stock->mUid, 1};
   send(DI_CCMD_BUYITEM, words);
 }
 
-void cItemManager::onBuyConfirmed(int32_t classUid) {
+void cShopWindow::onBuyConfirmed(int32_t classUid) {
   const int32_t slot = kInventoryWindow.firstEmptyBagSlot();
   if (slot < 0) return;
   const int32_t words[] = {slot, classUid, 1};
   send(DI_CCMD_BUYITEM, words);
 }
 
-void cItemManager::sellToShop(cWindow*, cItem* item) {
+void cShopWindow::sellToShop(cWindow*, cItem* item) {
   const cEntity* player = game_view::player();
   if (!item || !player) return;
   if (countItemsInSlot(player, item->mSlot) > 1)
@@ -233,7 +230,7 @@ void cItemManager::sellToShop(cWindow*, cItem* item) {
   game_view::showMessage(false, onSellOk, item->mSuid, nullptr, 0, question);
 }
 
-void cItemManager::onSellConfirmed(int32_t suid) {
+void cShopWindow::onSellConfirmed(int32_t suid) {
   // The item as it is when the question is answered; gone by then, nothing is sold.
   const cItem* item = findItemBySuid(game_view::player(), suid);
   if (!item) return;

@@ -5,14 +5,13 @@
 #include <array>
 #include <string>
 
-#include "core/platform.h"
 #include "core/text.h"
 #include "gamewindows/game_view.h"
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
-#include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/item_window_parts.h"
+#include "gamewindows/items/trade_window.h"
 #include "graphics/font_manager.h"
 #include "graphics/render_resources.h"
 #include "net/client_commands.h"
@@ -26,7 +25,7 @@
 
 namespace {
 
-using M = cItemManager;
+using M = cTradeWindow;
 using namespace item_window;
 using enum eRowKind;
 
@@ -40,11 +39,11 @@ constexpr skin::cPiece kPartnerAccepted = skin::kTradePartnerAccepted;
 
 enum eTradeMove : int32_t { kToBag = 1, kIntoOffer = 2, kWithinOffer = 3 };
 
-void onClose(cWindow*, intptr_t) { kItemManager.cancelTrade(); }
-void onAccept(cWindow*, intptr_t) { kItemManager.onTradeAccept(); }
-void onUp(cWindow*, intptr_t) { kItemManager.onMoneyUp(); }
-void onDown(cWindow*, intptr_t) { kItemManager.onMoneyDown(); }
-void onOfferDrop(cWindow* target, intptr_t, cWindow* source) { kItemManager.onTradeCellDrop(target, source); }
+void onClose(cWindow*, intptr_t) { kTradeWindow.cancelTrade(); }
+void onAccept(cWindow*, intptr_t) { kTradeWindow.onTradeAccept(); }
+void onUp(cWindow*, intptr_t) { kTradeWindow.onMoneyUp(); }
+void onDown(cWindow*, intptr_t) { kTradeWindow.onMoneyDown(); }
+void onOfferDrop(cWindow* target, intptr_t, cWindow* source) { kTradeWindow.onTradeCellDrop(target, source); }
 
 constexpr cWindowRow picture(const cKeep* k, cRowRect rect, skin::cPiece piece, bool visible,
                              cWindowCallback onClick) {
@@ -64,7 +63,7 @@ constexpr cWindowRow textLine(const cKeep* k, cRowRect rect) {
 }
 
 constexpr cWindowRow kRows[] = {
-    {.keep = keep<&M::mTradeWindow>,
+    {.keep = keep<&M::mWindow>,
      .kind = kWindow,
      .depth = 0,
      .rect = {centred(304), 160, 240, 196},
@@ -76,19 +75,19 @@ constexpr cWindowRow kRows[] = {
      .piece = kTradeFrame,
      .textOffset = {18, 1},
      .draggable = true},
-    {.keep = keep<&M::mTradeCloseButton>,
+    {.keep = keep<&M::mCloseButton>,
      .kind = kWindow,
      .rect = {219, 7, 16, 16},
      .colour = kEmptyCell,
      .onClick = onClose},
-    picture(keep<&M::mTradeAcceptButton>, {0, 143, 130, 50}, kAcceptButton, true, onAccept),
-    picture(keep<&M::mTradeAccepted>, {0, 143, 130, 50}, kAccepted, false, nullptr),
+    picture(keep<&M::mAcceptButton>, {0, 143, 130, 50}, kAcceptButton, true, onAccept),
+    picture(keep<&M::mAccepted>, {0, 143, 130, 50}, kAccepted, false, nullptr),
     picture(keep<&M::mPartnerNotYet>, {130, 143, 90, 50}, kPartnerNotYet, true, nullptr),
     picture(keep<&M::mPartnerAccepted>, {130, 143, 90, 50}, kPartnerAccepted, false, nullptr),
-    textLine(keep<&M::mTradeNames, 0>, {16, 142, 80, 15}),
-    textLine(keep<&M::mTradeNames, 1>, {128, 142, 80, 15}),
-    textLine(keep<&M::mTradeMoney, 0>, {16, 100, 96, 15}),
-    textLine(keep<&M::mTradeMoney, 1>, {128, 100, 96, 15}),
+    textLine(keep<&M::mNames, 0>, {16, 142, 80, 15}),
+    textLine(keep<&M::mNames, 1>, {128, 142, 80, 15}),
+    textLine(keep<&M::mMoney, 0>, {16, 100, 96, 15}),
+    textLine(keep<&M::mMoney, 1>, {128, 100, 96, 15}),
     {.keep = keep<&M::mMoneyUpButton>,
      .kind = kWindow,
      .rect = {34, 117, 16, 16},
@@ -100,7 +99,7 @@ constexpr cWindowRow kRows[] = {
      .colour = kEmptyCell,
      .onClick = onDown},
     // My offer on the left, the partner's on the right, 3 x 2 cells each.
-    {.keep = keep<&M::mMyTradeCells>,
+    {.keep = keep<&M::mMyCells>,
      .kind = kWindow,
      .rect = {16, 27, 32, 32},
      .grid = {3, 2, 34, 34, 1},
@@ -109,7 +108,7 @@ constexpr cWindowRow kRows[] = {
      .piece = skin::cPiece{0, 0, 0, 0},
      .data = 0,
      .acceptsDrop = true},
-    {.keep = keep<&M::mPartnerTradeCells>,
+    {.keep = keep<&M::mPartnerCells>,
      .kind = kWindow,
      .rect = {128, 27, 32, 32},
      .grid = {3, 2, 34, 34, 1},
@@ -118,7 +117,7 @@ constexpr cWindowRow kRows[] = {
      .piece = skin::cPiece{0, 0, 0, 0},
      .data = 0},
 };
-static_assert(kRows[12].cellCount() == M::kTradeCells && kRows[13].cellCount() == M::kTradeCells);
+static_assert(kRows[12].cellCount() == M::kCells && kRows[13].cellCount() == M::kCells);
 constexpr cWindowTable kTable{"trade", kRows};
 
 void emptyTradeCell(cWindow* cell, bool acceptsDrops) {
@@ -148,7 +147,7 @@ void show(cWindow* window, bool visible) {
 
 // My acceptance holds from my click until the server resets it (an opening, states 2 and 5): exactly as
 // long as my accepted picture shows.
-bool acceptedByMe(const M& m) { return m.mTradeAccepted && m.mTradeAccepted->mVisible; }
+bool acceptedByMe(const M& m) { return m.mAccepted && m.mAccepted->mVisible; }
 
 void lockOfferCell(cWindow* cell) {
   cell->mDraggable = 0;
@@ -158,30 +157,35 @@ void lockOfferCell(cWindow* cell) {
 
 }  // namespace
 
-const cWindowTable& cItemManager::tradeWindowTable() { return kTable; }
+const cWindowTable& cTradeWindow::windowTable() { return kTable; }
 
-void cItemManager::createTradeWindow(const cEntity* partner) {
-  if (!mTradeWindow) buildWindows(kTable, *this);
+void cTradeWindow::createTradeWindow(const cEntity* partner) {
+  if (!mWindow) buildWindows(kTable, *this);
   resetTradeAcceptance();
-  for (cWindow* cell : mMyTradeCells)
+  for (cWindow* cell : mMyCells)
     if (cell) emptyTradeCell(cell, true);
   clearPartnerOffer();
   mOfferedMoney[0] = mOfferedMoney[1] = 0;
-  writeName(mTradeNames[0], game_view::player());
-  writeName(mTradeNames[1], partner);
-  writeMoney(mTradeMoney[0], 0);
-  writeMoney(mTradeMoney[1], 0);
-  mTradeWindow->show(true, false);
+  writeName(mNames[0], game_view::player());
+  writeName(mNames[1], partner);
+  writeMoney(mMoney[0], 0);
+  writeMoney(mMoney[1], 0);
+  mWindow->show(true, false);
 }
 
-int cItemManager::tradeCellOf(const cWindow* cell) const {
+void cTradeWindow::cancelTrade() {
+  const int32_t words[] = {partnerId()};
+  send(DI_CCMD_CANCELTRADE, words);
+}
+
+int cTradeWindow::tradeCellOf(const cWindow* cell) const {
   if (!cell) return -1;
-  for (int i = 0; i < kTradeCells; ++i)
-    if (mMyTradeCells[i] == cell || mPartnerTradeCells[i] == cell) return i;
+  for (int i = 0; i < kCells; ++i)
+    if (mMyCells[i] == cell || mPartnerCells[i] == cell) return i;
   return -1;
 }
 
-cItem* cItemManager::tradeCellItem(const cWindow* cell) const {
+cItem* cTradeWindow::tradeCellItem(const cWindow* cell) const {
   if (!cell || !cell->mUserData[1]) return nullptr;
   const auto suid = static_cast<int32_t>(cell->mDragData);
   const cEntity* player = game_view::player();
@@ -189,10 +193,10 @@ cItem* cItemManager::tradeCellItem(const cWindow* cell) const {
   return findItemBySuid(player, suid);
 }
 
-void cItemManager::offerToTrade(cWindow* target, cWindow* source, cItem* item) {
+void cTradeWindow::offerToTrade(cWindow* target, cWindow* source, cItem* item) {
   const cEntity* player = game_view::player();
   const int cell = tradeCellOf(target);
-  if (!item || !player || cell < 0 || target != mMyTradeCells[cell]) return;
+  if (!item || !player || cell < 0 || target != mMyCells[cell]) return;
   if (countItemsInSlot(player, item->mSlot) > 1)
     return alertAndLog(L"Hücrede birden fazla eşya ile ticaret yapamazsınız!!!");
   if (item->mSlot <= SLOT_WORN_LAST)
@@ -204,7 +208,7 @@ void cItemManager::offerToTrade(cWindow* target, cWindow* source, cItem* item) {
   send(DI_CCMD_TRADEITEMMOVE, words);
 }
 
-void cItemManager::onTradeCellDrop(cWindow* target, cWindow* source) {
+void cTradeWindow::onTradeCellDrop(cWindow* target, cWindow* source) {
   if (!source || !target || !target->mAcceptsDrop || target == source) return;
   const cItem* item = tradeCellItem(source);
   if (!item) return;
@@ -214,7 +218,7 @@ void cItemManager::onTradeCellDrop(cWindow* target, cWindow* source) {
   if (bagSlot >= SLOT_BAG_FIRST && bagSlot <= SLOT_BAG_LAST) {
     mode = kToBag;
     to = bagSlot;
-  } else if (cell >= 0 && target == mMyTradeCells[cell]) {
+  } else if (cell >= 0 && target == mMyCells[cell]) {
     if (cell == tradeCellOf(source)) return;
     mode = kWithinOffer;
     to = cell;
@@ -227,7 +231,7 @@ void cItemManager::onTradeCellDrop(cWindow* target, cWindow* source) {
   send(DI_CCMD_TRADEITEMMOVE, words);
 }
 
-void cItemManager::showInTradeCell(int mode, const cItem* item, cWindow* source, cWindow* target) {
+void cTradeWindow::showInTradeCell(int mode, const cItem* item, cWindow* source, cWindow* target) {
   if (!item || !source || !target) return;
   if (mode == kIntoOffer || mode == kWithinOffer) {
     target->setFont(kFontManager.mVerdana10);
@@ -245,7 +249,7 @@ void cItemManager::showInTradeCell(int mode, const cItem* item, cWindow* source,
   lock(source);
 }
 
-int32_t cItemManager::moneyStep(bool up, bool control, bool alt, bool shift) {
+int32_t cTradeWindow::moneyStep(bool up, bool control, bool alt, bool shift) {
   const int32_t scale = control ? 1000 : alt ? 100 : shift ? 10 : 1;
   return (up ? 500 : 100) * scale;
 }
@@ -254,12 +258,12 @@ namespace {
 
 int32_t heldStep(bool up) {
   const bool alt = ((kInputManager.mKeys[DIK_LMENU] | kInputManager.mKeys[DIK_RMENU]) & 0x80) != 0;
-  return cItemManager::moneyStep(up, kInputManager.controlHeld(), alt, kInputManager.shiftHeld());
+  return cTradeWindow::moneyStep(up, kInputManager.controlHeld(), alt, kInputManager.shiftHeld());
 }
 
 }  // namespace
 
-void cItemManager::onMoneyUp() {
+void cTradeWindow::onMoneyUp() {
   const cEntity* player = game_view::player();
   if (!player || acceptedByMe(*this)) return;
   const int64_t wanted = int64_t{mOfferedMoney[0]} + heldStep(true);
@@ -271,38 +275,38 @@ void cItemManager::onMoneyUp() {
   send(DI_CCMD_TRADEMONEY, words);
 }
 
-void cItemManager::onMoneyDown() {
+void cTradeWindow::onMoneyDown() {
   if (mOfferedMoney[0] < 1 || acceptedByMe(*this)) return;
   setOfferedMoney(0, std::max(0, mOfferedMoney[0] - heldStep(false)));
   const int32_t words[] = {partnerId(), mOfferedMoney[0]};
   send(DI_CCMD_TRADEMONEY, words);
 }
 
-void cItemManager::setOfferedMoney(int side, int32_t money) {
+void cTradeWindow::setOfferedMoney(int side, int32_t money) {
   if (side < 0 || side > 1) return;
   // An amount is never negative: one from the server that is shows, and counts in the acceptance value,
   // as the 0 the player sees.
   mOfferedMoney[side] = std::max(0, money);
-  writeMoney(mTradeMoney[side], mOfferedMoney[side]);
+  writeMoney(mMoney[side], mOfferedMoney[side]);
 }
 
-void cItemManager::onTradeAccept() {
-  for (cWindow* cell : mMyTradeCells)
+void cTradeWindow::onTradeAccept() {
+  for (cWindow* cell : mMyCells)
     if (cell) lockOfferCell(cell);
   const uint32_t value = agreement::tradeIntegrity(mOfferedMoney[1], mPartnerCellUids);
-  show(mTradeAcceptButton, false);
-  show(mTradeAccepted, true);
+  show(mAcceptButton, false);
+  show(mAccepted, true);
   const int32_t words[] = {partnerId(), static_cast<int32_t>(value)};
   send(DI_CCMD_TRADEACCEPT, words);
 }
 
-void cItemManager::resetTradeAcceptance() {
-  show(mTradeAcceptButton, true);
-  show(mTradeAccepted, false);
+void cTradeWindow::resetTradeAcceptance() {
+  show(mAcceptButton, true);
+  show(mAccepted, false);
   show(mPartnerNotYet, true);
   show(mPartnerAccepted, false);
   // My cells take drags and drops again; a filled one is dragged back out of the offer.
-  for (cWindow* cell : mMyTradeCells) {
+  for (cWindow* cell : mMyCells) {
     if (!cell) continue;
     cell->mAcceptsDrop = 1;
     const bool filled = cell->mUserData[1] != 0;
@@ -312,54 +316,37 @@ void cItemManager::resetTradeAcceptance() {
   }
 }
 
-void cItemManager::showPartnerAccepted() {
+void cTradeWindow::showPartnerAccepted() {
   show(mPartnerNotYet, false);
   show(mPartnerAccepted, true);
 }
 
-void cItemManager::clearPartnerOffer() {
+void cTradeWindow::clearPartnerOffer() {
   mPartnerOffer.clear();
-  for (int i = 0; i < kTradeCells; ++i) {
+  for (int i = 0; i < kCells; ++i) {
     mPartnerCellUids[i] = 0;
-    if (mPartnerTradeCells[i]) emptyTradeCell(mPartnerTradeCells[i], false);
+    if (mPartnerCells[i]) emptyTradeCell(mPartnerCells[i], false);
   }
 }
 
-void cItemManager::showPartnerOffer(const std::vector<cItemRecord>& records) {
+void cTradeWindow::showPartnerOffer(const std::vector<cItemRecord>& records) {
   clearPartnerOffer();
-  for (const cItemRecord& record : records) {
-    const cItem* classRecord = kItemDatabase.findClass(record.classUid);
-    if (!classRecord) {
-      cThisPlatform::log(kLogWarning, "trade offer: no class %d (suid %d)", record.classUid, record.suid);
-      continue;
-    }
-    // An instance of its own: the class record stays as the database read it.
-    std::unique_ptr<cItem> item(kItemDatabase.createItem(
-        classRecord, record.suid, record.slot, record.count, record.prefix1, record.prefix2, record.product,
-        record.useable, record.objectType, record.durability));
-    if (!item) continue;
-    const int32_t at = record.slot;
-    if (at >= 0 && at < kTradeCells && mPartnerTradeCells[at]) {
-      cWindow* cell = mPartnerTradeCells[at];
-      kItemDatabase.updateRequiredLevel(*item);
-      kItemDatabase.choosePotionIcon(*item);
-      cell->mColor = kWhite;
-      kInventoryWindow.fillCell(cell, *item, kPartnerCountColour);
-      cell->mUserData[1] = 1;
-      cell->mDragData = item->mSuid;
-      mPartnerCellUids[at] = item->mUid;
-    }
-    mPartnerOffer.push_back(std::move(item));
+  mPartnerOffer = makeOfferedItems(records);
+  for (const std::unique_ptr<cItem>& item : mPartnerOffer) {
+    const int32_t at = item->mSlot;
+    if (at < 0 || at >= kCells || !mPartnerCells[at]) continue;
+    cWindow* cell = mPartnerCells[at];
+    cell->mColor = kWhite;
+    kInventoryWindow.fillCell(cell, *item, kPartnerCountColour);
+    cell->mUserData[1] = 1;
+    cell->mDragData = item->mSuid;
+    mPartnerCellUids[at] = item->mUid;
   }
-  show(mTradeWindow, true);
+  show(mWindow, true);
 }
 
-void cItemManager::returnOfferedItems() {
-  cEntity* player = game_view::player();
-  if (!player) return;
-  while (!player->mTradeItems.empty()) {
-    const cItem* item = player->mTradeItems.back();
-    player->mTradeItems.pop_back();
+void cTradeWindow::returnOfferedItems(const std::vector<cItem*>& items) {
+  for (const cItem* item : items) {
     if (!item || item->mSlot < 0 || item->mSlot >= cInventoryWindow::kCellCount) continue;
     if (cWindow* cell = kInventoryWindow.mCells[item->mSlot]) {
       cell->mColor = kWhite;
@@ -368,23 +355,18 @@ void cItemManager::returnOfferedItems() {
       cell->mAcceptsDrop = 1;
     }
   }
-  for (cWindow* cell : mMyTradeCells)
+  for (cWindow* cell : mMyCells)
     if (cell) emptyTradeCell(cell, true);
 }
 
-void cItemManager::hideTradeWindows() {
-  show(mShopWindow, false);
-  show(mTradeWindow, false);
-}
+void cTradeWindow::hide() { show(mWindow, false); }
 
-void cItemManager::setTradeCell(int cell, cItem* item) {
-  if (cell < 0 || cell >= kTradeCells || !mMyTradeCells[cell]) return;
-  cWindow* window = mMyTradeCells[cell];
+void cTradeWindow::setTradeCell(int cell, const cItem* item) {
+  if (cell < 0 || cell >= kCells || !mMyCells[cell]) return;
+  cWindow* window = mMyCells[cell];
   // An answer to a move sent before my acceptance shows the cell for real but leaves it locked.
   const bool accepted = acceptedByMe(*this);
   if (!item) return emptyTradeCell(window, !accepted);
-  kItemDatabase.updateRequiredLevel(*item);
-  kItemDatabase.choosePotionIcon(*item);
   window->mColor = kWhite;
   kInventoryWindow.fillCell(window, *item, kCountColour);
   window->mUserData[1] = 1;
@@ -397,7 +379,7 @@ void cItemManager::setTradeCell(int cell, cItem* item) {
   if (accepted) lockOfferCell(window);
 }
 
-void cItemManager::emptyGivenOverCell(int32_t slot) {
+void cTradeWindow::emptyGivenOverCell(int32_t slot) {
   if (slot < 0 || slot >= cInventoryWindow::kCellCount || !kInventoryWindow.mCells[slot]) return;
   cWindow* cell = kInventoryWindow.mCells[slot];
   kInventoryWindow.clearCell(cell);

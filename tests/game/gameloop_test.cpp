@@ -24,6 +24,7 @@
 #include "gamewindows/items/item.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/loot_window.h"
+#include "gamewindows/items/shop_window.h"
 #include "net/command_dispatcher.h"
 #include "tests/game/gameloop_fixture.h"
 #include "tests/ui/scripted_mouse.h"
@@ -525,7 +526,7 @@ TEST_F(GameLoopTest, ARightClickUsesAttacksOrOpensTheMenuByKind) {
   kGame.mTargetModel = nullptr;
   auto* shop = new cWindow;
   kUIManager.addWindow(shop);
-  kItemManager.mShopWindow = shop;
+  kShopWindow.mWindow = shop;
   rightClick();
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(kGame.mTargetModel, nullptr);

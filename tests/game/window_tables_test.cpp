@@ -27,6 +27,8 @@
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_manager.h"
 #include "gamewindows/items/loot_window.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "graphics/font_manager.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_manager.h"
@@ -54,10 +56,10 @@ std::vector<cTableCase> allTables() {
       // The item windows.
       {cInventoryWindow::windowTable(),
        [] { return buildWindows(cInventoryWindow::windowTable(), kInventoryWindow); }, &kInventoryWindow},
-      {cItemManager::shopWindowTable(),
-       [] { return buildWindows(cItemManager::shopWindowTable(), kItemManager); }, &kItemManager},
-      {cItemManager::tradeWindowTable(),
-       [] { return buildWindows(cItemManager::tradeWindowTable(), kItemManager); }, &kItemManager},
+      {cShopWindow::windowTable(), [] { return buildWindows(cShopWindow::windowTable(), kShopWindow); },
+       &kShopWindow},
+      {cTradeWindow::windowTable(), [] { return buildWindows(cTradeWindow::windowTable(), kTradeWindow); },
+       &kTradeWindow},
       {cBankWindow::bankWindowTable(),
        [] { return buildWindows(cBankWindow::bankWindowTable(), kBankWindow); }, &kBankWindow},
       {cLootWindow::lootWindowTable(),

@@ -22,6 +22,8 @@
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "graphics/texture_manager.h"
 #include "kinds/item_classes.h"
 #include "net/network_manager.h"
@@ -68,12 +70,16 @@ class cItemsTest : public ui_test::cUITest {
 
   // The item database and the item windows as static construction leaves them, the check's exit recorded.
   static void freshItems() {
+    std::destroy_at(&kTradeWindow);
+    std::destroy_at(&kShopWindow);
     std::destroy_at(&kInventoryWindow);
     std::destroy_at(&kItemManager);
     std::destroy_at(&kItemDatabase);
     std::construct_at(&kItemDatabase);
     std::construct_at(&kItemManager);
     std::construct_at(&kInventoryWindow);
+    std::construct_at(&kShopWindow);
+    std::construct_at(&kTradeWindow);
     kItemDatabase.mFatalExit = [](int code) { fatalCodes().push_back(code); };
     fatalCodes().clear();
   }

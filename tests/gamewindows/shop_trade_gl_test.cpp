@@ -17,6 +17,8 @@
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
 #include "gamewindows/items/item_manager.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "net/network_manager.h"
 #include "scene/actors/entity.h"
 #include "scene/render/scene_manager.h"
@@ -106,55 +108,54 @@ class ShopTradeGl : public cGlPictureTest {
 TEST_F(ShopTradeGl, TheShopShowsItsStockTabsAndATooltipBesideTheInventory) {
   const cStep* close = mScenario->playUntilExpect();
   ASSERT_NE(close, nullptr);
-  ASSERT_TRUE(kItemManager.mShopWindow && kItemManager.mShopWindow->mVisible);
+  ASSERT_TRUE(kShopWindow.mWindow && kShopWindow.mWindow->mVisible);
   kInventoryWindow.showInventory();
-  const cRect sword = kItemManager.mShopCells[0]->getScreenRect();
+  const cRect sword = kShopWindow.mCells[0]->getScreenRect();
   hover((sword.x + sword.right) / 2, (sword.y + sword.bottom) / 2);
-  ASSERT_EQ(kUIManager.mTooltipOwner, kItemManager.mShopCells[0]);
+  ASSERT_EQ(kUIManager.mTooltipOwner, kShopWindow.mCells[0]);
   draw("shop_window.jpg");
-  const cRect frame = kItemManager.mShopWindow->getScreenRect();
+  const cRect frame = kShopWindow.mWindow->getScreenRect();
   EXPECT_EQ((std::vector<float>{frame.x, frame.y}), (std::vector<float>{150, 150}));
-  EXPECT_TRUE(showsIcon(kItemManager.mShopCells[1])) << "a weapon of the stock";
-  EXPECT_FALSE(showsIcon(kItemManager.mShopCells[59])) << "19 weapons: the last cells stay empty";
+  EXPECT_TRUE(showsIcon(kShopWindow.mCells[1])) << "a weapon of the stock";
+  EXPECT_FALSE(showsIcon(kShopWindow.mCells[59])) << "19 weapons: the last cells stay empty";
   // The tab strip above the frame, its first tab lit in bronze.
   const cColour tab = at(frame.x + 2 + 20, frame.y - 12 + 8);
   EXPECT_GT(tab.r, tab.b + 40) << tab.r << " " << tab.g << " " << tab.b;
   // The unusable Akçe sword (level 30) tinted red.
-  EXPECT_EQ(kItemManager.mShopCells[5]->mColor, 0xEEFF2222u);
+  EXPECT_EQ(kShopWindow.mCells[5]->mColor, 0xEEFF2222u);
 
-  kItemManager.onShopTab(2);
+  kShopWindow.onShopTab(2);
   draw("shop_window_goods.jpg");
-  EXPECT_TRUE(showsIcon(kItemManager.mShopCells[2 * 60 + 0])) << "a potion of the third tab";
+  EXPECT_TRUE(showsIcon(kShopWindow.mCells[2 * 60 + 0])) << "a potion of the third tab";
 
-  kItemManager.cancelTrade();
+  kTradeWindow.cancelTrade();
   mScenario->expect(*close);
   const cStep* accept = mScenario->playUntilExpect();
   ASSERT_NE(accept, nullptr);
-  EXPECT_FALSE(kItemManager.mShopWindow->mVisible) << "the cancel state closed it";
-  ASSERT_TRUE(kItemManager.mTradeWindow && kItemManager.mTradeWindow->mVisible);
+  EXPECT_FALSE(kShopWindow.mWindow->mVisible) << "the cancel state closed it";
+  ASSERT_TRUE(kTradeWindow.mWindow && kTradeWindow.mWindow->mVisible);
 
   // My own offer: the ring from the bag, as the server confirms it.
-  kItemManager.offerToTrade(kItemManager.mMyTradeCells[0], kInventoryWindow.mCells[16],
-                            findItemBySuid(mPlayer, 1016));
+  kTradeWindow.offerToTrade(kTradeWindow.mMyCells[0], kInventoryWindow.mCells[16], findItemBySuid(mPlayer, 1016));
   const std::vector<uint8_t> move = bodyOf(servercmd::cTradeItemMove{2, 1016, 16, 0});
   net_tradeitemmove(move.data(), static_cast<uint32_t>(move.size()), 0);
   kNetworkManager.mSendQueue.clear();
   draw("trade_window.jpg");
-  const cRect trade = kItemManager.mTradeWindow->getScreenRect();
+  const cRect trade = kTradeWindow.mWindow->getScreenRect();
   EXPECT_EQ(trade.x, (kWidth - 304) / 2.0f);
-  for (int cell : {0, 1, 3, 4}) EXPECT_TRUE(showsIcon(kItemManager.mPartnerTradeCells[cell])) << cell;
-  EXPECT_FALSE(showsIcon(kItemManager.mPartnerTradeCells[2]));
-  EXPECT_TRUE(showsIcon(kItemManager.mMyTradeCells[0]));
-  EXPECT_GT(brightest(kItemManager.mTradeMoney[1]->getScreenRect()), 3 * 170) << "the partner's money line";
+  for (int cell : {0, 1, 3, 4}) EXPECT_TRUE(showsIcon(kTradeWindow.mPartnerCells[cell])) << cell;
+  EXPECT_FALSE(showsIcon(kTradeWindow.mPartnerCells[2]));
+  EXPECT_TRUE(showsIcon(kTradeWindow.mMyCells[0]));
+  EXPECT_GT(brightest(kTradeWindow.mMoney[1]->getScreenRect()), 3 * 170) << "the partner's money line";
   const cColour caption = at(trade.x + 100, trade.y + 12);
   EXPECT_GT(caption.r, caption.g + 40) << "the red caption bar";
 
-  kItemManager.onTradeAccept();
+  kTradeWindow.onTradeAccept();
   mScenario->expect(*accept);  // the integrity value the server computed from its own offer
   mScenario->playUntilExpect();
   draw("trade_accepted.jpg");
-  const cRect mine = kItemManager.mTradeAccepted->getScreenRect();
-  const cRect theirs = kItemManager.mPartnerAccepted->getScreenRect();
+  const cRect mine = kTradeWindow.mAccepted->getScreenRect();
+  const cRect theirs = kTradeWindow.mPartnerAccepted->getScreenRect();
   for (const cRect& r : {mine, theirs}) {
     const cColour plate = at(r.x + 30, r.y + 14);
     EXPECT_GT(plate.g, plate.r + 40) << "accepted plates are green";

@@ -9,6 +9,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_database.h"
+#include "gamewindows/items/shop_window.h"
+#include "gamewindows/items/trade_window.h"
 #include "net/client_commands.h"
 #include "net/server_agreements.h"
 #include "platform/dinput/test_control.h"
@@ -31,13 +34,15 @@
 #include "tools/testserver/builders.h"
 #include "tools/testserver/client_commands.h"
 #include "tools/testserver/server_commands.h"
+#include "ui/skin_pieces.h"
 #include "ui/window_table.h"
 #include "ui/windows/framed_windows.h"
 #include "ui/windows/text_window.h"
 
 namespace {
 
-using M = cItemManager;
+using S = cShopWindow;
+using T = cTradeWindow;
 using cPoint = cScriptedMouse::cPoint;
 
 constexpr uint32_t kLogLine = 0xFFFF7777;
@@ -136,8 +141,8 @@ class ShopTradeTest : public cItemsTest {
   static cPoint centreOf(const cWindow* window) { return cScriptedMouse::centreOf(window); }
   void dragWindows(const cWindow* from, const cWindow* to) { drag(centreOf(from), centreOf(to)); }
   static cWindow* bagCell(int slot) { return kInventoryWindow.mCells[slot]; }
-  static cWindow* stockCell(int tab, int p) { return kItemManager.mShopCells[tab * M::kShopTabCells + p]; }
-  static cWindow* myCell(int i) { return kItemManager.mMyTradeCells[i]; }
+  static cWindow* stockCell(int tab, int p) { return kShopWindow.mCells[tab * S::kTabCells + p]; }
+  static cWindow* myCell(int i) { return kTradeWindow.mMyCells[i]; }
   static bool logged(const std::string& text) { return hasLine(kLogLine, text); }
   static bool alerted(const std::string& text) { return hasLine(kAlert, text); }
   static bool informed(const std::string& text) { return hasLine(kInformation, text); }
@@ -152,7 +157,7 @@ class ShopTradeTest : public cItemsTest {
   }
   void answerOk() { mMouse->clickWindow(kModuleStartup.mMessageOkButton); }
   static std::string moneyLine(int side) {
-    const cTextWindow* window = kItemManager.mTradeMoney[side];
+    const cTextWindow* window = kTradeWindow.mMoney[side];
     return window && !window->mLines.empty() ? window->mLines.back().mBlock.mText : "";
   }
   void clearPane() {
@@ -166,7 +171,7 @@ class ShopTradeTest : public cItemsTest {
   }
   // The accept button clicked: the integrity value of the 'treq' it sent.
   uint32_t acceptedValue() {
-    mMouse->clickWindow(kItemManager.mTradeAcceptButton);
+    mMouse->clickWindow(kTradeWindow.mAcceptButton);
     const auto commands = sent();
     clientcmd::cTradeAccept accept;
     if (commands.size() != 1 || commands[0].first != DI_CCMD_TRADEACCEPT ||
@@ -197,20 +202,20 @@ class ShopTradeTest : public cItemsTest {
 // ---- the shop
 
 TEST_F(ShopTradeTest, TheShopStandsWhereTheGamePutsItsTabsAndCells) {
-  const cWindowTable& table = M::shopWindowTable();
+  const cWindowTable& table = S::windowTable();
   const std::vector<cRect> places = placeRows(table, 1024, 768);
-  const cRect frame = places[findRow(table, keep<&M::mShopWindow>)];
+  const cRect frame = places[findRow(table, keep<&S::mWindow>)];
   EXPECT_EQ((std::vector<float>{frame.x, frame.y, frame.right - frame.x, frame.bottom - frame.y}),
             (std::vector<float>{150, 150, 232, 374}));
-  const cRect strip = places[findRow(table, keep<&M::mShopTabStrip>)];
+  const cRect strip = places[findRow(table, keep<&S::mTabStrip>)];
   EXPECT_EQ((std::vector<float>{strip.x, strip.y}), (std::vector<float>{2, -12}));
   // On each tab, under the table's place of every cell of the tab the hit test finds that tab's cell.
   openShop({});
-  for (int tab = 0; tab < M::kShopTabCount; ++tab) {
-    mMouse->clickWindow(kItemManager.mShopTabs[tab]);
-    for (int p = 0; p < M::kShopTabCells; ++p) {
-      const auto element = static_cast<size_t>(tab * M::kShopTabCells + p);
-      EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&M::mShopCells>, element)),
+  for (int tab = 0; tab < S::kTabCount; ++tab) {
+    mMouse->clickWindow(kShopWindow.mTabs[tab]);
+    for (int p = 0; p < S::kTabCells; ++p) {
+      const auto element = static_cast<size_t>(tab * S::kTabCells + p);
+      EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&S::mCells>, element)),
                 stockCell(tab, p))
           << tab << " " << p;
     }
@@ -221,19 +226,19 @@ TEST_F(ShopTradeTest, StockGoesToItsTabAndATabHoldsSixty) {
   std::vector<int> uids(70, kSword);
   for (int uid : {kCap, kPlate, kShield, kGloves, kSmallPotion, kOre, kRing}) uids.push_back(uid);
   openShop(uids);
-  ASSERT_TRUE(kItemManager.mShopWindow->mVisible);
+  ASSERT_TRUE(kShopWindow.mWindow->mVisible);
   EXPECT_EQ(kGame.mTradePartnerId, kShopId);
   EXPECT_EQ(kGame.mIsTrading, 1u);
   EXPECT_TRUE(kInventoryWindow.mInventoryWindow->mVisible);
   EXPECT_TRUE(informed("Alışveriş başlatılmıştır."));
   int filled[3] = {};
   for (int t = 0; t < 3; ++t)
-    for (int p = 0; p < 60; ++p) filled[t] += kItemManager.stockItem(stockCell(t, p)) != nullptr;
+    for (int p = 0; p < 60; ++p) filled[t] += kShopWindow.stockItem(stockCell(t, p)) != nullptr;
   EXPECT_EQ(filled[0], 60) << "70 weapons: the first 60 shown";
   EXPECT_EQ(filled[1], 4) << "head, jacket, off hand, gloves";
   EXPECT_EQ(filled[2], 3) << "potion, ore, ring";
-  EXPECT_EQ(kItemManager.stockItem(stockCell(1, 0))->mUid, kCap);
-  EXPECT_EQ(kItemManager.stockItem(stockCell(2, 2))->mUid, kRing);
+  EXPECT_EQ(kShopWindow.stockItem(stockCell(1, 0))->mUid, kCap);
+  EXPECT_EQ(kShopWindow.stockItem(stockCell(2, 2))->mUid, kRing);
   EXPECT_TRUE(stockCell(0, 0)->mVisible);
   EXPECT_FALSE(stockCell(1, 0)->mVisible);
   // A second opening keeps the stock the NPC already has.
@@ -244,9 +249,9 @@ TEST_F(ShopTradeTest, StockGoesToItsTabAndATabHoldsSixty) {
 TEST_F(ShopTradeTest, ATabClickShowsItsCellsAndMovesTheStrip) {
   openShop({kSword, kCap, kSmallPotion});
   for (int tab : {1, 2, 0}) {
-    mMouse->clickWindow(kItemManager.mShopTabs[tab]);
-    EXPECT_EQ(kItemManager.mShopTab, tab);
-    const float y = kItemManager.mShopTabStrip->mTexCoords[1] * kItemManager.mShopTabStrip->mTextureHeight;
+    mMouse->clickWindow(kShopWindow.mTabs[tab]);
+    EXPECT_EQ(kShopWindow.mTab, tab);
+    const float y = kShopWindow.mTabStrip->mTexCoords[1] * kShopWindow.mTabStrip->mTextureHeight;
     constexpr float kStripY[3] = {727, 751, 773};
     EXPECT_NEAR(y, kStripY[tab], 0.01f) << tab;
     for (int t = 0; t < 3; ++t) EXPECT_EQ(stockCell(t, 0)->mVisible != 0, t == tab) << tab << " " << t;
@@ -304,8 +309,8 @@ TEST_F(ShopTradeTest, EveryBuyCheckRefusesWithItsTextOrBuys) {
     openShop({c.uid, c.uid});
     clearPane();
     cWindow* target = c.targetSlot < 0 ? stockCell(2, 0) : bagCell(c.targetSlot);
-    const int tab = M::shopTabOf(*kItemDatabase.findClass(c.uid));
-    mMouse->clickWindow(kItemManager.mShopTabs[tab]);
+    const int tab = S::shopTabOf(*kItemDatabase.findClass(c.uid));
+    mMouse->clickWindow(kShopWindow.mTabs[tab]);
     if (c.targetSlot < 0) target = stockCell(tab, 1);
     dragWindows(stockCell(tab, 0), target);
     const auto commands = sent();
@@ -348,7 +353,7 @@ TEST_F(ShopTradeTest, AnAkcePurchaseWithAFullBagSendsNothing) {
   openShop({kDragonStaff});
   // The bag is full, so the drop onto a filled cell refuses; the question's answer, given with a full bag,
   // must not send either.
-  kItemManager.onBuyConfirmed(kDragonStaff);
+  kShopWindow.onBuyConfirmed(kDragonStaff);
   EXPECT_TRUE(sent().empty());
 }
 
@@ -434,13 +439,13 @@ TEST_F(ShopTradeTest, ThePlainSaleClassesAskThePlainQuestion) {
 
 TEST_F(ShopTradeTest, TheCloseButtonCancelsAndTheCancelStateHidesTheShop) {
   openShop({kSword});
-  mMouse->clickWindow(kItemManager.mShopCloseButton);
+  mMouse->clickWindow(kShopWindow.mCloseButton);
   const auto commands = sent();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, DI_CCMD_CANCELTRADE);
   EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(kShopId)}));
   handle(net_tradestate, tradeState(kShopId, 6));
-  EXPECT_FALSE(kItemManager.mShopWindow->mVisible);
+  EXPECT_FALSE(kShopWindow.mWindow->mVisible);
   EXPECT_EQ(kGame.mIsTrading, 0u);
   EXPECT_EQ(kGame.mTradePartnerId, 0xFFFFFFFFu);
   EXPECT_TRUE(informed("Alışveriş sonlandırılmıştır."));
@@ -449,28 +454,27 @@ TEST_F(ShopTradeTest, TheCloseButtonCancelsAndTheCancelStateHidesTheShop) {
 // ---- the trade
 
 TEST_F(ShopTradeTest, TheTradeStandsWhereTheGamePutsItsCellsAndButtons) {
-  const cWindowTable& table = M::tradeWindowTable();
+  const cWindowTable& table = T::windowTable();
   const std::vector<cRect> places = placeRows(table, 1024, 768);
   const auto rectOf = [&](const cKeep* k) {
     const cRect r = places[findRow(table, k)];
     return std::vector<float>{r.x, r.y, r.right - r.x, r.bottom - r.y};
   };
-  EXPECT_EQ(rectOf(keep<&M::mTradeWindow>), (std::vector<float>{(1024 - 304) * 0.5f, 160, 240, 196}));
-  EXPECT_EQ(rectOf(keep<&M::mTradeCloseButton>), (std::vector<float>{219, 7, 16, 16}));
-  EXPECT_EQ(rectOf(keep<&M::mTradeAcceptButton>), (std::vector<float>{0, 143, 130, 50}));
-  EXPECT_EQ(rectOf(keep<&M::mPartnerAccepted>), (std::vector<float>{130, 143, 90, 50}));
-  EXPECT_EQ(rectOf(keep<&M::mTradeMoney, 1>), (std::vector<float>{128, 100, 96, 15}));
-  EXPECT_EQ(rectOf(keep<&M::mMoneyUpButton>), (std::vector<float>{34, 117, 16, 16}));
-  EXPECT_EQ(rectOf(keep<&M::mMoneyDownButton>), (std::vector<float>{17, 117, 16, 16}));
-  EXPECT_TRUE(table.rows[findRow(table, keep<&M::mMyTradeCells, 0>)].acceptsDrop);
-  EXPECT_FALSE(table.rows[findRow(table, keep<&M::mPartnerTradeCells, 0>)].acceptsDrop);
+  EXPECT_EQ(rectOf(keep<&T::mWindow>), (std::vector<float>{(1024 - 304) * 0.5f, 160, 240, 196}));
+  EXPECT_EQ(rectOf(keep<&T::mCloseButton>), (std::vector<float>{219, 7, 16, 16}));
+  EXPECT_EQ(rectOf(keep<&T::mAcceptButton>), (std::vector<float>{0, 143, 130, 50}));
+  EXPECT_EQ(rectOf(keep<&T::mPartnerAccepted>), (std::vector<float>{130, 143, 90, 50}));
+  EXPECT_EQ(rectOf(keep<&T::mMoney, 1>), (std::vector<float>{128, 100, 96, 15}));
+  EXPECT_EQ(rectOf(keep<&T::mMoneyUpButton>), (std::vector<float>{34, 117, 16, 16}));
+  EXPECT_EQ(rectOf(keep<&T::mMoneyDownButton>), (std::vector<float>{17, 117, 16, 16}));
+  EXPECT_TRUE(table.rows[findRow(table, keep<&T::mMyCells, 0>)].acceptsDrop);
+  EXPECT_FALSE(table.rows[findRow(table, keep<&T::mPartnerCells, 0>)].acceptsDrop);
   // Under the table's place of every offer cell the hit test finds that cell, mine and the partner's.
   openTrade();
-  for (size_t i = 0; i < M::kTradeCells; ++i) {
-    EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&M::mMyTradeCells>, i)), myCell(i))
-        << i;
-    EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&M::mPartnerTradeCells>, i)),
-              kItemManager.mPartnerTradeCells[i])
+  for (size_t i = 0; i < T::kCells; ++i) {
+    EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&T::mMyCells>, i)), myCell(i)) << i;
+    EXPECT_EQ(mMouse->windowAt(cScriptedMouse::cellCentre(table, keep<&T::mPartnerCells>, i)),
+              kTradeWindow.mPartnerCells[i])
         << i;
   }
 }
@@ -483,7 +487,7 @@ TEST_F(ShopTradeTest, OfferingChecksThenShowsTheItemLockedAndSendsModeTwo) {
   give(kSword, 705, 11);
   give(kRecipeTemplateUid, 706, 23);
   openTrade();
-  ASSERT_TRUE(kItemManager.mTradeWindow->mVisible);
+  ASSERT_TRUE(kTradeWindow.mWindow->mVisible);
   struct cCase {
     const char* name;
     int slot, cell;
@@ -540,8 +544,8 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(kPartnerId), 701, 3, 4, 1}));
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{3, 701, 0, 4}));
-  EXPECT_EQ(kItemManager.tradeCellItem(myCell(4))->mSuid, 701);
-  EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), nullptr);
+  EXPECT_EQ(kTradeWindow.tradeCellItem(myCell(4))->mSuid, 701);
+  EXPECT_EQ(kTradeWindow.tradeCellItem(myCell(0)), nullptr);
   dragWindows(myCell(4), bagCell(33));
   commands = sent();
   ASSERT_EQ(commands.size(), 1u);
@@ -552,6 +556,30 @@ TEST_F(ShopTradeTest, MovingAnOfferedItemSendsModeOneOrThree) {
   EXPECT_EQ(kInventoryWindow.cellItem(bagCell(33))->mSuid, 701);
   EXPECT_EQ(kInventoryWindow.cellItem(bagCell(20)), nullptr) << "shown once, where it now lies";
   EXPECT_EQ(findItemBySuid(mPlayer, 701)->mSlot, 33);
+}
+
+// An item the server puts in my offer enters it once, with the required level and potion icon its prefix
+// gives (whatever a copy of its class record left in it), and my cell shows that icon.
+TEST_F(ShopTradeTest, AnOfferedItemEntersTheOfferOnceAsItsPrefixMakesIt) {
+  cItem* potion = give(kSmallPotion, 701, 20, 1, 215);
+  ASSERT_NE(potion, nullptr);
+  const int32_t icon = potion->mIcon;
+  const float level = potion->mItemLevel;
+  const cItem* classRecord = kItemDatabase.findClass(kSmallPotion);
+  ASSERT_NE(classRecord->mIcon, icon) << "the prefix must pick another icon than the class's";
+  openTrade();
+  dragWindows(bagCell(20), myCell(0));
+  sent();
+  potion->mIcon = classRecord->mIcon;
+  potion->mItemLevel = classRecord->mItemLevel;
+  for (int answer = 0; answer < 2; ++answer)
+    handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 701, 20, 0}));
+  EXPECT_EQ(mPlayer->mTradeItems, (std::deque<cItem*>{potion})) << "offered once, however often confirmed";
+  EXPECT_EQ(potion->mIcon, icon);
+  EXPECT_EQ(potion->mItemLevel, level);
+  const skin::cPiece piece = skin::itemIcon(icon);
+  EXPECT_NEAR(myCell(0)->mTexCoords[0] * myCell(0)->mTextureWidth, piece.x, 0.01f);
+  EXPECT_NEAR(myCell(0)->mTexCoords[1] * myCell(0)->mTextureHeight, piece.y, 0.01f);
 }
 
 TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
@@ -588,11 +616,11 @@ TEST_F(ShopTradeTest, ATakenBackItemGoesOnlyToABagCell) {
       EXPECT_TRUE(mPlayer->mTradeItems.empty());
       EXPECT_EQ(kInventoryWindow.cellItem(bagCell(to)), sword);
       EXPECT_EQ(kInventoryWindow.cellItem(bagCell(20)), nullptr);
-      EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), nullptr);
+      EXPECT_EQ(kTradeWindow.tradeCellItem(myCell(0)), nullptr);
     } else {
       EXPECT_TRUE(mLog.contains(kLogWarning, "net_tradeitemmove: cells 0 to " + std::to_string(to)));
       EXPECT_EQ(mPlayer->mTradeItems.size(), 1u) << "still offered";
-      EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), sword);
+      EXPECT_EQ(kTradeWindow.tradeCellItem(myCell(0)), sword);
       EXPECT_EQ(kInventoryWindow.cellItem(bagCell(head))->mSuid, 702);
     }
     emptyPockets();
@@ -627,9 +655,9 @@ TEST_F(ShopTradeTest, ATakenBackItemLiesWhereTheServerPutsIt) {
 TEST_F(ShopTradeTest, ThePartnersCellsTakeNoDrops) {
   give(kSword, 701, 20);
   openTrade();
-  dragWindows(bagCell(20), kItemManager.mPartnerTradeCells[0]);
+  dragWindows(bagCell(20), kTradeWindow.mPartnerCells[0]);
   EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(kItemManager.mPartnerTradeCells[0]->mUserData[1], 0);
+  EXPECT_EQ(kTradeWindow.mPartnerCells[0]->mUserData[1], 0);
 }
 
 TEST_F(ShopTradeTest, TheMoneyStepFollowsTheFirstModifierHeld) {
@@ -641,8 +669,8 @@ TEST_F(ShopTradeTest, TheMoneyStepFollowsTheFirstModifierHeld) {
                      {false, false, true, 5000, 1000},
                      {false, false, false, 500, 100}};
   for (const auto& c : cases) {
-    EXPECT_EQ(M::moneyStep(true, c.control, c.alt, c.shift), c.up);
-    EXPECT_EQ(M::moneyStep(false, c.control, c.alt, c.shift), c.down);
+    EXPECT_EQ(T::moneyStep(true, c.control, c.alt, c.shift), c.up);
+    EXPECT_EQ(T::moneyStep(false, c.control, c.alt, c.shift), c.down);
   }
 }
 
@@ -669,11 +697,11 @@ TEST_F(ShopTradeTest, TheMoneyButtonsStepCapAndCheckTheMoney) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     clearPane();
-    kItemManager.setOfferedMoney(0, c.before);
+    kTradeWindow.setOfferedMoney(0, c.before);
     mPlayer->setBaseAttribute(ATTR_MONEY, c.money);
     if (c.key) scriptedInput().setKey(c.key, true);
     mMouse->frame();
-    mMouse->clickWindow(c.up ? kItemManager.mMoneyUpButton : kItemManager.mMoneyDownButton);
+    mMouse->clickWindow(c.up ? kTradeWindow.mMoneyUpButton : kTradeWindow.mMoneyDownButton);
     if (c.key) scriptedInput().setKey(c.key, false);
     mMouse->frame();
     const auto commands = sent();
@@ -684,7 +712,7 @@ TEST_F(ShopTradeTest, TheMoneyButtonsStepCapAndCheckTheMoney) {
       EXPECT_EQ(moneyLine(0), "Para: " + formatThousandsNarrow(c.after));
     } else {
       EXPECT_TRUE(commands.empty());
-      EXPECT_EQ(kItemManager.mOfferedMoney[0], c.before);
+      EXPECT_EQ(kTradeWindow.mOfferedMoney[0], c.before);
       if (c.refusal) {
         EXPECT_TRUE(alerted(c.refusal));
         EXPECT_TRUE(informed(c.refusal));
@@ -703,7 +731,7 @@ TEST_F(ShopTradeTest, AcceptLocksMyCellsAndSendsTheValueTheServerExpects) {
   handle(net_tradestate, bodyOf(offer));
   handle(net_trademoney, bodyOf(servercmd::cTradeMoney{kPartnerId, 12345}));
   EXPECT_EQ(moneyLine(1), "Para: 12.345");
-  mMouse->clickWindow(kItemManager.mTradeAcceptButton);
+  mMouse->clickWindow(kTradeWindow.mAcceptButton);
   const auto commands = sent();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, DI_CCMD_TRADEACCEPT);
@@ -715,9 +743,9 @@ TEST_F(ShopTradeTest, AcceptLocksMyCellsAndSendsTheValueTheServerExpects) {
   servercmd::cTradeState other = offer;
   other.items[1].classUid = kGloves;
   EXPECT_NE(accept.integrity, expectedTradeIntegrity(other, 12345)) << "so does every class";
-  EXPECT_FALSE(kItemManager.mTradeAcceptButton->mVisible);
-  EXPECT_TRUE(kItemManager.mTradeAccepted->mVisible);
-  for (cWindow* cell : kItemManager.mMyTradeCells) EXPECT_FALSE(cell->mAcceptsDrop || cell->mDraggable);
+  EXPECT_FALSE(kTradeWindow.mAcceptButton->mVisible);
+  EXPECT_TRUE(kTradeWindow.mAccepted->mVisible);
+  for (cWindow* cell : kTradeWindow.mMyCells) EXPECT_FALSE(cell->mAcceptsDrop || cell->mDraggable);
   dragWindows(bagCell(20), myCell(0));
   EXPECT_TRUE(sent().empty()) << "locked after the acceptance";
 }
@@ -826,7 +854,7 @@ TEST_F(ShopTradeTest, ALateAnswerAfterMyAcceptLeavesMyCellsLocked) {
     give(kSword, 701, 20);
     give(kOre, 703, 25);
     openTrade();
-    kItemManager.setOfferedMoney(0, 1000);
+    kTradeWindow.setOfferedMoney(0, 1000);
     if (c.before == eBefore::kOffer) {
       dragWindows(bagCell(20), myCell(0));
     } else {
@@ -837,21 +865,21 @@ TEST_F(ShopTradeTest, ALateAnswerAfterMyAcceptLeavesMyCellsLocked) {
     acceptedValue();
     handle(net_tradeitemmove, bodyOf(c.answer));
     mMouse->frame();
-    EXPECT_FALSE(kItemManager.mTradeAcceptButton->mVisible);
-    EXPECT_TRUE(kItemManager.mTradeAccepted->mVisible);
-    for (int i = 0; i < M::kTradeCells; ++i) {
+    EXPECT_FALSE(kTradeWindow.mAcceptButton->mVisible);
+    EXPECT_TRUE(kTradeWindow.mAccepted->mVisible);
+    for (int i = 0; i < T::kCells; ++i) {
       EXPECT_FALSE(myCell(i)->mDraggable || myCell(i)->mAcceptsDrop) << i;
-      EXPECT_EQ(kItemManager.tradeCellItem(myCell(i)) != nullptr, i == c.shownIn) << i;
+      EXPECT_EQ(kTradeWindow.tradeCellItem(myCell(i)) != nullptr, i == c.shownIn) << i;
     }
     if (c.shownIn >= 0) {
       EXPECT_EQ(myCell(c.shownIn)->mColor, 0xFFFFFFFFu) << "shown for real";
       dragWindows(myCell(c.shownIn), bagCell(30));
     }
     dragWindows(bagCell(25), myCell(2));
-    mMouse->clickWindow(kItemManager.mMoneyUpButton);
-    mMouse->clickWindow(kItemManager.mMoneyDownButton);
+    mMouse->clickWindow(kTradeWindow.mMoneyUpButton);
+    mMouse->clickWindow(kTradeWindow.mMoneyDownButton);
     EXPECT_TRUE(sent().empty()) << "nothing while I stand by my acceptance";
-    EXPECT_EQ(kItemManager.mOfferedMoney[0], 1000);
+    EXPECT_EQ(kTradeWindow.mOfferedMoney[0], 1000);
     EXPECT_EQ(moneyLine(0), "Para: 1.000");
     emptyPockets();
   }
@@ -866,13 +894,13 @@ TEST_F(ShopTradeTest, AResetAfterMyAcceptGivesMeMyButtonAndCellsBack) {
     acceptedValue();
     handle(net_tradestate, tradeState(kPartnerId, state, {offered(kCap, 802, 1)}));
     mMouse->frame();
-    EXPECT_TRUE(kItemManager.mTradeAcceptButton->mVisible);
-    EXPECT_FALSE(kItemManager.mTradeAccepted->mVisible);
-    EXPECT_TRUE(kItemManager.mPartnerNotYet->mVisible);
+    EXPECT_TRUE(kTradeWindow.mAcceptButton->mVisible);
+    EXPECT_FALSE(kTradeWindow.mAccepted->mVisible);
+    EXPECT_TRUE(kTradeWindow.mPartnerNotYet->mVisible);
     EXPECT_TRUE(myCell(0)->mDraggable);
-    for (cWindow* cell : kItemManager.mMyTradeCells) EXPECT_TRUE(cell->mAcceptsDrop);
+    for (cWindow* cell : kTradeWindow.mMyCells) EXPECT_TRUE(cell->mAcceptsDrop);
     dragWindows(myCell(0), myCell(4));
-    mMouse->clickWindow(kItemManager.mMoneyUpButton);
+    mMouse->clickWindow(kTradeWindow.mMoneyUpButton);
     const auto commands = sent();
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0].second, words({static_cast<int32_t>(kPartnerId), 701, 3, 4, 1}));
@@ -913,14 +941,14 @@ TEST_F(ShopTradeTest, ThePartnersOfferIsShownFromInstancesOfItsOwn) {
   handle(net_tradestate, bodyOf(offer));
   EXPECT_EQ(potion->mPrefix1, prefix) << "the class record is left as it was read";
   EXPECT_EQ(potion->mDurability, durability);
-  cWindow* first = kItemManager.mPartnerTradeCells[0];
+  cWindow* first = kTradeWindow.mPartnerCells[0];
   EXPECT_EQ(first->mText, L"5");
   EXPECT_EQ(first->mTextColor, 0xFFFF0000u);
   ASSERT_FALSE(first->mTooltipLines.empty());
-  EXPECT_NE(first->mTooltipLines[0].mText, kItemManager.mPartnerTradeCells[1]->mTooltipLines[0].mText)
+  EXPECT_NE(first->mTooltipLines[0].mText, kTradeWindow.mPartnerCells[1]->mTooltipLines[0].mText)
       << "two items of one class show their own prefixes";
-  EXPECT_EQ(kItemManager.mPartnerTradeCells[2]->mUserData[1], 0) << "an unknown class is skipped";
-  EXPECT_EQ(kItemManager.mPartnerOffer.size(), 4u) << "cells outside 0-5 are kept in the offer, not shown";
+  EXPECT_EQ(kTradeWindow.mPartnerCells[2]->mUserData[1], 0) << "an unknown class is skipped";
+  EXPECT_EQ(kTradeWindow.mPartnerOffer.size(), 4u) << "cells outside 0-5 are kept in the offer, not shown";
 }
 
 // The trade states as a table: (partner, state, opening) -> what the player sees.
@@ -948,7 +976,7 @@ TEST_F(ShopTradeTest, TheTradeStatesAsATable) {
     kChat.mTradeAllowed = c.tradeAllowed;
     clearPane();
     handle(net_tradestate, tradeState(c.partner, c.state));
-    const bool visible = kItemManager.mTradeWindow && kItemManager.mTradeWindow->mVisible;
+    const bool visible = kTradeWindow.mWindow && kTradeWindow.mWindow->mVisible;
     EXPECT_EQ(visible, c.tradeVisible);
     EXPECT_EQ(kGame.mIsTrading != 0, c.trading);
     if (c.message) {
@@ -963,10 +991,10 @@ TEST_F(ShopTradeTest, TheTradeStatesAsATable) {
       EXPECT_TRUE(commands.empty());
     }
     if (c.state == 4) {
-      EXPECT_EQ(kItemManager.mPartnerAccepted->mVisible != 0, c.partner == kPartnerId);
+      EXPECT_EQ(kTradeWindow.mPartnerAccepted->mVisible != 0, c.partner == kPartnerId);
     }
     if (c.state == 5) {
-      EXPECT_FALSE(kItemManager.mPartnerAccepted->mVisible);
+      EXPECT_FALSE(kTradeWindow.mPartnerAccepted->mVisible);
     }
   }
 }
@@ -988,8 +1016,8 @@ TEST_F(ShopTradeTest, TheShopsStatesAsATable) {
     SCOPED_TRACE(c.name);
     clearPane();
     handle(net_tradestate, tradeState(kShopId, c.state, {stock(kSword), stock(kCap)}));
-    EXPECT_EQ(kItemManager.mShopWindow && kItemManager.mShopWindow->mVisible, c.shopVisible);
-    EXPECT_EQ(kItemManager.mTradeWindow && kItemManager.mTradeWindow->mVisible, c.tradeVisible);
+    EXPECT_EQ(kShopWindow.mWindow && kShopWindow.mWindow->mVisible, c.shopVisible);
+    EXPECT_EQ(kTradeWindow.mWindow && kTradeWindow.mWindow->mVisible, c.tradeVisible);
     EXPECT_EQ(kGame.mIsTrading != 0, c.trading);
     if (c.message) {
       EXPECT_TRUE(informed(c.message));
@@ -1022,7 +1050,7 @@ TEST_F(ShopTradeTest, ACompletedTradeGivesMyOfferAwayAndAddsWhatCame) {
   EXPECT_EQ(kInventoryWindow.cellItem(bagCell(20)), nullptr);
   ASSERT_NE(kInventoryWindow.cellItem(bagCell(25)), nullptr);
   EXPECT_EQ(kInventoryWindow.cellItem(bagCell(25))->mUid, kCap);
-  EXPECT_FALSE(kItemManager.mTradeWindow->mVisible);
+  EXPECT_FALSE(kTradeWindow.mWindow->mVisible);
   EXPECT_EQ(kGame.mTradePartnerId, 0xFFFFFFFFu);
   EXPECT_TRUE(informed("Alışveriş başarı ile sonlandırılmıştır."));
 }
@@ -1033,7 +1061,7 @@ TEST_F(ShopTradeTest, APartnerGoneFromTheSceneEndsTheTrade) {
   dragWindows(bagCell(20), myCell(0));
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 701, 20, 0}));
   handle(net_tradestate, tradeState(4242, 2));
-  EXPECT_FALSE(kItemManager.mTradeWindow->mVisible);
+  EXPECT_FALSE(kTradeWindow.mWindow->mVisible);
   EXPECT_EQ(kGame.mIsTrading, 0u);
   EXPECT_TRUE(mPlayer->mTradeItems.empty());
 }
@@ -1047,7 +1075,7 @@ TEST_F(ShopTradeTest, BadTradeBodiesAreLoggedAndSkipped) {
   hugeCount[8] = 0xFF, hugeCount[9] = 0xFF, hugeCount[10] = 0xFF, hugeCount[11] = 0x7F;
   handle(net_tradestate, shortState);
   handle(net_tradestate, hugeCount);
-  EXPECT_TRUE(kItemManager.mPartnerOffer.empty());
+  EXPECT_TRUE(kTradeWindow.mPartnerOffer.empty());
   for (const servercmd::cTradeItemMove& move :
        {servercmd::cTradeItemMove{2, 701, 20, 6}, servercmd::cTradeItemMove{2, 701, 20, -1},
         servercmd::cTradeItemMove{1, 701, 9, 20}, servercmd::cTradeItemMove{3, 701, 0, 100}})
@@ -1057,11 +1085,11 @@ TEST_F(ShopTradeTest, BadTradeBodiesAreLoggedAndSkipped) {
   give(kCap, 702, head);
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 702, head, 0}));
   EXPECT_TRUE(mPlayer->mTradeItems.empty()) << "only a bag item is offered";
-  EXPECT_EQ(kItemManager.tradeCellItem(myCell(0)), nullptr);
+  EXPECT_EQ(kTradeWindow.tradeCellItem(myCell(0)), nullptr);
   handle(net_tradeitemmove, Bytes(19, 0));
   handle(net_trademoney, Bytes(7, 0));
   handle(net_trademoney, bodyOf(servercmd::cTradeMoney{4242, 500}));
-  EXPECT_EQ(kItemManager.mOfferedMoney[1], 0) << "another partner's money";
+  EXPECT_EQ(kTradeWindow.mOfferedMoney[1], 0) << "another partner's money";
   clearPane();
   handle(net_tradeitemmove, bodyOf(servercmd::cTradeItemMove{2, 9999, 20, 0}));
   const std::string missing = "can not find traded item with suid 9999 (while moving from slot 20 to 0)";
@@ -1089,7 +1117,7 @@ TEST_F(ShopTradeTest, TheServersStockListsAreTheSampleDatabasesItems) {
       const cItem* item = kItemDatabase.findClass(uid);
       ASSERT_NE(item, nullptr) << list.name << " " << uid;
       if (list.tab >= 0) {
-        EXPECT_EQ(M::shopTabOf(*item), list.tab) << list.name << " " << uid;
+        EXPECT_EQ(S::shopTabOf(*item), list.tab) << list.name << " " << uid;
       }
       money = money || item->mPrice > 0;
       clanMoney = clanMoney || item->mPvpPrice > 0;
