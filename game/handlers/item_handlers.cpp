@@ -4,8 +4,6 @@
 // logged and the command dropped.
 #include "game/handlers/item_handlers.h"
 
-#include <algorithm>
-#include <deque>
 
 #include "core/client_state.h"
 #include "core/platform.h"
@@ -36,24 +34,12 @@ bool isPlayerId(uint32_t id) { return kGame.mPlayer && id == kGame.mOwnServerId;
 
 bool isItemSlot(int32_t slot) { return slot >= 0 && slot <= SLOT_BANK_LAST; }
 bool isWorn(int32_t slot) { return slot >= 0 && slot <= SLOT_WORN_LAST; }
-bool isBag(int32_t slot) { return slot >= SLOT_BAG_FIRST && slot <= SLOT_BAG_LAST; }
 bool isBank(int32_t slot) { return slot >= SLOT_BANK_FIRST && slot <= SLOT_BANK_LAST; }
 
 // The cell a slot is shown in: the inventory's for 0-36, the bank's while the slot's page is shown.
 cWindow* cellOf(int32_t slot) {
   if (slot >= 0 && slot < cInventoryWindow::kCellCount) return inventory().mCells[slot];
   return isBank(slot) ? kBankWindow.shownBankCell(slot) : nullptr;
-}
-
-// An item lives in the one container its slot names: a move changes its container with its slot, so no
-// other item of the old slot goes along and no item is ever held twice.
-void keepInItsContainer(cEntity* p, cItem* item) {
-  std::deque<cItem*>* const target = isWorn(item->mSlot)  ? &p->mWornItems
-                                     : isBag(item->mSlot) ? &p->mBagItems
-                                                          : &p->mBankItems;
-  for (std::deque<cItem*>* other : {&p->mWornItems, &p->mBagItems, &p->mBankItems})
-    if (other != target) std::erase(*other, item);
-  if (std::find(target->begin(), target->end(), item) == target->end()) target->push_back(item);
 }
 
 void playMoveSound(bool wornAndOther) {
@@ -186,7 +172,7 @@ void net_itemremove(const uint8_t* body, uint32_t size, uint32_t) {
   if (cWindow* cell = cellOf(item->mSlot); cell && inventory().cellItem(cell) == item)
     inventory().clearCell(cell);
   removeItemEverywhere(player(), item);
-  std::erase(player()->mTradeItems, item);
+  removeFromTrade(player(), item);
   delete item;
   items().refreshMoneyAndCharacterAfterTasks();
 }
@@ -307,31 +293,7 @@ void net_wear(const uint8_t* body, uint32_t size, uint32_t) {
     for (int32_t slot = 0; slot <= SLOT_WORN_LAST; ++slot)
       if (cWindow* cell = inventory().mCells[slot]; cell && inventory().cellItem(cell))
         inventory().clearCell(cell);
-  std::deque<cItem*> old;
-  old.swap(entity->mWornItems);
-  for (cItem* item : old) {
-    std::erase(entity->mTradeItems, item);
-    delete item;
-  }
-  for (const cItemRecord& r : worn.items) {
-    const cItem* classRecord = kItemDatabase.findClass(r.classUid);
-    if (!classRecord) {
-      cThisPlatform::log(kLogWarning, "NOT FOUND!");
-      continue;
-    }
-    if (!isWorn(r.slot)) {
-      cThisPlatform::log(kLogWarning, "WEAR: slot %d of suid %d is not a worn slot", r.slot, r.suid);
-      continue;
-    }
-    cItem* item = kItemDatabase.createItem(classRecord, r.suid, r.slot, 1, r.prefix1, r.prefix2, r.product,
-                                           r.useable, r.objectType, r.durability);
-    if (!item) {
-      cThisPlatform::log(kLogWarning, "NOT DUPLICABLE!");
-      continue;
-    }
-    item->mOwner = entity;
-    entity->mWornItems.push_back(item);
-  }
+  replaceWornItems(entity, worn.items);
   const cEntity* p = player();
   const bool far = entity != p && entity->mTypeCode < 8 && p &&
                    entity->distanceTo(p) > gamePrefs().mDetailDistance * 170.0f;

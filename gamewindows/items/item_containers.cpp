@@ -173,6 +173,46 @@ void removeItemEverywhere(cEntity* entity, const cItem* item) {
     std::erase(*items, item);
 }
 
+void keepInItsContainer(cEntity* entity, cItem* item) {
+  if (!entity || !item) return;
+  const int32_t slot = item->mSlot;
+  cContainer* const target = slot >= 0 && slot <= SLOT_WORN_LAST               ? &entity->mWornItems
+                             : slot >= SLOT_BAG_FIRST && slot <= SLOT_BAG_LAST ? &entity->mBagItems
+                                                                               : &entity->mBankItems;
+  for (cContainer* other : {&entity->mWornItems, &entity->mBagItems, &entity->mBankItems})
+    if (other != target) std::erase(*other, item);
+  if (std::find(target->begin(), target->end(), item) == target->end()) target->push_back(item);
+}
+
+void replaceWornItems(cEntity* entity, const std::vector<cItemRecord>& records) {
+  if (!entity) return;
+  cContainer old;
+  old.swap(entity->mWornItems);
+  for (cItem* item : old) {
+    std::erase(entity->mTradeItems, item);
+    delete item;
+  }
+  for (const cItemRecord& r : records) {
+    const cItem* classRecord = kItemDatabase.findClass(r.classUid);
+    if (!classRecord) {
+      cThisPlatform::log(kLogWarning, "NOT FOUND!");
+      continue;
+    }
+    if (r.slot < 0 || r.slot > SLOT_WORN_LAST) {
+      cThisPlatform::log(kLogWarning, "WEAR: slot %d of suid %d is not a worn slot", r.slot, r.suid);
+      continue;
+    }
+    cItem* item = kItemDatabase.createItem(classRecord, r.suid, r.slot, 1, r.prefix1, r.prefix2, r.product,
+                                           r.useable, r.objectType, r.durability);
+    if (!item) {
+      cThisPlatform::log(kLogWarning, "NOT DUPLICABLE!");
+      continue;
+    }
+    item->mOwner = entity;
+    entity->mWornItems.push_back(item);
+  }
+}
+
 void releaseItems(cEntity* entity) {
   if (!entity) return;
   // An instance names its owner; a shop's stock is the database's class records, and an offered item is

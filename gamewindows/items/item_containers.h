@@ -47,5 +47,11 @@ void removeFromTrade(cEntity* entity, const cItem* item);
 void removeFromBank(cEntity* entity, int32_t suid);
 // From worn, bag and bank; the trade offer keeps it.
 void removeItemEverywhere(cEntity* entity, const cItem* item);
+// After a move changed the item's slot: the item lives in the one container its slot names (worn, bag, else
+// bank), so no other item of the old slot goes along and no item is ever held twice.
+void keepInItsContainer(cEntity* entity, cItem* item);
+// The entity's worn items freed (and out of its trade offer) and made anew from the records: one instance of
+// each record of a known class in a worn slot, owned by the entity; any other record is logged and left out.
+void replaceWornItems(cEntity* entity, const std::vector<cItemRecord>& records);
 // When an entity goes: frees each instance it owns once and empties its four containers.
 void releaseItems(cEntity* entity);
