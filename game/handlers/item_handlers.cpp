@@ -4,7 +4,6 @@
 // logged and the command dropped.
 #include "game/handlers/item_handlers.h"
 
-
 #include "core/client_state.h"
 #include "core/platform.h"
 #include "core/timer.h"
