@@ -15,7 +15,9 @@
 # the scripted player going for N seconds while the game clock runs 10 game minutes (PLAY_GAME_MINUTES),
 # sampling the client's resident memory into build/play/soak.txt, and fails when it grows by more than 5%, when
 # a second round trip to the bazaar adds more than 20 MiB over the first, or when an error line reaches the
-# log; the resident memory after each step is in build/play/memory.txt.
+# log; the resident memory after each step is in build/play/memory.txt. PLAY_USER_NAME=NAME logs in by that
+# account name (the launch preferences' "UserName") with neither the login page nor the web site, so the
+# session does not need the site's fixed port and may run beside another one.
 #
 # With HOST PORT MODE the client goes to that server instead (headless: PLAY_SECONDS of play, then screenshots
 # of the main window and of the F10 statistics).
@@ -64,9 +66,12 @@ for setting in "TextureFilteringMin 2" "TextureFilteringMag 2" "TextureMipmap 2"
 done
 # The offline viewer: no server and no login page; the zone, fog start and view distance of map_id.txt.
 sed -i '/^OfflineMode /d; /^UserName /d' "$play/base/pref_launch.prefs"
+user_name=${PLAY_USER_NAME:-}
 if [[ $offline -eq 1 ]]; then
   printf 'OfflineMode 1\nUserName oyuncu\n' >>"$play/base/pref_launch.prefs"
   [[ -f "$play/map_id.txt" ]] || printf '0 500 600\n' >"$play/map_id.txt"
+elif [[ -n "$user_name" ]]; then
+  printf 'UserName %s\n' "$user_name" >>"$play/base/pref_launch.prefs"
 fi
 
 args=("$@")
@@ -91,8 +96,12 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   # a session beside another one (a test's, a player's) does not meet them.
   mkdir -p "$play/run" && chmod 700 "$play/run"
   export XDG_RUNTIME_DIR=$play/run
-  site_login=(--site-autologin oyuncu --site-autologin-delay 2500)
-  echo "play.sh: no display; the client runs on Xvfb $DISPLAY, and its login page logs in as 'oyuncu'"
+  if [[ -n "$user_name" ]]; then
+    echo "play.sh: no display; the client runs on Xvfb $DISPLAY and logs in as '$user_name' without the login page"
+  else
+    site_login=(--site-autologin oyuncu --site-autologin-delay 2500)
+    echo "play.sh: no display; the client runs on Xvfb $DISPLAY, and its login page logs in as 'oyuncu'"
+  fi
   # No sound device either: the mixer writes the sound into a file (unless ALSOFT_DRIVERS says otherwise).
   if [[ -z "${ALSOFT_DRIVERS:-}" ]]; then
     rm -f sound.wav
@@ -114,16 +123,19 @@ elif [[ ${#args[@]} -eq 0 ]]; then
   # Any free port: another run of the game (a test, a second player) may hold the default one.
   rm -f testserver.port
   # The site's port is the client's built-in site address, so it cannot move: say at once when it is taken.
+  # Without the login page the account name stands where the site's ticket goes, and no site is served.
   site_taken=0
-  if (exec 3<>/dev/tcp/127.0.0.1/27080) 2>/dev/null; then
+  site=(--site --site-wait 60000 "${site_login[@]}")
+  if [[ -n "$user_name" ]]; then
+    site=(--set "ticket=\"$user_name\"")
+  elif (exec 3<>/dev/tcp/127.0.0.1/27080) 2>/dev/null; then
     site_taken=1
     echo "play.sh: port 27080 (the game's web site) is taken by another program; waiting up to 60 s for it"
   fi
   clock=()
   [[ $soak_seconds -gt 0 ]] && clock=(--set "clockSpeed=(${PLAY_GAME_MINUTES:-10} * 60 / $soak_seconds)")
   "$build/tools/testserver/zenthara-testserver" --scenario "$root/data/scenarios/world.txt" "${clock[@]}" \
-    --port 0 --port-file testserver.port --site --site-wait 60000 "${site_login[@]}" --verbose \
-    >testserver.out 2>&1 &
+    --port 0 --port-file testserver.port "${site[@]}" --verbose >testserver.out 2>&1 &
   server_pid=$!
   for ((i = 0; i < 700; ++i)); do
     [[ -f testserver.port ]] && break
@@ -141,7 +153,11 @@ elif [[ ${#args[@]} -eq 0 ]]; then
   fi
   port=$(head -n 1 testserver.port)
   args=(127.0.0.1 "$port" 2)
-  echo "play.sh: test server with the sample world on 127.0.0.1:$port, the game's web site on 127.0.0.1:27080"
+  if [[ -n "$user_name" ]]; then
+    echo "play.sh: test server with the sample world on 127.0.0.1:$port, without the game's web site"
+  else
+    echo "play.sh: test server with the sample world on 127.0.0.1:$port, the game's web site on 127.0.0.1:27080"
+  fi
 fi
 
 # The log is Windows-1254: its Turkish letters are single bytes, so it is searched byte by byte.
@@ -553,8 +569,8 @@ elif [[ -n "$server_pid" ]]; then
   rm -rf screenshots && mkdir -p screenshots
   "$launcher" "${args[@]}" &
   pid=$!
-  # The login page while it shows, then the steps in the main window.
-  for ((i = 0; i < 600; ++i)); do
+  # The login page while it shows (none when logging in by name), then the steps in the main window.
+  for ((i = 0; i < (${#user_name} > 0 ? 0 : 600); ++i)); do
     kill -0 "$pid" 2>/dev/null || break
     if grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null; then
       # Its picture once the page is drawn and still. The blank window it opens in is still too, and the page
