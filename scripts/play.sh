@@ -172,6 +172,25 @@ wait_for_log() {
   return 1
 }
 shoot() { import -display "$DISPLAY" -window root "screenshots/$1.png" 2>/dev/null && echo "play.sh: screenshot $1.png"; }
+# The looks the steps compare are uncompressed pictures (PPM): a PNG of the window takes most of a second to
+# write, a PPM a tenth. Only the screenshots kept are PNG, written beside the play (keep PICTURE PNG); the
+# session waits for them before it ends.
+keeping=()
+keep() {  # LOOK PICTURE: the look is the picture's from now on
+  local look="keeping-${#keeping[@]}.ppm"
+  mv "$1" "$look"
+  { convert "$look" "$2" 2>/dev/null; rm -f "$look"; } &
+  keeping+=($!)
+}
+kept() {
+  [[ ${#keeping[@]} -gt 0 ]] && wait "${keeping[@]}"
+  keeping=()
+}
+# The width and height of a PPM look, "W H", from its header.
+picture_size() {
+  local magic size
+  { read -r magic && read -r size; } <"$1" 2>/dev/null && [[ $magic == P6 ]] && echo "$size"
+}
 # The client's main window, for keys and clicks.
 main_window() {
   for w in $(xdotool search --classname zenthara 2>/dev/null); do
@@ -186,8 +205,8 @@ main_window() {
 # The largest region that changed since the last snap, "W H X Y": a window that opened where the client
 # chose (the NPC dialogue's menu); what walks about in the world changes less.
 new_region() {
-  import -window "$window" now.png 2>/dev/null
-  convert snap.png now.png -compose difference -composite -colorspace Gray -threshold 6% \
+  import -window "$window" now.ppm 2>/dev/null
+  convert snap.ppm now.ppm -compose difference -composite -colorspace Gray -threshold 6% \
     -morphology Close Square:2 -define connected-components:verbose=true -connected-components 8 null: \
     | awk '/gray\(255\)|#FFFFFF|white/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; r = g[1] " " g[2] " " g[3] " " g[4] } }
       END { print r }'
@@ -211,8 +230,7 @@ type_text() {
 # nothing that moves behind the panel, a puff of smoke, say, can make or hide it). Prints "X Y", 2 pixels left
 # of the frame and 3 above it.
 menu_corner() {
-  import -window "$window" now.png 2>/dev/null
-  convert now.png -depth 8 -compress none ppm:- \
+  import -window "$window" -depth 8 -compress none ppm:- 2>/dev/null \
     | awk 'NR == 2 { width = $1 } NR > 3 { for (k = 1; k <= NF; ++k) v[n++] = $k }
       function near(x, y, r, g, b,   i) {
         i = 3 * (y * width + x)
@@ -262,8 +280,8 @@ act() {
       key) xdotool keydown "${words[1]}" sleep 0.2 keyup "${words[1]}" sleep 0.2 ;;
       type) type_text "${action#*type }" ;;
       wait) sleep "$(awk "BEGIN { print ${words[1]} / 1000 }")" ;;
-      snap) import -window "$window" snap.png 2>/dev/null ;;
-      shot) import -window "$window" "screenshots/${words[1]}.png" 2>/dev/null ;;
+      snap) import -window "$window" snap.ppm 2>/dev/null ;;
+      shot) import -window "$window" shot.ppm 2>/dev/null && keep shot.ppm "screenshots/${words[1]}.png" ;;
       clickmenu)
         # The dialogue comes when the server answers the talk: look again for a few seconds.
         local mx="" my="" tries
@@ -310,16 +328,15 @@ happened() {
   fi
   [[ -n ${seen:-} ]]
 }
-# How many pixels of two pictures differ beyond a faint shimmer, in the region X Y W H or the whole.
+# How many pixels of two pictures differ beyond a faint shimmer, in the region X Y W H or the whole (the
+# region cut as the pictures are read).
 pixels_apart() {  # PICTURE PICTURE [X Y W H]
+  local a=$1 b=$2 differ
   if [[ $# -ge 6 ]]; then
-    convert "$1" -crop "${5}x${6}+${3}+${4}" +repage apart-a.png
-    convert "$2" -crop "${5}x${6}+${3}+${4}" +repage apart-b.png
-    set -- apart-a.png apart-b.png
+    a+="[${5}x${6}+${3}+${4}]"
+    b+="[${5}x${6}+${3}+${4}]"
   fi
-  local differ
-  differ=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1)
-  rm -f apart-a.png apart-b.png
+  differ=$(compare -metric AE -fuzz 8% "$a" "$b" null: 2>&1)
   echo "${differ%%.*}"
 }
 # Waits until a window (an X window id, or root) or its region X Y W H stands still and is drawn: two looks a
@@ -329,26 +346,26 @@ still_before=""
 wait_still() {  # WINDOW WHAT TENTHS [X Y W H]
   local target=$1 what=$2 tenths=$3 t differ area spread w h
   shift 3
-  import -window "$target" still-a.png 2>/dev/null
+  import -window "$target" still-a.ppm 2>/dev/null
   for ((t = 0; t < tenths; t += 3)); do
     sleep 0.3
-    import -window "$target" still-b.png 2>/dev/null
+    import -window "$target" still-b.ppm 2>/dev/null
     if [[ $# -ge 4 ]]; then
       area=$(($3 * $4))
     else
-      read -r w h <<<"$(identify -format '%w %h' still-b.png 2>/dev/null)"
+      read -r w h <<<"$(picture_size still-b.ppm)"
       area=$((${w:-0} * ${h:-0}))
     fi
-    differ=$(pixels_apart still-a.png still-b.png "$@")
-    spread=$(convert still-b.png -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info: 2>/dev/null)
+    differ=$(pixels_apart still-a.ppm still-b.ppm "$@")
+    spread=$(convert still-b.ppm -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info: 2>/dev/null)
     if [[ -n "$differ" && -n "$area" && $differ -le $((area / 100)) && ${spread:-0} -gt 20 ]] &&
-      [[ -z "$still_before" || $(pixels_apart still-b.png "$still_before" "$@") -gt $((area / 100)) ]]; then
-      rm -f still-a.png still-b.png
+      [[ -z "$still_before" || $(pixels_apart still-b.ppm "$still_before" "$@") -gt $((area / 100)) ]]; then
+      rm -f still-a.ppm still-b.ppm
       return 0
     fi
-    mv still-b.png still-a.png
+    mv still-b.ppm still-a.ppm
   done
-  rm -f still-a.png still-b.png
+  rm -f still-a.ppm still-b.ppm
   echo "play.sh: $what did not stand still within $((tenths / 10)) s"
   return 1
 }
@@ -357,7 +374,7 @@ wait_still() {  # WINDOW WHAT TENTHS [X Y W H]
 # (smoke, people walking), which never stands still; there the look holding twice is the wait.
 regions_still() {  # PICTURE PREVIOUS CHECKS
   local check words size
-  size=$(identify -format '%w %h' "$1" 2>/dev/null)
+  size=$(picture_size "$1")
   IFS=';' read -ra checks <<<"$3"
   for check in "${checks[@]}"; do
     read -ra words <<<"$check"
@@ -388,11 +405,8 @@ looks_right() {  # PICTURE BEFORE CHECKS
         ;;
       changed)
         local region="${words[3]}x${words[4]}+${words[1]}+${words[2]}" differ
-        convert "$picture" -crop "$region" +repage region-after.png
-        convert "$before" -crop "$region" +repage region-before.png
-        differ=$(compare -metric AE -fuzz 8% region-after.png region-before.png null: 2>&1)
-        rm -f region-after.png region-before.png
-        [[ ${differ%%.*} -gt $((words[3] * words[4] / 100)) ]] \
+        differ=$(pixels_apart "$picture" "$before" "${words[@]:1:4}")
+        [[ $differ -gt $((words[3] * words[4] / 100)) ]] \
           || { echo "nothing changed in $region ($differ pixels)"; ok=1; }
         ;;
       colour)
@@ -431,8 +445,8 @@ play_steps() {
     window=$(main_window)
     [[ -n "$window" ]] || { echo "play.sh: step '$name' FAILED: the main window is gone"; return 1; }
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
-    import -window "$window" before.png 2>/dev/null
-    act "$actions" || return 1
+    import -window "$window" before.ppm 2>/dev/null
+    act "$actions" || { kept; return 1; }
     seen=""
     for ((i = 0; i < 200; ++i)); do
       happened "$expect" && break
@@ -445,38 +459,42 @@ play_steps() {
       echo "$name|FAILED|$expect" >>steps.txt
       failed=1
       [[ -n "${PLAY_KEEP_GOING:-}" ]] && continue
+      kept
       return 1
     fi
     # What the command brings, drawn: the step's look holds on two looks a moment apart, and what it brought
     # into the regions it names stands still between them.
     local picture="screenshots/$shot.png" wrong="" held=0 until=$((SECONDS + 10))
     while ((SECONDS < until)); do
-      import -window "$window" "$picture" 2>/dev/null
-      if wrong=$(looks_right "$picture" before.png "$checks"); then
-        if [[ $held -eq 1 ]] && regions_still "$picture" last-look.png "$checks"; then
+      import -window "$window" look.ppm 2>/dev/null
+      if wrong=$(looks_right look.ppm before.ppm "$checks"); then
+        if [[ $held -eq 1 ]] && regions_still look.ppm last-look.ppm "$checks"; then
           wrong=""
           break
         fi
         wrong="what it brought did not stand still within 10 s"
-        cp "$picture" last-look.png
+        cp look.ppm last-look.ppm
         held=1
       else
         held=0
       fi
       sleep 0.3
     done
+    keep look.ppm "$picture"
     if [[ -n "$wrong" ]]; then
       echo "play.sh: step '$name' FAILED on the screen ($picture): $wrong"
       echo "$name|FAILED|$wrong" >>steps.txt
       failed=1
       [[ -n "${PLAY_KEEP_GOING:-}" ]] && continue
+      kept
       return 1
     fi
     echo "play.sh: step $number $name: $(echo "$seen" | sed 's/^ *//') [$picture]"
     echo "$name|ok|$(echo "$seen" | sed 's/^ *//')|$picture" >>steps.txt
     echo "$name|$(client_memory VmRSS)" >>memory.txt
   done <"$root/scripts/play_steps.txt"
-  rm -f before.png snap.png now.png last-look.png
+  kept
+  rm -f before.ppm snap.ppm now.ppm look.ppm last-look.ppm shot.ppm
   [[ $failed -eq 0 ]] || return 1
   echo "play.sh: all $number steps played"
 }
