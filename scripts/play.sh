@@ -462,8 +462,9 @@ play_steps() {
       kept
       return 1
     fi
-    # What the command brings, drawn: the step's look holds on two looks a moment apart, and what it brought
-    # into the regions it names stands still between them.
+    # What the command brings, drawn: the step's look holds on two looks a second apart, and what it brought
+    # into the regions it names stands still between them. (The second is what the next step's input has
+    # always had to meet a settled window, when each look was a PNG that took most of it to write.)
     local picture="screenshots/$shot.png" wrong="" held=0 until=$((SECONDS + 10))
     while ((SECONDS < until)); do
       import -window "$window" look.ppm 2>/dev/null
@@ -478,7 +479,7 @@ play_steps() {
       else
         held=0
       fi
-      sleep 0.3
+      sleep 1
     done
     keep look.ppm "$picture"
     if [[ -n "$wrong" ]]; then
