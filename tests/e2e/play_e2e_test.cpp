@@ -136,7 +136,8 @@ TEST_F(PlaySession, EveryStepHappensAtTheServerAndOnTheScreen) {
       << output();
   // What only the login page gives: its picture, and the ticket it issued where the account name goes.
   EXPECT_NE(report.find("site: ticket issued for oyuncu"), std::string::npos) << report.substr(0, 2000);
-  EXPECT_NE(stepLine(steps, "login").find("bytes: " + hexOf("user=oyuncu;ticket=")), std::string::npos) << steps;
+  EXPECT_NE(stepLine(steps, "login").find("bytes: " + hexOf("user=oyuncu;ticket=")), std::string::npos)
+      << steps;
   EXPECT_GT(pngSize(readFile(mFolder + "/screenshots/00-login-page.png")).first, 0u);
 }
 
@@ -148,7 +149,8 @@ TEST_F(PlaySession, TheSoakKeepsTheMemoryFlatAndTheLogFreeOfErrors) {
   const std::string steps = readFile(mFolder + "/steps.txt");
   EXPECT_NE(steps.find("zone back again|ok|"), std::string::npos) << out;
   // Logged in by the account name: it stands where the ticket goes, and no site was asked.
-  EXPECT_NE(stepLine(steps, "login").find("bytes: " + hexOf(std::string("oyuncu", 7))), std::string::npos) << steps;
+  EXPECT_NE(stepLine(steps, "login").find("bytes: " + hexOf(std::string("oyuncu", 7))), std::string::npos)
+      << steps;
   EXPECT_NE(out.find("back from a second round trip"), std::string::npos) << out;
   // A sample every few seconds, and the game clock ten minutes on from 10 o'clock by the end.
   std::istringstream samples(readFile(mFolder + "/soak.txt"));
