@@ -15,7 +15,9 @@
 # the scripted player going for N seconds while the game clock runs 10 game minutes (PLAY_GAME_MINUTES),
 # sampling the client's resident memory into build/play/soak.txt, and fails when it grows by more than 5%, when
 # a second round trip to the bazaar adds more than 20 MiB over the first, or when an error line reaches the
-# log; the resident memory after each step is in build/play/memory.txt.
+# log; the resident memory after each step is in build/play/memory.txt. PLAY_USER_NAME=NAME logs in by that
+# account name (the launch preferences' "UserName") with neither the login page nor the web site, so the
+# session does not need the site's fixed port and may run beside another one.
 #
 # With HOST PORT MODE the client goes to that server instead (headless: PLAY_SECONDS of play, then screenshots
 # of the main window and of the F10 statistics).
@@ -64,9 +66,12 @@ for setting in "TextureFilteringMin 2" "TextureFilteringMag 2" "TextureMipmap 2"
 done
 # The offline viewer: no server and no login page; the zone, fog start and view distance of map_id.txt.
 sed -i '/^OfflineMode /d; /^UserName /d' "$play/base/pref_launch.prefs"
+user_name=${PLAY_USER_NAME:-}
 if [[ $offline -eq 1 ]]; then
   printf 'OfflineMode 1\nUserName oyuncu\n' >>"$play/base/pref_launch.prefs"
   [[ -f "$play/map_id.txt" ]] || printf '0 500 600\n' >"$play/map_id.txt"
+elif [[ -n "$user_name" ]]; then
+  printf 'UserName %s\n' "$user_name" >>"$play/base/pref_launch.prefs"
 fi
 
 args=("$@")
@@ -91,8 +96,12 @@ if [[ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
   # a session beside another one (a test's, a player's) does not meet them.
   mkdir -p "$play/run" && chmod 700 "$play/run"
   export XDG_RUNTIME_DIR=$play/run
-  site_login=(--site-autologin oyuncu --site-autologin-delay 2500)
-  echo "play.sh: no display; the client runs on Xvfb $DISPLAY, and its login page logs in as 'oyuncu'"
+  if [[ -n "$user_name" ]]; then
+    echo "play.sh: no display; the client runs on Xvfb $DISPLAY and logs in as '$user_name' without the login page"
+  else
+    site_login=(--site-autologin oyuncu --site-autologin-delay 2500)
+    echo "play.sh: no display; the client runs on Xvfb $DISPLAY, and its login page logs in as 'oyuncu'"
+  fi
   # No sound device either: the mixer writes the sound into a file (unless ALSOFT_DRIVERS says otherwise).
   if [[ -z "${ALSOFT_DRIVERS:-}" ]]; then
     rm -f sound.wav
@@ -114,16 +123,19 @@ elif [[ ${#args[@]} -eq 0 ]]; then
   # Any free port: another run of the game (a test, a second player) may hold the default one.
   rm -f testserver.port
   # The site's port is the client's built-in site address, so it cannot move: say at once when it is taken.
+  # Without the login page the account name stands where the site's ticket goes, and no site is served.
   site_taken=0
-  if (exec 3<>/dev/tcp/127.0.0.1/27080) 2>/dev/null; then
+  site=(--site --site-wait 60000 "${site_login[@]}")
+  if [[ -n "$user_name" ]]; then
+    site=(--set "ticket=\"$user_name\"")
+  elif (exec 3<>/dev/tcp/127.0.0.1/27080) 2>/dev/null; then
     site_taken=1
     echo "play.sh: port 27080 (the game's web site) is taken by another program; waiting up to 60 s for it"
   fi
   clock=()
   [[ $soak_seconds -gt 0 ]] && clock=(--set "clockSpeed=(${PLAY_GAME_MINUTES:-10} * 60 / $soak_seconds)")
   "$build/tools/testserver/zenthara-testserver" --scenario "$root/data/scenarios/world.txt" "${clock[@]}" \
-    --port 0 --port-file testserver.port --site --site-wait 60000 "${site_login[@]}" --verbose \
-    >testserver.out 2>&1 &
+    --port 0 --port-file testserver.port "${site[@]}" --verbose >testserver.out 2>&1 &
   server_pid=$!
   for ((i = 0; i < 700; ++i)); do
     [[ -f testserver.port ]] && break
@@ -141,7 +153,11 @@ elif [[ ${#args[@]} -eq 0 ]]; then
   fi
   port=$(head -n 1 testserver.port)
   args=(127.0.0.1 "$port" 2)
-  echo "play.sh: test server with the sample world on 127.0.0.1:$port, the game's web site on 127.0.0.1:27080"
+  if [[ -n "$user_name" ]]; then
+    echo "play.sh: test server with the sample world on 127.0.0.1:$port, without the game's web site"
+  else
+    echo "play.sh: test server with the sample world on 127.0.0.1:$port, the game's web site on 127.0.0.1:27080"
+  fi
 fi
 
 # The log is Windows-1254: its Turkish letters are single bytes, so it is searched byte by byte.
@@ -156,6 +172,25 @@ wait_for_log() {
   return 1
 }
 shoot() { import -display "$DISPLAY" -window root "screenshots/$1.png" 2>/dev/null && echo "play.sh: screenshot $1.png"; }
+# The looks the steps compare are uncompressed pictures (PPM): a PNG of the window takes most of a second to
+# write, a PPM a tenth. Only the screenshots kept are PNG, written beside the play (keep PICTURE PNG); the
+# session waits for them before it ends.
+keeping=()
+keep() {  # LOOK PICTURE: the look is the picture's from now on
+  local look="keeping-${#keeping[@]}.ppm"
+  mv "$1" "$look"
+  { convert "$look" "$2" 2>/dev/null; rm -f "$look"; } &
+  keeping+=($!)
+}
+kept() {
+  [[ ${#keeping[@]} -gt 0 ]] && wait "${keeping[@]}"
+  keeping=()
+}
+# The width and height of a PPM look, "W H", from its header.
+picture_size() {
+  local magic size
+  { read -r magic && read -r size; } <"$1" 2>/dev/null && [[ $magic == P6 ]] && echo "$size"
+}
 # The client's main window, for keys and clicks.
 main_window() {
   for w in $(xdotool search --classname zenthara 2>/dev/null); do
@@ -170,8 +205,8 @@ main_window() {
 # The largest region that changed since the last snap, "W H X Y": a window that opened where the client
 # chose (the NPC dialogue's menu); what walks about in the world changes less.
 new_region() {
-  import -window "$window" now.png 2>/dev/null
-  convert snap.png now.png -compose difference -composite -colorspace Gray -threshold 6% \
+  import -window "$window" now.ppm 2>/dev/null
+  convert snap.ppm now.ppm -compose difference -composite -colorspace Gray -threshold 6% \
     -morphology Close Square:2 -define connected-components:verbose=true -connected-components 8 null: \
     | awk '/gray\(255\)|#FFFFFF|white/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; r = g[1] " " g[2] " " g[3] " " g[4] } }
       END { print r }'
@@ -195,8 +230,7 @@ type_text() {
 # nothing that moves behind the panel, a puff of smoke, say, can make or hide it). Prints "X Y", 2 pixels left
 # of the frame and 3 above it.
 menu_corner() {
-  import -window "$window" now.png 2>/dev/null
-  convert now.png -depth 8 -compress none ppm:- \
+  import -window "$window" -depth 8 -compress none ppm:- 2>/dev/null \
     | awk 'NR == 2 { width = $1 } NR > 3 { for (k = 1; k <= NF; ++k) v[n++] = $k }
       function near(x, y, r, g, b,   i) {
         i = 3 * (y * width + x)
@@ -246,8 +280,8 @@ act() {
       key) xdotool keydown "${words[1]}" sleep 0.2 keyup "${words[1]}" sleep 0.2 ;;
       type) type_text "${action#*type }" ;;
       wait) sleep "$(awk "BEGIN { print ${words[1]} / 1000 }")" ;;
-      snap) import -window "$window" snap.png 2>/dev/null ;;
-      shot) import -window "$window" "screenshots/${words[1]}.png" 2>/dev/null ;;
+      snap) import -window "$window" snap.ppm 2>/dev/null ;;
+      shot) import -window "$window" shot.ppm 2>/dev/null && keep shot.ppm "screenshots/${words[1]}.png" ;;
       clickmenu)
         # The dialogue comes when the server answers the talk: look again for a few seconds.
         local mx="" my="" tries
@@ -294,16 +328,15 @@ happened() {
   fi
   [[ -n ${seen:-} ]]
 }
-# How many pixels of two pictures differ beyond a faint shimmer, in the region X Y W H or the whole.
+# How many pixels of two pictures differ beyond a faint shimmer, in the region X Y W H or the whole (the
+# region cut as the pictures are read).
 pixels_apart() {  # PICTURE PICTURE [X Y W H]
+  local a=$1 b=$2 differ
   if [[ $# -ge 6 ]]; then
-    convert "$1" -crop "${5}x${6}+${3}+${4}" +repage apart-a.png
-    convert "$2" -crop "${5}x${6}+${3}+${4}" +repage apart-b.png
-    set -- apart-a.png apart-b.png
+    a+="[${5}x${6}+${3}+${4}]"
+    b+="[${5}x${6}+${3}+${4}]"
   fi
-  local differ
-  differ=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1)
-  rm -f apart-a.png apart-b.png
+  differ=$(compare -metric AE -fuzz 8% "$a" "$b" null: 2>&1)
   echo "${differ%%.*}"
 }
 # Waits until a window (an X window id, or root) or its region X Y W H stands still and is drawn: two looks a
@@ -313,26 +346,26 @@ still_before=""
 wait_still() {  # WINDOW WHAT TENTHS [X Y W H]
   local target=$1 what=$2 tenths=$3 t differ area spread w h
   shift 3
-  import -window "$target" still-a.png 2>/dev/null
+  import -window "$target" still-a.ppm 2>/dev/null
   for ((t = 0; t < tenths; t += 3)); do
     sleep 0.3
-    import -window "$target" still-b.png 2>/dev/null
+    import -window "$target" still-b.ppm 2>/dev/null
     if [[ $# -ge 4 ]]; then
       area=$(($3 * $4))
     else
-      read -r w h <<<"$(identify -format '%w %h' still-b.png 2>/dev/null)"
+      read -r w h <<<"$(picture_size still-b.ppm)"
       area=$((${w:-0} * ${h:-0}))
     fi
-    differ=$(pixels_apart still-a.png still-b.png "$@")
-    spread=$(convert still-b.png -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info: 2>/dev/null)
+    differ=$(pixels_apart still-a.ppm still-b.ppm "$@")
+    spread=$(convert still-b.ppm -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info: 2>/dev/null)
     if [[ -n "$differ" && -n "$area" && $differ -le $((area / 100)) && ${spread:-0} -gt 20 ]] &&
-      [[ -z "$still_before" || $(pixels_apart still-b.png "$still_before" "$@") -gt $((area / 100)) ]]; then
-      rm -f still-a.png still-b.png
+      [[ -z "$still_before" || $(pixels_apart still-b.ppm "$still_before" "$@") -gt $((area / 100)) ]]; then
+      rm -f still-a.ppm still-b.ppm
       return 0
     fi
-    mv still-b.png still-a.png
+    mv still-b.ppm still-a.ppm
   done
-  rm -f still-a.png still-b.png
+  rm -f still-a.ppm still-b.ppm
   echo "play.sh: $what did not stand still within $((tenths / 10)) s"
   return 1
 }
@@ -341,7 +374,7 @@ wait_still() {  # WINDOW WHAT TENTHS [X Y W H]
 # (smoke, people walking), which never stands still; there the look holding twice is the wait.
 regions_still() {  # PICTURE PREVIOUS CHECKS
   local check words size
-  size=$(identify -format '%w %h' "$1" 2>/dev/null)
+  size=$(picture_size "$1")
   IFS=';' read -ra checks <<<"$3"
   for check in "${checks[@]}"; do
     read -ra words <<<"$check"
@@ -372,11 +405,8 @@ looks_right() {  # PICTURE BEFORE CHECKS
         ;;
       changed)
         local region="${words[3]}x${words[4]}+${words[1]}+${words[2]}" differ
-        convert "$picture" -crop "$region" +repage region-after.png
-        convert "$before" -crop "$region" +repage region-before.png
-        differ=$(compare -metric AE -fuzz 8% region-after.png region-before.png null: 2>&1)
-        rm -f region-after.png region-before.png
-        [[ ${differ%%.*} -gt $((words[3] * words[4] / 100)) ]] \
+        differ=$(pixels_apart "$picture" "$before" "${words[@]:1:4}")
+        [[ $differ -gt $((words[3] * words[4] / 100)) ]] \
           || { echo "nothing changed in $region ($differ pixels)"; ok=1; }
         ;;
       colour)
@@ -415,8 +445,8 @@ play_steps() {
     window=$(main_window)
     [[ -n "$window" ]] || { echo "play.sh: step '$name' FAILED: the main window is gone"; return 1; }
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
-    import -window "$window" before.png 2>/dev/null
-    act "$actions" || return 1
+    import -window "$window" before.ppm 2>/dev/null
+    act "$actions" || { kept; return 1; }
     seen=""
     for ((i = 0; i < 200; ++i)); do
       happened "$expect" && break
@@ -429,38 +459,43 @@ play_steps() {
       echo "$name|FAILED|$expect" >>steps.txt
       failed=1
       [[ -n "${PLAY_KEEP_GOING:-}" ]] && continue
+      kept
       return 1
     fi
-    # What the command brings, drawn: the step's look holds on two looks a moment apart, and what it brought
-    # into the regions it names stands still between them.
+    # What the command brings, drawn: the step's look holds on two looks a second apart, and what it brought
+    # into the regions it names stands still between them. (The second is what the next step's input has
+    # always had to meet a settled window, when each look was a PNG that took most of it to write.)
     local picture="screenshots/$shot.png" wrong="" held=0 until=$((SECONDS + 10))
     while ((SECONDS < until)); do
-      import -window "$window" "$picture" 2>/dev/null
-      if wrong=$(looks_right "$picture" before.png "$checks"); then
-        if [[ $held -eq 1 ]] && regions_still "$picture" last-look.png "$checks"; then
+      import -window "$window" look.ppm 2>/dev/null
+      if wrong=$(looks_right look.ppm before.ppm "$checks"); then
+        if [[ $held -eq 1 ]] && regions_still look.ppm last-look.ppm "$checks"; then
           wrong=""
           break
         fi
         wrong="what it brought did not stand still within 10 s"
-        cp "$picture" last-look.png
+        cp look.ppm last-look.ppm
         held=1
       else
         held=0
       fi
-      sleep 0.3
+      sleep 1
     done
+    keep look.ppm "$picture"
     if [[ -n "$wrong" ]]; then
       echo "play.sh: step '$name' FAILED on the screen ($picture): $wrong"
       echo "$name|FAILED|$wrong" >>steps.txt
       failed=1
       [[ -n "${PLAY_KEEP_GOING:-}" ]] && continue
+      kept
       return 1
     fi
     echo "play.sh: step $number $name: $(echo "$seen" | sed 's/^ *//') [$picture]"
     echo "$name|ok|$(echo "$seen" | sed 's/^ *//')|$picture" >>steps.txt
     echo "$name|$(client_memory VmRSS)" >>memory.txt
   done <"$root/scripts/play_steps.txt"
-  rm -f before.png snap.png now.png last-look.png
+  kept
+  rm -f before.ppm snap.ppm now.ppm look.ppm last-look.ppm shot.ppm
   [[ $failed -eq 0 ]] || return 1
   echo "play.sh: all $number steps played"
 }
@@ -553,8 +588,8 @@ elif [[ -n "$server_pid" ]]; then
   rm -rf screenshots && mkdir -p screenshots
   "$launcher" "${args[@]}" &
   pid=$!
-  # The login page while it shows, then the steps in the main window.
-  for ((i = 0; i < 600; ++i)); do
+  # The login page while it shows (none when logging in by name), then the steps in the main window.
+  for ((i = 0; i < (${#user_name} > 0 ? 0 : 600); ++i)); do
     kill -0 "$pid" 2>/dev/null || break
     if grep -q "site: GET /[a-z]*login[a-z]*.aspx 200" testserver.out 2>/dev/null; then
       # Its picture once the page is drawn and still. The blank window it opens in is still too, and the page

@@ -6,8 +6,8 @@
 #
 # Once the normal build stands, three lanes run at once: its suite; the sanitizer build and its suite; the
 # thread build, then the fuzz build, each with its suite. The sanitizer, thread and fuzz lanes run at a low
-# priority, so they take the cores the suite leaves idle (above all while the serial session and its soak
-# run) and never slow the session's screen. Each lane writes its own log, printed whole when all are done.
+# priority, so they take the cores the suite leaves idle (above all while the session and its soak run side
+# by side, after the rest of the suite) and never slow the sessions' screens. Each lane writes its own log, printed whole when all are done.
 # Exits non-zero on any failure and ends with the time of each step and a one-line summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."

@@ -1,10 +1,11 @@
 // The headless session of scripts/play.sh in the sample world, as CI runs it: the script plays the steps of
 // scripts/play_steps.txt on an Xvfb of its own against the test server. Here each step is checked again
 // from the outside: the client's command in the server's report, byte for byte and in the steps' order, or
-// the client's log line; the step's screenshot, a picture of the 1024 x 768 main window. The soak plays a
-// second round trip to the bazaar, which may add no more than 20 MiB over the first, and keeps the scripted
-// player going while the game clock runs ten game minutes, with the client's memory flat and no error line
-// in its log.
+// the client's log line; the step's screenshot, a picture of the 1024 x 768 main window. The session logs in
+// through the login page. The soak logs in by the account name, without the web site and its fixed port, so
+// the two run side by side; it plays a second round trip to the bazaar, which may add no more than 20 MiB
+// over the first, and keeps the scripted player going while the game clock runs ten game minutes, with the
+// client's memory flat and no error line in its log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -50,6 +51,20 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
            uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
   };
   return {u32(16), u32(20)};
+}
+
+// The bytes of text as the server's report shows them: "75 73 ".
+std::string hexOf(const std::string& text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : text) hex += {kDigits[uint8_t(c) >> 4], kDigits[uint8_t(c) & 15], ' '};
+  return hex;
+}
+
+// The report line of the step that was played as name, from the steps' report.
+std::string stepLine(const std::string& steps, const std::string& name) {
+  const size_t at = steps.find(name + "|ok|");
+  return at == std::string::npos ? std::string() : steps.substr(at, steps.find('\n', at) - at);
 }
 
 class PlaySession : public ::testing::Test {
@@ -119,14 +134,23 @@ TEST_F(PlaySession, EveryStepHappensAtTheServerAndOnTheScreen) {
   EXPECT_GE(played, 2);
   EXPECT_NE(output().find("play.sh: all " + std::to_string(played) + " steps played"), std::string::npos)
       << output();
+  // What only the login page gives: its picture, and the ticket it issued where the account name goes.
+  EXPECT_NE(report.find("site: ticket issued for oyuncu"), std::string::npos) << report.substr(0, 2000);
+  EXPECT_NE(stepLine(steps, "login").find("bytes: " + hexOf("user=oyuncu;ticket=")), std::string::npos)
+      << steps;
+  EXPECT_GT(pngSize(readFile(mFolder + "/screenshots/00-login-page.png")).first, 0u);
 }
 
 // Ten game minutes over a minute of play.
 TEST_F(PlaySession, TheSoakKeepsTheMemoryFlatAndTheLogFreeOfErrors) {
-  ASSERT_EQ(play({"PLAY_SOAK_SECONDS=60"}, 500000), 0) << output();
+  ASSERT_EQ(play({"PLAY_SOAK_SECONDS=60", "PLAY_USER_NAME=oyuncu"}, 500000), 0) << output();
   const std::string out = output();
   EXPECT_NE(out.find("play.sh: soak passed"), std::string::npos) << out;
-  EXPECT_NE(readFile(mFolder + "/steps.txt").find("zone back again|ok|"), std::string::npos) << out;
+  const std::string steps = readFile(mFolder + "/steps.txt");
+  EXPECT_NE(steps.find("zone back again|ok|"), std::string::npos) << out;
+  // Logged in by the account name: it stands where the ticket goes, and no site was asked.
+  EXPECT_NE(stepLine(steps, "login").find("bytes: " + hexOf(std::string("oyuncu", 7))), std::string::npos)
+      << steps;
   EXPECT_NE(out.find("back from a second round trip"), std::string::npos) << out;
   // A sample every few seconds, and the game clock ten minutes on from 10 o'clock by the end.
   std::istringstream samples(readFile(mFolder + "/soak.txt"));
@@ -134,6 +158,7 @@ TEST_F(PlaySession, TheSoakKeepsTheMemoryFlatAndTheLogFreeOfErrors) {
   for (std::string line; std::getline(samples, line);) ++count;
   EXPECT_GE(count, 10);
   const std::string report = readFile(mFolder + "/testserver.out");
+  EXPECT_EQ(report.find("site: "), std::string::npos) << report.substr(0, 2000);
   const size_t last = report.rfind("game time 10:");
   ASSERT_NE(last, std::string::npos) << report.substr(0, 2000);
   EXPECT_GE(std::atoi(report.c_str() + last + 13), 9) << report.substr(last, 20);

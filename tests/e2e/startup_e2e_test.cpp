@@ -246,6 +246,8 @@ TEST_F(StartupProcessTest, OnTheSampleDataTheLoginMusicPlaysThroughTheMixer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_TRUE(fs::exists(sound) && fs::file_size(sound) >= secondAndMore)
       << "the mixer did not write more than a second of sound within 20 s";
+  // The music starts before the engine's start is through; a close request inside the start ends it early.
+  ASSERT_TRUE(waitForText(logPath(), "VORAN başarı ile başlatıldı", 60000)) << launcher.standardError();
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(20000), 0) << launcher.standardError();
   const std::vector<cLogLine> log = parseLog(readFile(logPath()));
