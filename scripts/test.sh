@@ -7,7 +7,8 @@
 # Once the normal build stands, three lanes run at once: its suite; the sanitizer build and its suite; the
 # thread build, then the fuzz build, each with its suite. The sanitizer, thread and fuzz lanes run at a low
 # priority, so they take the cores the suite leaves idle (above all while the session and its soak run side
-# by side, after the rest of the suite) and never slow the sessions' screens. Each lane writes its own log, printed whole when all are done.
+# by side, after the rest of the suite) and never slow the sessions' screens. Each lane writes its own log,
+# printed whole when all are done. The sanitizer build builds only the programs of the unit suite it runs.
 # Exits non-zero on any failure and ends with the time of each step and a one-line summary.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -46,7 +47,8 @@ main_suite() {
 }
 
 sanitizer_lane() {
-  step asan sanitize-build nice -n 15 bash -c 'configure_and_build build/asan -DCMAKE_BUILD_TYPE=Debug \
+  step asan sanitize-build nice -n 15 bash -c 'configure_and_build build/asan --target zenthara_unit_tests \
+    -DCMAKE_BUILD_TYPE=Debug \
     -DZENTHARA_SANITIZE=ON -DZENTHARA_BENCH=OFF' || return
   step asan sanitize-tests nice -n 5 env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1 \
