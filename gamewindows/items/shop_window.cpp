@@ -187,7 +187,8 @@ void cShopWindow::onShopItemDrop(cWindow* target, cWindow* source) {
   const int32_t slot = kInventoryWindow.slotOfCell(target);
   if (within(target, mWindow) || slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST)
     return logLine(L"Bu eşyayı sadece çanta penceresine taşıyabilirsiniz.");
-  if (kInventoryWindow.showsItem(target)) return logLine(L"Çanta penceresinde eşyayı taşıdığınız yer doludur.");
+  if (kInventoryWindow.showsItem(target))
+    return logLine(L"Çanta penceresinde eşyayı taşıdığınız yer doludur.");
   if (!canAfford(*player, ATTR_MONEY, stock->mPrice))
     return logLine(L"Bu eşyayı satın almak için yeterli paranız yok.");
   if (!canAfford(*player, ATTR_CLAN_MONEY, stock->mPvpPrice))

@@ -784,7 +784,8 @@ TEST_F(InventoryTest, TheContainersOfAnyEntityAreLookedUpBySlotAndBySuid) {
   ASSERT_TRUE(first && second && bagged);
   EXPECT_EQ(second->mOwner, &other);
   kInventoryWindow.showAddedItem(bagged);
-  EXPECT_FALSE(kInventoryWindow.showsItem(cellWindow(20))) << "another entity's items are not the player's cells";
+  EXPECT_FALSE(kInventoryWindow.showsItem(cellWindow(20)))
+      << "another entity's items are not the player's cells";
   EXPECT_EQ(countItemsInSlot(&other, 5), 2);
   EXPECT_EQ(findItemBySlot(&other, 5), first);
   EXPECT_EQ(findItemBySuid(&other, 2), second);

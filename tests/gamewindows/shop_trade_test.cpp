@@ -948,6 +948,12 @@ TEST_F(ShopTradeTest, ThePartnersOfferIsShownFromInstancesOfItsOwn) {
   EXPECT_NE(first->mTooltipLines[0].mText, kTradeWindow.mPartnerCells[1]->mTooltipLines[0].mText)
       << "two items of one class show their own prefixes";
   EXPECT_EQ(kTradeWindow.partnerCellItem(2), nullptr) << "an unknown class is skipped";
+  for (const int32_t cell : {0, 1}) {
+    const cItem* shown = kTradeWindow.partnerCellItem(cell);
+    ASSERT_NE(shown, nullptr) << cell;
+    EXPECT_EQ(shown->mSuid, 801 + cell) << "each cell shows the record of its own cell";
+    EXPECT_NE(shown, potion) << "an instance of the offer, not the class record";
+  }
   EXPECT_EQ(kTradeWindow.mPartnerOffer.size(), 4u) << "cells outside 0-5 are kept in the offer, not shown";
 }
 
