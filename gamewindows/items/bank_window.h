@@ -2,8 +2,8 @@
 // it for a request the player made at a banker. One global object, kBankWindow. Main thread only.
 //
 // A cell keeps its slot (page x 64 + cell + 37) in mUserData[0]; what it shows is the container's item of
-// that slot on the page this window shows, kept here by the cell's place on the page as the suid the
-// inventory's cell functions show in it.
+// that slot on the page this window shows. The suid each cell shows is kept here by the cell's place on its
+// page, so both pages share one set of records as they share the cells.
 #pragma once
 
 #include <cstdint>
