@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -103,6 +104,22 @@ cWindow* cBankWindow::shownBankCell(int32_t slot) const {
   const int32_t first = slotOfPageCell(mBankPage, 0);
   if (slot < first || slot >= first + kBankCellCount) return nullptr;
   return mBankCells[slot - first];
+}
+
+std::optional<int32_t> cBankWindow::shownSuid(const cWindow* cell) const {
+  const int place = placeOnPage(cell);
+  return place >= 0 ? mShownSuids[place] : std::nullopt;
+}
+
+void cBankWindow::recordShown(const cWindow* cell, std::optional<int32_t> suid) {
+  if (const int place = placeOnPage(cell); place >= 0) mShownSuids[place] = suid;
+}
+
+int cBankWindow::placeOnPage(const cWindow* cell) const {
+  if (!cell || !mBankWindow || !mBankWindow->contains(cell)) return -1;
+  const intptr_t slot = cell->mUserData[0];
+  if (slot < SLOT_BANK_FIRST || slot > SLOT_BANK_LAST) return -1;
+  return static_cast<int>((slot - SLOT_BANK_FIRST) % kBankCellCount);
 }
 
 void cBankWindow::showBank(bool show) {

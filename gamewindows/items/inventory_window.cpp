@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <utility>
 
 #include "gamewindows/character/help_window.h"
@@ -241,8 +242,7 @@ void cInventoryWindow::setCell(cWindow* cell, const cItem* item) {
   if (!item) return clearCell(cell);
   cell->mColor = kItemManager.canUseItem(item) ? kUsable : kUnusable;
   fillCell(cell, *item, kCountColour);
-  cell->mUserData[1] = 1;
-  cell->mDragData = item->mSuid;
+  recordShown(cell, item->mSuid);
   cell->mOnDrop = cItemManager::onCellDrop;
   cell->mOnRightClick = onCellRightClick;
   cell->mRightClickData = cell->mUserData[0];
@@ -252,7 +252,9 @@ void cInventoryWindow::setCell(cWindow* cell, const cItem* item) {
 }
 
 void cInventoryWindow::clearCell(cWindow* cell) {
-  if (cell) emptyCell(cell, true);
+  if (!cell) return;
+  emptyCell(cell, true);
+  recordShown(cell, std::nullopt);
 }
 
 void cInventoryWindow::fillCell(cWindow* cell, const cItem& item, uint32_t countColour) {
@@ -272,8 +274,7 @@ void cInventoryWindow::showItemInCell(cWindow* cell, const cItem* item, const st
   cell->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
   cell->setTextureSize(1024, 1024);
   setCellIcon(cell, item->mIcon);
-  cell->mUserData[1] = 1;
-  cell->mDragData = item->mSuid;
+  recordShown(cell, item->mSuid);
   cell->mOnDrop = cItemManager::onCellDrop;
   cell->mOnRightClick = onCellRightClick;
   cell->mRightClickData = cell->mUserData[0];

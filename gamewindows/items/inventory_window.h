@@ -2,11 +2,13 @@
 // bag containers, the bag cells' cooldown labels, the money lines and the split dialog. It shows what the
 // containers hold and turns its clicks into commands. One global object, kInventoryWindow. Main thread only.
 //
-// A cell window keeps its slot in mUserData[0], and while it shows an item, 1 in mUserData[1] and the item's
-// suid in mDragData; what it shows is looked up in the containers by that suid.
+// A cell window keeps its slot in mUserData[0]; what it shows is this class's record, the item's suid by
+// cell (a bank cell's in the bank window's), looked up in the containers by that suid. A filled cell's drag
+// payload is the suid.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class cItem;
@@ -53,8 +55,11 @@ class cInventoryWindow {
   int32_t chooseBagCell(const cItem* stackable) const;
   // The first bag cell that shows nothing, or -1.
   int32_t firstEmptyBagSlot() const;
-  // The item a cell shows, or null.
+  // The player's item an inventory, bank or my trade cell shows, or null.
   cItem* cellItem(const cWindow* cell) const;
+  // Whether an inventory or bank cell shows an item, an expected move's included (its item may be no
+  // instance of the player's).
+  bool showsItem(const cWindow* cell) const;
   // The inventory or bank slot of an item cell, or -1.
   int32_t slotOfCell(const cWindow* cell) const;
 
@@ -85,6 +90,17 @@ class cInventoryWindow {
   // The stack the split dialog works on (0 none).
   int32_t mSplitSuid = 0;
   uint8_t mSplitDialogOpen = 0;
+
+ private:
+  // The suid an inventory or bank cell shows, or none (also for a cell of neither).
+  std::optional<int32_t> shownSuid(const cWindow* cell) const;
+  // What the cell shows from now on, in this window's record or the bank's, and its drag payload.
+  void recordShown(cWindow* cell, std::optional<int32_t> suid);
+  // The cell's slot 0-36 in this window, or -1.
+  int32_t ownSlotOf(const cWindow* cell) const;
+
+  // What each of mCells shows: the item's suid, or none.
+  std::optional<int32_t> mShownSuids[kCellCount];
 };
 
 extern cInventoryWindow kInventoryWindow;

@@ -5,8 +5,8 @@
 // loot_window.h, crafting_window.h). One global object, kItemManager. Main thread only.
 //
 // Windows, callbacks and open questions carry a slot or a suid and look the item up when they run: a cell
-// window keeps its slot in mUserData[0], and while it shows an item, 1 in mUserData[1] and the item's suid
-// in mDragData.
+// window keeps its slot in mUserData[0], and the window class that fills it keeps what it shows (the item's
+// suid), which is also the filled cell's drag payload.
 #pragma once
 
 #include <cstdint>

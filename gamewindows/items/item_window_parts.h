@@ -58,9 +58,9 @@ inline void setCellIcon(cWindow* cell, int32_t icon) {
   cell->setTextureRect(piece.x, piece.y, piece.w, piece.h);
 }
 
-// No item, text, tooltip or icon, and nothing to drag; whether it takes a drop is the window's choice.
+// No text, tooltip or icon, and nothing to drag; whether it takes a drop is the window's choice. The window
+// class forgets what the cell showed in its own record.
 inline void emptyCell(cWindow* cell, bool acceptsDrop) {
-  cell->mUserData[1] = 0;
   cell->mDragData = 0;
   cell->setText(L"");
   cell->mTooltipLines.clear();

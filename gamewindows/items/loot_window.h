@@ -2,7 +2,8 @@
 // per cell, made when the list arrives; the cells only draw them. The player takes an item by dragging it
 // into the bag or by a right click. One global object, kLootWindow. Main thread only.
 //
-// A cell keeps its number in mUserData[0] and, while it shows an item, the number again in mDragData.
+// A cell keeps its number in mUserData[0]; what it shows is the loot's item of that number, and a filled
+// cell's drag payload is the number again.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/math.h"
@@ -99,12 +100,6 @@ constexpr cWindowRow kRows[] = {
 static_assert(M::kTabCount == 3 && kRows[6].cellCount() == M::kTabCells);
 constexpr cWindowTable kTable{"shop", kRows};
 
-void emptyStockCell(cWindow* cell) {
-  emptyCell(cell, true);
-  cell->mOnDrop = nullptr;
-  cell->mOnRightClick = nullptr;
-}
-
 // The money attribute against a price truncated to a whole amount, as the server counts it.
 bool canAfford(const cEntity& player, int attribute, float price) {
   return player.getAttribute(attribute) >= std::trunc(price);
@@ -122,8 +117,25 @@ int cShopWindow::shopTabOf(const cItem& item) {
 }
 
 const cItem* cShopWindow::stockItem(const cWindow* cell) const {
-  if (!cell || !cell->mUserData[1] || !within(cell, mWindow)) return nullptr;
-  return kItemDatabase.findClass(static_cast<int32_t>(cell->mDragData));
+  const int index = indexOf(cell);
+  if (index < 0 || !mShownUids[index]) return nullptr;
+  return kItemDatabase.findClass(*mShownUids[index]);
+}
+
+int cShopWindow::indexOf(const cWindow* cell) const {
+  if (!cell) return -1;
+  for (int i = 0; i < kTabCount * kTabCells; ++i)
+    if (mCells[i] == cell) return i;
+  return -1;
+}
+
+void cShopWindow::emptyStockCell(int index) {
+  cWindow* cell = mCells[index];
+  mShownUids[index].reset();
+  if (!cell) return;
+  emptyCell(cell, true);
+  cell->mOnDrop = nullptr;
+  cell->mOnRightClick = nullptr;
 }
 
 void cShopWindow::createShopWindow(const cEntity* npc) {
@@ -131,20 +143,20 @@ void cShopWindow::createShopWindow(const cEntity* npc) {
     buildWindows(kTable, *this);
     mTab = 0;
   }
-  for (cWindow* cell : mCells)
-    if (cell) emptyStockCell(cell);
+  for (int i = 0; i < kTabCount * kTabCells; ++i) emptyStockCell(i);
   int filled[kTabCount] = {};
   if (npc) {
     for (const cItem* stock : npc->mBagItems) {
       if (!stock) continue;
       const int tab = shopTabOf(*stock);
       if (filled[tab] >= kTabCells) continue;
-      cWindow* cell = mCells[tab * kTabCells + filled[tab]++];
+      const int index = tab * kTabCells + filled[tab]++;
+      cWindow* cell = mCells[index];
       if (!cell) continue;
       const cItem shown = shownStock(*stock);
       cell->mColor = kItemManager.canUseItem(&shown) ? kUsable : kUnusable;
-      cell->mUserData[1] = 1;
-      cell->mDragData = stock->mUid;
+      mShownUids[index] = stock->mUid;
+      cell->mDragData = *mShownUids[index];
       cell->mOnDrop = onStockDrop;
       cell->mOnRightClick = nullptr;
       kInventoryWindow.fillCell(cell, shown, kCountColour);
@@ -175,7 +187,8 @@ void cShopWindow::onShopItemDrop(cWindow* target, cWindow* source) {
   const int32_t slot = kInventoryWindow.slotOfCell(target);
   if (within(target, mWindow) || slot < SLOT_BAG_FIRST || slot > SLOT_BAG_LAST)
     return logLine(L"Bu eşyayı sadece çanta penceresine taşıyabilirsiniz.");
-  if (target->mUserData[1]) return logLine(L"Çanta penceresinde eşyayı taşıdığınız yer doludur.");
+  if (kInventoryWindow.showsItem(target))
+    return logLine(L"Çanta penceresinde eşyayı taşıdığınız yer doludur.");
   if (!canAfford(*player, ATTR_MONEY, stock->mPrice))
     return logLine(L"Bu eşyayı satın almak için yeterli paranız yok.");
   if (!canAfford(*player, ATTR_CLAN_MONEY, stock->mPvpPrice))

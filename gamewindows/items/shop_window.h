@@ -2,10 +2,12 @@
 // in its bag), buying by a drag into a bag cell and selling by a drop on the shop. One global object,
 // kShopWindow. Main thread only.
 //
-// A filled stock cell keeps 1 in mUserData[1] and the stock class uid in mDragData.
+// What a stock cell shows is this class's record: the stock class uid by cell, also the filled cell's drag
+// payload.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class cEntity;
 class cItem;
@@ -41,6 +43,14 @@ class cShopWindow {
   cWindow* mTabs[kTabCount] = {};
   cWindow* mCells[kTabCount * kTabCells] = {};
   int mTab = 0;
+
+ private:
+  // The stock cell's index t x 60 + p, or -1.
+  int indexOf(const cWindow* cell) const;
+  void emptyStockCell(int index);
+
+  // What each of mCells shows: the stock class uid, or none.
+  std::optional<int32_t> mShownUids[kTabCount * kTabCells];
 };
 
 extern cShopWindow kShopWindow;

@@ -3,6 +3,7 @@
 // Every change is a request ('tdmv', 'trmm', 'treq', 'trqF'); the trade commands set the cells for real.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/text.h"
@@ -162,8 +163,7 @@ const cWindowTable& cTradeWindow::windowTable() { return kTable; }
 void cTradeWindow::createTradeWindow(const cEntity* partner) {
   if (!mWindow) buildWindows(kTable, *this);
   resetTradeAcceptance();
-  for (cWindow* cell : mMyCells)
-    if (cell) emptyTradeCell(cell, true);
+  for (int i = 0; i < kCells; ++i) emptyMine(i, true);
   clearPartnerOffer();
   mOfferedMoney[0] = mOfferedMoney[1] = 0;
   writeName(mNames[0], game_view::player());
@@ -186,11 +186,33 @@ int cTradeWindow::tradeCellOf(const cWindow* cell) const {
 }
 
 cItem* cTradeWindow::tradeCellItem(const cWindow* cell) const {
-  if (!cell || !cell->mUserData[1]) return nullptr;
-  const auto suid = static_cast<int32_t>(cell->mDragData);
+  const std::optional<int32_t> suid = shownSuid(cell);
+  if (!suid) return nullptr;
   const cEntity* player = game_view::player();
-  if (cItem* offered = findTradeItemBySuid(player, suid)) return offered;
-  return findItemBySuid(player, suid);
+  if (cItem* offered = findTradeItemBySuid(player, *suid)) return offered;
+  return findItemBySuid(player, *suid);
+}
+
+std::optional<int32_t> cTradeWindow::shownSuid(const cWindow* cell) const {
+  const int i = tradeCellOf(cell);
+  if (i < 0 || mMyCells[i] != cell) return std::nullopt;
+  return mMyShownSuids[i];
+}
+
+const cItem* cTradeWindow::partnerCellItem(int cell) const {
+  return cell >= 0 && cell < kCells ? mPartnerShown[cell] : nullptr;
+}
+
+void cTradeWindow::showMine(int cell, int32_t suid) {
+  if (cell < 0 || cell >= kCells) return;
+  mMyShownSuids[cell] = suid;
+  if (mMyCells[cell]) mMyCells[cell]->mDragData = suid;
+}
+
+void cTradeWindow::emptyMine(int cell, bool acceptsDrops) {
+  if (cell < 0 || cell >= kCells) return;
+  mMyShownSuids[cell].reset();
+  if (mMyCells[cell]) emptyTradeCell(mMyCells[cell], acceptsDrops);
 }
 
 void cTradeWindow::offerToTrade(cWindow* target, cWindow* source, cItem* item) {
@@ -201,7 +223,7 @@ void cTradeWindow::offerToTrade(cWindow* target, cWindow* source, cItem* item) {
     return alertAndLog(L"Hücrede birden fazla eşya ile ticaret yapamazsınız!!!");
   if (item->mSlot <= SLOT_WORN_LAST)
     return logLine(L"Giyilmekte olan nesnelerle alışveriş yapılamaz; giysiyi önce üzerinizden çıkarın.");
-  if (target->mUserData[1]) return logLine(L"Hedef pencere doludur.");
+  if (mMyShownSuids[cell]) return logLine(L"Hedef pencere doludur.");
   if (!item->isTradeable()) return alertAndInform(L"Bu eşya size bağlanmıştır. Kimseye veremezsiniz.");
   showInTradeCell(kIntoOffer, item, source, target);
   const int32_t words[] = {partnerId(), item->mSuid, kIntoOffer, cell, item->mCount};
@@ -215,17 +237,20 @@ void cTradeWindow::onTradeCellDrop(cWindow* target, cWindow* source) {
   const int32_t bagSlot = kInventoryWindow.slotOfCell(target);
   const int cell = tradeCellOf(target);
   int32_t mode = 0, to = 0;
+  bool taken = false;
   if (bagSlot >= SLOT_BAG_FIRST && bagSlot <= SLOT_BAG_LAST) {
     mode = kToBag;
     to = bagSlot;
+    taken = kInventoryWindow.showsItem(target);
   } else if (cell >= 0 && target == mMyCells[cell]) {
     if (cell == tradeCellOf(source)) return;
     mode = kWithinOffer;
     to = cell;
+    taken = mMyShownSuids[cell].has_value();
   } else {
     return;
   }
-  if (target->mUserData[1]) return logLine(L"Hedef pencere doludur.");
+  if (taken) return logLine(L"Hedef pencere doludur.");
   showInTradeCell(mode, item, source, target);
   const int32_t words[] = {partnerId(), item->mSuid, mode, to, item->mCount};
   send(DI_CCMD_TRADEITEMMOVE, words);
@@ -240,8 +265,7 @@ void cTradeWindow::showInTradeCell(int mode, const cItem* item, cWindow* source,
     target->setTexture(kRenderResources.mStandardTextures[kStandardInterface]);
     target->setTextureSize(1024, 1024);
     setCellIcon(target, item->mIcon);
-    target->mUserData[1] = 1;
-    target->mDragData = item->mSuid;
+    showMine(tradeCellOf(target), item->mSuid);
     target->mOnDrop = onOfferDrop;
     target->mOnRightClick = nullptr;
     lock(target);
@@ -306,10 +330,11 @@ void cTradeWindow::resetTradeAcceptance() {
   show(mPartnerNotYet, true);
   show(mPartnerAccepted, false);
   // My cells take drags and drops again; a filled one is dragged back out of the offer.
-  for (cWindow* cell : mMyCells) {
+  for (int i = 0; i < kCells; ++i) {
+    cWindow* cell = mMyCells[i];
     if (!cell) continue;
     cell->mAcceptsDrop = 1;
-    const bool filled = cell->mUserData[1] != 0;
+    const bool filled = mMyShownSuids[i].has_value();
     cell->mDraggable = filled ? 1 : 0;
     cell->mDragIcon = filled ? 1 : 0;
     if (filled) cell->mColor = kWhite;
@@ -325,6 +350,7 @@ void cTradeWindow::clearPartnerOffer() {
   mPartnerOffer.clear();
   for (int i = 0; i < kCells; ++i) {
     mPartnerCellUids[i] = 0;
+    mPartnerShown[i] = nullptr;
     if (mPartnerCells[i]) emptyTradeCell(mPartnerCells[i], false);
   }
 }
@@ -338,8 +364,8 @@ void cTradeWindow::showPartnerOffer(const std::vector<cItemRecord>& records) {
     cWindow* cell = mPartnerCells[at];
     cell->mColor = kWhite;
     kInventoryWindow.fillCell(cell, *item, kPartnerCountColour);
-    cell->mUserData[1] = 1;
-    cell->mDragData = item->mSuid;
+    mPartnerShown[at] = item.get();
+    cell->mDragData = mPartnerShown[at]->mSuid;
     mPartnerCellUids[at] = item->mUid;
   }
   show(mWindow, true);
@@ -355,8 +381,7 @@ void cTradeWindow::returnOfferedItems(const std::vector<cItem*>& items) {
       cell->mAcceptsDrop = 1;
     }
   }
-  for (cWindow* cell : mMyCells)
-    if (cell) emptyTradeCell(cell, true);
+  for (int i = 0; i < kCells; ++i) emptyMine(i, true);
 }
 
 void cTradeWindow::hide() { show(mWindow, false); }
@@ -366,11 +391,10 @@ void cTradeWindow::setTradeCell(int cell, const cItem* item) {
   cWindow* window = mMyCells[cell];
   // An answer to a move sent before my acceptance shows the cell for real but leaves it locked.
   const bool accepted = acceptedByMe(*this);
-  if (!item) return emptyTradeCell(window, !accepted);
+  if (!item) return emptyMine(cell, !accepted);
   window->mColor = kWhite;
   kInventoryWindow.fillCell(window, *item, kCountColour);
-  window->mUserData[1] = 1;
-  window->mDragData = item->mSuid;
+  showMine(cell, item->mSuid);
   window->mOnDrop = onOfferDrop;
   window->mOnRightClick = nullptr;
   window->mDraggable = 1;

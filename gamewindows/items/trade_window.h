@@ -2,12 +2,13 @@
 // drawn from the partner's offer, the offered money of both sides and the acceptance. One global object,
 // kTradeWindow. Main thread only.
 //
-// My cells show my offered items by suid, as the inventory's cells do (1 in mUserData[1], the suid in
-// mDragData).
+// What the cells show is this class's record: my cells my offered items by suid, as the inventory's cells do
+// (the suid is also a filled cell's drag payload), the partner's cells the partner's offer's instances.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gamewindows/items/item.h"
@@ -41,6 +42,10 @@ class cTradeWindow {
   static int32_t moneyStep(bool up, bool control, bool alt, bool shift);
   // My item a trade cell shows (from the player's trade container), or null.
   cItem* tradeCellItem(const cWindow* cell) const;
+  // The suid one of my trade cells shows, or none (also for any other cell).
+  std::optional<int32_t> shownSuid(const cWindow* cell) const;
+  // The partner's offered instance a partner cell (0-5) shows, or null.
+  const cItem* partnerCellItem(int cell) const;
   // The trade state commands' parts: accept pictures back (and my cells unlocked), the partner's
   // acceptance, the partner's offer made from its records and shown, the money lines.
   void resetTradeAcceptance();
@@ -78,6 +83,14 @@ class cTradeWindow {
   // The trade cell (0-5) of one of my or the partner's cells, or -1.
   int tradeCellOf(const cWindow* cell) const;
   void showInTradeCell(int mode, const cItem* item, cWindow* source, cWindow* target);
+  // My trade cell (0-5) shows the suid from now on, with it as the drag payload.
+  void showMine(int cell, int32_t suid);
+  void emptyMine(int cell, bool acceptsDrops);
+
+  // What my cells show: the offered item's suid, or none.
+  std::optional<int32_t> mMyShownSuids[kCells];
+  // What the partner's cells show: instances of mPartnerOffer, or null.
+  const cItem* mPartnerShown[kCells] = {};
 };
 
 extern cTradeWindow kTradeWindow;

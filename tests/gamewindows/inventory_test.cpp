@@ -773,7 +773,7 @@ TEST_F(InventoryTest, TheContainersOfAnyEntityAreLookedUpBySlotAndBySuid) {
   };
   cItem* mine = addItemToCharacter(mPlayer, record(kOre, 9, 14));
   ASSERT_NE(mine, nullptr);
-  EXPECT_EQ(cellWindow(14)->mUserData[1], 0) << "the model alone draws nothing";
+  EXPECT_FALSE(kInventoryWindow.showsItem(cellWindow(14))) << "the model alone draws nothing";
   kInventoryWindow.showAddedItem(mine);
   EXPECT_EQ(kInventoryWindow.cellItem(cellWindow(14)), mine);
 
@@ -784,7 +784,8 @@ TEST_F(InventoryTest, TheContainersOfAnyEntityAreLookedUpBySlotAndBySuid) {
   ASSERT_TRUE(first && second && bagged);
   EXPECT_EQ(second->mOwner, &other);
   kInventoryWindow.showAddedItem(bagged);
-  EXPECT_EQ(cellWindow(20)->mUserData[1], 0) << "another entity's items are not the player's cells";
+  EXPECT_FALSE(kInventoryWindow.showsItem(cellWindow(20)))
+      << "another entity's items are not the player's cells";
   EXPECT_EQ(countItemsInSlot(&other, 5), 2);
   EXPECT_EQ(findItemBySlot(&other, 5), first);
   EXPECT_EQ(findItemBySuid(&other, 2), second);

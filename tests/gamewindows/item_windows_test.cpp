@@ -53,6 +53,7 @@ TEST_F(BankTest, PagesShowTheirSixtyFourSlotsAndTheButtonsStopAtEitherEnd) {
   give(kIronOre, 2, 100, 20);
   give(kIronHelmet, 3, 101);
   give(kSmallPotion, 4, 164, 3);
+  give(kSword, 5, 38);
   openBank();
   mMouse->frame();
   const auto shown = [](int k) {
@@ -60,6 +61,7 @@ TEST_F(BankTest, PagesShowTheirSixtyFourSlotsAndTheButtonsStopAtEitherEnd) {
     return item ? item->mSuid : 0;
   };
   EXPECT_EQ(shown(0), 1);
+  EXPECT_EQ(shown(1), 5);
   EXPECT_EQ(shown(63), 2) << "slot 100: the last cell of the first page";
   EXPECT_EQ(kBankWindow.mBankCells[63]->mText, L"20");
   clickRow(B::bankWindowTable(), keep<&B::mBankPrevButton>);
@@ -70,6 +72,8 @@ TEST_F(BankTest, PagesShowTheirSixtyFourSlotsAndTheButtonsStopAtEitherEnd) {
   EXPECT_EQ(kBankWindow.mBankWindow->mText, L"Banka 2");
   EXPECT_EQ(shown(0), 3) << "slot 101: the first cell of the second page";
   EXPECT_EQ(shown(63), 4);
+  EXPECT_EQ(shown(1), 0) << "slot 102 is empty: the first page's item of that cell is not shown";
+  EXPECT_FALSE(kInventoryWindow.showsItem(kBankWindow.mBankCells[1]));
   EXPECT_EQ(kBankWindow.mBankCells[0]->mUserData[0], 101);
   EXPECT_EQ(kBankWindow.mBankCells[63]->mUserData[0], 164);
   clickRow(B::bankWindowTable(), keep<&B::mBankNextButton>);

@@ -657,7 +657,7 @@ TEST_F(ShopTradeTest, ThePartnersCellsTakeNoDrops) {
   openTrade();
   dragWindows(bagCell(20), kTradeWindow.mPartnerCells[0]);
   EXPECT_TRUE(sent().empty());
-  EXPECT_EQ(kTradeWindow.mPartnerCells[0]->mUserData[1], 0);
+  EXPECT_EQ(kTradeWindow.partnerCellItem(0), nullptr);
 }
 
 TEST_F(ShopTradeTest, TheMoneyStepFollowsTheFirstModifierHeld) {
@@ -947,7 +947,13 @@ TEST_F(ShopTradeTest, ThePartnersOfferIsShownFromInstancesOfItsOwn) {
   ASSERT_FALSE(first->mTooltipLines.empty());
   EXPECT_NE(first->mTooltipLines[0].mText, kTradeWindow.mPartnerCells[1]->mTooltipLines[0].mText)
       << "two items of one class show their own prefixes";
-  EXPECT_EQ(kTradeWindow.mPartnerCells[2]->mUserData[1], 0) << "an unknown class is skipped";
+  EXPECT_EQ(kTradeWindow.partnerCellItem(2), nullptr) << "an unknown class is skipped";
+  for (const int32_t cell : {0, 1}) {
+    const cItem* shown = kTradeWindow.partnerCellItem(cell);
+    ASSERT_NE(shown, nullptr) << cell;
+    EXPECT_EQ(shown->mSuid, 801 + cell) << "each cell shows the record of its own cell";
+    EXPECT_NE(shown, potion) << "an instance of the offer, not the class record";
+  }
   EXPECT_EQ(kTradeWindow.mPartnerOffer.size(), 4u) << "cells outside 0-5 are kept in the offer, not shown";
 }
 
