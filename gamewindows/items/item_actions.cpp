@@ -51,7 +51,8 @@ cItemManager::cItemManager() = default;
 cItemManager::~cItemManager() = default;
 
 bool cItemManager::noModalWindowOpen() const {
-  return !visible(kTradeWindow.mWindow) && !visible(kShopWindow.mWindow) && !game_view::messageDialogVisible();
+  return !visible(kTradeWindow.mWindow) && !visible(kShopWindow.mWindow) &&
+         !game_view::messageDialogVisible();
 }
 
 bool cItemManager::canUseItem(const cItem* item) const {
