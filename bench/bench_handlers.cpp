@@ -86,7 +86,8 @@ class cHandlerScene {
         }
         default: {
           servercmd::cAttributeSet attribute;
-          attribute.entity = id, attribute.attribute = ATTR_POWER, attribute.base = static_cast<float>(i % 90);
+          attribute.entity = id, attribute.attribute = ATTR_POWER,
+          attribute.base = static_cast<float>(i % 90);
           append(all, commandOf(attribute));
           break;
         }

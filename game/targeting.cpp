@@ -42,7 +42,8 @@ constexpr cRelationColour kRelationColours[] = {
 
 bool isGuideForNewPlayer(const cEntity* entity) {
   const cEntity* player = kGame.mPlayer;
-  return entity && player && entity->mName == kGuideName && player->getAttribute(ATTR_LEVEL) < kGuideLevelBelow;
+  return entity && player && entity->mName == kGuideName &&
+         player->getAttribute(ATTR_LEVEL) < kGuideLevelBelow;
 }
 
 void setFrameText(cEntity* entity, uint32_t colour) {
@@ -134,7 +135,8 @@ void cGame::layoutGroupPortraits() {
 
 float cGame::distanceToPlayer(const cEntity* entity) const {
   if (!entity || !mPlayer) return 1000000.0f;
-  const float dx = entity->mPosition.a - mPlayer->mPosition.a, dy = entity->mPosition.b - mPlayer->mPosition.b,
+  const float dx = entity->mPosition.a - mPlayer->mPosition.a,
+              dy = entity->mPosition.b - mPlayer->mPosition.b,
               dz = entity->mPosition.c - mPlayer->mPosition.c;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }

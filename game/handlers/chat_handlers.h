@@ -1,6 +1,6 @@
 // The chat's server commands: a chat line ('retc'), a stored message ('rofr') and a contact list ('cgcl'),
-// their bodies read by pure functions. Task handlers run on the main thread from the task queue with a copy of
-// the body.
+// their bodies read by pure functions. Task handlers run on the main thread from the task queue with a copy
+// of the body.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Every server command bound to its size rule and handler: the one place that names the handlers of all groups.
+// Every server command bound to its size rule and handler: the one place that names the handlers of all
+// groups.
 #include "game/handlers/command_table.h"
 
 #include <array>

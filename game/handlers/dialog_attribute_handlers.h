@@ -1,5 +1,6 @@
 // The NPC dialogue and the attribute sets, their bodies read by pure functions (fields in wire order; false
-// when the body ends early). Task handlers run on the main thread from the task queue with a copy of the body.
+// when the body ends early). Task handlers run on the main thread from the task queue with a copy of the
+// body.
 #pragma once
 
 #include <array>

@@ -67,8 +67,8 @@ void net_groupleader(const uint8_t* body, uint32_t size, uint32_t) {
 }
 
 void net_partyinvite(const uint8_t* body, uint32_t size, uint32_t) {
-  invite(body, size, "net_partyinvite", kPartyInviteBytes, L"%ls sizi grubuna davet ediyor. Kabul ediyor musunuz?",
-         okfunc_acceptpartyinvite);
+  invite(body, size, "net_partyinvite", kPartyInviteBytes,
+         L"%ls sizi grubuna davet ediyor. Kabul ediyor musunuz?", okfunc_acceptpartyinvite);
 }
 
 void net_guildinvite(const uint8_t* body, uint32_t size, uint32_t) {

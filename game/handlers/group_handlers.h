@@ -1,5 +1,6 @@
 // The group and invitation commands: members joining and leaving the player's group, its leader, and the
-// party and guild invitations. Task handlers run on the main thread from the task queue with a copy of the body.
+// party and guild invitations. Task handlers run on the main thread from the task queue with a copy of the
+// body.
 #pragma once
 
 #include <cstdint>

@@ -94,20 +94,24 @@ void net_characterlist(const uint8_t* body, uint32_t size, uint32_t) {
   cThisPlatform::log(kBlack, "bağlantı kuruldu");
   kGame.mPrivilegeLevel = list.privilege;
   kModuleCharsel.mReady = 0;
-  cThisPlatform::log(kBlack, "karakter listesi alınıyor... (karakter sayisi: %d)", static_cast<int>(list.count));
+  cThisPlatform::log(kBlack, "karakter listesi alınıyor... (karakter sayisi: %d)",
+                     static_cast<int>(list.count));
   // A second list replaces the first: the old characters must not stay listed behind the new ones.
   kModuleCharsel.clearCharacters();
   for (size_t k = 0; k < list.characters.size(); ++k) {
     const cListedCharacter& entry = list.characters[k];
     // A full list makes no more models: a long list costs a look at each entry, not a model.
     if (kModuleCharsel.mCharacters.size() >= cModuleCharsel::kMaxCharacters) {
-      cThisPlatform::log(kLogWarning, "net_characterlist: the list holds %d characters; '%s' is not shown, "
-                         "nor the %u after it", static_cast<int>(cModuleCharsel::kMaxCharacters),
-                         entry.name.c_str(), static_cast<unsigned>(list.characters.size() - k - 1));
+      cThisPlatform::log(kLogWarning,
+                         "net_characterlist: the list holds %d characters; '%s' is not shown, "
+                         "nor the %u after it",
+                         static_cast<int>(cModuleCharsel::kMaxCharacters), entry.name.c_str(),
+                         static_cast<unsigned>(list.characters.size() - k - 1));
       break;
     }
     if (entry.classId >= static_cast<uint32_t>(cGame::kClassCount)) {
-      cThisPlatform::log(kLogWarning, "net_characterlist: '%s' has class %u, outside the class table; skipped",
+      cThisPlatform::log(kLogWarning,
+                         "net_characterlist: '%s' has class %u, outside the class table; skipped",
                          entry.name.c_str(), entry.classId);
       continue;
     }
@@ -142,7 +146,8 @@ void net_characterok(const uint8_t* body, uint32_t size, uint32_t) {
     return;
   }
   if (!kModuleCharsel.addCharacter(created, 0)) {
-    cThisPlatform::log(kLogWarning, "CHARACTEROK: the list is full; '%s' is not shown", created->mName.c_str());
+    cThisPlatform::log(kLogWarning, "CHARACTEROK: the list is full; '%s' is not shown",
+                       created->mName.c_str());
     destroyCharacter(created);
     return;
   }
@@ -160,8 +165,8 @@ void net_namerefused(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   uint32_t code = 0;
   if (!in.u32(code)) return logBadBody("net_namerefused", size);
-  kModuleStartup.showMessage(true, nullptr, 0, nullptr, 0, L"%ls",
-                             code != 0 ? L"Yetkisiz işlem !!!"
-                                       : L"Bu isim kullanılamaz, lütfen farklı bir isim seçin.");
+  kModuleStartup.showMessage(
+      true, nullptr, 0, nullptr, 0, L"%ls",
+      code != 0 ? L"Yetkisiz işlem !!!" : L"Bu isim kullanılamaz, lütfen farklı bir isim seçin.");
   kModuleChargen.showCreateButtons();
 }

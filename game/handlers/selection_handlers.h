@@ -1,7 +1,7 @@
 // The character selection's commands: the character list, the way to the character creation, the new
 // character's confirmation and the refused name; their bodies read by pure functions (fields in wire order;
-// false when the body ends early). Task handlers run on the main thread from the task queue with a copy of the
-// body.
+// false when the body ends early). Task handlers run on the main thread from the task queue with a copy of
+// the body.
 #pragma once
 
 #include <cstdint>

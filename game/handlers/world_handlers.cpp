@@ -26,7 +26,6 @@
 #include "scene/render/scene_manager.h"
 #include "zenthara_settings.h"
 
-
 namespace {
 
 constexpr int kEnterWorldAnimation = 27;
@@ -35,7 +34,9 @@ constexpr float kHoursPerDay = 24.0f;
 
 // ---- reading
 
-bool readGround(cBodyReader& in, cGroundPosition& out) { return in.f32(out.x) && in.f32(out.z) && in.f32(out.w); }
+bool readGround(cBodyReader& in, cGroundPosition& out) {
+  return in.f32(out.x) && in.f32(out.z) && in.f32(out.w);
+}
 
 // A counted text of n bytes kept to at most `keep` of them (the rest is read past).
 bool readCut(cBodyReader& in, uint32_t count, uint32_t keep, std::string& out) {
@@ -50,7 +51,9 @@ bool readByteCountedText(cBodyReader& in, std::string& out) {
   return in.u8(length) && readCut(in, length, kEntityTextBytes, out);
 }
 
-bool finite(const cGroundPosition& p) { return std::isfinite(p.x) && std::isfinite(p.z) && std::isfinite(p.w); }
+bool finite(const cGroundPosition& p) {
+  return std::isfinite(p.x) && std::isfinite(p.z) && std::isfinite(p.w);
+}
 
 bool isPlayer(const cEntity* entity) { return entity && entity == kGame.mPlayer; }
 
@@ -93,7 +96,8 @@ void unspawnTask(const uint8_t* body, uint32_t size, uint32_t) {
     held = kSceneManager.removeEntity(entity);
     if (held) delete entity;
   } catch (...) {
-    cThisPlatform::log(kLogNetTrace, "Exception at : net_unspawncharacter - > kSceneManager.removeEntity(ent)");
+    cThisPlatform::log(kLogNetTrace,
+                       "Exception at : net_unspawncharacter - > kSceneManager.removeEntity(ent)");
   }
 }
 
@@ -123,7 +127,9 @@ bool readMove(cBodyReader& in, cMoveMessage& out) {
   return in.u32(out.mDuration);
 }
 
-bool readPlace(cBodyReader& in, cPlaceMessage& out) { return in.u32(out.mEntityId) && readGround(in, out.mPlace); }
+bool readPlace(cBodyReader& in, cPlaceMessage& out) {
+  return in.u32(out.mEntityId) && readGround(in, out.mPlace);
+}
 
 bool readHeading(cBodyReader& in, cHeadingMessage& out) {
   return in.u32(out.mEntityId) && in.skip(4) && in.f32(out.mHeading);
@@ -180,9 +186,8 @@ std::string clockText(float h) {
 // ---- spawning
 
 cEntity* spawnClassEntity(uint32_t classId, uint32_t entityId, const std::string& name) {
-  const std::string* className = classId < static_cast<uint32_t>(cGame::kClassCount)
-                                     ? &kGame.mClassNames[classId][0]
-                                     : nullptr;
+  const std::string* className =
+      classId < static_cast<uint32_t>(cGame::kClassCount) ? &kGame.mClassNames[classId][0] : nullptr;
   const cItem* record = nullptr;
   if (className && !className->empty()) {
     const uint32_t key = cThisPlatform::stringCrc(className->c_str());
@@ -195,8 +200,8 @@ cEntity* spawnClassEntity(uint32_t classId, uint32_t entityId, const std::string
   }
   cModel* model = record->mModel;
   if (!model) {
-    cThisPlatform::log(kLogWarning, "sınıf %d(%s)'ye ait grafik nesnesi bulunamadı", static_cast<int>(classId),
-                       record->mName.c_str());
+    cThisPlatform::log(kLogWarning, "sınıf %d(%s)'ye ait grafik nesnesi bulunamadı",
+                       static_cast<int>(classId), record->mName.c_str());
     return nullptr;
   }
   // A body without its skeleton template cannot be built; the spawn is skipped with the notice's text.
@@ -238,7 +243,8 @@ void net_enteraoi(const uint8_t* body, uint32_t size, uint32_t) {
   if (!kSceneManager.hasRoomForEntity()) return;
   cEntity* entity = spawnClassEntity(m.mClassId, m.mEntityId, m.mName);
   if (!entity) {
-    cThisPlatform::log(kLogError, "ENTERAOI: can not generate an entity of class %d", static_cast<int>(m.mClassId));
+    cThisPlatform::log(kLogError, "ENTERAOI: can not generate an entity of class %d",
+                       static_cast<int>(m.mClassId));
     return;
   }
   entity->enterArea(onGround(m.mStart), onGround(m.mTarget), m.mTravelTime, m.mAnimation);
@@ -249,14 +255,16 @@ void net_move(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cMoveMessage m;
   if (!readMove(in, m) || !finite(m.mTarget)) return logBadBody("net_move", size);
-  if (cEntity* entity = kSceneManager.findEntity(m.mEntityId)) entity->walkTo(onGround(m.mTarget), m.mDuration);
+  if (cEntity* entity = kSceneManager.findEntity(m.mEntityId))
+    entity->walkTo(onGround(m.mTarget), m.mDuration);
 }
 
 void net_position(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cPlaceMessage m;
   if (!readPlace(in, m) || !finite(m.mPlace)) return logBadBody("net_position", size);
-  if (cEntity* entity = findOrLog(m.mEntityId, "POSITION: unkown entity")) entity->standAt(onGround(m.mPlace));
+  if (cEntity* entity = findOrLog(m.mEntityId, "POSITION: unkown entity"))
+    entity->standAt(onGround(m.mPlace));
 }
 
 void net_halt(const uint8_t* body, uint32_t size, uint32_t) {
@@ -284,7 +292,8 @@ void net_animation(const uint8_t* body, uint32_t size, uint32_t) {
   cBodyReader in(body, size);
   cEntityWordMessage m;
   if (!readEntityWord(in, 4, 8, m)) return logBadBody("net_animation", size);
-  if (cEntity* entity = kSceneManager.findEntity(m.mEntityId)) entity->setAnimation(static_cast<int>(m.mWord));
+  if (cEntity* entity = kSceneManager.findEntity(m.mEntityId))
+    entity->setAnimation(static_cast<int>(m.mWord));
 }
 
 namespace {

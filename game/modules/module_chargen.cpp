@@ -94,8 +94,8 @@ constexpr cWindowRow featureLabel(const cKeep* member, float x, float y, const w
   row.font = eRowFont::k9;
   return row;
 }
-constexpr cWindowRow choice(const cKeep* member, float x, float y, skin::cPiece piece, cWindowCallback onClick,
-                            intptr_t data) {
+constexpr cWindowRow choice(const cKeep* member, float x, float y, skin::cPiece piece,
+                            cWindowCallback onClick, intptr_t data) {
   return {.keep = member,
           .kind = eRowKind::kIconButton,
           .rect = {x, y, 48, 48},
@@ -198,7 +198,8 @@ void put32(std::vector<uint8_t>& out, uint32_t value) {
 // ---- the name rules
 
 bool isUpperLetter(uint8_t b) {
-  return (b >= 'A' && b <= 'Z') || b == 0x8A || b == 0x8C || b == 0x9F || (b >= 0xC0 && b <= 0xDE && b != 0xD7);
+  return (b >= 'A' && b <= 'Z') || b == 0x8A || b == 0x8C || b == 0x9F ||
+         (b >= 0xC0 && b <= 0xDE && b != 0xD7);
 }
 bool isLowerLetter(uint8_t b) {
   return (b >= 'a' && b <= 'z') || b == 0x9A || b == 0x9C || (b >= 0xDF && b != 0xF7);
@@ -430,9 +431,7 @@ void cModuleChargen::turn() {
 
 // ---- the preview
 
-std::string cModuleChargen::previewName() const {
-  return mPreview ? mPreview->mName : std::string(kUnnamed);
-}
+std::string cModuleChargen::previewName() const { return mPreview ? mPreview->mName : std::string(kUnnamed); }
 
 void cModuleChargen::freePreview() {
   if (!mPreview) return;

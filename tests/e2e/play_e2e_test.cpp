@@ -45,7 +45,8 @@ std::vector<cStep> readSteps() {
 
 // The width and height a PNG's header gives, or 0 x 0.
 std::pair<uint32_t, uint32_t> pngSize(const std::string& bytes) {
-  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0) return {0, 0};
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return {0, 0};
   const auto u32 = [&](size_t at) {
     return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
            uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
@@ -83,11 +84,11 @@ class PlaySession : public ::testing::Test {
   // play.sh on what the build holds, in the test's folder, without a display (so on an Xvfb of its own);
   // its exit code.
   int play(std::vector<std::string> env, int timeoutMs) {
-    env.insert(env.end(), {"PLAY_NO_BUILD=1", "PLAY_BUILD=" ZENTHARA_BINARY_DIR, "PLAY_DIR=" + mFolder,
-                           "XDG_RUNTIME_DIR=" + mFolder + "/run", "DISPLAY", "WAYLAND_DISPLAY",
-                           "ALSOFT_DRIVERS=null", "XDG_CACHE_HOME=" + mFolder + "/cache",
-                           "XDG_CONFIG_HOME=" + mFolder + "/config", "XDG_DATA_HOME=" + mFolder + "/data",
-                           "GSETTINGS_BACKEND=memory"});
+    env.insert(env.end(),
+               {"PLAY_NO_BUILD=1", "PLAY_BUILD=" ZENTHARA_BINARY_DIR, "PLAY_DIR=" + mFolder,
+                "XDG_RUNTIME_DIR=" + mFolder + "/run", "DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_DRIVERS=null",
+                "XDG_CACHE_HOME=" + mFolder + "/cache", "XDG_CONFIG_HOME=" + mFolder + "/config",
+                "XDG_DATA_HOME=" + mFolder + "/data", "GSETTINGS_BACKEND=memory"});
     cChildProcess script;
     if (!script.start("/bin/bash", {ZENTHARA_SOURCE_DIR "/scripts/play.sh"}, mFolder, env, "play")) return -1;
     return script.wait(timeoutMs);

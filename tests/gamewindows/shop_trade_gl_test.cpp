@@ -136,7 +136,8 @@ TEST_F(ShopTradeGl, TheShopShowsItsStockTabsAndATooltipBesideTheInventory) {
   ASSERT_TRUE(kTradeWindow.mWindow && kTradeWindow.mWindow->mVisible);
 
   // My own offer: the ring from the bag, as the server confirms it.
-  kTradeWindow.offerToTrade(kTradeWindow.mMyCells[0], kInventoryWindow.mCells[16], findItemBySuid(mPlayer, 1016));
+  kTradeWindow.offerToTrade(kTradeWindow.mMyCells[0], kInventoryWindow.mCells[16],
+                            findItemBySuid(mPlayer, 1016));
   const std::vector<uint8_t> move = bodyOf(servercmd::cTradeItemMove{2, 1016, 16, 0});
   net_tradeitemmove(move.data(), static_cast<uint32_t>(move.size()), 0);
   kNetworkManager.mSendQueue.clear();

@@ -334,9 +334,7 @@ class cHostileGame : public cItemsTest {
     cItemsTest::TearDown();
   }
 
-  static void deliver(const Bytes& bytes) {
-    receiveCommands(bytes);
-  }
+  static void deliver(const Bytes& bytes) { receiveCommands(bytes); }
   // One pass of the game as the engine runs it, at the next tick.
   static void frame() {
     kTimer.mNow += 16;
@@ -560,6 +558,5 @@ INSTANTIATE_TEST_SUITE_P(Commands, HostileServerTest, ::testing::ValuesIn(comman
                          [](const ::testing::TestParamInfo<CommandId>& row) {
                            return commandName(row.param);
                          });
-
 
 }  // namespace

@@ -92,9 +92,7 @@ class WorldTest : public cItemsTest {
   }
 
   // The commands back to back in one message through the dispatcher, then their tasks.
-  static void dispatch(const Bytes& commands) {
-    receiveCommands(commands);
-  }
+  static void dispatch(const Bytes& commands) { receiveCommands(commands); }
   template <class... T>
   static void send(const T&... commands) {
     Bytes all;

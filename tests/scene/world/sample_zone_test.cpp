@@ -62,8 +62,8 @@ TEST_F(SampleZoneTest, EnteringEminonuBuildsItsSceneGridsAndLightSet) {
   for (cModel* root : kSceneManager.mRoots) {
     if (root->getName().rfind("ev_", 0) == 0 && root->mOccluder) ++houses;
     if (root->getName().rfind("agac_cinar", 0) == 0) {
-      EXPECT_TRUE(clearOfTheStreet(root)) << root->getName() << " at " << root->getWorldPosition().x << ", "
-                                          << root->getWorldPosition().z;
+      EXPECT_TRUE(clearOfTheStreet(root))
+          << root->getName() << " at " << root->getWorldPosition().x << ", " << root->getWorldPosition().z;
     }
     if (root->getName().rfind("agac_cinar_", 0) == 0) {
       ++instances;

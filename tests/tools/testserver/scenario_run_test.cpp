@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +39,7 @@ struct cReceived {
 class ScenarioRun : public ::testing::Test {
  protected:
   // Starts the script on the runner's thread and connects to it.
-  void start(const std::string& script,
-             const std::vector<std::pair<std::string, cValue>>& presets = {}) {
+  void start(const std::string& script, const std::vector<std::pair<std::string, cValue>>& presets = {}) {
     std::string error;
     ASSERT_TRUE(parseScenario(script, mSteps, error)) << error;
     ASSERT_EQ(deriveSessionKey("scenario test", mKey), 0u);
@@ -378,8 +377,9 @@ class WorldScenario : public ScenarioRun {
     cCharacterList list;
     ASSERT_TRUE(until(list));
     ASSERT_EQ(list.characters.size(), 2u);
-    EXPECT_EQ(list.characters[0].name, "Ay\xFE"
-                                       "e");
+    EXPECT_EQ(list.characters[0].name,
+              "Ay\xFE"
+              "e");
     EXPECT_EQ(list.characters[1].name, "Ali");
   }
   // Selects the character and enters the world; the player's id.
@@ -435,8 +435,9 @@ TEST_F(WorldScenario, ANameTakenIsRefusedAndANewCharacterEntersTheTownWithItsPeo
 }
 
 TEST_F(WorldScenario, TheShopSellsWhatTheMoneyPays) {
-  const uint32_t player = enter("Ay\xFE"
-                                "e");
+  const uint32_t player = enter(
+      "Ay\xFE"
+      "e");
   send(clientcmd::cRequestTrade{.player = 5001});
   cTradeState shop;
   ASSERT_TRUE(until(shop, [](const cTradeState& s) { return s.partner == 5001; }));
@@ -476,18 +477,22 @@ TEST_F(WorldScenario, AWolfRunsToThePlayerFightsBesideItDiesAndLeavesAChestWhose
   send(clientcmd::cAcceptQuest{.quest = 8});
   cQuestAdd added;
   ASSERT_TRUE(until(added));
-  EXPECT_EQ(added.title, "Liman N\xF6" "beti");
+  EXPECT_EQ(added.title,
+            "Liman N\xF6"
+            "beti");
   // A few steps north, near the park, then the attack: the wolf runs to where the player stands and halts 9
   // ahead of it and 4 to its right (-x facing north), turned towards it, before the first blow and bite.
   send(clientcmd::cMoveTo{.x = -60, .z = 44, .targetX = -60, .targetZ = 46, .run = 0});
   send(clientcmd::cTargetAction{.target = 5101});
   servercmd::cHalt halt;
-  ASSERT_TRUE(until(halt, [](const servercmd::cHalt& h) { return h.entity == 5101; }, 12000));
+  ASSERT_TRUE(until(
+      halt, [](const servercmd::cHalt& h) { return h.entity == 5101; }, 12000));
   EXPECT_NEAR(halt.x, -64.0f, 0.01f);
   EXPECT_NEAR(halt.z, 55.0f, 0.01f);
   EXPECT_NEAR(halt.w, walkHeading(halt.x, halt.z, -60, 46), 0.01) << "it faces the player";
   cAttributeSet bite;
-  ASSERT_TRUE(until(bite, [&](const cAttributeSet& a) { return a.entity == player && a.attribute == 4; }, 4000));
+  ASSERT_TRUE(until(
+      bite, [&](const cAttributeSet& a) { return a.entity == player && a.attribute == 4; }, 4000));
   EXPECT_EQ(bite.base, 106.0f);
   // Two skills (25 each) and the blows (10) end it long before its bites (14) end the player.
   send(clientcmd::cUseSkill{.skill = 2, .target = 5101});
@@ -499,7 +504,8 @@ TEST_F(WorldScenario, AWolfRunsToThePlayerFightsBesideItDiesAndLeavesAChestWhose
   EXPECT_EQ(effect.skill, 2u);
   send(clientcmd::cUseSkill{.skill = 2, .target = 5101});
   cSpawnTb chest;
-  ASSERT_TRUE(until(chest, [](const cSpawnTb&) { return true; }, 12000));
+  ASSERT_TRUE(until(
+      chest, [](const cSpawnTb&) { return true; }, 12000));
   EXPECT_EQ(chest.box, 7101u);
   EXPECT_LT(std::hypot(chest.x - -64.0f, chest.z - 55.0f), 3.0f) << "beside the body";
   // An attack on the body starts no fight: it stays where it lies.
@@ -535,7 +541,9 @@ TEST_F(WorldScenario, AWolfRunsToThePlayerFightsBesideItDiesAndLeavesAChestWhose
 }
 
 TEST_F(WorldScenario, APlayerWhoOnlyStandsThereFallsAndRevivesOnTheQuay) {
-  const uint32_t player = enter("Ay\xFE" "e");
+  const uint32_t player = enter(
+      "Ay\xFE"
+      "e");
   send(clientcmd::cMoveTo{.x = -60, .z = 44, .targetX = -60, .targetZ = 46, .run = 0});
   send(clientcmd::cTargetAction{.target = 5101});
   // Nine bites of 14 outlast the player's 120 before its blows (10 a time) end the wolf's 100.
@@ -595,7 +603,9 @@ TEST_F(WorldScenario, APlayerWhoOnlyStandsThereFallsAndRevivesOnTheQuay) {
 }
 
 TEST_F(WorldScenario, AMoveOntoOrOffTheBodyDressesThePlayerAnew) {
-  const uint32_t player = enter("Ay\xFE" "e");
+  const uint32_t player = enter(
+      "Ay\xFE"
+      "e");
   spawnedUntilWelcome();  // the entry's own wear comes before it
   // The leather cap from the bag onto the head: the move, then everything worn.
   send(clientcmd::cMoveItem{.player = player, .suid = 9005, .slot = 0});
