@@ -4,8 +4,8 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the suites that start threads under ThreadSanitizer,
 # and the fuzz targets in a clang build.
 #
-# Once the normal build stands, three lanes run at once: its suite; the sanitizer build and its suite; the
-# thread build, then the fuzz build, each with its suite. The sanitizer, thread and fuzz lanes run at a low
+# Once the normal build stands, four lanes run at once: its suite; the sanitizer build and its suite; the
+# thread build and its suite; the fuzz build and its targets. The sanitizer, thread and fuzz lanes run at a low
 # priority, so they take the cores the suite leaves idle (above all while the session and its soak run side
 # by side, after the rest of the suite) and never slow the sessions' screens. Each lane writes its own log,
 # printed whole when all are done. The sanitizer build builds only the programs of the unit suite it runs.
@@ -55,31 +55,34 @@ sanitizer_lane() {
     ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error -L unit
 }
 
-# Only the programs whose suites start threads; a report ends the test at once and fails it. Then the fuzz
-# targets, about a minute each.
-thread_and_fuzz_lane() {
-  if step other threads-build nice -n 15 bash -c 'configure_and_build build/tsan --target zenthara_thread_tests \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTHARA_TSAN=ON -DZENTHARA_BENCH=OFF'; then
-    step other threads-tests nice -n 5 env \
-      TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/tests/tsan_suppressions.txt" \
-      ctest --test-dir build/tsan -j "$jobs" --output-on-failure --no-tests=error -L threads
-  fi
+# Only the programs whose suites start threads; a report ends the test at once and fails it.
+thread_lane() {
+  step threads threads-build nice -n 15 bash -c 'configure_and_build build/tsan --target zenthara_thread_tests \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTHARA_TSAN=ON -DZENTHARA_BENCH=OFF' || return
+  step threads threads-tests nice -n 5 env \
+    TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$root/tests/tsan_suppressions.txt" \
+    ctest --test-dir build/tsan -j "$jobs" --output-on-failure --no-tests=error -L threads
+}
+
+# The fuzz targets, about a minute each; single-threaded, so they run beside the other lanes' work.
+fuzz_lane() {
   [[ -f tests/fuzz/CMakeLists.txt ]] || return 0
-  step other fuzz-build nice -n 15 bash -c 'configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  step fuzz fuzz-build nice -n 15 bash -c 'configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZENTHARA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++' || return
-  step other fuzz nice -n 5 ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --no-tests=error -L fuzz
+  step fuzz fuzz nice -n 5 ctest --test-dir build/fuzz -j "$jobs" --output-on-failure --no-tests=error -L fuzz
 }
 
 step setup dependencies bash scripts/deps.sh
 if [[ $(cut -d' ' -f2 "$logs/setup.results") == ok ]]; then
   step setup build configure_and_build build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  lanes=(main asan other)
-  [[ $(tail -n 1 "$logs/setup.results" | cut -d' ' -f2) == ok ]] || lanes=(asan other)
+  lanes=(main asan threads fuzz)
+  [[ $(tail -n 1 "$logs/setup.results" | cut -d' ' -f2) == ok ]] || lanes=(asan threads fuzz)
   for lane in "${lanes[@]}"; do
     case $lane in
       main) main_suite >"$logs/main.log" 2>&1 & ;;
       asan) sanitizer_lane >"$logs/asan.log" 2>&1 & ;;
-      other) thread_and_fuzz_lane >"$logs/other.log" 2>&1 & ;;
+      threads) thread_lane >"$logs/threads.log" 2>&1 & ;;
+      fuzz) fuzz_lane >"$logs/fuzz.log" 2>&1 & ;;
     esac
   done
   wait
@@ -89,7 +92,7 @@ fi
 failed=0
 summary=""
 echo "== time of each step (seconds)"
-for lane in setup main asan other; do
+for lane in setup main asan threads fuzz; do
   [[ -f $logs/$lane.results ]] || continue
   while read -r name result seconds; do
     printf '  %-16s %5s  %s\n' "$name" "$seconds" "$result"
