@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/sound_manager.h"
 #include "core/client_state.h"
 #include "core/little_endian.h"
 #include "core/platform.h"
@@ -28,8 +27,10 @@
 #include "scene/graph/model.h"
 #include "scene/particles/effect_manager.h"
 #include "scene/render/scene_manager.h"
+#include "audio/sound_manager.h"
 #include "ui/ui_manager.h"
 #include "ui/windows/framed_windows.h"
+
 
 namespace {
 
@@ -57,115 +58,51 @@ constexpr cSkillEffectRow of(int16_t skill, const char* name, C... classes) {
 }
 
 constexpr cSkillEffectRow kRows[] = {
-    of(0, "depar"),
-    of(1, "ofansif_dovus"),
-    of(4, "ofansif_dovus"),
-    of(2, "sert_vurus"),
-    of(3, "defansif_dovus"),
-    of(5, "dikkat_dagitma"),
-    of(6, "durdurma"),
-    of(7, "sakinma"),
-    of(8, "kanatma"),
-    of(9, "savasnarasi"),
-    of(10, "zihin_toplama"),
-    of(11, "sarsilmaz"),
-    of(12, "supurme"),
-    of(13, "hedef_saptirma"),
-    of(14, "kivilcim"),
-    // 15 and 67: the grenade throwers' missiles, else the meteor; 67's meteor with the second class's sound
-    // 0.
-    of(15, "elbombasi", 667),
-    of(15, "infazci_usta", 678),
-    of(15, "gbz_missile", 672),
-    of(15, "molotof", 458),
+    of(0, "depar"), of(1, "ofansif_dovus"), of(4, "ofansif_dovus"), of(2, "sert_vurus"),
+    of(3, "defansif_dovus"), of(5, "dikkat_dagitma"), of(6, "durdurma"), of(7, "sakinma"), of(8, "kanatma"),
+    of(9, "savasnarasi"), of(10, "zihin_toplama"), of(11, "sarsilmaz"), of(12, "supurme"),
+    of(13, "hedef_saptirma"), of(14, "kivilcim"),
+    // 15 and 67: the grenade throwers' missiles, else the meteor; 67's meteor with the second class's sound 0.
+    of(15, "elbombasi", 667), of(15, "infazci_usta", 678), of(15, "gbz_missile", 672), of(15, "molotof", 458),
     of(15, "meteorit"),
-    of(67, "elbombasi", 667),
-    of(67, "infazci_usta", 678),
-    of(67, "gbz_missile", 672),
-    of(67, "molotof", 458),
+    of(67, "elbombasi", 667), of(67, "infazci_usta", 678), of(67, "gbz_missile", 672), of(67, "molotof", 458),
     row(67, "meteorit", 0),
     of(16, "konsantrasyon"),
-    of(18, "fundi_meteorit", 480),
-    of(18, "buz_oku"),
-    of(60, "fundi_meteorit", 480),
-    row(60, "buz_oku", 3),
-    of(19, "kivilcim", 675),
-    of(19, "direncini_kirma"),
-    of(20, "buz_bilgisi"),
-    of(21, "ates_cemberi"),
-    of(23, "ates_bilgisi"),
-    of(24, "tesla_kule", 585),
-    of(24, "ground_electric_small", 471),
-    of(24, "yildirim"),
-    row(57, "tesla_kule", 9, 0, 0.0f, W::kAlways, 585),
-    row(57, "ground_electric_small", 9, 0, 0.0f, W::kAlways, 471),
+    of(18, "fundi_meteorit", 480), of(18, "buz_oku"),
+    of(60, "fundi_meteorit", 480), row(60, "buz_oku", 3),
+    of(19, "kivilcim", 675), of(19, "direncini_kirma"),
+    of(20, "buz_bilgisi"), of(21, "ates_cemberi"), of(23, "ates_bilgisi"),
+    of(24, "tesla_kule", 585), of(24, "ground_electric_small", 471), of(24, "yildirim"),
+    row(57, "tesla_kule", 9, 0, 0.0f, W::kAlways, 585), row(57, "ground_electric_small", 9, 0, 0.0f, W::kAlways, 471),
     row(57, "yildirim", 9),
-    of(25, "buyu_bozma"),
-    of(28, "kutup_ruzgari"),
-    row(29, "zihin_lanet", 14, 0, 0.0f, W::kAlways, 517),
-    row(29, "ruh_kapani", 14, 0, 0.0f, W::kSelfCast),
+    of(25, "buyu_bozma"), of(28, "kutup_ruzgari"),
+    row(29, "zihin_lanet", 14, 0, 0.0f, W::kAlways, 517), row(29, "ruh_kapani", 14, 0, 0.0f, W::kSelfCast),
     row(29, "zihinsaldirisi", 14),
-    row(69, "zihin_lanet", 14, 0, 0.0f, W::kAlways, 517),
-    row(69, "ruh_kapani", 14, 0, 0.0f, W::kSelfCast),
+    row(69, "zihin_lanet", 14, 0, 0.0f, W::kAlways, 517), row(69, "ruh_kapani", 14, 0, 0.0f, W::kSelfCast),
     row(69, "zihinsaldirisi", 14),
-    of(30, "heal"),
-    of(42, "heal"),
-    of(45, "heal"),
-    of(31, "zehirleme"),
-    of(49, "zehirleme"),
-    of(33, "geri_dondurme"),
-    of(34, "ruh_kalkani"),
-    of(36, "asit_buyuk_buyucu", 674),
-    of(36, "asit"),
-    of(37, "panzehir"),
-    of(39, "fiziksel_direnc"),
-    of(40, "element_direnci"),
-    of(41, "gazap"),
-    of(48, "daze"),
-    of(53, "kivilcim", 279),
-    of(53, "kan"),
-    of(54, "asitjazz", 167),
-    of(55, "sarsilmaz", 471),
+    of(30, "heal"), of(42, "heal"), of(45, "heal"), of(31, "zehirleme"), of(49, "zehirleme"),
+    of(33, "geri_dondurme"), of(34, "ruh_kalkani"), of(36, "asit_buyuk_buyucu", 674), of(36, "asit"),
+    of(37, "panzehir"), of(39, "fiziksel_direnc"), of(40, "element_direnci"), of(41, "gazap"), of(48, "daze"),
+    of(53, "kivilcim", 279), of(53, "kan"), of(54, "asitjazz", 167), of(55, "sarsilmaz", 471),
     of(55, "stuartcalma", 517),
     row(59, "stun", -1, 5000, 3.0f, W::kAlways, 30, 290, 457),
-    of(61, "curse_body", 290, 459),
-    of(61, "korteks_bozucu", 379),
-    of(61, "zehirleme", 471),
-    of(61, "zihin_lanet", 522),
-    of(61, "semiha_seduce", 524),
-    of(61, "stun"),
-    of(62, "evocati_zirhi", 460),
-    of(62, "vertex_red_buff", 463),
-    of(62, "hizli_dovus", 669),
-    of(62, "sakinma"),
-    of(63, "bg_direnc"),
-    of(64, "bg_hasar"),
-    of(65, "bg_kritik"),
-    of(66, "zeplin_bomba", 740),
-    of(66, "ates_cemberi"),
-    row(68, "armageddon", -1, 3000, 5.0f, W::kAlways, 0, 1, 2, 3, 4, 5, 6, 7, 290),
-    of(68, "gbm_stun", 30, 36),
-    row(68, "ates_cemberi", 6, 0, 0.0f, W::kAlways, 379, 524),
-    of(68, "gaffar_teleport", 384),
-    of(68, "shockwave", 457),
-    of(68, "ground_electric", 471),
-    of(68, "tangris_ates_eff", 507),
-    of(68, "gbz_kick", 672),
-    of(68, "supurme"),
+    of(61, "curse_body", 290, 459), of(61, "korteks_bozucu", 379), of(61, "zehirleme", 471),
+    of(61, "zihin_lanet", 522), of(61, "semiha_seduce", 524), of(61, "stun"),
+    of(62, "evocati_zirhi", 460), of(62, "vertex_red_buff", 463), of(62, "hizli_dovus", 669), of(62, "sakinma"),
+    of(63, "bg_direnc"), of(64, "bg_hasar"), of(65, "bg_kritik"),
+    of(66, "zeplin_bomba", 740), of(66, "ates_cemberi"),
+    row(68, "armageddon", -1, 3000, 5.0f, W::kAlways, 0, 1, 2, 3, 4, 5, 6, 7, 290), of(68, "gbm_stun", 30, 36),
+    row(68, "ates_cemberi", 6, 0, 0.0f, W::kAlways, 379, 524), of(68, "gaffar_teleport", 384),
+    of(68, "shockwave", 457), of(68, "ground_electric", 471), of(68, "tangris_ates_eff", 507),
+    of(68, "gbz_kick", 672), of(68, "supurme"),
     of(72, "asitjazz"),
-    row(73, "gaffar_wail", -1, 0, 0.0f, W::kTargetIsPlayer, 384),
-    row(73, "death_wail", -1, 0, 0.0f, W::kTargetIsPlayer),
+    row(73, "gaffar_wail", -1, 0, 0.0f, W::kTargetIsPlayer, 384), row(73, "death_wail", -1, 0, 0.0f, W::kTargetIsPlayer),
     row(74, "meteor_yagmur", -1, 9000, 3.0f, W::kAlways, 383, 384, 522),
-    row(74, "hakir_mortar_patlama", -1, 3000, 3.0f, W::kAlways, 675),
-    row(74, "earth_quake", -1, 9000, 3.0f),
-    of(75, "gbmx_alev", 518),
-    of(75, "fire_breath"),
-    of(76, "yolsavascisi_hedef", 279, 675),
-    of(76, "fire_breath", 523),
+    row(74, "hakir_mortar_patlama", -1, 3000, 3.0f, W::kAlways, 675), row(74, "earth_quake", -1, 9000, 3.0f),
+    of(75, "gbmx_alev", 518), of(75, "fire_breath"),
+    of(76, "yolsavascisi_hedef", 279, 675), of(76, "fire_breath", 523),
     row(79, "direncini_kirma", 4, 0, 0.0f, W::kAlways, 517, 518, 522, 523, 524),
-    of(80, "gbmx_tarama"),
-    of(81, "gbmx_asit"),
-    of(87, "infazci_kudurma"),
+    of(80, "gbmx_tarama"), of(81, "gbmx_asit"), of(87, "infazci_kudurma"),
 };
 
 // Skill 66 cast by these monster kinds plays the skill window's shared bomb sound at the source.
@@ -223,7 +160,8 @@ void playCasterSound(const cEntity* source, uint32_t skillId) {
 void startEffect(const cSkillEffectMessage& m, cEntity* source, cEntity* target, bool bothEnds,
                  cEffectLaunchParams params) {
   const bool selfCast = m.mSource == m.mTarget;
-  const cSkillEffectChoice choice = chooseSkillEffect(m.mSkillId, m.mCasterClass, selfCast, isPlayer(target));
+  const cSkillEffectChoice choice =
+      chooseSkillEffect(m.mSkillId, m.mCasterClass, selfCast, isPlayer(target));
   if (choice.mSoundSkill >= 0) playAt(kSkillWindow.getSkill(kSoundClass, choice.mSoundSkill).mSound, source);
   if (m.mSkillId == kBombSkill && source &&
       std::find(std::begin(kBombSoundTypeCodes), std::end(kBombSoundTypeCodes), source->mTypeCode) !=
@@ -290,8 +228,7 @@ void setRecordF32(int offset, float value) {
 }
 
 bool isWeapon(const cItem& item) {
-  for (ObjectType type :
-       {OBJECT_WEAPON_HEAVY, OBJECT_WEAPON_LIGHT, OBJECT_WEAPON_RANGED, OBJECT_WEAPON_STAFF})
+  for (ObjectType type : {OBJECT_WEAPON_HEAVY, OBJECT_WEAPON_LIGHT, OBJECT_WEAPON_RANGED, OBJECT_WEAPON_STAFF})
     if (kItemDatabase.isType(item, type)) return true;
   return false;
 }
@@ -335,9 +272,8 @@ void onLevelChange(cEntity* entity, float delta) {
     if (player) {
       if (entity->getBaseAttribute(ATTR_LEVEL) < kSkillWindowBelowLevel) kSkillWindow.show();
       kCharacterWindow.show(true);
-      kUIManager.log(
-          kChat.mChannels[CHAT_SYSTEM].mColour,
-          toWide("Karakteriniz seviye atladı. Yeni yetenek ve özellik puanlarınızı dağıtabilirsiniz."));
+      kUIManager.log(kChat.mChannels[CHAT_SYSTEM].mColour,
+                     toWide("Karakteriniz seviye atladı. Yeni yetenek ve özellik puanlarınızı dağıtabilirsiniz."));
       kSkillWindow.refreshTiers();
       kInventoryWindow.tintUnusableCells();
     }
@@ -363,11 +299,9 @@ void onEnergyChange(cEntity* entity, float delta) {
 
 std::span<const cSkillEffectRow> skillEffectRows() { return kRows; }
 
-cSkillEffectChoice chooseSkillEffect(uint32_t skillId, uint32_t casterClass, bool selfCast,
-                                     bool targetIsPlayer) {
+cSkillEffectChoice chooseSkillEffect(uint32_t skillId, uint32_t casterClass, bool selfCast, bool targetIsPlayer) {
   for (const cSkillEffectRow& r : kRows) {
-    if (static_cast<uint32_t>(r.mSkill) != skillId || !holds(r, casterClass, selfCast, targetIsPlayer))
-      continue;
+    if (static_cast<uint32_t>(r.mSkill) != skillId || !holds(r, casterClass, selfCast, targetIsPlayer)) continue;
     return {r.mName, r.mSoundSkill, r.mShakeMs, r.mShakeAmplitude};
   }
   return {};
@@ -423,8 +357,7 @@ void net_setattribute(const uint8_t* body, uint32_t size, uint32_t) {
   cSetAttributeMessage m;
   if (!readSetAttribute(in, m)) return logBadBody("net_setattribute", size);
   // The ids index the entity's 68 attributes and the display table.
-  if (m.mAttribute >= static_cast<uint32_t>(ATTR_COUNT) || !std::isfinite(m.mBase) ||
-      !std::isfinite(m.mTemporary)) {
+  if (m.mAttribute >= static_cast<uint32_t>(ATTR_COUNT) || !std::isfinite(m.mBase) || !std::isfinite(m.mTemporary)) {
     cThisPlatform::log(kLogWarning, "ATTR_SET: attribute %u of entity %u dropped", m.mAttribute, m.mEntityId);
     return;
   }
@@ -435,8 +368,8 @@ void net_setattribute(const uint8_t* body, uint32_t size, uint32_t) {
   }
   const int id = static_cast<int>(m.mAttribute);
   if (kClientState.mDebugTrace)
-    cThisPlatform::log(kLogNetTrace, "ATTR_SET received for %s, Att:%d, Val:%.0f Temp:%.0f",
-                       entity->mName.c_str(), id, m.mBase, m.mTemporary);
+    cThisPlatform::log(kLogNetTrace, "ATTR_SET received for %s, Att:%d, Val:%.0f Temp:%.0f", entity->mName.c_str(),
+                       id, m.mBase, m.mTemporary);
   const float delta = m.mBase + m.mTemporary - entity->getAttribute(id);
   entity->setBaseAttribute(id, m.mBase);
   entity->setBonusAttribute(id, m.mTemporary);
@@ -448,8 +381,7 @@ void net_setattribute(const uint8_t* body, uint32_t size, uint32_t) {
   else if (isPlayer(entity))
     kItemManager.refreshMoneyAndCharacter();
 
-  if (!debugSwitchOn(eDebugSwitch::kF8) && std::fabs(delta) >= kShownChange)
-    entity->showAttributeChange(id, delta);
+  if (!debugSwitchOn(eDebugSwitch::kF8) && std::fabs(delta) >= kShownChange) entity->showAttributeChange(id, delta);
 
   if (id == ATTR_ENERGY && m.mBase < 0.0f && isPlayer(entity)) {
     kGame.startReviveTimer();

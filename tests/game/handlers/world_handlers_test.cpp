@@ -37,56 +37,17 @@ TEST(WorldReaders, BuilderBodiesReadAndEveryCutFails) {
   cGameTime time;
   time.hour = 12.5f;
   const cReaderCase cases[] = {
-      {"ewri", bodyOf(aoi),
-       [](cBodyReader& in) {
-         cEnterAoiMessage m;
-         return readEnterAoi(in, m);
-       }},
-      {"mooi", bodyOf(cMove{}),
-       [](cBodyReader& in) {
-         cMoveMessage m;
-         return readMove(in, m);
-       }},
-      {"plsi", bodyOf(cPosition{}),
-       [](cBodyReader& in) {
-         cPlaceMessage m;
-         return readPlace(in, m);
-       }},
-      {"hyad", bodyOf(cHeading{}),
-       [](cBodyReader& in) {
-         cHeadingMessage m;
-         return readHeading(in, m);
-       }},
-      {"tghk", bodyOf(cSetFlags{}),
-       [](cBodyReader& in) {
-         cEntityWordMessage m;
-         return readEntityWord(in, 4, 8, m);
-       }},
+      {"ewri", bodyOf(aoi), [](cBodyReader& in) { cEnterAoiMessage m; return readEnterAoi(in, m); }},
+      {"mooi", bodyOf(cMove{}), [](cBodyReader& in) { cMoveMessage m; return readMove(in, m); }},
+      {"plsi", bodyOf(cPosition{}), [](cBodyReader& in) { cPlaceMessage m; return readPlace(in, m); }},
+      {"hyad", bodyOf(cHeading{}), [](cBodyReader& in) { cHeadingMessage m; return readHeading(in, m); }},
+      {"tghk", bodyOf(cSetFlags{}), [](cBodyReader& in) { cEntityWordMessage m; return readEntityWord(in, 4, 8, m); }},
       {"lfcg", bodyOf(cSetFlagsA{}),
-       [](cBodyReader& in) {
-         cEntityWordMessage m;
-         return readEntityWord(in, 4, 12, m);
-       }},
-      {"ginf", bodyOf(info),
-       [](cBodyReader& in) {
-         cEntityInfoMessage m;
-         return readEntityInfo(in, m);
-       }},
-      {"fght", bodyOf(time),
-       [](cBodyReader& in) {
-         cGameTimeMessage m;
-         return readGameTime(in, m);
-       }},
-      {"wdlv", bodyOf(cChangeZone{}),
-       [](cBodyReader& in) {
-         cChangeZoneMessage m;
-         return readChangeZone(in, m);
-       }},
-      {"absp", bodyOf(cSpawnTb{}),
-       [](cBodyReader& in) {
-         cSpawnBoxMessage m;
-         return readSpawnBox(in, m);
-       }},
+       [](cBodyReader& in) { cEntityWordMessage m; return readEntityWord(in, 4, 12, m); }},
+      {"ginf", bodyOf(info), [](cBodyReader& in) { cEntityInfoMessage m; return readEntityInfo(in, m); }},
+      {"fght", bodyOf(time), [](cBodyReader& in) { cGameTimeMessage m; return readGameTime(in, m); }},
+      {"wdlv", bodyOf(cChangeZone{}), [](cBodyReader& in) { cChangeZoneMessage m; return readChangeZone(in, m); }},
+      {"absp", bodyOf(cSpawnTb{}), [](cBodyReader& in) { cSpawnBoxMessage m; return readSpawnBox(in, m); }},
   };
   for (const cReaderCase& c : cases) {
     cBodyReader whole(c.body.data(), static_cast<uint32_t>(c.body.size()));
@@ -229,7 +190,7 @@ TEST_F(WorldHandlersTest, BadClassesAndBadPlacesSpawnNothing) {
     aoi.entity = 800 + (classId & 0xF), aoi.classId = classId, aoi.name = "Hayalet";
     send(aoi);
     EXPECT_TRUE(mLog.contains(kLogError, "ENTERAOI: can not generate an entity of class " +
-                                             std::to_string(static_cast<int>(classId))))
+                                              std::to_string(static_cast<int>(classId))))
         << classId;
   }
   EXPECT_TRUE(mLog.contains(kLogWarning, "taban sınıf 2048 bulunamadı"));
