@@ -6,7 +6,6 @@
 #include "gamewindows/items/inventory_window.h"
 #include "gamewindows/items/item_containers.h"
 #include "gamewindows/items/item_manager.h"
-#include "gamewindows/items/shop_window.h"
 #include "gamewindows/items/trade_window.h"
 #include "scene/actors/entity.h"
 #include "scene/game_view.h"

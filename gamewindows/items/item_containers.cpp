@@ -175,10 +175,8 @@ void removeItemEverywhere(cEntity* entity, const cItem* item) {
 
 void keepInItsContainer(cEntity* entity, cItem* item) {
   if (!entity || !item) return;
-  const int32_t slot = item->mSlot;
-  cContainer* const target = slot >= 0 && slot <= SLOT_WORN_LAST               ? &entity->mWornItems
-                             : slot >= SLOT_BAG_FIRST && slot <= SLOT_BAG_LAST ? &entity->mBagItems
-                                                                               : &entity->mBankItems;
+  cContainer* target = containerOfSlot(*entity, item->mSlot);
+  if (!target) target = &entity->mBankItems;
   for (cContainer* other : {&entity->mWornItems, &entity->mBagItems, &entity->mBankItems})
     if (other != target) std::erase(*other, item);
   if (std::find(target->begin(), target->end(), item) == target->end()) target->push_back(item);
